@@ -1,0 +1,118 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "input/point_parser.h"
+#include "job/job_state.h"
+#include "platform/drawing_surface.h"
+#include "platform/file_chooser.h"
+#include "platform/file_system.h"
+#include "platform/message_box.h"
+#include "platform/printer.h"
+#include "platform/program_folder.h"
+
+namespace vantrel {
+
+/// The four arrangements of the main window; exactly one is shown at a time.
+enum class View { EditPoints, Path, PointFile, CncProgram };
+
+/// What a view shows: which of the four work areas is visible, whether the zoom
+/// commands are on the menu bar, and the window's background colour.
+struct ViewLayout {
+  bool entryVisible;         ///< Text1, the point entry box
+  bool plotVisible;          ///< Picture1, the plot area
+  bool tableVisible;         ///< List1, the offset table
+  bool programVisible;       ///< Text3, the CNC program text
+  bool zoomCommandsVisible;  ///< "Zooomm in" and "Zooomm out"
+  Colour background;         ///< 0x00BBGGRR
+};
+
+/// The layout of `view`: grey Edit Points, green Path, brown Point File, purple
+/// CNC Program.
+ViewLayout viewLayout(View view);
+
+/// Mouse buttons as the plot area reports them.
+enum class MouseButton { Left, Right, Other };
+
+/// The desktop services the main window's commands use.
+struct Platform {
+  FileChooser& chooser;
+  MessageBox& messages;
+  Printer& printer;
+  ProgramFolder& programFolder;
+  FileSystem& files;
+  DrawingSurface& plot;
+};
+
+/// The command logic of the main window `Form1`, without any widget: each menu
+/// command, the plot area's events and what the window shows afterwards. The
+/// window copies the entry box's text in before each command (lines ended by
+/// CR LF) and shows the results after it.
+class MainWindowLogic {
+ public:
+  MainWindowLogic(JobState& job, Platform platform);
+
+  /// The point entry text (`Text1`), the master copy of the path.
+  const std::string& entryText() const { return entryText_; }
+  void setEntryText(std::string text) { entryText_ = std::move(text); }
+
+  /// The window's load step: zoom factor 1, caption 1X, the Edit Points view.
+  void load();
+
+  // File menu.
+  void opf();   ///< Open Points File; ends with the Path view
+  void spf();   ///< Save Points File
+  void scnc();  ///< Save CNC File
+  void sc5();   ///< Save Compact5 File
+  void ppf();   ///< Print Point File
+  void pcnc();  ///< Print CNC Program
+  // Menu bar commands.
+  void ep();    ///< Edit Points view
+  void ca();    ///< recalculation
+  void pth();   ///< Path view at 1X
+  void pf();    ///< Point File view
+  void cn();    ///< CNC Program view
+  void zn();    ///< zoom in
+  void zo();    ///< zoom out
+  void ix();    ///< zoom reset to 1X
+  /// The hidden button: parses the entry text and nothing else.
+  void command1();
+
+  /// A mouse button pressed in the plot area at (x, y) in drawing units.
+  void plotMouseDown(MouseButton button, float x, float y);
+  /// The plot area took the keyboard focus.
+  void plotFocusGained();
+
+  View view() const { return view_; }
+  /// The offset table (`List1`): header, then one row per point.
+  const std::vector<std::string>& tableLines() const { return tableLines_; }
+  /// The CNC program text (`Text3`), lines ended by CR LF.
+  const std::string& programText() const { return programText_; }
+  /// The zoom indicator: "1X", "2X", "4X" or "8X".
+  const std::string& zoomCaption() const { return zoomCaption_; }
+  /// What the last recalculation's parse found.
+  const ParseReport& lastParse() const { return lastParse_; }
+  /// A notice for the status line after the last recalculation, or empty: the
+  /// points left out beyond 200.
+  std::string notice() const;
+
+  JobState& job() { return job_; }
+
+ private:
+  void showView(View view);
+  void replot();
+  void setZoomCaption();
+
+  JobState& job_;
+  Platform platform_;
+  std::string entryText_;
+  View view_ = View::EditPoints;
+  std::vector<std::string> tableLines_;
+  std::string programText_ = "Text3";
+  std::string zoomCaption_ = "1x";
+  ParseReport lastParse_;
+  std::string saveDialog2Folder_;  ///< kept by that dialog until set again
+};
+
+}  // namespace vantrel

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <cstddef>
+#include <string_view>
+
+#include "job/job_state.h"
+
+namespace vantrel {
+
+/// Magnitudes read from the entry text are kept within this bound, so that the
+/// differences, products and squares the job computes from corners stay finite
+/// and no view or file ever shows "inf" or "nan".
+inline constexpr double kLargestCoordinate = 1e300;
+
+/// The value of the number at the start of `text`, blanks, tabs and line feeds
+/// ignored wherever they stand; 0 when there is none. Accepts a sign, digits with
+/// one ".", and an exponent after "E", "e", "D" or "d". Never fails: a magnitude
+/// above `kLargestCoordinate` (also one beyond the double range) reads as
+/// +-`kLargestCoordinate`, and one too small for a double reads as 0.
+double leadingNumber(std::string_view text);
+
+/// What a parse of the entry text found.
+struct ParseReport {
+  std::int16_t pointCount = 0;  ///< points read into slots 1 to pointCount
+  /// Lines that would have been points but did not fit in the 200 slots.
+  std::size_t linesLeftOut = 0;
+};
+
+/// `fetchum`: rebuilds `pointCount`, `cornerX` and `cornerY` (slots 1 to
+/// pointCount) from the entry text, one X,Y pair per line. A line ended by a
+/// line feed loses the character before it (its carriage return); a line of
+/// fewer than 2 characters ends the list. At most 200 points are read; further
+/// point lines are counted in `linesLeftOut`. Any text length works.
+ParseReport fetchum(std::string_view entryText, JobState& job);
+
+}  // namespace vantrel

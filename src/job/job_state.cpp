@@ -1,0 +1,14 @@
+#include "job/job_state.h"
+
+namespace vantrel {
+
+void applyStartUpDefaults(JobState& job) {
+  job.offsetSide = kOffsetLeft;
+  job.toolDiameter = 0.5F;
+  job.feedRate = 15.0F;
+  job.spindleSpeed = 1200.0F;
+  job.metric = kFalse;
+  job.toolRadius = job.toolDiameter / 2.0F;
+}
+
+}  // namespace vantrel

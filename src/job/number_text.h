@@ -1,0 +1,68 @@
+#pragma once
+
+#include <cstdint>
+#include <initializer_list>
+#include <string>
+#include <string_view>
+#include <variant>
+
+namespace vantrel {
+
+// The fixed conversions from numbers to the text that views, files and printouts
+// show. "." is the only decimal point; no locale or global state is consulted.
+
+/// Decimal digits of an integer, "-" in front when negative.
+std::string generalText(std::int16_t value);
+std::string generalText(int value);
+/// Shortest plain form with up to 7 significant digits (exponent form "1.5E-05"
+/// outside 1E-04 .. 1E+07). The float is never widened first: 0.1F gives "0.1".
+std::string generalText(float value);
+/// Shortest plain form with up to 15 significant digits ("1E+15" from 10^15).
+std::string generalText(double value);
+
+/// One item of a print line: a number of a given kind, a truth value or a text.
+class PrintItem {
+ public:
+  PrintItem(std::int16_t v) : value_(v) {}
+  PrintItem(float v) : value_(v) {}
+  PrintItem(double v) : value_(v) {}
+  PrintItem(std::string_view v) : value_(v) {}
+  PrintItem(const char* v) : value_(std::string_view(v)) {}
+  PrintItem(const std::string& v) : value_(std::string_view(v)) {}
+  /// Truth values have their own factory so that no pointer or number becomes one.
+  static PrintItem truth(bool v) { return PrintItem(Truth{v}); }
+
+  struct Truth {
+    bool value;
+  };
+  using Value = std::variant<std::int16_t, float, double, Truth, std::string_view>;
+  const Value& value() const { return value_; }
+
+ private:
+  explicit PrintItem(Truth v) : value_(v) {}
+  Value value_;
+};
+
+/// A number: a blank when not negative, its `generalText`, one blank (" 0.5 ",
+/// "-1 "). A truth value: "True" or "False". A text: itself.
+std::string printText(const PrintItem& item);
+
+/// Whether a print line is closed with CR LF or left open for the next one.
+enum class LineEnd { Close, LeaveOpen };
+
+/// Appends one print line to `out`: `printText` of each item back to back, then
+/// CR LF unless the line is left open. No items gives an empty line.
+void appendPrintLine(std::string& out, std::initializer_list<PrintItem> items,
+                     LineEnd end = LineEnd::Close);
+
+/// Numeric digit patterns "#0.0000", "##.0000", "####", "#####", "###": rounds the
+/// decimal digits that `generalText` would write (15 for a double, 7 for a float,
+/// all for an integer) to the pattern's decimals, half away from zero; "#" never
+/// cuts integer digits; "-" in front of every negative value, even "-0.0000".
+std::string patternText(double value, std::string_view pattern);
+std::string patternText(float value, std::string_view pattern);
+std::string patternText(int value, std::string_view pattern);
+/// The text pattern "@@@@@@@@": blanks in front up to 8 characters, never cut.
+std::string patternText(std::string_view text, std::string_view pattern);
+
+}  // namespace vantrel
