@@ -17,7 +17,8 @@ class Printer {
   /// Prints one line (no line end inside); an empty text prints an empty line.
   virtual void printLine(std::string_view text) = 0;
   /// Ends the document and releases it to the printer; a failure says why
-  /// (no printer, the printer reported an error).
+  /// (no printer, the printer reported an error). A failure with an empty
+  /// description means the printer has already told the operator.
   virtual Status endDocument() = 0;
 };
 

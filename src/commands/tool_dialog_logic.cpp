@@ -1,0 +1,98 @@
+#include "commands/tool_dialog_logic.h"
+
+#include "input/strict_number.h"
+#include "job/number_text.h"
+
+namespace vantrel {
+namespace {
+
+// The defaults a unit switch gives the tool: a 5 mm cutter at 100 mm/min, or a
+// half-inch cutter at 15 in/min. The speed is left as it is.
+constexpr float kMetricDiameter = 5.0F;
+constexpr float kMetricFeed = 100.0F;
+constexpr float kInchDiameter = 0.5F;
+constexpr float kInchFeed = 15.0F;
+
+std::string rejection(std::string_view box, const std::string& why, float kept) {
+  std::string text(box);
+  text += ": ";
+  text += why;
+  text += "; kept ";
+  text += generalText(kept);
+  return text;
+}
+
+}  // namespace
+
+std::string CommitReport::summary() const {
+  std::string text;
+  for (const std::string* error : {&diameterError, &feedError, &speedError}) {
+    if (error->empty()) continue;
+    if (!text.empty()) text += ". ";
+    text += *error;
+  }
+  return text;
+}
+
+void ToolDialogLogic::load() {
+  controls_.offsetLeft = job_.offsetSide == kOffsetLeft;
+  fillBoxes();
+}
+
+void ToolDialogLogic::activate() {
+  // The side comes from the dialog's own selection, not from the job: a points
+  // file opened meanwhile does not change the option the operator sees.
+  job_.offsetSide = controls_.offsetLeft ? kOffsetLeft : kOffsetRight;
+  fillBoxes();
+}
+
+void ToolDialogLogic::fillBoxes() {
+  controls_.diameter = generalText(job_.toolDiameter);
+  job_.toolRadius = job_.toolDiameter / 2.0F;
+  controls_.feed = generalText(job_.feedRate);
+  controls_.speed = generalText(job_.spindleSpeed);
+  controls_.millimetres = job_.isMetric();
+}
+
+CommitReport ToolDialogLogic::commit() {
+  CommitReport report;
+  job_.offsetSide = controls_.offsetLeft ? kOffsetLeft : kOffsetRight;
+
+  // A box that does not hold a number keeps its field's old value, so a typing
+  // slip never turns into a zero diameter or feed.
+  if (auto diameter = strictNumber(controls_.diameter)) {
+    job_.toolDiameter = diameter.value();
+  } else {
+    report.diameterError = rejection("Diameter", diameter.error(), job_.toolDiameter);
+  }
+  job_.toolRadius = job_.toolDiameter / 2.0F;
+  if (auto feed = strictNumber(controls_.feed)) {
+    job_.feedRate = feed.value();
+  } else {
+    report.feedError = rejection("Horizontal Feed", feed.error(), job_.feedRate);
+  }
+  if (auto speed = strictNumber(controls_.speed)) {
+    job_.spindleSpeed = speed.value();
+  } else {
+    report.speedError = rejection("Speed RPM", speed.error(), job_.spindleSpeed);
+  }
+  return report;
+}
+
+void ToolDialogLogic::sideClicked(bool offsetLeft) {
+  controls_.offsetLeft = offsetLeft;
+  job_.offsetSide = offsetLeft ? kOffsetLeft : kOffsetRight;
+}
+
+void ToolDialogLogic::unitClicked(bool millimetres) {
+  controls_.millimetres = millimetres;
+  job_.metric = millimetres ? kTrue : kFalse;
+  job_.toolDiameter = millimetres ? kMetricDiameter : kInchDiameter;
+  job_.feedRate = millimetres ? kMetricFeed : kInchFeed;
+  // Only the zoom factor is reset; the zoom indicator keeps its caption and the
+  // plot is not redrawn until the next Path view command or zoom.
+  job_.zoomFactor = 1;
+  load();
+}
+
+}  // namespace vantrel
