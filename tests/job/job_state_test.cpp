@@ -1,0 +1,85 @@
+#include "job/job_state.h"
+
+#include <gtest/gtest.h>
+
+namespace vantrel {
+namespace {
+
+/// Every column of the table, so a check can cover all six alike.
+std::array<const PointColumn*, 6> columnsOf(const PointTable& t) {
+  return {&t.cornerX, &t.cornerY, &t.offsetX, &t.offsetY, &t.cutterX, &t.cutterY};
+}
+
+TEST(JobStateTest, StartUpGivesToolDefaultsAndLeavesTheRestEmpty) {
+  JobState job;
+  applyStartUpDefaults(job);
+
+  EXPECT_EQ(job.offsetSide, kOffsetLeft);
+  EXPECT_EQ(job.toolDiameter, 0.5F);
+  EXPECT_EQ(job.toolRadius, 0.25F);
+  EXPECT_EQ(job.feedRate, 15.0F);
+  EXPECT_EQ(job.spindleSpeed, 1200.0F);
+  EXPECT_EQ(job.metric, kFalse);
+  EXPECT_FALSE(job.isMetric());
+
+  // The zoom factor is set to 1 by the main window's load, not by start-up.
+  EXPECT_EQ(job.pointCount, 0);
+  EXPECT_EQ(job.zoomFactor, 0);
+  EXPECT_EQ(job.zoomDirection, 0);
+  EXPECT_EQ(job.clickPending, 0);
+  EXPECT_EQ(job.clickX, 0.0F);
+  EXPECT_EQ(job.clickY, 0.0F);
+  EXPECT_FALSE(job.baseWindow.has_value());
+
+  for (const PointColumn* column : columnsOf(job.points)) {
+    for (int i = 0; i < kPointSlots; ++i) {
+      SCOPED_TRACE(i);
+      EXPECT_FALSE(column->written(i));
+      EXPECT_EQ((*column)[i], 0.0);
+    }
+  }
+}
+
+TEST(PointColumnTest, WrittenZeroIsToldApartFromAnEmptySlot) {
+  PointColumn column;
+  column.set(3, 0.0);
+  column.set(4, -0.0);
+  column.set(5, 2.5);
+
+  EXPECT_TRUE(column.written(3));
+  EXPECT_EQ(column[3], 0.0);
+  EXPECT_TRUE(column.written(4));
+  EXPECT_EQ(column[4], 0.0);
+  EXPECT_FALSE(column.written(2));
+  EXPECT_EQ(column[2], 0.0);
+  EXPECT_FALSE(column.written(6));
+  EXPECT_EQ(column[5], 2.5);
+}
+
+TEST(PointColumnTest, WritingEverySlotLeavesSlotZeroEmpty) {
+  PointColumn column;
+  for (int i = 1; i <= kMaxPoints; ++i) {
+    column.set(i, i * 1.5);
+  }
+  EXPECT_FALSE(column.written(0));
+  EXPECT_EQ(column[0], 0.0);
+  EXPECT_TRUE(column.written(kMaxPoints));
+  EXPECT_EQ(column[kMaxPoints], kMaxPoints * 1.5);
+}
+
+TEST(PointColumnTest, ShorterListLeavesOlderSlotsInPlace) {
+  PointColumn column;
+  for (int i = 1; i <= 5; ++i) {
+    column.set(i, i);
+  }
+  for (int i = 1; i <= 3; ++i) {
+    column.set(i, -i);
+  }
+  EXPECT_EQ(column[3], -3.0);
+  EXPECT_EQ(column[4], 4.0);
+  EXPECT_EQ(column[5], 5.0);
+  EXPECT_TRUE(column.written(5));
+}
+
+}  // namespace
+}  // namespace vantrel
