@@ -1,0 +1,35 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "job/job_state.h"
+#include "job/result.h"
+#include "platform/printer.h"
+
+namespace vantrel {
+
+/// Font size in points of the program printout. No font face is set: the printer
+/// keeps the one it has.
+inline constexpr float kProgramPrintoutFontSize = 14;
+
+/// `cnc`: the G-code program (`Text3`) of a computed job, every line ended by
+/// CR LF: the unit line (G21 millimetres, G20 inches), the set-up lines with the
+/// spindle speed and feed, a rapid move to the first tool centre, one cutting move
+/// per tool centre at Z-0.2, the retract, the return to X0 Y0 and "M30". Tool
+/// centres are written with four decimals as they stand, without unit conversion.
+/// Does not recalculate.
+std::string cnc(const JobState& job);
+
+/// The bytes of the CNC program file: `programText` written as one print line, so
+/// the file is the text followed by one more CR LF.
+std::string cncFileBytes(std::string_view programText);
+
+/// Prints `programText`: font size 14, then one printed line for each line of the
+/// text (the pieces between CR LFs), then ends the document. The line end of the
+/// text's last line closes that line and adds no empty line after it, so the lines
+/// printed are exactly the program's lines; an empty text prints one empty line.
+/// Returns what ending the document returned.
+Status printCncProgram(std::string_view programText, Printer& printer);
+
+}  // namespace vantrel

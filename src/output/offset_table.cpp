@@ -1,0 +1,65 @@
+#include "output/offset_table.h"
+
+#include "job/number_text.h"
+
+namespace vantrel {
+
+namespace {
+
+/// One field of a table row: four decimals, no zero before the point, right-aligned
+/// in 8 characters and never cut.
+std::string tableField(double value) {
+  return patternText(patternText(value, "##.0000"), "@@@@@@@@");
+}
+
+/// A settings line of the printout: the caption, then the value as a print item
+/// (a blank in front when not negative, one blank behind).
+std::string settingLine(std::string_view caption, float value) {
+  std::string line(caption);
+  line += printText(PrintItem(value));
+  return line;
+}
+
+}  // namespace
+
+std::vector<std::string> makelist(const JobState& job) {
+  std::vector<std::string> table;
+  table.reserve(static_cast<std::size_t>(job.pointCount > 0 ? job.pointCount : 0) + 1);
+  table.emplace_back(kOffsetTableHeader);
+  const PointTable& p = job.points;
+  for (int i = 1; i <= job.pointCount; ++i) {
+    std::string row = tableField(p.cornerX[i]);
+    for (const PointColumn* column : {&p.cornerY, &p.offsetX, &p.offsetY, &p.cutterX, &p.cutterY}) {
+      row += ", ";
+      row += tableField((*column)[i]);
+    }
+    table.push_back(std::move(row));
+  }
+  return table;
+}
+
+std::vector<std::string> pointPrintoutLines(const JobState& job,
+                                            const std::vector<std::string>& table) {
+  std::vector<std::string> lines;
+  lines.reserve(table.size() + 6);
+  lines.emplace_back();
+  lines.emplace_back();
+  lines.insert(lines.end(), table.begin(), table.end());
+  lines.push_back(settingLine("Diameter of Tool=", job.toolDiameter));
+  lines.push_back(settingLine("Speed=", job.spindleSpeed));
+  lines.push_back(settingLine("Feed=", job.feedRate));
+  lines.emplace_back(job.offsetSide == kOffsetLeft ? "Offset Left" : "Offset Right");
+  return lines;
+}
+
+Status printPointPrintout(const JobState& job, const std::vector<std::string>& table,
+                          Printer& printer) {
+  printer.setFontSize(kPointPrintoutFontSize);
+  printer.setFontName(kPointPrintoutFontName);
+  for (const std::string& line : pointPrintoutLines(job, table)) {
+    printer.printLine(line);
+  }
+  return printer.endDocument();
+}
+
+}  // namespace vantrel

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "job/job_state.h"
+#include "job/result.h"
+#include "platform/printer.h"
+
+namespace vantrel {
+
+/// The header entry of the offset table: the six column names, aligned over the
+/// rows' 8-character fields.
+inline constexpr const char* kOffsetTableHeader =
+    "X-Corner  Y-Corner  X-Offset   Y-Offset   X-Cutter   Y-Cutter";
+
+/// The font of the point printout: fixed pitch, so the table's columns line up.
+inline constexpr const char* kPointPrintoutFontName = "Courier New";
+/// Font size in points of the point printout.
+inline constexpr float kPointPrintoutFontSize = 14;
+
+/// `makelist`: the offset table (`List1`) of a computed job. Entry 0 is the header,
+/// entry i (1 to `pointCount`) the row of point i: corner X, corner Y, offset X,
+/// offset Y, tool centre X, tool centre Y, each four decimals right-aligned in 8
+/// characters (wider values written in full), joined by ", ". Does not recalculate.
+std::vector<std::string> makelist(const JobState& job);
+
+/// The lines of the point printout, in print order: two empty lines, every line of
+/// `table` as it stands, the diameter, speed and feed lines, and the side line
+/// ("Offset Left" for `offsetSide` -1, "Offset Right" otherwise).
+std::vector<std::string> pointPrintoutLines(const JobState& job,
+                                            const std::vector<std::string>& table);
+
+/// Prints the point printout: font size 14, font name "Courier New", each line of
+/// `pointPrintoutLines`, then ends the document. Returns what ending the document
+/// returned, so a printer failure reaches the caller with its description.
+Status printPointPrintout(const JobState& job, const std::vector<std::string>& table,
+                          Printer& printer);
+
+}  // namespace vantrel

@@ -1,0 +1,190 @@
+#include "output/offset_table.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "output/computed_job.h"
+#include "support/recording_printer.h"
+
+namespace vantrel {
+namespace {
+
+using output_test::computedJob;
+using output_test::kRectangleEntry;
+using ::testing::ElementsAre;
+using ::testing::ElementsAreArray;
+
+const std::vector<std::string> kRectangleLeftTable = {
+    "X-Corner  Y-Corner  X-Offset   Y-Offset   X-Cutter   Y-Cutter",
+    "   .0000,    .0000,    .2500,    .2500,    .2500,    .2500",
+    "  2.0000,    .0000,   -.2500,    .2500,   1.7500,    .2500",
+    "  2.0000,   1.0000,   -.2500,   -.2500,   1.7500,    .7500",
+    "   .0000,   1.0000,    .2500,   -.2500,    .2500,    .7500",
+    "   .0000,    .0000,    .2500,    .2500,    .2500,    .2500",
+};
+
+TEST(Makelist, RectangleGivesHeaderAndOneRowPerCornerIncludingTheClosingOne) {
+  EXPECT_THAT(makelist(computedJob(kRectangleEntry)), ElementsAreArray(kRectangleLeftTable));
+}
+
+TEST(Makelist, HeaderNamesSitOverTheirColumns) {
+  const std::string header = makelist(JobState{})[0];
+  EXPECT_EQ(header.size(), 61u);
+  for (auto [name, at] : {std::pair{"X-Corner", 0},
+                          {"Y-Corner", 10},
+                          {"X-Offset", 20},
+                          {"Y-Offset", 31},
+                          {"X-Cutter", 42},
+                          {"Y-Cutter", 53}}) {
+    SCOPED_TRACE(name);
+    EXPECT_EQ(header.find(name), static_cast<std::size_t>(at));
+  }
+}
+
+TEST(Makelist, NoPointsGivesTheHeaderAlone) {
+  EXPECT_THAT(makelist(computedJob("")), ElementsAre(kOffsetTableHeader));
+}
+
+TEST(Makelist, SlotsAbovePointCountFromAnEarlierJobAreNotListed) {
+  JobState job = computedJob(kRectangleEntry);
+  recalculate("0,0\r\n2,0\r\n2,1\r\n", job);
+  ASSERT_EQ(job.pointCount, 3);
+  EXPECT_EQ(makelist(job).size(), 4u);
+}
+
+TEST(Makelist, ColumnsComeInCornerOffsetCutterOrderAndAWideFieldPushesTheRowRight) {
+  JobState job;
+  job.pointCount = 1;
+  job.points.cornerX.set(1, 1234.5);
+  job.points.cornerY.set(1, 2);
+  job.points.offsetX.set(1, 3);
+  job.points.offsetY.set(1, 4);
+  job.points.cutterX.set(1, 5);
+  job.points.cutterY.set(1, 6);
+  EXPECT_EQ(makelist(job)[1], "1234.5000,   2.0000,   3.0000,   4.0000,   5.0000,   6.0000");
+}
+
+TEST(Makelist, FieldForms) {
+  struct Case {
+    const char* name;
+    double value;
+    const char* field;
+  };
+  const Case cases[] = {
+      {"zero has no digit before the point", 0.0, "   .0000"},
+      {"tiny negative keeps its sign", -0.00001, "  -.0000"},
+      {"below one has no leading zero", 0.25, "   .2500"},
+      {"negative below one", -0.25, "  -.2500"},
+      {"rounds half away from zero", 1.23455, "  1.2346"},
+      {"exactly eight characters", -12.3456, "-12.3456"},
+      {"rounds up to a wide field", 999.99996, "1000.0000"},
+      {"negative hundred is nine characters", -100.0, "-100.0000"},
+      {"never cut", 1234.5, "1234.5000"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    JobState job;
+    job.pointCount = 1;
+    for (PointColumn* column : {&job.points.cornerX, &job.points.cornerY, &job.points.offsetX,
+                                &job.points.offsetY, &job.points.cutterX, &job.points.cutterY}) {
+      column->set(1, c.value);
+    }
+    const std::string f = c.field;
+    EXPECT_EQ(makelist(job)[1], f + ", " + f + ", " + f + ", " + f + ", " + f + ", " + f);
+  }
+}
+
+TEST(PointPrintoutLines, RectangleWithStartUpSettings) {
+  std::vector<std::string> expected = {"", ""};
+  expected.insert(expected.end(), kRectangleLeftTable.begin(), kRectangleLeftTable.end());
+  expected.insert(expected.end(),
+                  {"Diameter of Tool= 0.5 ", "Speed= 1200 ", "Feed= 15 ", "Offset Left"});
+  const JobState job = computedJob(kRectangleEntry);
+  EXPECT_THAT(pointPrintoutLines(job, makelist(job)), ElementsAreArray(expected));
+}
+
+TEST(PointPrintoutLines, NoPointsGivesTheHeaderBetweenTheEmptyLinesAndTheSettings) {
+  const JobState job = computedJob("");
+  EXPECT_THAT(pointPrintoutLines(job, makelist(job)),
+              ElementsAre("", "", kOffsetTableHeader, "Diameter of Tool= 0.5 ", "Speed= 1200 ",
+                          "Feed= 15 ", "Offset Left"));
+}
+
+TEST(PointPrintoutLines, SettingsLines) {
+  struct Case {
+    const char* name;
+    float diameter, speed, feed;
+    std::int16_t side;
+    std::vector<std::string> lines;
+  };
+  const Case cases[] = {
+      {"small diameter in its shortest form",
+       0.0625F,
+       1200,
+       15,
+       kOffsetLeft,
+       {"Diameter of Tool= 0.0625 ", "Speed= 1200 ", "Feed= 15 ", "Offset Left"}},
+      {"float digits, not the widened binary value",
+       0.1F,
+       1500.5F,
+       12.34F,
+       kOffsetRight,
+       {"Diameter of Tool= 0.1 ", "Speed= 1500.5 ", "Feed= 12.34 ", "Offset Right"}},
+      {"negative values have no blank in front",
+       -1,
+       -2.5F,
+       0,
+       kOffsetLeft,
+       {"Diameter of Tool=-1 ", "Speed=-2.5 ", "Feed= 0 ", "Offset Left"}},
+      {"any side other than left is right",
+       0.5F,
+       1200,
+       15,
+       0,
+       {"Diameter of Tool= 0.5 ", "Speed= 1200 ", "Feed= 15 ", "Offset Right"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    JobState job;
+    job.toolDiameter = c.diameter;
+    job.spindleSpeed = c.speed;
+    job.feedRate = c.feed;
+    job.offsetSide = c.side;
+    const std::vector<std::string> lines = pointPrintoutLines(job, makelist(job));
+    ASSERT_EQ(lines.size(), 7u);
+    EXPECT_THAT(std::vector<std::string>(lines.begin() + 3, lines.end()),
+                ElementsAreArray(c.lines));
+  }
+}
+
+TEST(PrintPointPrintout, SetsSizeThenFontThenPrintsEveryLineThenEndsTheDocument) {
+  const JobState job = computedJob(kRectangleEntry);
+  const std::vector<std::string> table = makelist(job);
+  RecordingPrinter printer;
+
+  const Status status = printPointPrintout(job, table, printer);
+
+  EXPECT_TRUE(status.ok());
+  std::vector<PrinterCall> expected = {PrinterCall::size(14), PrinterCall::font("Courier New")};
+  for (const std::string& line : pointPrintoutLines(job, table)) {
+    expected.push_back(PrinterCall::line(line));
+  }
+  expected.push_back(PrinterCall::end());
+  EXPECT_THAT(printer.calls(), ElementsAreArray(expected));
+  EXPECT_EQ(printer.printedLines().size(), 12u);
+}
+
+TEST(PrintPointPrintout, FailureToEndTheDocumentIsReturned) {
+  const JobState job = computedJob(kRectangleEntry);
+  RecordingPrinter printer;
+  printer.failEndDocument("no printer is installed");
+
+  const Status status = printPointPrintout(job, makelist(job), printer);
+
+  EXPECT_FALSE(status.ok());
+  EXPECT_EQ(status.error(), "no printer is installed");
+  EXPECT_EQ(printer.calls().back(), PrinterCall::end());
+}
+
+}  // namespace
+}  // namespace vantrel
