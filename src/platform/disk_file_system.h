@@ -1,0 +1,47 @@
+#pragma once
+
+#include <sys/types.h>
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+#include "platform/file_system.h"
+
+namespace vantrel {
+
+/// The files of the local disk, through POSIX calls.
+///
+/// A read takes a regular file whole. A write never truncates the file it
+/// replaces: the bytes go to a new temporary file ".<name>.XXXXXX" in the same
+/// folder, which is flushed to the disk and then renamed over the target, so the
+/// target holds either its old bytes or all the new ones. A target that is a
+/// symbolic link is replaced through it (the link stays). A replaced file keeps
+/// its permission bits; a new file gets 0644 less the process's umask.
+///
+/// Failures name the file and the cause, for example
+/// `cannot open "/x/y.scb": No such file or directory (the file does not exist)`
+/// or `cannot save "/x/y.txt": No space left on device (the disk is full)`.
+class DiskFileSystem : public FileSystem {
+ public:
+  /// The bytes of the regular file at `path`. Folders, devices and pipes are
+  /// refused without reading them, and so is a file above `kLargestRead`.
+  Result<std::string> readFile(const std::string& path) override;
+  /// Replaces or creates the regular file at `path` with exactly `bytes`. An
+  /// existing target that is not a regular file (a folder, a device, a pipe) is
+  /// refused and left alone. On any failure the old file is unchanged and the
+  /// temporary file is removed.
+  Status writeFile(const std::string& path, std::string_view bytes) override;
+
+  /// The largest file a read takes. Every file the job reads is a few kilobytes;
+  /// the bound keeps a wrongly chosen huge file from exhausting the memory.
+  static constexpr std::size_t kLargestRead = std::size_t{64} << 20;
+
+ protected:
+  /// Writes up to `size` bytes of `data` to `fd`, as write(2) does: the number of
+  /// bytes written, or -1 with errno set. The one place where bytes reach the
+  /// disk, so a test can make it write little at a time or fail part-way.
+  virtual ssize_t writeSome(int fd, const char* data, std::size_t size);
+};
+
+}  // namespace vantrel
