@@ -44,8 +44,7 @@ void computeOffsets(JobState& job) {
   const PointColumn& cornerX = table.cornerX;
   const PointColumn& cornerY = table.cornerY;
   // A path whose last corner repeats its first is closed; a single point is too.
-  const bool closedPath =
-      cornerX[pointCount] == cornerX[1] && cornerY[pointCount] == cornerY[1];
+  const bool closedPath = cornerX[pointCount] == cornerX[1] && cornerY[pointCount] == cornerY[1];
   const double toolRadius = job.toolRadius;
   const double side = job.offsetSide;
 

@@ -86,7 +86,7 @@ std::int64_t decimalOrder(std::string_view number) {
       ++pos;
     }
   }
-  if (pos < number.size() && number[pos] == 'e') {
+  if (pos < number.size() && (number[pos] == 'e' || number[pos] == 'E')) {
     ++pos;
     bool negative = false;
     if (pos < number.size() && (number[pos] == '-' || number[pos] == '+')) {
@@ -102,9 +102,28 @@ std::int64_t decimalOrder(std::string_view number) {
   return order;
 }
 
-}  // namespace
+/// The signed value of an unsigned number in from_chars form, kept within
+/// +-kLargestCoordinate; underflow reads as 0 and a zero is never negative.
+double convertNumber(std::string_view number, bool negative) {
+  double magnitude = 0.0;
+  const char* first = number.data();
+  const char* last = first + number.size();
+  const auto [end, error] = std::from_chars(first, last, magnitude, std::chars_format::general);
+  if (error == std::errc::result_out_of_range) {
+    // Overflow and underflow give the same error; the decimal order tells them apart.
+    magnitude = decimalOrder(number) > 0 ? kLargestCoordinate : 0.0;
+  } else if (error != std::errc() || end != last) {
+    magnitude = 0.0;  // cannot happen for the forms built by the callers; kept safe regardless
+  }
+  if (magnitude > kLargestCoordinate) magnitude = kLargestCoordinate;
+  // A zero is a plain zero, never "-0".
+  if (magnitude == 0.0) return 0.0;
+  return negative ? -magnitude : magnitude;
+}
 
-double leadingNumber(std::string_view text) {
+/// The general reading: blanks inside the number and "D" exponents, gathered
+/// into from_chars form character by character.
+double gatheredNumber(std::string_view text) {
   NumberCursor cursor(text);
   bool negative = false;
   if (cursor.peek() == '+' || cursor.peek() == '-') {
@@ -148,21 +167,54 @@ double leadingNumber(std::string_view text) {
     }
     if (exponentDigits == 0) number.truncate(mantissaEnd);
   }
+  return convertNumber(std::string_view(number.data(), number.size()), negative);
+}
 
-  double magnitude = 0.0;
-  const char* first = number.data();
-  const char* last = first + number.size();
-  const auto [end, error] = std::from_chars(first, last, magnitude, std::chars_format::general);
-  if (error == std::errc::result_out_of_range) {
-    // Overflow and underflow give the same error; the decimal order tells them apart.
-    magnitude = decimalOrder(std::string_view(first, number.size())) > 0 ? kLargestCoordinate : 0.0;
-  } else if (error != std::errc() || end != last) {
-    magnitude = 0.0;  // cannot happen for the form built above; kept safe regardless
+}  // namespace
+
+double leadingNumber(std::string_view text) {
+  // Most numbers stand in one piece after any leading blanks ("12.3456"); those
+  // are converted in place. Anything that might continue past a blank, tab or
+  // line feed, or that has a "D" exponent, takes the general reading.
+  const std::size_t size = text.size();
+  std::size_t pos = 0;
+  while (pos < size && isIgnored(text[pos])) ++pos;
+  bool negative = false;
+  if (pos < size && (text[pos] == '+' || text[pos] == '-')) negative = text[pos++] == '-';
+  const std::size_t numberStart = pos;
+  std::size_t mantissaDigits = 0;
+  while (pos < size && isDigit(text[pos])) {
+    ++pos;
+    ++mantissaDigits;
   }
-  if (magnitude > kLargestCoordinate) magnitude = kLargestCoordinate;
-  // A zero is a plain zero, never "-0".
-  if (magnitude == 0.0) return 0.0;
-  return negative ? -magnitude : magnitude;
+  if (pos < size && text[pos] == '.') {
+    ++pos;
+    while (pos < size && isDigit(text[pos])) {
+      ++pos;
+      ++mantissaDigits;
+    }
+  }
+  std::size_t numberEnd = pos;
+  if (pos < size) {
+    const char stop = text[pos];
+    if (isIgnored(stop) || stop == 'D' || stop == 'd') return gatheredNumber(text);
+    if (stop == 'E' || stop == 'e') {
+      std::size_t exponentPos = pos + 1;
+      if (exponentPos < size && (text[exponentPos] == '+' || text[exponentPos] == '-')) {
+        ++exponentPos;
+      }
+      std::size_t exponentDigits = 0;
+      while (exponentPos < size && isDigit(text[exponentPos])) {
+        ++exponentPos;
+        ++exponentDigits;
+      }
+      if (exponentPos < size && isIgnored(text[exponentPos])) return gatheredNumber(text);
+      // An exponent letter without digits after it is not part of the number.
+      if (exponentDigits > 0) numberEnd = exponentPos;
+    }
+  }
+  if (mantissaDigits == 0) return 0.0;
+  return convertNumber(text.substr(numberStart, numberEnd - numberStart), negative);
 }
 
 ParseReport fetchum(std::string_view entryText, JobState& job) {
@@ -176,8 +228,8 @@ ParseReport fetchum(std::string_view entryText, JobState& job) {
   while (true) {
     // The search begins at the line's second character: its first is never examined.
     std::size_t lineFeedPos = 0;
-    const std::size_t found = lineStart < textLength ? entryText.find('\n', lineStart)
-                                                     : std::string_view::npos;
+    const std::size_t found =
+        lineStart < textLength ? entryText.find('\n', lineStart) : std::string_view::npos;
     if (found == std::string_view::npos) {
       lineFeedPos = textLength + 2;
       lastLine = true;
