@@ -78,8 +78,8 @@ std::string pointField(char axis, std::size_t point) {
 
 bool isWholeNumber(std::string_view text) {
   if (!text.empty() && (text.front() == '+' || text.front() == '-')) text.remove_prefix(1);
-  return !text.empty() && std::all_of(text.begin(), text.end(),
-                                      [](char c) { return c >= '0' && c <= '9'; });
+  return !text.empty() &&
+         std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
 /// A whole number field: nothing when it is not one, else its value, saturated
@@ -229,8 +229,7 @@ class ContentReader {
 std::string pointsFileText(const JobState& job) {
   // The job holds at most 200 points; the count written is the number of point
   // lines that follow, so the file always reads back whole.
-  const auto count = static_cast<std::int16_t>(
-      std::clamp<int>(job.pointCount, 0, kMaxPoints));
+  const auto count = static_cast<std::int16_t>(std::clamp<int>(job.pointCount, 0, kMaxPoints));
   std::string text;
   appendPrintLine(text, {count});
   for (int i = 1; i <= count; ++i) {

@@ -22,8 +22,8 @@ struct PointsFileContent {
     double y = 0;
     bool operator==(const Corner&) const = default;
   };
-  std::int16_t pointCount = 0;  ///< the file's count; 0 or below reads no point
-  std::vector<Corner> corners;  ///< max(pointCount, 0) corners, drawing units
+  std::int16_t pointCount = 0;            ///< the file's count; 0 or below reads no point
+  std::vector<Corner> corners;            ///< max(pointCount, 0) corners, drawing units
   std::int16_t offsetSide = kOffsetLeft;  ///< -1 left or 1 right
   float toolDiameter = 0;
   float toolRadius = 0;  ///< as stored, not derived from the diameter

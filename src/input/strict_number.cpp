@@ -110,9 +110,7 @@ bool isDecimalNumber(std::string_view text) {
   return splitDecimal(text, parts);
 }
 
-DecimalFault readDecimal(std::string_view text, float& value) {
-  return readDecimalAs(text, value);
-}
+DecimalFault readDecimal(std::string_view text, float& value) { return readDecimalAs(text, value); }
 
 DecimalFault readDecimal(std::string_view text, double& value) {
   return readDecimalAs(text, value);

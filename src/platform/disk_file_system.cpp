@@ -58,8 +58,7 @@ const char* plainCause(Action action, int error) {
 }
 
 std::string headline(Action action, const std::string& path) {
-  return std::string(action == Action::Open ? "cannot open \"" : "cannot save \"") + path +
-         "\": ";
+  return std::string(action == Action::Open ? "cannot open \"" : "cannot save \"") + path + "\": ";
 }
 
 Failure failed(Action action, const std::string& path, const std::string& why) {
@@ -132,8 +131,8 @@ Result<std::string> DiskFileSystem::readFile(const std::string& path) {
   if (!S_ISREG(status.st_mode)) {
     return failed(Action::Open, path, "it is not a regular file (a device or a pipe)");
   }
-  const std::string tooLarge = "the file is larger than " +
-                               std::to_string(kLargestRead >> 20) + " MiB";
+  const std::string tooLarge =
+      "the file is larger than " + std::to_string(kLargestRead >> 20) + " MiB";
   if (static_cast<std::size_t>(status.st_size) > kLargestRead) {
     return failed(Action::Open, path, tooLarge);
   }

@@ -40,8 +40,7 @@ TEST(StrictNumberTest, ReadsTheNearestFloatOfEveryAcceptedForm) {
       {"zero with a huge exponent", "0e99999999999999999999", 0.0F},
       {"many digits, exponent bringing it back", "100000000000000000000000000000000000000000e-41",
        1.0F},
-      {"many zeros after the point", "0.0000000000000000000000000000000000000000000025e45",
-       2.5F},
+      {"many zeros after the point", "0.0000000000000000000000000000000000000000000025e45", 2.5F},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -92,8 +91,7 @@ TEST(StrictNumberTest, RefusesWhatIsNotOfTheFormAndSaysWhy) {
       {"negative beyond the float range", "-1e39", "-1e39 is too large"},
       {"rounds to infinity", "3.40282357e38", "3.40282357e38 is too large"},
       {"huge exponent", "1e99999999999999999999", "1e99999999999999999999 is too large"},
-      {"long text is cut", std::string(50, '9') + "e9",
-       std::string(40, '9') + "... is too large"},
+      {"long text is cut", std::string(50, '9') + "e9", std::string(40, '9') + "... is too large"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -1,0 +1,487 @@
+#include "input/points_file.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <ostream>
+#include <random>
+#include <string>
+
+#include "input/point_parser.h"
+#include "job/number_text.h"
+
+namespace vantrel {
+
+void PrintTo(const PointsFileContent& c, std::ostream* os) {
+  *os << "{count " << c.pointCount << ", corners";
+  for (const auto& corner : c.corners) *os << " (" << corner.x << ", " << corner.y << ")";
+  *os << ", side " << c.offsetSide << ", diameter " << c.toolDiameter << ", radius " << c.toolRadius
+      << ", speed " << c.spindleSpeed << ", feed " << c.feedRate << ", metric " << c.metric << "}";
+}
+
+namespace {
+
+// The job of the worked example: corners (0, 0) and (2.5, -1), offset left, the
+// start-up tool, inches.
+JobState workedExampleJob() {
+  JobState job;
+  applyStartUpDefaults(job);
+  job.points.cornerX.set(1, 0.0);
+  job.points.cornerY.set(1, 0.0);
+  job.points.cornerX.set(2, 2.5);
+  job.points.cornerY.set(2, -1.0);
+  job.pointCount = 2;
+  return job;
+}
+
+const std::string kWorkedExampleFile =
+    " 2 \r\n"
+    " 0 , 0 \r\n"
+    " 2.5 ,-1 \r\n"
+    "-1 \r\n"
+    " 0.5 \r\n"
+    " 0.25 \r\n"
+    " 1200 \r\n"
+    " 15 \r\n"
+    "False\r\n";
+
+PointsFileContent workedExampleContent() {
+  PointsFileContent content;
+  content.pointCount = 2;
+  content.corners = {{0.0, 0.0}, {2.5, -1.0}};
+  content.offsetSide = kOffsetLeft;
+  content.toolDiameter = 0.5F;
+  content.toolRadius = 0.25F;
+  content.spindleSpeed = 1200.0F;
+  content.feedRate = 15.0F;
+  content.metric = kFalse;
+  return content;
+}
+
+// The worked example's file with its settings lines after `points` point lines.
+std::string fileWith(
+    const std::string& count, const std::string& points,
+    const std::string& settings = "-1 \r\n 0.5 \r\n 0.25 \r\n 1200 \r\n 15 \r\nFalse\r\n") {
+  return count + "\r\n" + points + settings;
+}
+
+TEST(PointsFileTextTest, WritesTheWorkedExampleByteForByte) {
+  const std::string text = pointsFileText(workedExampleJob());
+  EXPECT_EQ(text.size(), 66U);
+  EXPECT_EQ(text, kWorkedExampleFile);
+}
+
+TEST(PointsFileTextTest, WritesEachKindInItsOwnForm) {
+  struct Case {
+    const char* name;
+    void (*change)(JobState&);
+    std::string expected;
+  };
+  const Case cases[] = {
+      {"no points: the count line and the settings", [](JobState& j) { j.pointCount = 0; },
+       " 0 \r\n-1 \r\n 0.5 \r\n 0.25 \r\n 1200 \r\n 15 \r\nFalse\r\n"},
+      {"metric, offset right, a radius that is not half the diameter",
+       [](JobState& j) {
+         j.pointCount = 0;
+         j.metric = kTrue;
+         j.offsetSide = kOffsetRight;
+         j.toolDiameter = 5.0F;
+         j.toolRadius = 3.0F;
+         j.feedRate = 100.0F;
+       },
+       " 0 \r\n 1 \r\n 5 \r\n 3 \r\n 1200 \r\n 100 \r\nTrue\r\n"},
+      {"corners with 15 digits, settings with 7",
+       [](JobState& j) {
+         j.pointCount = 1;
+         j.points.cornerX.set(1, 1.23456789012345678);
+         j.points.cornerY.set(1, -1e-7);
+         j.toolDiameter = 1.0F / 3.0F;
+         j.spindleSpeed = 12345678.0F;
+       },
+       " 1 \r\n 1.23456789012346 ,-1E-07 \r\n-1 \r\n 0.3333333 \r\n 0.25 \r\n 1.234568E+07 \r\n"
+       " 15 \r\nFalse\r\n"},
+      {"points above the count are not written",
+       [](JobState& j) {
+         j.points.cornerX.set(3, 9.0);
+         j.pointCount = 1;
+       },
+       " 1 \r\n 0 , 0 \r\n-1 \r\n 0.5 \r\n 0.25 \r\n 1200 \r\n 15 \r\nFalse\r\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    JobState job = workedExampleJob();
+    c.change(job);
+    EXPECT_EQ(pointsFileText(job), c.expected);
+  }
+}
+
+TEST(ReadPointsFileTest, ReadsTheWorkedExample) {
+  Result<PointsFileContent> read = readPointsFile(kWorkedExampleFile);
+  ASSERT_TRUE(read.ok()) << read.error();
+  EXPECT_EQ(read.value(), workedExampleContent());
+  EXPECT_EQ(entryTextFor(read.value()), "0,0\r\n2.5,-1\r\n");
+}
+
+TEST(ReadPointsFileTest, AcceptsTheOddities) {
+  PointsFileContent metric = workedExampleContent();
+  metric.metric = kTrue;
+  PointsFileContent noPoints = workedExampleContent();
+  noPoints.corners.clear();
+  noPoints.pointCount = -3;
+  PointsFileContent zeroPoints = noPoints;
+  zeroPoints.pointCount = 0;
+  PointsFileContent odd = workedExampleContent();
+  odd.pointCount = 1;
+  odd.corners = {{1.5e-5, 1e15}};
+  odd.offsetSide = kOffsetRight;
+  odd.toolRadius = 0.3F;
+
+  const std::string points = " 0 , 0 \r\n 2.5 ,-1 \r\n";
+  struct Case {
+    const char* name;
+    std::string bytes;
+    PointsFileContent expected;
+  };
+  const Case cases[] = {
+      {"a negative count reads no point", fileWith(" -3 ", ""), noPoints},
+      {"a count of 0 reads no point", fileWith("0", ""), zeroPoints},
+      {"fields spread over other lines, no last line end",
+       "2\r\n0\r\n0\r\n2.5\r\n-1,-1,0.5\r\n0.25,1200\r\n15\r\nFalse", workedExampleContent()},
+      {"Unix line ends", " 2 \n 0 , 0 \n 2.5 ,-1 \n-1 \n 0.5 \n 0.25 \n 1200 \n 15 \nFalse\n",
+       workedExampleContent()},
+      {"lone CR line ends", " 2 \r 0 , 0 \r 2.5 ,-1 \r-1 \r 0.5 \r 0.25 \r 1200 \r 15 \rFalse\r",
+       workedExampleContent()},
+      {"unit true", fileWith("2", points, "-1\r\n0.5\r\n0.25\r\n1200\r\n15\r\ntrue\r\n"), metric},
+      {"unit TRUE", fileWith("2", points, "-1\r\n0.5\r\n0.25\r\n1200\r\n15\r\nTRUE\r\n"), metric},
+      {"unit -1", fileWith("2", points, "-1\r\n0.5\r\n0.25\r\n1200\r\n15\r\n-1\r\n"), metric},
+      {"unit 2.5 is not zero", fileWith("2", points, "-1\r\n0.5\r\n0.25\r\n1200\r\n15\r\n2.5\r\n"),
+       metric},
+      {"unit 0", fileWith("2", points, "-1\r\n0.5\r\n0.25\r\n1200\r\n15\r\n0\r\n"),
+       workedExampleContent()},
+      {"unit 0.0E+5", fileWith("2", points, "-1\r\n0.5\r\n0.25\r\n1200\r\n15\r\n0.0E+5\r\n"),
+       workedExampleContent()},
+      {"unit fAlSe with blanks",
+       fileWith("2", points, "-1\r\n0.5\r\n0.25\r\n1200\r\n15\r\n fAlSe \r\n"),
+       workedExampleContent()},
+      {"text after the unit field is not read", kWorkedExampleFile + "garbage,,x\r\n\r\nmore",
+       workedExampleContent()},
+      {"tabs and blanks around fields, leading zeros, plus signs",
+       "\t002\t\r\n+0\t,\t-0\r\n  +2.50 ,  -1.0 "
+       "\r\n-01\r\n.5\r\n0.250\r\n1.2E3\r\n+15\r\nFalse\r\n",
+       workedExampleContent()},
+      {"exponent forms, offset right, a radius of its own",
+       fileWith(" 1 ", " 1.5E-05 , 1E+15 \r\n",
+                " 1 \r\n 0.5 \r\n 0.3 \r\n 1200 \r\n 15 \r\nFalse\r\n"),
+       odd},
+      {"the largest coordinate", fileWith("1", "1E+300,-1E+300\r\n"),
+       [] {
+         PointsFileContent c = workedExampleContent();
+         c.pointCount = 1;
+         c.corners = {{1e300, -1e300}};
+         return c;
+       }()},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Result<PointsFileContent> read = readPointsFile(c.bytes);
+    ASSERT_TRUE(read.ok()) << read.error();
+    EXPECT_EQ(read.value(), c.expected);
+  }
+}
+
+TEST(ReadPointsFileTest, RefusesHostileFilesWithASpecificMessage) {
+  const std::string points = " 0 , 0 \r\n 2.5 ,-1 \r\n";
+  const std::string settings = "-1 \r\n 0.5 \r\n 0.25 \r\n 1200 \r\n 15 \r\n";
+  struct Case {
+    const char* name;
+    std::string bytes;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {"empty file", "", "the file is empty"},
+      {"blanks only", "   ",
+       "line 1: expected a whole number for the point count, found an empty field"},
+      {"empty first line", "\r\n 2 \r\n",
+       "line 1: expected a whole number for the point count, found an empty field"},
+      // Cut after each field in turn.
+      {"ends before the first X", " 2 \r\n", "the file ends before the X of point 1"},
+      {"ends before the first Y", " 2 \r\n 0 ,", "the file ends before the Y of point 1"},
+      {"ends before the second X", " 2 \r\n 0 , 0 \r\n", "the file ends before the X of point 2"},
+      {"ends before the second Y", " 2 \r\n 0 , 0 \r\n 2.5 ,",
+       "the file ends before the Y of point 2"},
+      {"ends before the side", " 2 \r\n" + points, "the file ends before the offset side"},
+      {"ends before the diameter", " 2 \r\n" + points + "-1 \r\n",
+       "the file ends before the tool diameter"},
+      {"ends before the radius", " 2 \r\n" + points + "-1 \r\n 0.5 \r\n",
+       "the file ends before the tool radius"},
+      {"ends before the speed", " 2 \r\n" + points + "-1 \r\n 0.5 \r\n 0.25 \r\n",
+       "the file ends before the spindle speed"},
+      {"ends before the feed", " 2 \r\n" + points + "-1 \r\n 0.5 \r\n 0.25 \r\n 1200 \r\n",
+       "the file ends before the feed rate"},
+      {"ends before the unit", " 2 \r\n" + points + settings, "the file ends before the unit"},
+      // The settings are read as the third point, so the side falls on the radius.
+      {"count larger than the points that follow", " 3 \r\n" + points + settings + "False\r\n",
+       "line 6: expected -1 (offset left) or 1 (offset right) for the offset side, found \"0.25\""},
+      {"count larger than all fields", " 9 \r\n" + points + settings + "False\r\n",
+       "line 9: expected a number for the Y of point 5, found \"False\""},
+      // A field that is not of its kind.
+      {"letter for the count", "two\r\n",
+       "line 1: expected a whole number for the point count, found \"two\""},
+      {"fraction for the count", "2.5\r\n",
+       "line 1: expected a whole number for the point count, found \"2.5\""},
+      {"letter for an X", fileWith("1", " abc , 0 \r\n"),
+       "line 2: expected a number for the X of point 1, found \"abc\""},
+      {"empty Y", fileWith("1", " 0 ,\r\n"),
+       "line 2: expected a number for the Y of point 1, found an empty field"},
+      {"not a number", fileWith("1", "nan,0\r\n"),
+       "line 2: expected a number for the X of point 1, found \"nan\""},
+      {"infinity", fileWith("1", "0,-inf\r\n"),
+       "line 2: expected a number for the Y of point 1, found \"-inf\""},
+      {"hexadecimal", fileWith("1", "0x10,0\r\n"),
+       "line 2: expected a number for the X of point 1, found \"0x10\""},
+      {"decimal comma splits the field", fileWith("1", "1,5,0\r\n"),
+       "line 2: expected -1 (offset left) or 1 (offset right) for the offset side, found \"0\""},
+      {"control bytes are shown, not passed on", fileWith("1", std::string("1\0x,0\r\n", 7)),
+       "line 2: expected a number for the X of point 1, found \"1\\x00x\""},
+      {"letter for the diameter", fileWith("1", " 0 , 0 \r\n", "-1 \r\nabc\r\n"),
+       "line 4: expected a number for the tool diameter, found \"abc\""},
+      {"letter for the feed",
+       fileWith("0", "", "-1\r\n0.5\r\n0.25\r\n1200\r\n15 in/min\r\nFalse\r\n"),
+       "line 6: expected a number for the feed rate, found \"15 in/min\""},
+      {"unit maybe", fileWith("0", "", settings + "maybe\r\n"),
+       "line 7: expected True, False or a number for the unit, found \"maybe\""},
+      {"unit empty", fileWith("0", "", settings + "\r\n"),
+       "line 7: expected True, False or a number for the unit, found an empty field"},
+      // A side that would cut on the path or too far from it.
+      {"side 0", fileWith("0", "", "0\r\n"),
+       "line 2: expected -1 (offset left) or 1 (offset right) for the offset side, found \"0\""},
+      {"side 2", fileWith("0", "", "2\r\n"),
+       "line 2: expected -1 (offset left) or 1 (offset right) for the offset side, found \"2\""},
+      {"side -1.0", fileWith("0", "", "-1.0\r\n"),
+       "line 2: expected -1 (offset left) or 1 (offset right) for the offset side, found \"-1.0\""},
+      // Values beyond their range.
+      {"count 250", "250\r\n",
+       "line 1: the point count 250 is more than the 200 points a job holds"},
+      {"count 201", "201\r\n",
+       "line 1: the point count 201 is more than the 200 points a job holds"},
+      {"count 70000", "70000\r\n",
+       "line 1: the point count 70000 is beyond the range of a count (-32768 to 32767)"},
+      {"count -40000", "-40000\r\n",
+       "line 1: the point count -40000 is beyond the range of a count (-32768 to 32767)"},
+      {"count beyond 64 bits", "99999999999999999999999\r\n",
+       "line 1: the point count 99999999999999999999999 is beyond the range of a count (-32768 to "
+       "32767)"},
+      {"corner above the largest coordinate", fileWith("1", "2e300,0\r\n"),
+       "line 2: the X of point 1 is 2e300, beyond the largest coordinate 1E+300"},
+      {"corner beyond the double range", fileWith("1", "0,-1e400\r\n"),
+       "line 2: the Y of point 1 is -1e400, beyond the largest coordinate 1E+300"},
+      {"radius beyond the float range", fileWith("0", "", "-1\r\n0.5\r\n1e39\r\n"),
+       "line 4: the tool radius 1e39 is beyond the range of a tool setting (about 3.4E+38)"},
+      {"speed beyond the float range", fileWith("0", "", "-1\r\n0.5\r\n0.25\r\n-3.5e38\r\n"),
+       "line 5: the spindle speed -3.5e38 is beyond the range of a tool setting (about 3.4E+38)"},
+      {"long field is cut in the message", fileWith("1", std::string(100, 'x') + ",0\r\n"),
+       "line 2: expected a number for the X of point 1, found \"" + std::string(40, 'x') + "...\""},
+      {"line numbers count Unix and CR line ends alike", "1\n0,0\r-1\r\n\nabc\n",
+       "line 4: expected a number for the tool diameter, found an empty field"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Result<PointsFileContent> read = readPointsFile(c.bytes);
+    ASSERT_FALSE(read.ok());
+    EXPECT_EQ(read.error(), c.expected);
+  }
+}
+
+TEST(ReadPointsFileTest, ReadsTwoHundredPointsAndNoMore) {
+  std::string points;
+  for (int i = 1; i <= kMaxPoints; ++i)
+    points += std::to_string(i) + "," + std::to_string(-i) + "\r\n";
+  Result<PointsFileContent> full = readPointsFile(fileWith("200", points));
+  ASSERT_TRUE(full.ok()) << full.error();
+  ASSERT_EQ(full.value().corners.size(), 200U);
+  EXPECT_EQ(full.value().corners.back(), (PointsFileContent::Corner{200.0, -200.0}));
+
+  Result<PointsFileContent> over = readPointsFile(fileWith("250", points + points));
+  ASSERT_FALSE(over.ok());
+  EXPECT_EQ(over.error(), "line 1: the point count 250 is more than the 200 points a job holds");
+}
+
+TEST(ApplyPointsFileTest, ChangesOnlyTheStoredFieldsAndSlots) {
+  JobState job = workedExampleJob();
+  job.points.cornerX.set(3, 7.0);
+  job.points.cutterX.set(1, 4.0);
+  job.zoomFactor = 4;
+  job.metric = kTrue;
+
+  PointsFileContent content;
+  content.pointCount = 1;
+  content.corners = {{-1.5, 3.25}};
+  content.offsetSide = kOffsetRight;
+  content.toolDiameter = 0.75F;
+  content.toolRadius = 0.5F;
+  content.spindleSpeed = 900.0F;
+  content.feedRate = 12.0F;
+  content.metric = kFalse;
+  applyPointsFile(content, job);
+
+  EXPECT_EQ(job.pointCount, 1);
+  EXPECT_EQ(job.points.cornerX[1], -1.5);
+  EXPECT_EQ(job.points.cornerY[1], 3.25);
+  EXPECT_EQ(job.points.cornerX[2], 2.5) << "slots above the count keep older values";
+  EXPECT_EQ(job.points.cornerX[3], 7.0);
+  EXPECT_EQ(job.points.cutterX[1], 4.0) << "tool centres wait for the recalculation";
+  EXPECT_EQ(job.offsetSide, kOffsetRight);
+  EXPECT_EQ(job.toolDiameter, 0.75F);
+  EXPECT_EQ(job.toolRadius, 0.5F) << "the file's radius, not half the diameter";
+  EXPECT_EQ(job.spindleSpeed, 900.0F);
+  EXPECT_EQ(job.feedRate, 12.0F);
+  EXPECT_EQ(job.metric, kFalse);
+  EXPECT_EQ(job.zoomFactor, 4);
+}
+
+TEST(ApplyPointsFileTest, ANegativeCountLeavesNoPoints) {
+  Result<PointsFileContent> read = readPointsFile(fileWith("-3", ""));
+  ASSERT_TRUE(read.ok()) << read.error();
+  JobState job = workedExampleJob();
+  applyPointsFile(read.value(), job);
+  EXPECT_EQ(job.pointCount, 0);
+  EXPECT_EQ(entryTextFor(read.value()), "");
+}
+
+// Jobs of every shape: 0 to 200 corners of magnitudes from subnormal to the
+// largest coordinate, settings across the float range, both sides and units.
+JobState randomJob(std::mt19937_64& random) {
+  std::uniform_real_distribution<double> unit(-1.0, 1.0);
+  std::uniform_int_distribution<int> decade(-320, 299);
+  std::uniform_int_distribution<int> floatDecade(-44, 37);
+  std::uniform_int_distribution<int> shape(0, 9);
+  auto coordinate = [&]() -> double {
+    switch (shape(random)) {
+      case 0:
+        return 0.0;
+      case 1:
+        return std::round(unit(random) * 1000.0);
+      case 2:
+        return unit(random) < 0 ? -kLargestCoordinate : kLargestCoordinate;
+      case 3:
+        return unit(random) * 10.0;
+      default:
+        return unit(random) * std::pow(10.0, decade(random));
+    }
+  };
+  auto setting = [&]() -> float {
+    switch (shape(random)) {
+      case 0:
+        return 0.0F;
+      case 1:
+        return std::numeric_limits<float>::max();
+      case 2:
+        return static_cast<float>(std::round(unit(random) * 5000.0));
+      default:
+        return static_cast<float>(unit(random) * std::pow(10.0, floatDecade(random)));
+    }
+  };
+
+  JobState job;
+  applyStartUpDefaults(job);
+  std::uniform_int_distribution<int> count(0, kMaxPoints);
+  job.pointCount = static_cast<std::int16_t>(shape(random) == 0 ? kMaxPoints : count(random));
+  for (int i = 1; i <= job.pointCount; ++i) {
+    job.points.cornerX.set(i, coordinate());
+    job.points.cornerY.set(i, coordinate());
+  }
+  job.offsetSide = unit(random) < 0 ? kOffsetLeft : kOffsetRight;
+  job.metric = unit(random) < 0 ? kTrue : kFalse;
+  job.toolDiameter = setting();
+  job.toolRadius = setting();
+  job.spindleSpeed = setting();
+  job.feedRate = setting();
+  return job;
+}
+
+TEST(PointsFileRoundTripTest, SavingThenOpeningGivesBackTheJob) {
+  std::mt19937_64 random(20240601);
+  for (int round = 0; round < 300; ++round) {
+    SCOPED_TRACE("job " + std::to_string(round));
+    const JobState saved = randomJob(random);
+    const std::string text = pointsFileText(saved);
+    Result<PointsFileContent> read = readPointsFile(text);
+    ASSERT_TRUE(read.ok()) << read.error();
+    const PointsFileContent& content = read.value();
+
+    ASSERT_EQ(content.pointCount, saved.pointCount);
+    ASSERT_EQ(content.corners.size(), static_cast<std::size_t>(saved.pointCount));
+    for (int i = 1; i <= saved.pointCount; ++i) {
+      const auto& corner = content.corners[static_cast<std::size_t>(i - 1)];
+      ASSERT_EQ(generalText(corner.x), generalText(saved.points.cornerX[i])) << "point " << i;
+      ASSERT_EQ(generalText(corner.y), generalText(saved.points.cornerY[i])) << "point " << i;
+    }
+    EXPECT_EQ(content.offsetSide, saved.offsetSide);
+    EXPECT_EQ(content.metric, saved.metric);
+    EXPECT_EQ(generalText(content.toolDiameter), generalText(saved.toolDiameter));
+    EXPECT_EQ(generalText(content.toolRadius), generalText(saved.toolRadius));
+    EXPECT_EQ(generalText(content.spindleSpeed), generalText(saved.spindleSpeed));
+    EXPECT_EQ(generalText(content.feedRate), generalText(saved.feedRate));
+
+    // Opened and saved again, the file is the same to the byte.
+    JobState opened;
+    applyPointsFile(content, opened);
+    EXPECT_EQ(pointsFileText(opened), text);
+
+    // The rebuilt entry text parses back to exactly the corners read.
+    JobState reparsed;
+    const ParseReport report = fetchum(entryTextFor(content), reparsed);
+    ASSERT_EQ(report.pointCount, saved.pointCount);
+    for (int i = 1; i <= saved.pointCount; ++i) {
+      const auto& corner = content.corners[static_cast<std::size_t>(i - 1)];
+      ASSERT_EQ(reparsed.points.cornerX[i], corner.x) << "point " << i;
+      ASSERT_EQ(reparsed.points.cornerY[i], corner.y) << "point " << i;
+    }
+  }
+}
+
+// Damaged copies of a good file: every one either reads whole or fails with one
+// line that names its cause; none crashes, and a success is self-consistent.
+TEST(ReadPointsFileTest, DamagedFilesFailCleanly) {
+  const std::string good = kWorkedExampleFile;
+  const std::string alphabet = " ,\r\n\t-+.eE0123456789abcTrueFals\x01\xff";
+  std::mt19937 random(7);
+  std::uniform_int_distribution<int> edits(1, 6);
+  std::uniform_int_distribution<std::size_t> letter(0, alphabet.size() - 1);
+  for (int round = 0; round < 5000; ++round) {
+    std::string bytes = good;
+    for (int e = edits(random); e > 0; --e) {
+      std::uniform_int_distribution<std::size_t> at(0, bytes.size());
+      const std::size_t where = at(random);
+      switch (random() % 3) {
+        case 0:
+          bytes.insert(where, 1, alphabet[letter(random)]);
+          break;
+        case 1:
+          if (where < bytes.size()) bytes.erase(where, 1);
+          break;
+        default:
+          if (where < bytes.size()) bytes[where] = alphabet[letter(random)];
+      }
+    }
+    SCOPED_TRACE(testing::PrintToString(bytes));
+    Result<PointsFileContent> read = readPointsFile(bytes);
+    if (read.ok()) {
+      const PointsFileContent& c = read.value();
+      ASSERT_EQ(c.corners.size(), static_cast<std::size_t>(std::max<int>(c.pointCount, 0)));
+      ASSERT_TRUE(c.offsetSide == kOffsetLeft || c.offsetSide == kOffsetRight);
+      for (const auto& corner : c.corners) {
+        ASSERT_LE(std::fabs(corner.x), kLargestCoordinate);
+        ASSERT_LE(std::fabs(corner.y), kLargestCoordinate);
+      }
+      ASSERT_TRUE(std::isfinite(c.toolDiameter) && std::isfinite(c.toolRadius) &&
+                  std::isfinite(c.spindleSpeed) && std::isfinite(c.feedRate));
+    } else {
+      ASSERT_FALSE(read.error().empty());
+      ASSERT_EQ(read.error().find_first_of("\r\n"), std::string::npos) << read.error();
+    }
+  }
+}
+
+}  // namespace
+}  // namespace vantrel
