@@ -6,6 +6,11 @@ function(vantrel_set_warnings target)
     return()
   endif()
   target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic)
+  # GCC 12 at -O3 reports false -Wrestrict overlaps inside std::string's own
+  # copies (GCC bug 105651); the check is kept for other compilers.
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+    target_compile_options(${target} PRIVATE -Wno-restrict)
+  endif()
   if(VANTREL_WERROR)
     target_compile_options(${target} PRIVATE -Werror)
   endif()
