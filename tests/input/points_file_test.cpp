@@ -189,7 +189,7 @@ TEST(ReadPointsFileTest, AcceptsTheOddities) {
   }
 }
 
-TEST(ReadPointsFileTest, RefusesHostileFilesWithASpecificMessage) {
+TEST(ReadPointsFileTest, RefusesHostileFilesSayingWhichFieldAndWhy) {
   const std::string points = " 0 , 0 \r\n 2.5 ,-1 \r\n";
   const std::string settings = "-1 \r\n 0.5 \r\n 0.25 \r\n 1200 \r\n 15 \r\n";
   struct Case {
