@@ -1,7 +1,127 @@
+// vantrel-cli: converts a milling job without a window. The job comes from a points
+// file or an entry text, the tool settings from options, and each output is written
+// exactly as the desktop program's command for it writes it.
+
 #include <CLI/CLI.hpp>
+#include <iostream>
+#include <map>
+#include <string>
+
+#include "commands/batch_job.h"
+#include "input/strict_number.h"
+#include "platform/disk_file_system.h"
+
+#ifdef VANTREL_HAVE_QT_GUI
+#include <QImage>
+#include <QImageWriter>
+#include <QString>
+
+#include "view/raster_surface.h"
+#endif
+
+namespace {
+
+constexpr int kExitFailed = 1;
+constexpr int kExitUsage = 2;
+
+// Reads a tool setting as the tool dialog reads its boxes; a value the dialog
+// would refuse is a usage error.
+std::function<std::string(const std::string&)> settingValidator(const char* name) {
+  return [name](const std::string& text) -> std::string {
+    auto value = vantrel::strictNumber(text);
+    if (!value) return std::string(name) + ": " + value.error();
+    return {};
+  };
+}
+
+#ifdef VANTREL_HAVE_QT_GUI
+vantrel::Status writePlot(const vantrel::RasterSurface& picture, const std::string& path) {
+  QImage image(reinterpret_cast<const uchar*>(picture.pixels()), picture.width(),
+               picture.height(), picture.bytesPerLine(), QImage::Format_RGB32);
+  QImageWriter writer(QString::fromStdString(path));
+  if (!writer.write(image)) {
+    return vantrel::Failure{"cannot write the picture \"" + path +
+                            "\": " + writer.errorString().toStdString()};
+  }
+  return {};
+}
+#endif
+
+}  // namespace
 
 int main(int argc, char** argv) {
-  CLI::App app{"Vantrel batch conversion of milling jobs"};
-  CLI11_PARSE(app, argc, argv);
-  return 0;
+  CLI::App app{"Computes the tool centres of a milling job and writes its outputs."};
+  app.set_help_flag("-h,--help", "Print this help and exit");
+
+  vantrel::BatchOptions options;
+  std::string points, entry, units, side, diameter, feed, speed;
+  auto* pointsOption = app.add_option("--points", points, "Open this points file as the job");
+  auto* entryOption =
+      app.add_option("--entry", entry, "Take this file's text as the point entry text (- for standard input)");
+  pointsOption->excludes(entryOption);
+  app.add_option("--units", units, "Switch the units as the tool dialog does: in or mm")
+      ->check(CLI::IsMember({"in", "mm"}));
+  app.add_option("--diameter", diameter, "Tool diameter")->check(settingValidator("--diameter"));
+  app.add_option("--feed", feed, "Horizontal feed")->check(settingValidator("--feed"));
+  app.add_option("--speed", speed, "Spindle speed")->check(settingValidator("--speed"));
+  app.add_option("--side", side, "Offset side: left or right")->check(CLI::IsMember({"left", "right"}));
+
+  struct OutputOption {
+    const char* name;
+    vantrel::BatchOutput kind;
+    const char* help;
+    std::vector<std::string> paths;
+  };
+  std::vector<OutputOption> outputs = {
+      {"--gcode", vantrel::BatchOutput::Gcode, "Write the CNC program file", {}},
+      {"--compact5", vantrel::BatchOutput::Compact5, "Write the Compact5 file", {}},
+      {"--table", vantrel::BatchOutput::Table, "Write the offset table", {}},
+      {"--printout", vantrel::BatchOutput::Printout, "Write the point printout as text", {}},
+      {"--save-points", vantrel::BatchOutput::SavePoints, "Write the points file", {}},
+      {"--json", vantrel::BatchOutput::Json, "Write the computed job as JSON", {}},
+#ifdef VANTREL_HAVE_QT_GUI
+      {"--plot", vantrel::BatchOutput::Plot, "Write the Path view at 1X as a PNG picture", {}},
+#endif
+  };
+  for (OutputOption& output : outputs) {
+    app.add_option(output.name, output.paths, std::string(output.help) + " (FILE or - for standard output)")
+        ->type_name("FILE")
+        ->allow_extra_args(false);
+  }
+
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::CallForHelp& help) {
+    return app.exit(help);
+  } catch (const CLI::ParseError& error) {
+    app.exit(error);
+    return kExitUsage;
+  }
+
+  if (!points.empty()) options.pointsFile = points;
+  if (!entry.empty()) options.entryFile = entry;
+  if (!units.empty()) options.millimetres = units == "mm";
+  if (!diameter.empty()) options.diameter = vantrel::strictNumber(diameter).value();
+  if (!feed.empty()) options.feed = vantrel::strictNumber(feed).value();
+  if (!speed.empty()) options.speed = vantrel::strictNumber(speed).value();
+  if (!side.empty()) options.offsetLeft = side == "left";
+
+  // Outputs are written in the order they stand on the command line.
+  std::map<const CLI::Option*, std::size_t> taken;
+  for (const CLI::Option* option : app.parse_order()) {
+    for (const OutputOption& output : outputs) {
+      if (app.get_option(output.name) != option) continue;
+      std::size_t& next = taken[option];
+      if (next < output.paths.size()) options.outputs.push_back({output.kind, output.paths[next++]});
+    }
+  }
+
+  vantrel::DiskFileSystem files;
+#ifdef VANTREL_HAVE_QT_GUI
+  return vantrel::runBatch(options, std::cin, std::cout, std::cerr, files, writePlot) == 0
+             ? 0
+             : kExitFailed;
+#else
+  return vantrel::runBatch(options, std::cin, std::cout, std::cerr, files) == 0 ? 0 : kExitFailed;
+#endif
 }

@@ -41,15 +41,13 @@ void MainWindowLogic::load() {
   view_ = View::EditPoints;
 }
 
-void MainWindowLogic::setZoomCaption() { zoomCaption_ = zoomCaption(job_); }
+void MainWindowLogic::setZoomCaption() { zoomCaption_ = vantrel::zoomCaption(job_); }
 
 void MainWindowLogic::ca() { lastParse_ = recalculate(entryText_, job_); }
 
 void MainWindowLogic::command1() { lastParse_ = fetchum(entryText_, job_); }
 
 void MainWindowLogic::showView(View view) { view_ = view; }
-
-void MainWindowLogic::replot() { lastParse_ = vantrel::replot(job_, entryText_, platform_.plot); }
 
 void MainWindowLogic::ep() { showView(View::EditPoints); }
 
@@ -86,23 +84,16 @@ void MainWindowLogic::ix() {
 }
 
 void MainWindowLogic::plotMouseDown(MouseButton button, float x, float y) {
-  if (button == MouseButton::Left) {
-    job_.clickX = x;
-    job_.clickY = y;
-    job_.clickPending = 1;
-    job_.zoomDirection = 1;
-    zn();
-  }
-  if (button == MouseButton::Right) {
-    job_.clickX = x;
-    job_.clickY = y;
-    job_.clickPending = 1;
-    job_.zoomDirection = 2;
-    zo();
+  // Only the left and right buttons run a zoom command, and with it the caption.
+  if (auto report = vantrel::plotMouseDown(job_, entryText_, platform_.plot, button, x, y)) {
+    lastParse_ = *report;
+    setZoomCaption();
   }
 }
 
-void MainWindowLogic::plotFocusGained() { replot(); }
+void MainWindowLogic::plotFocusGained() {
+  lastParse_ = vantrel::plotFocusGained(job_, entryText_, platform_.plot);
+}
 
 void MainWindowLogic::spf() {
   ca();

@@ -11,6 +11,7 @@
 #include "platform/message_box.h"
 #include "platform/printer.h"
 #include "platform/program_folder.h"
+#include "view/view_window.h"
 
 namespace vantrel {
 
@@ -33,7 +34,7 @@ struct ViewLayout {
 ViewLayout viewLayout(View view);
 
 /// Mouse buttons as the plot area reports them.
-enum class MouseButton { Left, Right, Other };
+using MouseButton = PlotButton;
 
 /// The desktop services the main window's commands use.
 struct Platform {
@@ -101,7 +102,6 @@ class MainWindowLogic {
 
  private:
   void showView(View view);
-  void replot();
   void setZoomCaption();
 
   JobState& job_;

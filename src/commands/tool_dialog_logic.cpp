@@ -14,8 +14,9 @@ constexpr float kInchDiameter = 0.5F;
 constexpr float kInchFeed = 15.0F;
 
 std::string rejection(std::string_view box, const std::string& why, float kept) {
+  // "Diameter is empty", "Horizontal Feed: \"abc\" is not a number".
   std::string text(box);
-  text += ": ";
+  text += why.starts_with("is ") ? " " : ": ";
   text += why;
   text += "; kept ";
   text += generalText(kept);

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <functional>
+#include <iosfwd>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "job/result.h"
+#include "platform/file_system.h"
+
+namespace vantrel {
+
+class RasterSurface;
+
+/// The outputs a batch run can write; each goes to a file or to standard output.
+enum class BatchOutput { Gcode, Compact5, Table, Printout, SavePoints, Json, Plot };
+
+/// A batch run as the command line describes it.
+struct BatchOptions {
+  std::optional<std::string> pointsFile;  ///< opened as Open Points File does
+  std::optional<std::string> entryFile;   ///< the entry text, "-" for standard input
+  std::optional<bool> millimetres;        ///< the tool dialog's unit switch
+  std::optional<float> diameter, feed, speed;
+  std::optional<bool> offsetLeft;
+  struct Output {
+    BatchOutput kind;
+    std::string path;  ///< "-" for standard output
+  };
+  std::vector<Output> outputs;
+};
+
+/// Writes the Path view's picture at 1X to a file (an image format the caller
+/// supports); supplied by the program, which has an image writer.
+using PlotWriter = std::function<Status(const RasterSurface& picture, const std::string& path)>;
+
+/// Runs one batch job: input, then settings in the order units, diameter, feed,
+/// speed, side, then every output in the order asked. Files are written through
+/// `files`, except "-", which goes to `out`. Returns 0 on success, 1 when an input
+/// or output failed, after one line on `err` that says what failed.
+int runBatch(const BatchOptions& options, std::istream& in, std::ostream& out, std::ostream& err,
+             FileSystem& files, const PlotWriter& plotWriter = {});
+
+}  // namespace vantrel

@@ -1,0 +1,63 @@
+#include "commands/job_json.h"
+
+#include <charconv>
+#include <cmath>
+
+namespace vantrel {
+namespace {
+
+// Shortest round-trip digits of the value in its own kind: a float is not widened,
+// so 0.1F is written 0.1.
+template <class T>
+void appendNumber(std::string& out, T value) {
+  if (!std::isfinite(value)) value = 0;  // never reached: corners and settings are bounded
+  char buffer[64];
+  auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value);
+  if (ec != std::errc()) {
+    out += '0';
+    return;
+  }
+  out.append(buffer, end);
+}
+
+void appendPair(std::string& out, const char* name, double x, double y) {
+  out += '"';
+  out += name;
+  out += "\": [";
+  appendNumber(out, x);
+  out += ", ";
+  appendNumber(out, y);
+  out += ']';
+}
+
+}  // namespace
+
+std::string jobJson(const JobState& job) {
+  std::string out = "{\"units\": ";
+  out += job.isMetric() ? "\"mm\"" : "\"in\"";
+  out += ", \"offsetSide\": " + std::to_string(job.offsetSide);
+  out += ", \"toolDiameter\": ";
+  appendNumber(out, job.toolDiameter);
+  out += ", \"toolRadius\": ";
+  appendNumber(out, job.toolRadius);
+  out += ", \"spindleSpeed\": ";
+  appendNumber(out, job.spindleSpeed);
+  out += ", \"feedRate\": ";
+  appendNumber(out, job.feedRate);
+  out += ", \"points\": [";
+  const PointTable& p = job.points;
+  for (int i = 1; i <= job.pointCount; ++i) {
+    if (i > 1) out += ", ";
+    out += '{';
+    appendPair(out, "corner", p.cornerX[i], p.cornerY[i]);
+    out += ", ";
+    appendPair(out, "offset", p.offsetX[i], p.offsetY[i]);
+    out += ", ";
+    appendPair(out, "cutter", p.cutterX[i], p.cutterY[i]);
+    out += '}';
+  }
+  out += "]}\n";
+  return out;
+}
+
+}  // namespace vantrel

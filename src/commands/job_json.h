@@ -1,0 +1,14 @@
+#pragma once
+
+#include <string>
+
+#include "job/job_state.h"
+
+namespace vantrel {
+
+/// The computed job as one JSON object: units, side, the four tool settings as
+/// 32-bit floats and every point's corner, offset and tool centre as doubles, each
+/// number in the shortest form that reads back to the same value.
+std::string jobJson(const JobState& job);
+
+}  // namespace vantrel

@@ -1,0 +1,245 @@
+#include "commands/main_window_logic.h"
+
+#include <gtest/gtest.h>
+
+#include "commands/tool_dialog_logic.h"
+#include "input/points_file.h"
+#include "support/fake_desktop.h"
+#include "support/memory_file_system.h"
+#include "support/recording_printer.h"
+#include "support/recording_surface.h"
+
+namespace vantrel {
+namespace {
+
+using testing::FakeFileChooser;
+using testing::FixedProgramFolder;
+using testing::MemoryFileSystem;
+using testing::RecordingMessageBox;
+
+constexpr const char* kRectangle = "0,0\r\n2,0\r\n2,1\r\n0,1\r\n0,0";
+constexpr const char* kProgramFolder = "/opt/vantrel/bin";
+
+// The main window's command logic with every desktop service faked.
+class MainWindowLogicTest : public ::testing::Test {
+ protected:
+  MainWindowLogicTest() {
+    applyStartUpDefaults(job);
+    window.load();
+  }
+
+  JobState job;
+  FakeFileChooser chooser;
+  RecordingMessageBox messages;
+  RecordingPrinter printer;
+  FixedProgramFolder folder{kProgramFolder};
+  MemoryFileSystem files;
+  RecordingSurface plot;
+  MainWindowLogic window{job, {chooser, messages, printer, folder, files, plot}};
+};
+
+TEST_F(MainWindowLogicTest, LoadShowsEditPointsAtOneX) {
+  EXPECT_EQ(window.view(), View::EditPoints);
+  EXPECT_EQ(window.zoomCaption(), "1X");
+  EXPECT_EQ(job.zoomFactor, 1);
+  EXPECT_EQ(job.pointCount, 0);  // nothing is recalculated on load
+  EXPECT_TRUE(plot.calls().empty());
+}
+
+TEST_F(MainWindowLogicTest, EachViewHasItsControlsAndColour) {
+  struct Case {
+    const char* name;
+    void (MainWindowLogic::*command)();
+    View view;
+    ViewLayout layout;
+  };
+  const Case cases[] = {
+      {"Edit Points", &MainWindowLogic::ep, View::EditPoints,
+       {true, false, false, false, false, 8421504}},
+      {"Path", &MainWindowLogic::pth, View::Path, {false, true, false, false, true, 32768}},
+      {"Point File", &MainWindowLogic::pf, View::PointFile,
+       {false, false, true, false, false, 16512}},
+      {"CNC Program", &MainWindowLogic::cn, View::CncProgram,
+       {false, false, false, true, false, 8470656}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    (window.*c.command)();
+    EXPECT_EQ(window.view(), c.view);
+    ViewLayout layout = viewLayout(window.view());
+    EXPECT_EQ(layout.entryVisible, c.layout.entryVisible);
+    EXPECT_EQ(layout.plotVisible, c.layout.plotVisible);
+    EXPECT_EQ(layout.tableVisible, c.layout.tableVisible);
+    EXPECT_EQ(layout.programVisible, c.layout.programVisible);
+    EXPECT_EQ(layout.zoomCommandsVisible, c.layout.zoomCommandsVisible);
+    EXPECT_EQ(layout.background, c.layout.background);
+  }
+}
+
+TEST_F(MainWindowLogicTest, TableAndProgramViewsRecalculateFromTheCurrentText) {
+  window.setEntryText(kRectangle);
+  window.pf();
+  ASSERT_EQ(window.tableLines().size(), 6U);
+  EXPECT_EQ(window.tableLines()[2], "  2.0000,    .0000,   -.2500,    .2500,   1.7500,    .2500");
+
+  window.setEntryText("1,1\r\n3,1");
+  window.cn();
+  EXPECT_EQ(job.pointCount, 2);
+  EXPECT_NE(window.programText().find("G01 X3.0000 Y1.2500 Z-0.2\r\n"), std::string::npos)
+      << window.programText();
+  // Edit Points shows the text as typed, whatever the last parse read.
+  window.ep();
+  EXPECT_EQ(window.entryText(), "1,1\r\n3,1");
+}
+
+TEST_F(MainWindowLogicTest, PathCommandAlwaysStartsAtOneX) {
+  window.setEntryText(kRectangle);
+  window.pth();
+  window.zn();
+  window.zn();
+  EXPECT_EQ(window.zoomCaption(), "4X");
+  window.ep();
+  window.pth();
+  EXPECT_EQ(job.zoomFactor, 1);
+  EXPECT_EQ(window.zoomCaption(), "1X");
+}
+
+TEST_F(MainWindowLogicTest, ZoomIndicatorFollowsTheZoomCommandsButNotTheUnitSwitch) {
+  window.pth();
+  window.plotMouseDown(MouseButton::Left, 3, 2);
+  EXPECT_EQ(window.zoomCaption(), "2X");
+  window.plotMouseDown(MouseButton::Other, 3, 2);
+  EXPECT_EQ(window.zoomCaption(), "2X");
+  ToolDialogLogic tool(job);
+  tool.load();
+  tool.unitClicked(true);
+  EXPECT_EQ(job.zoomFactor, 1);
+  EXPECT_EQ(window.zoomCaption(), "2X");  // until the next zoom command
+  window.ix();  // the reset works in any view and keeps the view
+  EXPECT_EQ(window.zoomCaption(), "1X");
+  EXPECT_EQ(window.view(), View::Path);
+}
+
+TEST_F(MainWindowLogicTest, SavedPointsOpenAgainAsTheSameJobInThePathView) {
+  window.setEntryText("0,0\r\n2.5,-1\r\n\r\nignored,after,the,blank,line");
+  chooser.answer("/jobs/two.scb");
+  window.spf();
+  ASSERT_TRUE(messages.shown.empty()) << messages.shown[0];
+  ASSERT_EQ(chooser.questions.size(), 1U);
+  EXPECT_TRUE(chooser.questions[0].save);
+  EXPECT_EQ(chooser.questions[0].initialFolder, kProgramFolder);
+  EXPECT_EQ(chooser.questions[0].defaultSuffix, "scb");
+  EXPECT_EQ(files.files["/jobs/two.scb"],
+            " 2 \r\n 0 , 0 \r\n 2.5 ,-1 \r\n-1 \r\n 0.5 \r\n 0.25 \r\n 1200 \r\n 15 \r\nFalse\r\n");
+
+  window.setEntryText("");
+  job.toolDiameter = 3;
+  window.cn();
+  chooser.answer("/jobs/two.scb");
+  window.opf();
+  ASSERT_TRUE(messages.shown.empty()) << messages.shown[0];
+  EXPECT_EQ(chooser.questions[1].initialFolder, kProgramFolder);
+  EXPECT_EQ(window.entryText(), "0,0\r\n2.5,-1\r\n");
+  EXPECT_EQ(window.view(), View::Path);
+  EXPECT_EQ(job.zoomFactor, 1);
+  EXPECT_FLOAT_EQ(job.toolDiameter, 0.5F);
+  EXPECT_EQ(job.pointCount, 2);
+}
+
+TEST_F(MainWindowLogicTest, CncAndCompact5SavesUseTheirDialogs) {
+  window.setEntryText(kRectangle);
+  chooser.answer("/out/rect.nc");
+  window.scnc();  // before any points save, the shared dialog has no folder yet
+  chooser.answer("/jobs/rect.scb");
+  window.spf();
+  chooser.answer("/out/rect2.nc");
+  window.scnc();  // now it starts where the points save left it
+  chooser.answer("/out/rect.c5");
+  window.sc5();
+  ASSERT_EQ(chooser.questions.size(), 4U);
+  EXPECT_EQ(chooser.questions[0].initialFolder, "");
+  EXPECT_EQ(chooser.questions[2].initialFolder, kProgramFolder);
+  EXPECT_EQ(chooser.questions[3].initialFolder, "");
+  EXPECT_EQ(chooser.questions[3].defaultSuffix, "lnc");
+  const std::string& program = files.files["/out/rect.nc"];
+  EXPECT_EQ(program.substr(program.size() - 7), "M30\r\n\r\n");
+  EXPECT_EQ(std::count(files.files["/out/rect.c5"].begin(), files.files["/out/rect.c5"].end(), '\n'),
+            223);
+}
+
+TEST_F(MainWindowLogicTest, CancelledDialogsTouchNoFileAndChangeNothing) {
+  files.files["/jobs/keep.scb"] = "precious";
+  window.setEntryText(kRectangle);
+  for (void (MainWindowLogic::*command)() :
+       {&MainWindowLogic::spf, &MainWindowLogic::scnc, &MainWindowLogic::sc5,
+        &MainWindowLogic::opf}) {
+    chooser.cancel();
+    (window.*command)();
+  }
+  EXPECT_EQ(files.files.size(), 1U);
+  EXPECT_EQ(files.files["/jobs/keep.scb"], "precious");
+  EXPECT_TRUE(messages.shown.empty());
+  EXPECT_EQ(window.entryText(), kRectangle);
+  EXPECT_EQ(window.view(), View::EditPoints);
+}
+
+TEST_F(MainWindowLogicTest, FailedOpenLeavesJobTextAndViewAsTheyWere) {
+  window.setEntryText(kRectangle);
+  window.pf();
+  const JobState before = job;
+  files.files["/jobs/bad.scb"] = " 2 \r\n 0 , 0 \r\n 1 , x \r\n";
+  chooser.answer("/jobs/bad.scb");
+  window.opf();
+  chooser.answer("/jobs/missing.scb");
+  window.opf();
+  ASSERT_EQ(messages.shown.size(), 2U);
+  EXPECT_NE(messages.shown[0].find("bad.scb"), std::string::npos) << messages.shown[0];
+  EXPECT_NE(messages.shown[0].find("line 3"), std::string::npos) << messages.shown[0];
+  EXPECT_NE(messages.shown[1].find("missing.scb"), std::string::npos) << messages.shown[1];
+  EXPECT_EQ(window.entryText(), kRectangle);
+  EXPECT_EQ(window.view(), View::PointFile);
+  EXPECT_EQ(job.pointCount, before.pointCount);
+  EXPECT_EQ(job.points.cornerX[2], before.points.cornerX[2]);
+  EXPECT_EQ(job.toolDiameter, before.toolDiameter);
+}
+
+TEST_F(MainWindowLogicTest, FailedSaveIsReported) {
+  files.failWritesWith("cannot save \"/full/x.nc\": No space left on device");
+  chooser.answer("/full/x.nc");
+  window.scnc();
+  ASSERT_EQ(messages.shown.size(), 1U);
+  EXPECT_EQ(messages.shown[0], "cannot save \"/full/x.nc\": No space left on device");
+}
+
+TEST_F(MainWindowLogicTest, PrintoutsGoToThePrinterAndFailuresAreShown) {
+  window.setEntryText(kRectangle);
+  window.ppf();
+  std::vector<std::string> lines = printer.printedLines();
+  ASSERT_EQ(lines.size(), 12U);
+  EXPECT_EQ(lines[8], "Diameter of Tool= 0.5 ");
+  EXPECT_EQ(lines[11], "Offset Left");
+
+  printer.failEndDocument("no printer is available");
+  window.pcnc();
+  ASSERT_EQ(messages.shown.size(), 1U);
+  EXPECT_EQ(messages.shown[0], "no printer is available");
+  // A printer that has already told the operator returns an empty description.
+  printer.failEndDocument("");
+  window.pcnc();
+  EXPECT_EQ(messages.shown.size(), 1U);
+}
+
+TEST_F(MainWindowLogicTest, MoreThanTwoHundredPointsGiveANotice) {
+  std::string text;
+  for (int i = 0; i < 203; ++i) text += std::to_string(i) + ",1\r\n";
+  window.setEntryText(text);
+  window.pf();
+  EXPECT_EQ(job.pointCount, 200);
+  EXPECT_EQ(window.notice(), "Only the first 200 points are used: 3 more point lines were left out.");
+  window.setEntryText(kRectangle);
+  window.pf();
+  EXPECT_EQ(window.notice(), "");
+}
+
+}  // namespace
+}  // namespace vantrel
