@@ -1,10 +1,29 @@
 #include <QApplication>
-#include <QMainWindow>
 
+#include "job/job_state.h"
+#include "platform/disk_file_system.h"
+#include "ui/form1.h"
+#include "ui/qt_file_chooser.h"
+#include "ui/qt_message_box.h"
+#include "ui/qt_printer.h"
+#include "ui/qt_program_folder.h"
+
+// Start-up: the job gets its defaults, then the main window opens maximised.
+// Closing it ends the program; nothing is saved on the way out.
 int main(int argc, char* argv[]) {
   QApplication app(argc, argv);
-  QMainWindow window;
-  window.setWindowTitle("Vantrel");
-  window.showMaximized();
+  QApplication::setApplicationName(QStringLiteral("Vantrel"));
+
+  vantrel::JobState job;
+  vantrel::applyStartUpDefaults(job);
+
+  vantrel::QtFileChooser chooser;
+  vantrel::QtMessageBox messages;
+  vantrel::QtPrinter printer;
+  vantrel::QtProgramFolder programFolder;
+  vantrel::DiskFileSystem files;
+
+  vantrel::Form1 window(job, {chooser, messages, printer, programFolder, files});
+  window.show();
   return app.exec();
 }

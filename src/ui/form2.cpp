@@ -1,0 +1,198 @@
+#include "ui/form2.h"
+
+#include <QCloseEvent>
+#include <QEvent>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPalette>
+#include <QRadioButton>
+
+namespace vantrel {
+namespace {
+
+// The dialog's background, 0x800080 as the job's colours are written.
+const QColor kPurple(128, 0, 128);
+// The message line must stand out from the purple: red text on white.
+const QColor kMessageText(Qt::red);
+const QColor kMessageBackground(Qt::white);
+// A box the last commit rejected keeps this background until the next commit.
+const QColor kRejectedBox(255, 200, 200);
+
+// Places are in pixels: the window's layout in twips divided by 15.
+QRect at(int left, int top, int width, int height) { return {left, top, width, height}; }
+
+}  // namespace
+
+Form2::Form2(JobState& job) : QWidget(nullptr), logic_(job) {
+  setObjectName(QStringLiteral("Form2"));
+  setWindowTitle(QStringLiteral("Tool Description"));
+  setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                 Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
+  setAttribute(Qt::WA_DeleteOnClose);
+  setFixedSize(326, 244);
+  build();
+  // Load: the fill, before the dialog is first shown.
+  logic_.load();
+  showControls();
+}
+
+void Form2::build() {
+  QPalette purple = palette();
+  const QColor text = purple.color(QPalette::HighlightedText);
+  purple.setColor(QPalette::Window, kPurple);
+  purple.setColor(QPalette::WindowText, text);
+  purple.setColor(QPalette::ButtonText, text);
+  setPalette(purple);
+  setAutoFillBackground(true);
+
+  frame1_ = new QFrame(this);
+  frame1_->setObjectName(QStringLiteral("Frame1"));
+  frame1_->setFrameStyle(QFrame::Box | QFrame::Sunken);
+  frame1_->setGeometry(at(8, 8, 305, 225));
+
+  auto box = [this](const char* name, QRect place) {
+    auto* edit = new QLineEdit(frame1_);
+    edit->setObjectName(QLatin1String(name));
+    edit->setGeometry(place);
+    return edit;
+  };
+  auto label = [this](const char* name, const char* caption, QRect place) {
+    auto* l = new QLabel(QLatin1String(caption), frame1_);
+    l->setObjectName(QLatin1String(name));
+    l->setGeometry(place);
+  };
+  auto option = [](QWidget* parent, const char* name, const char* caption, QRect place) {
+    auto* o = new QRadioButton(QLatin1String(caption), parent);
+    o->setObjectName(QLatin1String(name));
+    o->setGeometry(place);
+    return o;
+  };
+
+  text1_ = box("Text1", at(24, 32, 81, 19));
+  label("Label1", "Diameter", at(24, 56, 81, 17));
+  text2_ = box("Text2", at(24, 72, 81, 19));
+  label("Label2", "Horizontal Feed", at(24, 96, 81, 17));
+  text3_ = box("Text3", at(24, 112, 81, 19));
+  label("Label3", "Speed RPM", at(24, 136, 65, 17));
+  option1_ = option(frame1_, "Option1", "Offset Left", at(24, 160, 89, 17));
+  option2_ = option(frame1_, "Option2", "Offset Right", at(24, 184, 81, 17));
+
+  auto* frame2 = new QFrame(frame1_);
+  frame2->setObjectName(QStringLiteral("Frame2"));
+  frame2->setFrameStyle(QFrame::Box | QFrame::Sunken);
+  frame2->setGeometry(at(160, 152, 97, 57));
+  option3_ = option(frame2, "Option3", "Millimeters", at(8, 8, 81, 17));
+  option4_ = option(frame2, "Option4", "Inches", at(8, 32, 65, 17));
+  option4_->setChecked(true);
+
+  messageLine_ = new QLabel(frame1_);
+  messageLine_->setObjectName(QStringLiteral("messageLine"));
+  messageLine_->setGeometry(at(112, 24, 185, 120));
+  messageLine_->setWordWrap(true);
+  messageLine_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  messageLine_->setMargin(3);
+  messageLine_->setTextFormat(Qt::PlainText);
+  QPalette message = messageLine_->palette();
+  message.setColor(QPalette::Window, kMessageBackground);
+  message.setColor(QPalette::WindowText, kMessageText);
+  messageLine_->setPalette(message);
+  messageLine_->setAutoFillBackground(true);
+  messageLine_->hide();
+
+  setTabOrder(option1_, option2_);
+  setTabOrder(option2_, text1_);
+  setTabOrder(text1_, text2_);
+  setTabOrder(text2_, text3_);
+  setTabOrder(text3_, option4_);
+  setTabOrder(option4_, option3_);
+
+  // `clicked` comes only from the operator; the selections that the fill makes
+  // with setChecked never run the side step or the unit switch.
+  auto side = [this] {
+    readControls();
+    logic_.sideClicked(option1_->isChecked());
+  };
+  connect(option1_, &QRadioButton::clicked, this, side);
+  connect(option2_, &QRadioButton::clicked, this, side);
+  auto unit = [this](bool millimetres) {
+    readControls();
+    logic_.unitClicked(millimetres);
+    showControls();
+  };
+  connect(option3_, &QRadioButton::clicked, this, [unit] { unit(true); });
+  connect(option4_, &QRadioButton::clicked, this, [unit] { unit(false); });
+}
+
+QString Form2::rejection() const { return messageLine_->text(); }
+
+void Form2::readControls() {
+  ToolDialogControls& controls = logic_.controls();
+  controls.diameter = text1_->text().toStdString();
+  controls.feed = text2_->text().toStdString();
+  controls.speed = text3_->text().toStdString();
+  controls.offsetLeft = option1_->isChecked();
+  controls.millimetres = option3_->isChecked();
+}
+
+void Form2::showControls() {
+  const ToolDialogControls& controls = logic_.controls();
+  // Text set only when it changed keeps the cursor where the operator left it.
+  auto show = [](QLineEdit* box, const std::string& text) {
+    const QString value = QString::fromStdString(text);
+    if (box->text() != value) box->setText(value);
+  };
+  show(text1_, controls.diameter);
+  show(text2_, controls.feed);
+  show(text3_, controls.speed);
+  (controls.offsetLeft ? option1_ : option2_)->setChecked(true);
+  (controls.millimetres ? option3_ : option4_)->setChecked(true);
+}
+
+void Form2::activate() {
+  readControls();
+  logic_.activate();
+  showControls();
+}
+
+void Form2::commit() {
+  readControls();
+  const CommitReport report = logic_.commit();
+  markBox(text1_, report.diameterError);
+  markBox(text2_, report.feedError);
+  markBox(text3_, report.speedError);
+  const QString summary = QString::fromStdString(report.summary());
+  messageLine_->setText(summary);
+  messageLine_->setVisible(!summary.isEmpty());
+  emit committed(summary);
+}
+
+void Form2::markBox(QLineEdit* box, const std::string& error) {
+  if (error.empty()) {
+    box->setPalette(QPalette());
+    box->setToolTip(QString());
+    return;
+  }
+  QPalette rejected = box->palette();
+  rejected.setColor(QPalette::Base, kRejectedBox);
+  box->setPalette(rejected);
+  box->setToolTip(QString::fromStdString(error));
+}
+
+bool Form2::event(QEvent* event) {
+  if (event->type() == QEvent::WindowActivate) activate();
+  if (event->type() == QEvent::WindowDeactivate) commit();
+  return QWidget::event(event);
+}
+
+void Form2::focusOutEvent(QFocusEvent* event) {
+  QWidget::focusOutEvent(event);
+  commit();
+}
+
+void Form2::closeEvent(QCloseEvent* event) {
+  commit();
+  event->accept();
+}
+
+}  // namespace vantrel

@@ -1,0 +1,62 @@
+#pragma once
+
+#include <QString>
+#include <QWidget>
+
+#include "commands/tool_dialog_logic.h"
+
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QRadioButton;
+
+namespace vantrel {
+
+/// The modeless "Tool Description" window: diameter, feed and speed boxes, the
+/// side and unit options. It has no owner window and a fixed size. It fills its
+/// boxes from the job when it is created and each time it becomes the active
+/// window, and commits them to the job when it is left, loses the focus or is
+/// closed. A box the commit cannot read is named, with the reason, on the
+/// dialog's own message line (never in a modal box, which would take the
+/// activation away and commit again).
+class Form2 : public QWidget {
+  Q_OBJECT
+
+ public:
+  /// Creates the dialog and fills it from `job` (which must outlive it).
+  explicit Form2(JobState& job);
+
+  /// The text of the message line: the boxes the last commit rejected, or empty.
+  QString rejection() const;
+
+ signals:
+  /// A commit ran; `rejection` names the boxes it kept at their old values, or is
+  /// empty when it took all three.
+  void committed(const QString& rejection);
+
+ protected:
+  bool event(QEvent* event) override;
+  void focusOutEvent(QFocusEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+
+ private:
+  void build();
+  void readControls();
+  void showControls();
+  void activate();
+  void commit();
+  void markBox(QLineEdit* box, const std::string& error);
+
+  ToolDialogLogic logic_;
+  QFrame* frame1_ = nullptr;
+  QLineEdit* text1_ = nullptr;
+  QLineEdit* text2_ = nullptr;
+  QLineEdit* text3_ = nullptr;
+  QRadioButton* option1_ = nullptr;
+  QRadioButton* option2_ = nullptr;
+  QRadioButton* option3_ = nullptr;
+  QRadioButton* option4_ = nullptr;
+  QLabel* messageLine_ = nullptr;
+};
+
+}  // namespace vantrel

@@ -1,0 +1,43 @@
+#include "ui/qt_file_chooser.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QStringList>
+
+namespace vantrel {
+namespace {
+
+QString fromFileSystem(std::string_view path) {
+  return QFile::decodeName(QByteArray(path.data(), static_cast<qsizetype>(path.size())));
+}
+
+}  // namespace
+
+std::optional<std::string> QtFileChooser::chooseOpen(std::string_view initialFolder) {
+  QFileDialog dialog(QApplication::activeWindow(), QStringLiteral("Open"));
+  dialog.setAcceptMode(QFileDialog::AcceptOpen);
+  dialog.setFileMode(QFileDialog::ExistingFile);
+  return run(dialog, initialFolder);
+}
+
+std::optional<std::string> QtFileChooser::chooseSave(std::string_view initialFolder,
+                                                     std::string_view defaultSuffix) {
+  QFileDialog dialog(QApplication::activeWindow(), QStringLiteral("Save As"));
+  dialog.setAcceptMode(QFileDialog::AcceptSave);
+  dialog.setFileMode(QFileDialog::AnyFile);
+  dialog.setDefaultSuffix(fromFileSystem(defaultSuffix));
+  return run(dialog, initialFolder);
+}
+
+std::optional<std::string> QtFileChooser::run(QFileDialog& dialog,
+                                              std::string_view initialFolder) {
+  dialog.setOptions(dialog.options() | options_);
+  // An empty folder leaves the start folder to the dialog.
+  if (!initialFolder.empty()) dialog.setDirectory(fromFileSystem(initialFolder));
+  if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+  const QStringList chosen = dialog.selectedFiles();
+  if (chosen.isEmpty() || chosen.front().isEmpty()) return std::nullopt;
+  return QFile::encodeName(chosen.front()).toStdString();
+}
+
+}  // namespace vantrel

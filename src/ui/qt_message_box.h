@@ -1,0 +1,17 @@
+#pragma once
+
+#include <string_view>
+
+#include "platform/message_box.h"
+
+namespace vantrel {
+
+/// A modal "Vantrel" message box with the text and an OK button, over the window
+/// that is active when it is shown.
+class QtMessageBox : public MessageBox {
+ public:
+  /// Shows `text` (UTF-8) and returns when the operator presses OK.
+  void show(std::string_view text) override;
+};
+
+}  // namespace vantrel

@@ -1,0 +1,16 @@
+#pragma once
+
+#include <string>
+
+#include "platform/program_folder.h"
+
+namespace vantrel {
+
+/// The folder of the running executable, as Qt finds it.
+class QtProgramFolder : public ProgramFolder {
+ public:
+  /// The absolute folder path, in the file system's own encoding.
+  std::string path() const override;
+};
+
+}  // namespace vantrel

@@ -1,0 +1,128 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStatusBar>
+#include <QString>
+#include <QTest>
+#include <initializer_list>
+#include <memory>
+#include <ostream>
+#include <string>
+
+#include "support/fake_desktop.h"
+#include "support/memory_file_system.h"
+#include "support/recording_printer.h"
+#include "ui/form1.h"
+#include "ui/form2.h"
+#include "ui/picture1.h"
+
+QT_BEGIN_NAMESPACE
+inline void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
+QT_END_NAMESPACE
+
+namespace vantrel::testing {
+
+/// A main window on the start-up job with recording fakes for every service,
+/// shown and active, and helpers to drive it as the operator does.
+class DesktopTest : public ::testing::Test {
+ protected:
+  DesktopTest() { applyStartUpDefaults(job); }
+
+  void SetUp() override { open(files); }
+
+  /// Opens the window anew on `fileSystem` (the memory fake, or a real disk).
+  void open(FileSystem& fileSystem) {
+    form.reset();
+    form = std::make_unique<Form1>(job, DesktopServices{chooser, messages, printer, folder,
+                                                        fileSystem});
+    form->show();
+    activate(form.get());
+  }
+
+  void TearDown() override {
+    form.reset();
+    // Closed tool dialogs are deleted later; let that happen inside the test.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
+
+  static void activate(QWidget* window) {
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+  }
+
+  template <class T>
+  T* child(const char* name) const {
+    T* found = form->findChild<T*>(QLatin1String(name));
+    EXPECT_NE(found, nullptr) << name;
+    return found;
+  }
+  QPlainTextEdit* text1() const { return child<QPlainTextEdit>("Text1"); }
+  QPlainTextEdit* text3() const { return child<QPlainTextEdit>("Text3"); }
+  QListWidget* list1() const { return child<QListWidget>("List1"); }
+  QWidget* picture1() const { return child<QWidget>("Picture1"); }
+  QAction* action(const char* name) const { return child<QAction>(name); }
+
+  /// Chooses a menu command as the operator does.
+  void choose(const char* name) const { action(name)->trigger(); }
+
+  /// Types `lines` into the entry box, each closed with Enter.
+  void typeLines(std::initializer_list<const char*> lines) const {
+    text1()->setFocus();
+    for (const char* line : lines) {
+      QTest::keyClicks(text1(), QLatin1String(line));
+      QTest::keyClick(text1(), Qt::Key_Return);
+    }
+  }
+  void typeRectangle() const { typeLines({"0,0", "2,0", "2,1", "0,1", "0,0"}); }
+
+  QString statusLine() const { return form->statusBar()->currentMessage(); }
+
+  /// The tool dialog opened by "Tool" and made the active window.
+  Form2* openTool() const {
+    choose("tl");
+    Form2* dialog = form->toolDialog();
+    EXPECT_NE(dialog, nullptr);
+    if (dialog != nullptr) {
+      EXPECT_TRUE(QTest::qWaitForWindowActive(dialog));
+    }
+    return dialog;
+  }
+  template <class T>
+  static T* control(Form2* dialog, const char* name) {
+    T* found = dialog->findChild<T*>(QLatin1String(name));
+    EXPECT_NE(found, nullptr) << name;
+    return found;
+  }
+  /// Replaces a box's text as the operator does: select all, type.
+  static void retype(QLineEdit* box, const char* text) {
+    box->setFocus();
+    box->selectAll();
+    if (*text == '\0') {
+      QTest::keyClick(box, Qt::Key_Delete);
+    } else {
+      QTest::keyClicks(box, QLatin1String(text));
+    }
+  }
+  /// Leaves the dialog for the main window, as a click into it does.
+  void backToMainWindow() const { activate(form.get()); }
+
+  JobState job;
+  FakeFileChooser chooser;
+  RecordingMessageBox messages;
+  RecordingPrinter printer;
+  FixedProgramFolder folder;
+  MemoryFileSystem files;
+  std::unique_ptr<Form1> form;
+};
+
+}  // namespace vantrel::testing

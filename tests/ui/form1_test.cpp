@@ -1,0 +1,311 @@
+#include "ui/form1.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <QFontInfo>
+#include <QImage>
+#include <QMenu>
+#include <QTemporaryDir>
+#include <vector>
+
+#include "desktop_fixture.h"
+#include "platform/disk_file_system.h"
+
+namespace vantrel::testing {
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::HasSubstr;
+using ::testing::IsEmpty;
+
+constexpr QColor kGrey(128, 128, 128);
+constexpr QColor kGreen(0, 128, 0);
+constexpr QColor kBrown(128, 64, 0);
+constexpr QColor kPurple(128, 64, 129);
+
+std::vector<std::string> captions(const QList<QAction*>& actions) {
+  std::vector<std::string> texts;
+  for (const QAction* action : actions) texts.push_back(action->text().toStdString());
+  return texts;
+}
+
+std::vector<std::string> visibleCaptions(const QList<QAction*>& actions) {
+  std::vector<std::string> texts;
+  for (const QAction* action : actions) {
+    if (action->isVisible()) texts.push_back(action->text().toStdString());
+  }
+  return texts;
+}
+
+QStringList listItems(const QListWidget* list) {
+  QStringList items;
+  for (int i = 0; i < list->count(); ++i) items << list->item(i)->text();
+  return items;
+}
+
+using Form1Test = DesktopTest;
+
+TEST_F(Form1Test, StartsMaximisedInTheEditPointsViewAtOneX) {
+  EXPECT_EQ(form->windowTitle(), QString("Vantrel"));
+  EXPECT_TRUE(form->isMaximized());
+  EXPECT_TRUE(text1()->isVisible());
+  EXPECT_TRUE(text1()->toPlainText().isEmpty());
+  EXPECT_TRUE(text1()->hasFocus());
+  EXPECT_TRUE(child<QLabel>("Label1")->isVisible());
+  EXPECT_EQ(child<QLabel>("Label1")->text(), QString("Enter X,Y Pairs"));
+  EXPECT_FALSE(picture1()->isVisible());
+  EXPECT_FALSE(list1()->isVisible());
+  EXPECT_FALSE(text3()->isVisible());
+  EXPECT_FALSE(child<QPushButton>("Command1")->isVisible());
+  EXPECT_EQ(form->background(), kGrey);
+  EXPECT_EQ(job.zoomFactor, 1);
+  EXPECT_THAT(visibleCaptions(form->menuBar()->actions()),
+              ElementsAre("File", "Edit Points", "Tool", "View", "1X"));
+}
+
+TEST_F(Form1Test, MenusHoldTheirCommandsInOrderWithoutAccessKeysOrShortcuts) {
+  EXPECT_THAT(captions(form->menuBar()->actions()),
+              ElementsAre("File", "Edit Points", "Calculate ", "Tool", "View", "Zooomm in",
+                          "Zooomm out", "1X"));
+  EXPECT_THAT(captions(child<QMenu>("fi")->actions()),
+              ElementsAre("Open Points File", "Save Points File", "Save CNC File",
+                          "Save Compact5 File", "Print Point File", "Print CNC Program"));
+  EXPECT_THAT(captions(child<QMenu>("vi")->actions()),
+              ElementsAre("Path", "Point File", "CNC Program"));
+  for (QAction* item : form->findChildren<QAction*>()) {
+    SCOPED_TRACE(item->text().toStdString());
+    EXPECT_FALSE(item->text().contains('&'));
+    EXPECT_TRUE(item->shortcut().isEmpty());
+  }
+}
+
+TEST_F(Form1Test, ControlsStandAtTheirPlacesInTwips) {
+  struct Case {
+    const char* name;
+    int left, top, width, height;  // twips
+  };
+  const Case cases[] = {
+      {"Text1", 360, 480, 4935, 7095},     {"Label1", 480, 120, 2655, 255},
+      {"Picture1", 0, 0, 11775, 7695},     {"Text3", 240, 480, 6375, 4815},
+      {"List1", 360, 360, 10695, 6990},    {"Command1", 10440, 720, 855, 375},
+  };
+  constexpr int kTwipsPerPixel = 15;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(child<QWidget>(c.name)->geometry(),
+              QRect(c.left / kTwipsPerPixel, c.top / kTwipsPerPixel, c.width / kTwipsPerPixel,
+                    c.height / kTwipsPerPixel));
+  }
+}
+
+TEST_F(Form1Test, WorkAreaFontsResolve) {
+  // The table's columns line up only in a fixed-pitch face.
+  const QFontInfo table(list1()->font());
+  EXPECT_TRUE(table.fixedPitch()) << table.family().toStdString();
+  EXPECT_DOUBLE_EQ(table.pointSizeF(), 14.25);
+  const QFontInfo entry(text1()->font());
+  EXPECT_FALSE(entry.fixedPitch()) << entry.family().toStdString();
+}
+
+TEST_F(Form1Test, EachViewShowsItsControlsOnItsColour) {
+  struct Case {
+    const char* name;
+    const char* command;
+    bool entry, plot, table, program, zoom;
+    QColor background;
+  };
+  const Case cases[] = {
+      {"path", "pth", false, true, false, false, true, kGreen},
+      {"point file", "pf", false, false, true, false, false, kBrown},
+      {"cnc program", "cn", false, false, false, true, false, kPurple},
+      {"edit points after another view", "ep", true, false, false, false, false, kGrey},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    choose(c.command);
+    EXPECT_EQ(text1()->isVisible(), c.entry);
+    EXPECT_EQ(picture1()->isVisible(), c.plot);
+    EXPECT_EQ(list1()->isVisible(), c.table);
+    EXPECT_EQ(text3()->isVisible(), c.program);
+    EXPECT_EQ(action("zn")->isVisible(), c.zoom);
+    EXPECT_EQ(action("zo")->isVisible(), c.zoom);
+    EXPECT_FALSE(action("ca")->isVisible());
+    EXPECT_FALSE(child<QPushButton>("Command1")->isVisible());
+    EXPECT_TRUE(child<QLabel>("Label1")->isVisible());
+    EXPECT_EQ(form->background(), c.background);
+  }
+}
+
+TEST_F(Form1Test, PointFileAndCncProgramRecalculateTheTypedText) {
+  typeRectangle();
+  choose("pf");
+  EXPECT_EQ(job.pointCount, 5);
+  const QStringList table = listItems(list1());
+  ASSERT_EQ(table.size(), 6);
+  EXPECT_EQ(table[0], QString("X-Corner  Y-Corner  X-Offset   Y-Offset   X-Cutter   Y-Cutter"));
+  EXPECT_EQ(table[2], QString("  2.0000,    .0000,   -.2500,    .2500,   1.7500,    .2500"));
+
+  choose("cn");
+  EXPECT_EQ(text3()->toPlainText(),
+            QString("G20 G40 G80 G90\nG92 X0 Y0 Z0\nS1200\nG00 Z0.2\nM03 F15\n"
+                    "G00 X0.2500 Y0.2500 Z0.2\nG01 X0.2500 Y0.2500 Z-0.2\n"
+                    "G01 X1.7500 Y0.2500 Z-0.2\nG01 X1.7500 Y0.7500 Z-0.2\n"
+                    "G01 X0.2500 Y0.7500 Z-0.2\nG01 X0.2500 Y0.2500 Z-0.2\n"
+                    "G00 Z 0.2\nG00 X0.0000 Y0.0000 Z 0.2\nM30\n"));
+
+  // A changed entry text is read again by the next of these commands, and the
+  // Edit Points view shows it exactly as typed.
+  choose("ep");
+  typeLines({"3,0"});
+  choose("pf");
+  EXPECT_EQ(job.pointCount, 6);
+  EXPECT_EQ(list1()->count(), 7);
+  choose("ep");
+  EXPECT_EQ(text1()->toPlainText(), QString("0,0\n2,0\n2,1\n0,1\n0,0\n3,0\n"));
+}
+
+TEST_F(Form1Test, CncProgramViewReplacesTextTypedIntoIt) {
+  typeRectangle();
+  choose("cn");
+  const QString program = text3()->toPlainText();
+  QTest::keyClicks(text3(), "G99");
+  choose("cn");
+  EXPECT_EQ(text3()->toPlainText(), program);
+}
+
+TEST_F(Form1Test, PathViewAlwaysStartsAtOneXAndShowsTheDrawing) {
+  typeRectangle();
+  choose("pth");
+  choose("zn");
+  choose("zn");
+  EXPECT_EQ(action("ix")->text(), QString("4X"));
+  choose("ep");
+  choose("pth");
+  EXPECT_EQ(job.zoomFactor, 1);
+  EXPECT_EQ(action("ix")->text(), QString("1X"));
+
+  const QImage shown = picture1()->grab().toImage();
+  int lit = 0;
+  for (int y = 0; y < shown.height(); ++y) {
+    for (int x = 0; x < shown.width(); ++x) lit += (shown.pixel(x, y) & 0xFFFFFF) != 0 ? 1 : 0;
+  }
+  EXPECT_GT(lit, 0) << "the plot area shows only black";
+}
+
+TEST_F(Form1Test, ZoomResetOutsideThePathViewKeepsTheView) {
+  choose("pf");
+  choose("ix");
+  EXPECT_TRUE(list1()->isVisible());
+  EXPECT_EQ(form->background(), kBrown);
+  EXPECT_EQ(action("ix")->text(), QString("1X"));
+}
+
+TEST_F(Form1Test, ClicksInThePlotZoomAboutTheClickedPoint) {
+  typeRectangle();
+  choose("pth");
+  QTest::mouseClick(picture1(), Qt::LeftButton, {}, QPoint(100, 100));
+  EXPECT_EQ(job.zoomFactor, 2);
+  EXPECT_EQ(action("ix")->text(), QString("2X"));
+  QTest::mouseClick(picture1(), Qt::MiddleButton, {}, QPoint(300, 100));
+  EXPECT_EQ(job.zoomFactor, 2);
+  QTest::mouseClick(picture1(), Qt::RightButton, {}, QPoint(300, 100));
+  EXPECT_EQ(job.zoomFactor, 1);
+  EXPECT_EQ(action("ix")->text(), QString("1X"));
+}
+
+TEST_F(Form1Test, MoreThanTwoHundredPointsAreNamedOnTheStatusLine) {
+  QString text;
+  for (int i = 0; i < 203; ++i) text += QString("%1,0\n").arg(i);
+  text1()->setPlainText(text);
+  choose("pf");
+  EXPECT_EQ(job.pointCount, 200);
+  EXPECT_THAT(statusLine().toStdString(), HasSubstr("Only the first 200 points are used"));
+  EXPECT_THAT(messages.shown, IsEmpty());
+
+  text1()->setPlainText("0,0\n1,1\n");
+  choose("pf");
+  EXPECT_TRUE(statusLine().isEmpty());
+}
+
+TEST_F(Form1Test, SavedPointsOpenAgainInThePathViewAtOneX) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  DiskFileSystem disk;
+  open(disk);
+  typeRectangle();
+  const std::string path = dir.filePath("part.scb").toStdString();
+  chooser.answer(path);
+  choose("spf");
+  ASSERT_THAT(messages.shown, IsEmpty());
+  ASSERT_TRUE(QFile::exists(QString::fromStdString(path)));
+
+  text1()->clear();
+  choose("pth");
+  choose("zn");
+  chooser.answer(path);
+  choose("opf");
+  EXPECT_THAT(messages.shown, IsEmpty());
+  EXPECT_EQ(text1()->toPlainText(), QString("0,0\n2,0\n2,1\n0,1\n0,0\n"));
+  EXPECT_TRUE(picture1()->isVisible());
+  EXPECT_FALSE(text1()->isVisible());
+  EXPECT_EQ(form->background(), kGreen);
+  EXPECT_EQ(job.zoomFactor, 1);
+  EXPECT_EQ(action("ix")->text(), QString("1X"));
+  EXPECT_EQ(job.pointCount, 5);
+}
+
+TEST_F(Form1Test, ACancelledFileDialogTouchesNoFile) {
+  typeRectangle();
+  for (const char* command : {"spf", "scnc", "sc5", "opf"}) {
+    SCOPED_TRACE(command);
+    chooser.cancel();
+    choose(command);
+  }
+  EXPECT_EQ(chooser.questions.size(), 4u);
+  EXPECT_THAT(files.writtenPaths, IsEmpty());
+  EXPECT_THAT(files.readPaths, IsEmpty());
+  EXPECT_THAT(messages.shown, IsEmpty());
+  EXPECT_TRUE(text1()->isVisible());
+  EXPECT_EQ(text1()->toPlainText(), QString("0,0\n2,0\n2,1\n0,1\n0,0\n"));
+}
+
+TEST_F(Form1Test, AFileThatCannotBeOpenedIsReportedAndChangesNothing) {
+  typeRectangle();
+  files.files["/jobs/broken.scb"] = "5\r\n0 , 0\r\nabc\r\n";
+  chooser.answer("/jobs/broken.scb");
+  choose("opf");
+  ASSERT_EQ(messages.shown.size(), 1u);
+  EXPECT_THAT(messages.shown[0], HasSubstr("broken.scb"));
+  EXPECT_TRUE(text1()->isVisible());
+  EXPECT_EQ(text1()->toPlainText(), QString("0,0\n2,0\n2,1\n0,1\n0,0\n"));
+}
+
+TEST_F(Form1Test, PrintCommandsSendTheirLinesToThePrinter) {
+  typeRectangle();
+  choose("ppf");
+  const std::vector<std::string> table = printer.printedLines();
+  ASSERT_EQ(table.size(), 2u + 6u + 4u);
+  EXPECT_EQ(table[3], "   .0000,    .0000,    .2500,    .2500,    .2500,    .2500");
+  EXPECT_EQ(table.back(), "Offset Left");
+  choose("pcnc");
+  EXPECT_EQ(printer.printedLines().back(), "M30");
+}
+
+TEST_F(Form1Test, ClosingTheMainWindowClosesTheToolDialogAndCommitsIt) {
+  Form2* dialog = openTool();
+  ASSERT_NE(dialog, nullptr);
+  retype(control<QLineEdit>(dialog, "Text1"), "0.75");
+  QPointer<Form2> watched(dialog);
+  form->close();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_TRUE(watched.isNull());
+  EXPECT_FLOAT_EQ(job.toolDiameter, 0.75F);
+  for (QWidget* window : QApplication::topLevelWidgets()) {
+    SCOPED_TRACE(window->objectName().toStdString());
+    EXPECT_FALSE(window->isVisible());
+  }
+}
+
+}  // namespace
+}  // namespace vantrel::testing
