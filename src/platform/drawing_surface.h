@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 
 namespace vantrel {
@@ -12,10 +13,111 @@ inline constexpr Colour kWhite = 0x00FFFFFF;
 inline constexpr Colour kYellow = 0x0000FFFF;
 inline constexpr Colour kGreen = 0x0000FF00;
 
+/// The plot area is 11775 x 7695 twips, which is 785 x 513 device pixels at 15
+/// twips per pixel.
+inline constexpr int kPlotPixelWidth = 785;
+inline constexpr int kPlotPixelHeight = 513;
+
 /// The coordinate window as the plot area keeps it: left = x1, top = y1,
 /// width = x2 - x1, height = y2 - y1 (negative when y grows upwards).
 struct CoordinateWindow {
   float left = 0, top = 0, width = 0, height = 0;
+};
+
+/// The window a plot area keeps for the corners (x1, y1) top-left and (x2, y2)
+/// bottom-right: each value computed in double precision, then rounded to float.
+inline CoordinateWindow windowFromCorners(double x1, double y1, double x2, double y2) {
+  return {static_cast<float>(x1), static_cast<float>(y1), static_cast<float>(x2 - x1),
+          static_cast<float>(y2 - y1)};
+}
+
+/// A point in drawing units, as the drawing operations take it.
+struct DrawingPoint {
+  float x = 0, y = 0;
+};
+
+/// A device pixel: column x from the left edge, row y from the top edge.
+struct DevicePixel {
+  std::int32_t x = 0, y = 0;
+  friend bool operator==(DevicePixel, DevicePixel) = default;
+};
+
+/// How drawing units land on device pixels: each axis of the coordinate window
+/// mapped linearly on its own onto the device, the window's left edge onto the
+/// centre of column 0 and its top edge onto the centre of row 0. This is the one
+/// mapping used both to draw and to decide which circles can be seen, so that
+/// the two never disagree about a pixel.
+class PixelMapping {
+ public:
+  /// Pixel coordinates are held to +-kFarPixel: far enough that nothing drawn
+  /// there reaches the device, small enough that the integer arithmetic of lines
+  /// and circles cannot overflow.
+  static constexpr std::int32_t kFarPixel = 1 << 28;
+  /// Circles with a larger pixel radius are not drawn: more than twenty plot
+  /// widths across, they would cross the plot as nearly straight arcs, and
+  /// leaving them out keeps every redraw's work bounded.
+  static constexpr std::int32_t kMaxPixelRadius = 1 << 14;
+
+  PixelMapping(CoordinateWindow window, int deviceWidth, int deviceHeight)
+      : window_(window),
+        deviceWidth_(deviceWidth),
+        deviceHeight_(deviceHeight),
+        scaleX_(deviceWidth / static_cast<double>(window.width)),
+        scaleY_(deviceHeight / static_cast<double>(window.height)) {}
+
+  const CoordinateWindow& window() const { return window_; }
+  int deviceWidth() const { return deviceWidth_; }
+  int deviceHeight() const { return deviceHeight_; }
+  /// Device pixels per drawing unit along each axis (negative for y when y grows
+  /// upwards); not finite for a window of zero or non-finite size.
+  double scaleX() const { return scaleX_; }
+  double scaleY() const { return scaleY_; }
+
+  /// The continuous device coordinates of drawing coordinates x and y; pixel
+  /// centres lie at whole numbers. Both are monotonic in their argument.
+  double deviceX(double x) const { return (x - window_.left) * scaleX_; }
+  double deviceY(double y) const { return (y - window_.top) * scaleY_; }
+
+  /// A continuous device coordinate rounded to its pixel, halves upwards, held to
+  /// +-kFarPixel; not-a-number lands at kFarPixel, off the device. Monotonic.
+  static std::int32_t roundToPixel(double v) {
+    if (std::isnan(v) || v >= kFarPixel) return kFarPixel;
+    if (v <= -kFarPixel) return -kFarPixel;
+    return static_cast<std::int32_t>(std::floor(v + 0.5));
+  }
+
+  /// The pixel on which the point (x, y) in drawing units lands.
+  DevicePixel toPixel(float x, float y) const {
+    return {roundToPixel(deviceX(x)), roundToPixel(deviceY(y))};
+  }
+
+  /// A circle's radius in pixels, measured along the horizontal axis.
+  std::int32_t pixelRadius(float radius) const {
+    return roundToPixel(radius * std::fabs(scaleX_));
+  }
+
+  /// Whether a circle of pixel radius `radius` about `centre` can put a pixel on
+  /// the device: a radius from 0 to kMaxPixelRadius and a bounding square that
+  /// meets the device. False means the circle draws nothing.
+  bool circleMayShow(DevicePixel centre, std::int32_t radius) const {
+    return radius >= 0 && radius <= kMaxPixelRadius && centre.x + radius >= 0 &&
+           centre.x - radius < deviceWidth_ && centre.y + radius >= 0 &&
+           centre.y - radius < deviceHeight_;
+  }
+
+  /// The drawing units of the device position (px, py): for whole numbers the
+  /// point that lands on the centre of that pixel.
+  DrawingPoint toDrawing(double px, double py) const {
+    return {static_cast<float>(window_.left + px / scaleX_),
+            static_cast<float>(window_.top + py / scaleY_)};
+  }
+
+ private:
+  CoordinateWindow window_;
+  int deviceWidth_;
+  int deviceHeight_;
+  double scaleX_;
+  double scaleY_;
 };
 
 /// The plot area as the Path view draws on it, in drawing units. Each axis of the
@@ -27,6 +129,11 @@ class DrawingSurface {
   /// Sets the window by its top-left (x1, y1) and bottom-right (x2, y2) corners.
   virtual void setWindow(double x1, double y1, double x2, double y2) = 0;
   virtual CoordinateWindow window() const = 0;
+  /// How the current window lands on the device pixels. The default is the
+  /// 785 x 513 pixel plot area; a surface with another device overrides it.
+  virtual PixelMapping mapping() const {
+    return PixelMapping(window(), kPlotPixelWidth, kPlotPixelHeight);
+  }
   /// Fills the whole area with black.
   virtual void clear() = 0;
   virtual void setForeColour(Colour colour) = 0;

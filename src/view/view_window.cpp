@@ -1,0 +1,105 @@
+#include "view/view_window.h"
+
+#include "geometry/cutter_offset.h"
+#include "job/number_text.h"
+#include "view/path_drawing.h"
+
+namespace vantrel {
+namespace {
+
+constexpr std::int16_t kZoomInwards = 1;
+constexpr std::int16_t kZoomOutwards = 2;
+constexpr std::int16_t kLargestZoom = 8;
+
+}  // namespace
+
+BaseWindow baseWindowFor(bool metric) {
+  // The millimetre window is the inch window times 12.
+  if (metric) return {-12, 72, 120, -12};
+  return {-1, 6, 10, -1};
+}
+
+void setViewWindow(JobState& job, DrawingSurface& surface) {
+  if (job.zoomFactor == 1) {
+    const BaseWindow base = baseWindowFor(job.isMetric());
+    job.baseWindow = base;
+    surface.setWindow(base.left, base.top, base.right, base.bottom);
+    return;
+  }
+  // Zooming is only reachable after a redraw at 1X has stored the base window;
+  // should one come first, the current unit system's window stands in for it.
+  const BaseWindow base = job.baseWindow.value_or(baseWindowFor(job.isMetric()));
+  const double width = static_cast<double>(base.right) - base.left;
+  const double height = static_cast<double>(base.top) - base.bottom;
+  const double halfWidth = (width / 2) / job.zoomFactor;
+  const double halfHeight = (height / 2) / job.zoomFactor;
+  double cx = 0, cy = 0;
+  if (job.clickPending == 1 && job.zoomDirection == kZoomInwards) {
+    cx = job.clickX;
+    cy = job.clickY;
+  } else if (job.clickPending == 0 && job.zoomDirection == kZoomInwards) {
+    // Half the base window's size, not its centre: (5.5, 3.5) in inches.
+    cx = width / 2;
+    cy = height / 2;
+  } else if (job.zoomDirection == kZoomOutwards) {
+    const CoordinateWindow shown = surface.window();
+    cx = static_cast<float>(static_cast<double>(shown.left) + shown.width / 2.0);
+    cy = static_cast<float>(static_cast<double>(shown.top) + shown.height / 2.0);
+  } else {
+    return;
+  }
+  surface.setWindow(cx - halfWidth, cy + halfHeight, cx + halfWidth, cy - halfHeight);
+}
+
+ParseReport replot(JobState& job, std::string_view entryText, DrawingSurface& surface) {
+  const ParseReport report = recalculate(entryText, job);
+  setViewWindow(job, surface);
+  job.clickPending = 0;
+  drawPath(job, surface);
+  return report;
+}
+
+ParseReport zoomIn(JobState& job, std::string_view entryText, DrawingSurface& surface) {
+  if (job.zoomFactor < kLargestZoom) job.zoomFactor = static_cast<std::int16_t>(job.zoomFactor * 2);
+  job.zoomDirection = kZoomInwards;
+  return replot(job, entryText, surface);
+}
+
+ParseReport zoomOut(JobState& job, std::string_view entryText, DrawingSurface& surface) {
+  if (job.zoomFactor > 1) job.zoomFactor = static_cast<std::int16_t>(job.zoomFactor / 2);
+  job.zoomDirection = kZoomOutwards;
+  return replot(job, entryText, surface);
+}
+
+ParseReport zoomReset(JobState& job, std::string_view entryText, DrawingSurface& surface) {
+  job.zoomFactor = 1;
+  return replot(job, entryText, surface);
+}
+
+std::optional<ParseReport> plotMouseDown(JobState& job, std::string_view entryText,
+                                         DrawingSurface& surface, PlotButton button, float x,
+                                         float y) {
+  auto click = [&](std::int16_t direction) {
+    job.clickX = x;
+    job.clickY = y;
+    job.clickPending = 1;
+    job.zoomDirection = direction;
+  };
+  if (button == PlotButton::Left) {
+    click(kZoomInwards);
+    return zoomIn(job, entryText, surface);
+  }
+  if (button == PlotButton::Right) {
+    click(kZoomOutwards);
+    return zoomOut(job, entryText, surface);
+  }
+  return std::nullopt;
+}
+
+ParseReport plotFocusGained(JobState& job, std::string_view entryText, DrawingSurface& surface) {
+  return replot(job, entryText, surface);
+}
+
+std::string zoomCaption(const JobState& job) { return generalText(job.zoomFactor) + "X"; }
+
+}  // namespace vantrel

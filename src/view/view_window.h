@@ -1,0 +1,63 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "input/point_parser.h"
+#include "job/job_state.h"
+#include "platform/drawing_surface.h"
+
+namespace vantrel {
+
+// The Path view's coordinate window and its zoom commands. Each command changes
+// the zoom state in the job and redraws through `replot`; none of them touches
+// the zoom indicator: the caller sets it from `zoomCaption` after the command
+// returns. The caption depends on `zoomFactor` alone, which the redraw does not
+// change, so setting it afterwards shows what setting it before the redraw would.
+
+/// The window at zoom factor 1: (-1, 6) to (10, -1) in inches, (-12, 72) to
+/// (120, -12) in millimetres.
+BaseWindow baseWindowFor(bool metric);
+
+/// Sets the plot area's window for the job's zoom state. At zoom factor 1 it
+/// stores the base window of the current unit system in `job.baseWindow` and
+/// shows it. Otherwise it shows the stored base window's width and height divided
+/// by the zoom factor, centred on the click (a click zoom in), on (W / 2, H / 2)
+/// (a menu zoom in) or on the centre of the window now set (a zoom out); with no
+/// zoom direction yet it leaves the window as it is. A base window not stored yet
+/// counts as that of the current unit system. Leaves `clickPending` alone.
+void setViewWindow(JobState& job, DrawingSurface& surface);
+
+/// `replot`: the recalculation of `entryText`, the window (`setViewWindow`),
+/// `clickPending` back to 0, and the drawing (`drawPath`). Returns what the
+/// recalculation's parse found.
+ParseReport replot(JobState& job, std::string_view entryText, DrawingSurface& surface);
+
+/// "Zooomm in": doubles a zoom factor below 8, marks the direction inwards and
+/// redraws.
+ParseReport zoomIn(JobState& job, std::string_view entryText, DrawingSurface& surface);
+/// "Zooomm out": halves a zoom factor above 1, marks the direction outwards and
+/// redraws.
+ParseReport zoomOut(JobState& job, std::string_view entryText, DrawingSurface& surface);
+/// The "1X" command: zoom factor 1 and a redraw.
+ParseReport zoomReset(JobState& job, std::string_view entryText, DrawingSurface& surface);
+
+/// Mouse buttons as the plot area reports them.
+enum class PlotButton { Left, Right, Other };
+
+/// A mouse button pressed in the plot area at (x, y) in drawing units. The left
+/// button records the click and zooms in about it; the right button records the
+/// click and zooms out about the centre of the window shown. Returns the redraw's
+/// parse report, nothing for any other button, which changes nothing.
+std::optional<ParseReport> plotMouseDown(JobState& job, std::string_view entryText,
+                                         DrawingSurface& surface, PlotButton button, float x,
+                                         float y);
+
+/// The plot area took the keyboard focus: a redraw.
+ParseReport plotFocusGained(JobState& job, std::string_view entryText, DrawingSurface& surface);
+
+/// The zoom indicator: the zoom factor's digits and "X" ("1X", "2X", "4X", "8X").
+std::string zoomCaption(const JobState& job);
+
+}  // namespace vantrel

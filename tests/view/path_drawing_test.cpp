@@ -1,0 +1,324 @@
+#include "view/path_drawing.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <random>
+#include <utility>
+#include <vector>
+
+#include "geometry/cutter_offset.h"
+#include "support/recording_surface.h"
+#include "view/raster_surface.h"
+#include "view/view_window.h"
+
+namespace vantrel {
+namespace {
+
+using Kind = DrawCall::Kind;
+
+struct Point {
+  double x, y;
+};
+
+// A job with the start-up tool whose corners and tool centres are given directly,
+// with no offset computation.
+JobState jobWith(const std::vector<Point>& corners, const std::vector<Point>& centres) {
+  JobState job;
+  applyStartUpDefaults(job);
+  job.pointCount = static_cast<std::int16_t>(centres.size());
+  for (std::size_t i = 0; i < centres.size(); ++i) {
+    const int slot = static_cast<int>(i) + 1;
+    job.points.cornerX.set(slot, corners[i].x);
+    job.points.cornerY.set(slot, corners[i].y);
+    job.points.cutterX.set(slot, centres[i].x);
+    job.points.cutterY.set(slot, centres[i].y);
+  }
+  return job;
+}
+
+JobState toolPathJob(const std::vector<Point>& centres) { return jobWith(centres, centres); }
+
+// Draws the job in the base window of its units onto a recording surface.
+RecordingSurface recorded(JobState job) {
+  RecordingSurface surface;
+  const BaseWindow base = baseWindowFor(job.isMetric());
+  surface.setWindow(base.left, base.top, base.right, base.bottom);
+  surface.forget();
+  drawPath(job, surface);
+  return surface;
+}
+
+// The calls after the green fill colour is set: the tool-centre path.
+std::vector<DrawCall> toolPathCalls(const RecordingSurface& surface) {
+  const std::vector<DrawCall>& calls = surface.calls();
+  for (std::size_t i = 0; i < calls.size(); ++i) {
+    if (calls[i].kind == Kind::FillColour) return {calls.begin() + static_cast<long>(i) + 1, calls.end()};
+  }
+  ADD_FAILURE() << "no fill colour was set";
+  return {};
+}
+
+TEST(PathDrawing, GridAloneWhenThereAreNoPoints) {
+  struct Case {
+    const char* name;
+    bool metric;
+    std::size_t dots;
+    float first, last, lastY, spacing;
+  };
+  const Case cases[] = {
+      {"inches: 12 columns of 8 dots", false, 96, -1, 10, 6, 1},
+      {"millimetres: 14 columns of 10 dots", true, 140, -10, 120, 80, 10},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    JobState job = toolPathJob({});
+    job.metric = c.metric ? kTrue : kFalse;
+    const RecordingSurface surface = recorded(job);
+    const std::vector<DrawCall>& calls = surface.calls();
+    ASSERT_EQ(calls.size(), c.dots + 4);
+    EXPECT_EQ(calls[0].kind, Kind::Clear);
+    EXPECT_EQ(calls[1], (DrawCall{Kind::ForeColour, 0, 0, 0, 0, 0, 0, 0, kYellow}));
+    std::size_t column = 0, row = 0;
+    const std::size_t rows = c.dots / static_cast<std::size_t>((c.last - c.first) / c.spacing + 1);
+    for (std::size_t i = 0; i < c.dots; ++i) {
+      const DrawCall& dot = calls[2 + i];
+      ASSERT_EQ(dot.kind, Kind::Dot);
+      EXPECT_EQ(dot.colour, kWhite);  // white although the foreground is yellow
+      EXPECT_EQ(dot.x, c.first + c.spacing * static_cast<float>(column));
+      EXPECT_EQ(dot.y, c.first + c.spacing * static_cast<float>(row));
+      if (++row == rows) {
+        row = 0;
+        ++column;
+      }
+    }
+    EXPECT_EQ(calls[c.dots + 1].y, c.lastY);
+    EXPECT_EQ(calls[c.dots + 2], (DrawCall{Kind::ForeColour, 0, 0, 0, 0, 0, 0, 0, kGreen}));
+    EXPECT_EQ(calls[c.dots + 3], (DrawCall{Kind::FillColour, 0, 0, 0, 0, 0, 0, 0, kGreen}));
+  }
+}
+
+TEST(PathDrawing, OnePointGivesAWhiteCornerDotAndOneToolCircleWithItsGreenDot) {
+  const RecordingSurface surface = recorded(jobWith({{1, 2}}, {{1.25, 2.5}}));
+  const std::vector<DrawCall>& calls = surface.calls();
+  ASSERT_EQ(calls.size(), 96u + 7);
+  EXPECT_EQ(calls[98], (DrawCall{Kind::Dot, 0, 0, 0, 0, 1, 2, 0, kWhite}));
+  const std::vector<DrawCall> tool = toolPathCalls(surface);
+  ASSERT_EQ(tool.size(), 2u);
+  EXPECT_EQ(tool[0], (DrawCall{Kind::Circle, 0, 0, 0, 0, 1.25F, 2.5F, 0.25F, 0}));
+  EXPECT_EQ(tool[1], (DrawCall{Kind::Dot, 0, 0, 0, 0, 1.25F, 2.5F, 0, kGreen}));
+  EXPECT_EQ(surface.count(Kind::Line), 0u);
+}
+
+TEST(PathDrawing, EnteredPathIsYellowLinesFromTheFirstCorner) {
+  const RecordingSurface surface =
+      recorded(jobWith({{0, 0}, {2, 0}, {2, 1}}, {{0.25, 0.25}, {1.75, 0.25}, {1.75, 0.75}}));
+  const std::vector<DrawCall>& calls = surface.calls();
+  // After the grid: the white dot, then the lines while the foreground is yellow.
+  EXPECT_EQ(calls[98], (DrawCall{Kind::Dot, 0, 0, 0, 0, 0, 0, 0, kWhite}));
+  EXPECT_EQ(calls[99], (DrawCall{Kind::Line, 0, 0, 0, 0, 2, 0, 0, 0}));
+  EXPECT_EQ(calls[100], (DrawCall{Kind::Line, 0, 0, 0, 0, 2, 1, 0, 0}));
+  EXPECT_EQ(calls[101].kind, Kind::ForeColour);
+  EXPECT_EQ(calls[101].colour, kGreen);
+}
+
+TEST(PathDrawing, SegmentOf1Point9GetsTwelveCirclesAThirdOfTheDiameterApartThenTheEndCircle) {
+  const RecordingSurface surface = recorded(toolPathJob({{0, 0}, {1.9, 0}}));
+  const std::vector<DrawCall> tool = toolPathCalls(surface);
+  ASSERT_EQ(tool.size(), 2u + 1 + 12 + 1);
+  EXPECT_EQ(tool[2], (DrawCall{Kind::Line, 0, 0, 0, 0, 1.9F, 0, 0, 0}));
+  const float step = 0.5F / 3.0F;
+  EXPECT_EQ(step, 0.16666667F);
+  for (int k = 0; k < 12; ++k) {
+    SCOPED_TRACE(k);
+    const DrawCall& c = tool[3 + static_cast<std::size_t>(k)];
+    ASSERT_EQ(c.kind, Kind::Circle);
+    EXPECT_FLOAT_EQ(c.x, static_cast<float>(k * static_cast<double>(step)));
+    EXPECT_EQ(c.y, 0.0F);
+    EXPECT_EQ(c.radius, 0.25F);
+  }
+  EXPECT_EQ(tool[15], (DrawCall{Kind::Circle, 0, 0, 0, 0, 1.9F, 0, 0.25F, 0}));
+}
+
+TEST(PathDrawing, EachToolSegmentStartsAtThePreviousToolCentre) {
+  JobState job;
+  applyStartUpDefaults(job);
+  recalculate("0,0\r\n2,0\r\n2,1\r\n0,1\r\n0,0\r\n", job);
+  const RecordingSurface surface = recorded(job);
+  const std::vector<DrawCall> tool = toolPathCalls(surface);
+  int segment = 1;
+  for (std::size_t i = 1; i < tool.size(); ++i) {
+    if (tool[i].kind != Kind::Line) continue;
+    SCOPED_TRACE(segment);
+    // Whatever came before the line left the current position on the previous
+    // tool centre, never on the last circle along the segment.
+    const DrawCall& before = tool[i - 1];
+    EXPECT_TRUE(before.kind == Kind::Circle || before.kind == Kind::Dot);
+    EXPECT_EQ(before.x, static_cast<float>(job.points.cutterX[segment]));
+    EXPECT_EQ(before.y, static_cast<float>(job.points.cutterY[segment]));
+    EXPECT_EQ(tool[i].x, static_cast<float>(job.points.cutterX[segment + 1]));
+    EXPECT_EQ(tool[i].y, static_cast<float>(job.points.cutterY[segment + 1]));
+    ++segment;
+  }
+  EXPECT_EQ(segment, 5);
+}
+
+TEST(PathDrawing, SegmentsWithoutAUsableStepGetOnlyTheirEndCircle) {
+  struct Case {
+    const char* name;
+    Point from, to;
+    float diameter;
+  };
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  const float inf = std::numeric_limits<float>::infinity();
+  const Case cases[] = {
+      {"two equal tool centres: length 0", {1, 1}, {1, 1}, 0.5F},
+      {"diameter 0: the step would never advance", {0, 0}, {3, 0}, 0.0F},
+      {"negative diameter: the step would go backwards", {0, 0}, {3, 0}, -0.5F},
+      {"diameter not a number", {0, 0}, {3, 0}, nan},
+      {"infinite diameter", {0, 0}, {3, 0}, inf},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    JobState job = toolPathJob({c.from, c.to});
+    job.toolDiameter = c.diameter;
+    const std::vector<DrawCall> tool = toolPathCalls(recorded(job));
+    ASSERT_EQ(tool.size(), 4u);
+    EXPECT_EQ(tool[2].kind, Kind::Line);
+    EXPECT_EQ(tool[3], (DrawCall{Kind::Circle, 0, 0, 0, 0, static_cast<float>(c.to.x),
+                                 static_cast<float>(c.to.y), 0.25F, 0}));
+  }
+}
+
+TEST(PathDrawing, TinyToolsHandOverOneCirclePerPixelCrossedNotOnePerStep) {
+  struct Case {
+    const char* name;
+    float diameter;
+  };
+  // A 10 mm segment is about 60 pixels long at 1X; with steps of 0.1 mm and less
+  // the circles would number from 300 to billions.
+  const Case cases[] = {
+      {"engraving bit 0.1 mm", 0.1F},
+      {"0.00001 mm", 0.00001F},
+      {"1E-30 mm, far below the float resolution of the coordinates", 1e-30F},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    JobState job = toolPathJob({{10, 10}, {20, 13}});
+    job.metric = kTrue;
+    job.toolDiameter = c.diameter;
+    job.toolRadius = c.diameter / 2;
+    const RecordingSurface surface = recorded(job);
+    const std::size_t circles = surface.count(Kind::Circle);
+    // 10 mm across and 3 mm up: at most 60 + 19 + 1 pixels, plus the end circles.
+    EXPECT_GE(circles, 60u);
+    EXPECT_LE(circles, 83u);
+  }
+}
+
+TEST(PathDrawing, CirclesThatCannotReachThePlotAreaAreLeftOut) {
+  // A segment from inside the 1X window to 100 inches right of it.
+  JobState job = toolPathJob({{5, 3}, {105, 3}});
+  const std::vector<DrawCall> tool = toolPathCalls(recorded(job));
+  // Steps of 1/6 inch up to x = 10 + the radius (the circle's edge still shows):
+  // from x = 5 to 10.25 that is 32 circles, then the end circle far off.
+  std::size_t along = 0;
+  for (const DrawCall& call : tool) {
+    if (call.kind == Kind::Circle) ++along;
+  }
+  EXPECT_EQ(along, 1u + 32u + 1u);
+  EXPECT_EQ(tool.back(), (DrawCall{Kind::Circle, 0, 0, 0, 0, 105, 3, 0.25F, 0}));
+}
+
+TEST(PathDrawing, HugeCoordinatesDrawFiniteCallsAndEnd) {
+  struct Case {
+    const char* name;
+    std::vector<Point> centres;
+  };
+  const Case cases[] = {
+      {"across 2E+300", {{-1e300, 3}, {1e300, 3}, {1e300, -1e300}}},
+      {"from the window to 1E+300", {{1, 1}, {1e300, 1e300}, {2, 2}}},
+      {"squares of the differences overflow", {{-1e300, -1e300}, {1e300, 1e300}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    JobState job = toolPathJob(c.centres);
+    job.toolDiameter = 0.001F;
+    job.toolRadius = 0.0005F;
+    const RecordingSurface surface = recorded(job);
+    for (const DrawCall& call : surface.calls()) {
+      EXPECT_TRUE(std::isfinite(call.x) && std::isfinite(call.y)) << ::testing::PrintToString(call);
+    }
+    EXPECT_LT(surface.calls().size(), 10000u);
+  }
+}
+
+TEST(ToolCentreWalk, LengthAndStepsStayFiniteForHugeVectors) {
+  EXPECT_DOUBLE_EQ(segmentLength(3, 4), 5);
+  EXPECT_DOUBLE_EQ(segmentLength(3e300, 4e300), 5e300);
+  EXPECT_DOUBLE_EQ(segmentLength(3e-300, 4e-300), 5e-300);
+  const ToolCentreWalk walk(-1e300, 0, 1e300, 0, 0.5F);
+  EXPECT_GT(walk.lastStep(), 0);
+  EXPECT_TRUE(std::isfinite(walk.step()));
+  const DrawingPoint end = walk.centre(walk.lastStep());
+  EXPECT_EQ(end.x, std::numeric_limits<float>::max());
+}
+
+TEST(ToolCentreWalk, TheLastStepMayFallOnTheEnd) {
+  // 0.75 / 3 = 0.25 exactly: a segment of 1 has steps at 0, 0.25, 0.5, 0.75, 1.
+  const ToolCentreWalk walk(0, 0, 1, 0, 0.75F);
+  EXPECT_EQ(walk.lastStep(), 4);
+  EXPECT_EQ(walk.centre(4).x, 1.0F);
+}
+
+// Random jobs drawn twice through the raster: once with every circle of every
+// step, once with only the circles that can change the picture. The pictures
+// must be the same to the last byte.
+TEST(CircleCulling, PictureIsByteIdenticalToDrawingEveryCircle) {
+  std::mt19937 random(20240611);
+  auto uniform = [&](double lo, double hi) { return std::uniform_real_distribution<>(lo, hi)(random); };
+  auto pick = [&](int n) { return std::uniform_int_distribution<>(0, n - 1)(random); };
+  const float inchDiameters[] = {0.5F, 0.05F, 0.004F, 0.0007F};
+  const std::int16_t zooms[] = {1, 2, 4, 8};
+  for (int round = 0; round < 40; ++round) {
+    SCOPED_TRACE(round);
+    const bool metric = round % 2 == 1;
+    const double unit = metric ? 12 : 1;  // the millimetre window is 12 times the inch one
+    JobState job;
+    applyStartUpDefaults(job);
+    job.metric = metric ? kTrue : kFalse;
+    job.toolDiameter = inchDiameters[pick(4)] * static_cast<float>(unit);
+    job.toolRadius = job.toolDiameter / 2;
+    if (round % 5 == 4) job.toolRadius *= 9;  // a points file may store any radius
+    const int points = 2 + pick(8);
+    job.pointCount = static_cast<std::int16_t>(points);
+    for (int i = 1; i <= points; ++i) {
+      // Mostly inside the 1X window, some well outside; now and then a repeat.
+      double x = uniform(-3, 12) * unit, y = uniform(-3, 8) * unit;
+      if (i > 1 && pick(8) == 0) {
+        x = job.points.cutterX[i - 1];
+        y = job.points.cutterY[i - 1];
+      }
+      job.points.cornerX.set(i, x);
+      job.points.cornerY.set(i, y);
+      job.points.cutterX.set(i, x + uniform(-0.3, 0.3) * unit);
+      job.points.cutterY.set(i, y + uniform(-0.3, 0.3) * unit);
+    }
+    const BaseWindow base = baseWindowFor(metric);
+    const double zoom = zooms[pick(4)];
+    const double hx = (base.right - base.left) / 2.0 / zoom, hy = (base.top - base.bottom) / 2.0 / zoom;
+    const double cx = uniform(base.left, base.right), cy = uniform(base.bottom, base.top);
+
+    RasterSurface culled, every;
+    for (RasterSurface* s : {&culled, &every}) s->setWindow(cx - hx, cy + hy, cx + hx, cy - hy);
+    drawPath(job, culled, CircleCulling::Visible);
+    drawPath(job, every, CircleCulling::Every);
+    const std::size_t bytes = static_cast<std::size_t>(culled.bytesPerLine()) * culled.height();
+    EXPECT_EQ(std::memcmp(culled.pixels(), every.pixels(), bytes), 0);
+  }
+}
+
+}  // namespace
+}  // namespace vantrel
