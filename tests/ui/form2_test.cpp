@@ -1,0 +1,203 @@
+#include "ui/form2.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "desktop_fixture.h"
+
+namespace vantrel::testing {
+namespace {
+
+using ::testing::HasSubstr;
+using ::testing::IsEmpty;
+
+/// The tool dialog opened from the main window, with its controls at hand.
+class Form2Test : public DesktopTest {
+ protected:
+  void SetUp() override {
+    DesktopTest::SetUp();
+    attach();
+  }
+
+  /// Opens the dialog with "Tool" and finds its controls.
+  void attach() {
+    dialog = openTool();
+    ASSERT_NE(dialog, nullptr);
+    diameter = control<QLineEdit>(dialog, "Text1");
+    feed = control<QLineEdit>(dialog, "Text2");
+    speed = control<QLineEdit>(dialog, "Text3");
+    left = control<QRadioButton>(dialog, "Option1");
+    right = control<QRadioButton>(dialog, "Option2");
+    millimetres = control<QRadioButton>(dialog, "Option3");
+    inches = control<QRadioButton>(dialog, "Option4");
+  }
+
+  void expectBoxes(const char* d, const char* f, const char* s) const {
+    EXPECT_EQ(diameter->text(), QString(d));
+    EXPECT_EQ(feed->text(), QString(f));
+    EXPECT_EQ(speed->text(), QString(s));
+  }
+  static void click(QRadioButton* option) {
+    QTest::mouseClick(option, Qt::LeftButton, {}, QPoint(6, option->height() / 2));
+  }
+  /// Opens the dialog again after closing it.
+  void reopen() {
+    dialog->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    attach();
+  }
+
+  Form2* dialog = nullptr;
+  QLineEdit* diameter = nullptr;
+  QLineEdit* feed = nullptr;
+  QLineEdit* speed = nullptr;
+  QRadioButton* left = nullptr;
+  QRadioButton* right = nullptr;
+  QRadioButton* millimetres = nullptr;
+  QRadioButton* inches = nullptr;
+};
+
+TEST_F(Form2Test, FirstOpeningShowsTheStartUpTool) {
+  EXPECT_EQ(dialog->windowTitle(), QString("Tool Description"));
+  EXPECT_EQ(dialog->parentWidget(), nullptr);
+  EXPECT_EQ(dialog->size(), QSize(4890 / 15, 3660 / 15));
+  EXPECT_EQ(dialog->minimumSize(), dialog->maximumSize());
+  EXPECT_EQ(dialog->palette().color(QPalette::Window), QColor(128, 0, 128));
+  expectBoxes("0.5", "15", "1200");
+  EXPECT_TRUE(left->isChecked());
+  EXPECT_FALSE(right->isChecked());
+  EXPECT_TRUE(inches->isChecked());
+  EXPECT_FALSE(millimetres->isChecked());
+}
+
+TEST_F(Form2Test, UnitOptionsResetDiameterFeedAndZoomButNotSpeedOrTheZoomCaption) {
+  choose("pth");
+  choose("zn");
+  ASSERT_EQ(action("ix")->text(), QString("2X"));
+  activate(dialog);
+  retype(diameter, "0.8");
+  retype(speed, "900");
+
+  click(millimetres);
+  expectBoxes("5", "100", "1200");
+  EXPECT_TRUE(job.isMetric());
+  EXPECT_FLOAT_EQ(job.toolRadius, 2.5F);
+  EXPECT_EQ(job.zoomFactor, 1);
+  EXPECT_EQ(action("ix")->text(), QString("2X"));
+
+  click(inches);
+  expectBoxes("0.5", "15", "1200");
+  EXPECT_FALSE(job.isMetric());
+  EXPECT_FLOAT_EQ(job.toolRadius, 0.25F);
+}
+
+TEST_F(Form2Test, FillingFromAMetricJobDoesNotRunTheUnitSwitch) {
+  dialog->close();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  job.metric = kTrue;
+  job.toolDiameter = 7;
+  job.feedRate = 250;
+  job.zoomFactor = 4;
+  attach();
+  EXPECT_TRUE(millimetres->isChecked());
+  expectBoxes("7", "250", "1200");
+  EXPECT_FLOAT_EQ(job.toolDiameter, 7.0F);
+  EXPECT_EQ(job.zoomFactor, 4);
+}
+
+TEST_F(Form2Test, LeavingForTheMainWindowCommitsTheBoxes) {
+  retype(diameter, "0.75");
+  retype(feed, "20");
+  EXPECT_FLOAT_EQ(job.toolDiameter, 0.5F);
+  backToMainWindow();
+  EXPECT_FLOAT_EQ(job.toolDiameter, 0.75F);
+  EXPECT_FLOAT_EQ(job.toolRadius, 0.375F);
+  EXPECT_FLOAT_EQ(job.feedRate, 20.0F);
+  EXPECT_TRUE(dialog->rejection().isEmpty());
+}
+
+TEST_F(Form2Test, OffsetRightSetsTheSideAtOnce) {
+  click(right);
+  EXPECT_EQ(job.offsetSide, kOffsetRight);
+  click(left);
+  EXPECT_EQ(job.offsetSide, kOffsetLeft);
+}
+
+TEST_F(Form2Test, ClosingCommitsAndTheNextOpeningShowsTheCommittedValues) {
+  retype(diameter, "0.75");
+  click(right);
+  reopen();
+  EXPECT_FLOAT_EQ(job.toolDiameter, 0.75F);
+  expectBoxes("0.75", "15", "1200");
+  EXPECT_TRUE(right->isChecked());
+}
+
+TEST_F(Form2Test, ToolWhileOpenBringsTheSameDialogForward) {
+  backToMainWindow();
+  choose("tl");
+  EXPECT_EQ(form->toolDialog(), dialog);
+  EXPECT_TRUE(QTest::qWaitForWindowActive(dialog));
+  int dialogs = 0;
+  for (QWidget* window : QApplication::topLevelWidgets()) {
+    if (qobject_cast<Form2*>(window) != nullptr && window->isVisible()) ++dialogs;
+  }
+  EXPECT_EQ(dialogs, 1);
+}
+
+TEST_F(Form2Test, ActivatingShowsTheJobsToolButKeepsTheDialogsSide) {
+  backToMainWindow();
+  // What opening a points file does to the job while the dialog is open.
+  job.toolDiameter = 0.125F;
+  job.spindleSpeed = 3000;
+  job.offsetSide = kOffsetRight;
+  choose("tl");
+  ASSERT_TRUE(QTest::qWaitForWindowActive(dialog));
+  expectBoxes("0.125", "15", "3000");
+  EXPECT_TRUE(left->isChecked());
+  EXPECT_EQ(job.offsetSide, kOffsetLeft);
+}
+
+TEST_F(Form2Test, RejectedBoxesKeepTheirValuesAndAreNamedWithoutAModalBox) {
+  retype(diameter, "abc");
+  retype(feed, "");
+  retype(speed, "900");
+  backToMainWindow();
+
+  EXPECT_FLOAT_EQ(job.toolDiameter, 0.5F);
+  EXPECT_FLOAT_EQ(job.toolRadius, 0.25F);
+  EXPECT_FLOAT_EQ(job.feedRate, 15.0F);
+  EXPECT_FLOAT_EQ(job.spindleSpeed, 900.0F);
+  EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+  EXPECT_THAT(messages.shown, IsEmpty());
+
+  const std::string rejection = dialog->rejection().toStdString();
+  EXPECT_THAT(rejection, HasSubstr("Diameter"));
+  EXPECT_THAT(rejection, HasSubstr("abc"));
+  EXPECT_THAT(rejection, HasSubstr("Horizontal Feed"));
+  EXPECT_THAT(rejection, ::testing::Not(HasSubstr("Speed RPM")));
+  EXPECT_TRUE(control<QLabel>(dialog, "messageLine")->isVisibleTo(dialog));
+  // The main window, where the operator now is, names it too.
+  EXPECT_THAT(statusLine().toStdString(), HasSubstr("Diameter"));
+  EXPECT_NE(diameter->palette().color(QPalette::Base), speed->palette().color(QPalette::Base));
+
+  // Back in the dialog, the boxes show the job's values again.
+  choose("tl");
+  ASSERT_TRUE(QTest::qWaitForWindowActive(dialog));
+  expectBoxes("0.5", "15", "900");
+  backToMainWindow();
+  EXPECT_TRUE(dialog->rejection().isEmpty());
+  EXPECT_FALSE(control<QLabel>(dialog, "messageLine")->isVisibleTo(dialog));
+  EXPECT_TRUE(statusLine().isEmpty());
+}
+
+TEST_F(Form2Test, CommittedValuesReachTheNextCommand) {
+  typeRectangle();
+  activate(dialog);
+  retype(diameter, "1");
+  backToMainWindow();
+  choose("cn");
+  EXPECT_THAT(text3()->toPlainText().toStdString(), HasSubstr("G01 X1.5000 Y0.5000 Z-0.2"));
+}
+
+}  // namespace
+}  // namespace vantrel::testing
