@@ -35,9 +35,12 @@ double segmentAngle(double dx, double dy) {
 
 }  // namespace
 
-void computeOffsets(JobState& job) {
+void computeOffsets(JobState& job) { computeOffsets(job, nullptr); }
+
+void computeOffsets(JobState& job, OffsetNotes* notes) {
   const int pointCount = job.pointCount;
   assert(pointCount >= 0 && pointCount <= kMaxPoints);
+  if (notes != nullptr) notes->clamped.reset();
   if (pointCount <= 0) return;
 
   PointTable& table = job.points;
@@ -111,6 +114,7 @@ void computeOffsets(JobState& job) {
     if (std::abs(halfSine) < kReversalSine) {
       halfAngle = kHalfPiApprox;
       halfSine = std::sin(halfAngle);
+      if (notes != nullptr) notes->clamped.set(static_cast<std::size_t>(i));
     }
     const double offsetDistance = toolRadius / halfSine;
 
@@ -126,8 +130,12 @@ void computeOffsets(JobState& job) {
 }
 
 ParseReport recalculate(std::string_view entryText, JobState& job) {
+  return recalculate(entryText, job, nullptr);
+}
+
+ParseReport recalculate(std::string_view entryText, JobState& job, OffsetNotes* notes) {
   const ParseReport report = fetchum(entryText, job);
-  computeOffsets(job);
+  computeOffsets(job, notes);
   return report;
 }
 

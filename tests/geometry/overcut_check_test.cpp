@@ -1,0 +1,370 @@
+#include "geometry/overcut_check.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <random>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "geometry/cutter_offset.h"
+
+namespace vantrel {
+namespace {
+
+// The computed tool centres stand up to a few 1e-7 from the exact ones (they are
+// placed with 3.141592 for pi), so depths measured from them match the exact
+// geometry to about that.
+constexpr double kCentreDeparture = 1e-6;
+
+struct Checked {
+  JobState job;
+  OffsetNotes notes;
+  std::vector<OvercutFinding> findings;
+};
+
+/// Recalculates `text` (one "X,Y" a line, ";" between lines) and checks it.
+Checked check(std::string_view text, std::int16_t side, float radius = 0.25F) {
+  std::string entry;
+  for (char c : text) {
+    if (c == ';') {
+      entry += "\r\n";
+    } else {
+      entry += c;
+    }
+  }
+  Checked c;
+  applyStartUpDefaults(c.job);
+  c.job.offsetSide = side;
+  c.job.toolRadius = radius;
+  recalculate(entry, c.job, &c.notes);
+  c.findings = checkOvercut(c.job, c.notes);
+  return c;
+}
+
+std::vector<OvercutFinding> problemsOf(const std::vector<OvercutFinding>& findings) {
+  std::vector<OvercutFinding> problems;
+  std::copy_if(findings.begin(), findings.end(), std::back_inserter(problems),
+               [](const OvercutFinding& f) { return f.kind == FindingKind::Problem; });
+  return problems;
+}
+
+std::vector<std::string> textsOf(const std::vector<OvercutFinding>& findings) {
+  std::vector<std::string> texts;
+  for (const OvercutFinding& f : findings) texts.push_back(f.text);
+  return texts;
+}
+
+struct Cut {
+  int firstCorner;
+  double depth;
+};
+
+struct CutCase {
+  const char* name;
+  const char* text;
+  std::int16_t side;
+  std::vector<Cut> cuts;
+  float radius = 0.25F;
+};
+
+TEST(CheckOvercut, FindsTheCutsOfHandMadeJobs) {
+  const double r = 0.25;
+  const CutCase cases[] = {
+      // Every tool centre runs r from one wall of the 0.3 slot and so 0.3 - r = 0.05
+      // from the other: the tool reaches r - 0.05 past it, along each of the three
+      // tool-centre segments.
+      {"slot narrower than the tool",
+       "0,0;2,0;2,0.3;0,0.3",
+       kOffsetLeft,
+       {{1, r - 0.05}, {2, r - 0.05}, {3, r - 0.05}}},
+      // The first leg is 0.2 long, shorter than the radius; the tool centre at its
+      // start, (0, r), is already (1 - r) / sqrt(26) from the second leg's line
+      // 5x + y = 1.
+      {"inside corner after a leg shorter than the radius",
+       "0,0;0.2,0;0,1",
+       kOffsetLeft,
+       {{1, r - (1 - r) / std::sqrt(26.0)}}},
+      // The clamped tool centre (2, r) is followed by (1, -r): the move crosses the
+      // path, whose line then lies at distance 0.
+      {"exact reversal", "0,0;2,0;1,0", kOffsetLeft, {{2, r}}},
+      // Corner 2 repeats corner 3, so it gets a straight tool centre (1, r) instead
+      // of the inside corner's; that stands r / sqrt(2) from the 45-degree leg.
+      {"equal corners before an inside corner",
+       "0,0;1,0;1,0;2,1",
+       kOffsetLeft,
+       {{1, r - r / std::sqrt(2.0)}, {2, r - r / std::sqrt(2.0)}}},
+      // Towards negative X the repeated corner reads as a reversal, and corner 3's
+      // tool centre lands on the wrong side of the path: both moves cross it.
+      {"equal corners on a path towards negative X",
+       "2,0;1,0;1,0;0,0",
+       kOffsetLeft,
+       {{2, r}, {3, r}}},
+      // The tool centre of corner 2 stands 8.2 radii back inside the narrow wedge;
+      // the first tool centre (0, r) is 1 / sqrt(17) from the second leg x + 4y = 2.
+      {"near reversal just outside the clamp",
+       "0,0;2,0;0,0.5",
+       kOffsetLeft,
+       {{1, r - 1 / std::sqrt(17.0)}}},
+      {"rectangle, inside", "0,0;2,0;2,1;0,1;0,0", kOffsetLeft, {}},
+      {"rectangle, outside", "0,0;2,0;2,1;0,1;0,0", kOffsetRight, {}},
+      {"open corner, left", "0,0;2,0;2,1", kOffsetLeft, {}},
+      {"open corner, right", "0,0;2,0;2,1", kOffsetRight, {}},
+      {"straight line through a middle corner", "0,0;1,0;2,0", kOffsetLeft, {}},
+      // Just short of the clamp the tool centre departs most from the exact one;
+      // the legs are long enough that nothing is cut.
+      {"sharp inside corner with long legs", "0,0;10,0;0,0.82", kOffsetLeft, {}},
+      {"sharp outside corner", "0,0;10,0;0,0.82", kOffsetRight, {}},
+      // The same with a large tool and legs barely longer than the 49.6 by which the
+      // tool centre stands back: its departure, about 1e-4, is no cut.
+      {"sharp inside corner, large tool, legs just long enough",
+       "0,0;-52,0;0,-4.2",
+       kOffsetLeft,
+       {},
+       2},
+  };
+  for (const CutCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::vector<OvercutFinding> problems =
+        problemsOf(check(c.text, c.side, c.radius).findings);
+    ASSERT_EQ(problems.size(), c.cuts.size());
+    for (std::size_t k = 0; k < problems.size(); ++k) {
+      EXPECT_EQ(problems[k].firstCorner, c.cuts[k].firstCorner);
+      EXPECT_EQ(problems[k].lastCorner, c.cuts[k].firstCorner + 1);
+      EXPECT_NEAR(problems[k].depth, c.cuts[k].depth, kCentreDeparture);
+    }
+  }
+}
+
+struct WordsCase {
+  const char* name;
+  const char* text;
+  std::int16_t side;
+  std::vector<std::string> texts;
+};
+
+TEST(CheckOvercut, WordsTheFindingsInPathOrder) {
+  const WordsCase cases[] = {
+      {"exact reversal: the clamp, then the move across the path",
+       "0,0;2,0;1,0",
+       kOffsetLeft,
+       {"Corner 2: the path reverses here; the tool centre is put square to the incoming "
+        "segment",
+        "Corners 2 to 3: the tool cuts 0.2500 into the path"}},
+      {"equal corners: segment findings before those of the corner they end at",
+       "2,0;1,0;1,0;0,0",
+       kOffsetLeft,
+       {"Corner 2: the path reverses here; the tool centre is put square to the incoming "
+        "segment",
+        "Corners 2 to 3: the tool cuts 0.2500 into the path", "Corners 2 and 3 are equal",
+        "Corner 3: the path reverses here; the tool centre is put square to the incoming "
+        "segment",
+        "Corners 3 to 4: the tool cuts 0.2500 into the path"}},
+      // The corner's half angle has the sine 1 / sqrt(26): sqrt(26) = 5.099 radii.
+      {"sharp outside corner",
+       "0,0;12,0;0,5",
+       kOffsetRight,
+       {"Corner 2: the tool centre stands 5.1 tool radii from the corner (a sharp outside "
+        "corner)"}},
+      {"sharp inside corner",
+       "0,0;12,0;0,5",
+       kOffsetLeft,
+       {"Corner 2: the tool centre stands 5.1 tool radii from the corner (a sharp inside "
+        "corner)"}},
+      {"closed path: the closing corner repeats the first one's note",
+       "12,0;0,5;0,0;12,0",
+       kOffsetRight,
+       {"Corner 1: the tool centre stands 5.1 tool radii from the corner (a sharp outside "
+        "corner)"}},
+      {"single point: no segment to cut, but the clamp placed its tool centre",
+       "1,1",
+       kOffsetLeft,
+       {"Corner 1: the path reverses here; the tool centre is put square to the incoming "
+        "segment"}},
+      {"rectangle", "0,0;2,0;2,1;0,1;0,0", kOffsetLeft, {}},
+      {"no points", "", kOffsetLeft, {}},
+  };
+  for (const WordsCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(textsOf(check(c.text, c.side).findings), c.texts);
+  }
+}
+
+struct ToleranceCase {
+  const char* name;
+  double x0;  // the one segment runs from (x0, 0) to (x0 + 2, 0)
+  float radius;
+  double depth;      // the tool centres stand radius - depth from it
+  const char* text;  // nullptr when nothing is reported
+};
+
+TEST(CheckOvercut, ReportsCutsBeyondTheToleranceOnly) {
+  const ToleranceCase cases[] = {
+      {"cut shown as 0.0001", 0, 0.25F, 0.00006,
+       "Corners 1 to 2: the tool cuts 0.0001 into the path"},
+      {"cut that would show as 0.0000", 0, 0.25F, 0.00004, nullptr},
+      {"large tool: within 1e-4 radius of the tool centres' departure", 0, 10, 0.0009, nullptr},
+      {"large tool: beyond it", 0, 10, 0.0011,
+       "Corners 1 to 2: the tool cuts 0.0011 into the path"},
+      {"small tool far from the origin: within the rounding", 1e9, 0.25F, 0.0009, nullptr},
+      {"small tool far from the origin: beyond it", 1e9, 0.25F, 0.0011,
+       "Corners 1 to 2: the tool cuts 0.0011 into the path"},
+  };
+  for (const ToleranceCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    JobState job;
+    job.pointCount = 2;
+    job.toolRadius = c.radius;
+    PointTable& p = job.points;
+    p.cornerX.set(1, c.x0);
+    p.cornerY.set(1, 0);
+    p.cornerX.set(2, c.x0 + 2);
+    p.cornerY.set(2, 0);
+    p.cutterX.set(1, c.x0);
+    p.cutterY.set(1, c.radius - c.depth);
+    p.cutterX.set(2, c.x0 + 2);
+    p.cutterY.set(2, c.radius - c.depth);
+    const std::vector<OvercutFinding> findings = checkOvercut(job, OffsetNotes{});
+    ASSERT_EQ(findings.size(), c.text != nullptr ? 1U : 0U);
+    if (c.text != nullptr) {
+      EXPECT_NEAR(findings[0].depth, c.depth, 1e-9);
+      EXPECT_EQ(findings[0].text, c.text);
+    }
+  }
+}
+
+struct RadiusCase {
+  const char* name;
+  float radius;
+};
+
+TEST(CheckOvercut, WithoutACuttingToolReportsOnlyThePath) {
+  const RadiusCase cases[] = {
+      {"radius 0", 0},
+      {"negative radius", -0.25F},
+      {"not a number", std::numeric_limits<float>::quiet_NaN()},
+      {"infinite radius", std::numeric_limits<float>::infinity()},
+  };
+  for (const RadiusCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    // Would cut with a real tool and has a sharp corner; the equal corners stay.
+    const Checked checked = check("0,0;2,0;2,0.3;2,0.3;0,0.3;12,-1", kOffsetLeft, c.radius);
+    const std::vector<std::string> texts = textsOf(checked.findings);
+    EXPECT_FALSE(texts.empty());
+    EXPECT_TRUE(problemsOf(checked.findings).empty());
+    EXPECT_NE(std::find(texts.begin(), texts.end(), "Corners 3 and 4 are equal"), texts.end());
+    for (const std::string& t : texts) EXPECT_EQ(t.find("tool radii"), std::string::npos) << t;
+  }
+}
+
+TEST(CheckOvercut, ClampNotesComeFromTheLatestRecalculation) {
+  JobState job;
+  applyStartUpDefaults(job);
+  OffsetNotes notes;
+  recalculate("0,0\r\n2,0\r\n1,0", job, &notes);
+  EXPECT_TRUE(notes.clamped.test(2));
+  EXPECT_EQ(notes.clamped.count(), 1U);
+  recalculate("0,0\r\n2,0\r\n2,1", job, &notes);
+  EXPECT_TRUE(notes.clamped.none());
+  EXPECT_TRUE(checkOvercut(job, notes).empty());
+}
+
+// Independent of the check: the smallest distance from points sampled along the
+// tool-centre segment to each path segment. The distance along a segment changes
+// by at most the step between samples, so the sampled depth is at most half a
+// step short of the true one.
+double sampledDistance(const JobState& job, int i, int samples) {
+  const PointTable& p = job.points;
+  double nearest = std::numeric_limits<double>::infinity();
+  for (int s = 0; s <= samples; ++s) {
+    const double t = static_cast<double>(s) / samples;
+    const double x = p.cutterX[i - 1] + t * (p.cutterX[i] - p.cutterX[i - 1]);
+    const double y = p.cutterY[i - 1] + t * (p.cutterY[i] - p.cutterY[i - 1]);
+    for (int j = 2; j <= job.pointCount; ++j) {
+      const double ax = p.cornerX[j - 1], ay = p.cornerY[j - 1];
+      const double dx = p.cornerX[j] - ax, dy = p.cornerY[j] - ay;
+      const double length2 = dx * dx + dy * dy;
+      const double u =
+          length2 > 0 ? std::clamp(((x - ax) * dx + (y - ay) * dy) / length2, 0.0, 1.0) : 0.0;
+      nearest = std::min(nearest, std::hypot(x - ax - u * dx, y - ay - u * dy));
+    }
+  }
+  return nearest;
+}
+
+TEST(CheckOvercut, DepthsMatchTheSweptToolOnRandomJobs) {
+  std::mt19937 random(20261222);
+  std::uniform_real_distribution<double> coordinate(0, 3);
+  std::uniform_real_distribution<double> radius(0.1, 0.5);
+  constexpr int kSamples = 4000;
+  for (int job = 0; job < 200; ++job) {
+    std::string text;
+    for (int k = 0; k < 6; ++k) {
+      text += std::to_string(coordinate(random)) + "," + std::to_string(coordinate(random)) + ";";
+    }
+    text.pop_back();
+    const float r = static_cast<float>(radius(random));
+    const Checked c = check(text, job % 2 == 0 ? kOffsetLeft : kOffsetRight, r);
+    SCOPED_TRACE(text);
+    const std::vector<OvercutFinding> problems = problemsOf(c.findings);
+    for (int i = 2; i <= c.job.pointCount; ++i) {
+      const PointTable& p = c.job.points;
+      const double halfStep =
+          std::hypot(p.cutterX[i] - p.cutterX[i - 1], p.cutterY[i] - p.cutterY[i - 1]) / kSamples /
+          2;
+      const double sampledDepth = r - sampledDistance(c.job, i, kSamples);
+      const auto found = std::find_if(problems.begin(), problems.end(),
+                                      [i](const OvercutFinding& f) { return f.lastCorner == i; });
+      if (found == problems.end()) {
+        // Only cuts below the last shown digit may go unreported with these tools.
+        EXPECT_LT(sampledDepth, 0.0001) << "corner " << i;
+      } else {
+        EXPECT_GE(found->depth, sampledDepth - 1e-12) << "corner " << i;
+        EXPECT_LE(found->depth, sampledDepth + halfStep + 1e-12) << "corner " << i;
+      }
+    }
+  }
+}
+
+TEST(OvercutSummary, NamesTheCountAndTheFirstProblem) {
+  const OvercutFinding note{FindingKind::Note, 2, 3, 0, "Corners 2 and 3 are equal"};
+  const OvercutFinding first{FindingKind::Problem, 3, 4, 0.125,
+                             "Corners 3 to 4: the tool cuts 0.1250 into the path"};
+  const OvercutFinding second{FindingKind::Problem, 5, 6, 0.5,
+                              "Corners 5 to 6: the tool cuts 0.5000 into the path"};
+  struct Case {
+    const char* name;
+    std::vector<OvercutFinding> findings;
+    const char* summary;
+    const char* list;
+  };
+  const Case cases[] = {
+      {"nothing found", {}, "", ""},
+      {"one note", {note}, "No overcut; 1 note", "Corners 2 and 3 are equal"},
+      {"two notes",
+       {note, note},
+       "No overcut; 2 notes",
+       "Corners 2 and 3 are equal\nCorners 2 and 3 are equal"},
+      {"one problem after a note",
+       {note, first},
+       "1 problem: Corners 3 to 4: the tool cuts 0.1250 into the path",
+       "Corners 2 and 3 are equal\nCorners 3 to 4: the tool cuts 0.1250 into the path"},
+      {"two problems: the first one is named",
+       {first, note, second},
+       "2 problems: Corners 3 to 4: the tool cuts 0.1250 into the path",
+       "Corners 3 to 4: the tool cuts 0.1250 into the path\nCorners 2 and 3 are equal\n"
+       "Corners 5 to 6: the tool cuts 0.5000 into the path"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(overcutSummary(c.findings), c.summary);
+    EXPECT_EQ(overcutList(c.findings), c.list);
+  }
+}
+
+}  // namespace
+}  // namespace vantrel
