@@ -21,7 +21,6 @@
 
 namespace {
 
-constexpr int kExitFailed = 1;
 constexpr int kExitUsage = 2;
 
 // Reads a tool setting as the tool dialog reads its boxes; a value the dialog
@@ -89,6 +88,9 @@ int main(int argc, char** argv) {
         ->allow_extra_args(false);
   }
 
+  app.add_flag("--check", options.check,
+               "Print where the tool would cut into the path (exit status 3 when it does)");
+
   try {
     app.parse(argc, argv);
   } catch (const CLI::CallForHelp& help) {
@@ -118,10 +120,8 @@ int main(int argc, char** argv) {
 
   vantrel::DiskFileSystem files;
 #ifdef VANTREL_HAVE_QT_GUI
-  return vantrel::runBatch(options, std::cin, std::cout, std::cerr, files, writePlot) == 0
-             ? 0
-             : kExitFailed;
+  return vantrel::runBatch(options, std::cin, std::cout, std::cerr, files, writePlot);
 #else
-  return vantrel::runBatch(options, std::cin, std::cout, std::cerr, files) == 0 ? 0 : kExitFailed;
+  return vantrel::runBatch(options, std::cin, std::cout, std::cerr, files);
 #endif
 }

@@ -7,6 +7,8 @@
 #include "commands/job_json.h"
 #include "commands/main_window_logic.h"
 #include "commands/tool_dialog_logic.h"
+#include "geometry/cutter_offset.h"
+#include "geometry/overcut_check.h"
 #include "job/job_state.h"
 #include "output/offset_table.h"
 #include "view/raster_surface.h"
@@ -176,6 +178,18 @@ int runBatch(const BatchOptions& options, std::istream& in, std::ostream& out, s
       return 1;
     }
     if (failed()) return 1;
+  }
+
+  if (options.check) {
+    OffsetNotes notes;
+    recalculate(window.entryText(), job, &notes);
+    bool problem = false;
+    for (const OvercutFinding& finding : checkOvercut(job, notes)) {
+      out << finding.text << '\n';
+      problem = problem || finding.kind == FindingKind::Problem;
+    }
+    out.flush();
+    if (problem) return kBatchProblemFound;
   }
   return 0;
 }

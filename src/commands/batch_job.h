@@ -28,16 +28,23 @@ struct BatchOptions {
     std::string path;  ///< "-" for standard output
   };
   std::vector<Output> outputs;
+  /// Print the overcut check's problems and notes, one a line, after the outputs.
+  bool check = false;
 };
+
+/// The exit status of a batch run whose check found a problem.
+inline constexpr int kBatchProblemFound = 3;
 
 /// Writes the Path view's picture at 1X to a file (an image format the caller
 /// supports); supplied by the program, which has an image writer.
 using PlotWriter = std::function<Status(const RasterSurface& picture, const std::string& path)>;
 
 /// Runs one batch job: input, then settings in the order units, diameter, feed,
-/// speed, side, then every output in the order asked. Files are written through
-/// `files`, except "-", which goes to `out`. Returns 0 on success, 1 when an input
-/// or output failed, after one line on `err` that says what failed.
+/// speed, side, then every output in the order asked, then the check. Files are
+/// written through `files`, except "-", which goes to `out`. Returns 0 on success,
+/// 1 when an input or output failed (after one line on `err` that says what
+/// failed), and `kBatchProblemFound` when the check found the tool cutting into
+/// the path.
 int runBatch(const BatchOptions& options, std::istream& in, std::ostream& out, std::ostream& err,
              FileSystem& files, const PlotWriter& plotWriter = {});
 

@@ -132,12 +132,27 @@ TEST_F(VantrelCliTest, FailuresAndUsageErrorsHaveTheirOwnStatus) {
   }
 }
 
+TEST_F(VantrelCliTest, CheckReportsOvercutsAndStillWritesTheOutputs) {
+  // A slot 0.3 wide milled from inside with a half-inch tool: each long move of
+  // the tool centre comes within 0.05 of the opposite wall.
+  CliRun slot = run("--entry - --check --gcode slot.nc", "0,0\r\n2,0\r\n2,0.3\r\n0,0.3\r\n0,0");
+  EXPECT_EQ(slot.status, 3) << slot.err;
+  EXPECT_NE(slot.out.find("Corners 1 to 2: the tool cuts 0.2000 into the path\n"), std::string::npos)
+      << slot.out;
+  EXPECT_EQ(slot.err, "");
+  EXPECT_NE(slurp(dir / "slot.nc").find("M30"), std::string::npos);
+
+  CliRun rectangle = run("--entry - --check", kRectangle);
+  EXPECT_EQ(rectangle.status, 0) << rectangle.err;
+  EXPECT_EQ(rectangle.out, "");
+}
+
 TEST_F(VantrelCliTest, HelpListsTheOptionsAndSucceeds) {
   CliRun r = run("--help");
   EXPECT_EQ(r.status, 0);
   for (const char* option : {"--points", "--entry", "--units", "--diameter", "--feed", "--speed",
                              "--side", "--gcode", "--compact5", "--table", "--printout",
-                             "--save-points", "--json"}) {
+                             "--save-points", "--json", "--check"}) {
     EXPECT_NE(r.out.find(option), std::string::npos) << option;
   }
 }
