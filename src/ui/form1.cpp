@@ -124,10 +124,9 @@ void Form1::createWorkAreas() {
   text1_->setFocus();
 
   connect(command1_, &QPushButton::clicked, this, [this] { run(&MainWindowLogic::command1); });
-  connect(picture1_, &Picture1::mousePressed, this,
-          [this](MouseButton button, float x, float y) {
-            run([&] { logic_.plotMouseDown(button, x, y); });
-          });
+  connect(picture1_, &Picture1::mousePressed, this, [this](MouseButton button, float x, float y) {
+    run([&] { logic_.plotMouseDown(button, x, y); });
+  });
   connect(picture1_, &Picture1::focusGained, this, [this] {
     // Hiding the entry box hands its focus on to the plot area: a view switch,
     // not the operator, moved it.

@@ -1,5 +1,6 @@
 #include "ui/form2.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QEvent>
 #include <QFrame>
@@ -7,6 +8,7 @@
 #include <QLineEdit>
 #include <QPalette>
 #include <QRadioButton>
+#include <algorithm>
 
 namespace vantrel {
 namespace {
@@ -19,8 +21,22 @@ const QColor kMessageBackground(Qt::white);
 // A box the last commit rejected keeps this background until the next commit.
 const QColor kRejectedBox(255, 200, 200);
 
+// Captions are set in the small dialog face the layout was drawn for; in the
+// toolkit's larger default they would be cut off at their design widths.
+constexpr double kCaptionPoints = 8;
+
 // Places are in pixels: the window's layout in twips divided by 15.
 QRect at(int left, int top, int width, int height) { return {left, top, width, height}; }
+
+// A caption a little wider than its design width grows to the right, into free
+// space, rather than losing its last letters.
+// The message line fills at most the free space right of the boxes.
+const QRect kMessageLine(112, 24, 185, 120);
+
+void fitCaption(QWidget* control) {
+  const int needed = control->sizeHint().width();
+  if (needed > control->width()) control->resize(needed, control->height());
+}
 
 }  // namespace
 
@@ -45,6 +61,9 @@ void Form2::build() {
   purple.setColor(QPalette::ButtonText, text);
   setPalette(purple);
   setAutoFillBackground(true);
+  QFont captions(QStringLiteral("Arial"));
+  captions.setPointSizeF(kCaptionPoints);
+  setFont(captions);
 
   frame1_ = new QFrame(this);
   frame1_->setObjectName(QStringLiteral("Frame1"));
@@ -55,17 +74,20 @@ void Form2::build() {
     auto* edit = new QLineEdit(frame1_);
     edit->setObjectName(QLatin1String(name));
     edit->setGeometry(place);
+    edit->setFont(QApplication::font());
     return edit;
   };
   auto label = [this](const char* name, const char* caption, QRect place) {
     auto* l = new QLabel(QLatin1String(caption), frame1_);
     l->setObjectName(QLatin1String(name));
     l->setGeometry(place);
+    fitCaption(l);
   };
   auto option = [](QWidget* parent, const char* name, const char* caption, QRect place) {
     auto* o = new QRadioButton(QLatin1String(caption), parent);
     o->setObjectName(QLatin1String(name));
     o->setGeometry(place);
+    fitCaption(o);
     return o;
   };
 
@@ -88,7 +110,7 @@ void Form2::build() {
 
   messageLine_ = new QLabel(frame1_);
   messageLine_->setObjectName(QStringLiteral("messageLine"));
-  messageLine_->setGeometry(at(112, 24, 185, 120));
+  messageLine_->setGeometry(kMessageLine);
   messageLine_->setWordWrap(true);
   messageLine_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
   messageLine_->setMargin(3);
@@ -163,6 +185,10 @@ void Form2::commit() {
   markBox(text3_, report.speedError);
   const QString summary = QString::fromStdString(report.summary());
   messageLine_->setText(summary);
+  // As tall as its text, up to the space above the unit options.
+  messageLine_->resize(
+      kMessageLine.width(),
+      std::min(kMessageLine.height(), messageLine_->heightForWidth(kMessageLine.width())));
   messageLine_->setVisible(!summary.isEmpty());
   emit committed(summary);
 }

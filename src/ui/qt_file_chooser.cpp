@@ -29,8 +29,7 @@ std::optional<std::string> QtFileChooser::chooseSave(std::string_view initialFol
   return run(dialog, initialFolder);
 }
 
-std::optional<std::string> QtFileChooser::run(QFileDialog& dialog,
-                                              std::string_view initialFolder) {
+std::optional<std::string> QtFileChooser::run(QFileDialog& dialog, std::string_view initialFolder) {
   dialog.setOptions(dialog.options() | options_);
   // An empty folder leaves the start folder to the dialog.
   if (!initialFolder.empty()) dialog.setDirectory(fromFileSystem(initialFolder));

@@ -27,7 +27,9 @@
 #include "ui/picture1.h"
 
 QT_BEGIN_NAMESPACE
-inline void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
+inline void PrintTo(const QString& text, std::ostream* os) {
+  *os << '"' << text.toStdString() << '"';
+}
 QT_END_NAMESPACE
 
 namespace vantrel::testing {
@@ -43,8 +45,8 @@ class DesktopTest : public ::testing::Test {
   /// Opens the window anew on `fileSystem` (the memory fake, or a real disk).
   void open(FileSystem& fileSystem) {
     form.reset();
-    form = std::make_unique<Form1>(job, DesktopServices{chooser, messages, printer, folder,
-                                                        fileSystem});
+    form = std::make_unique<Form1>(job,
+                                   DesktopServices{chooser, messages, printer, folder, fileSystem});
     form->show();
     activate(form.get());
   }

@@ -86,9 +86,9 @@ TEST_F(Form1Test, ControlsStandAtTheirPlacesInTwips) {
     int left, top, width, height;  // twips
   };
   const Case cases[] = {
-      {"Text1", 360, 480, 4935, 7095},     {"Label1", 480, 120, 2655, 255},
-      {"Picture1", 0, 0, 11775, 7695},     {"Text3", 240, 480, 6375, 4815},
-      {"List1", 360, 360, 10695, 6990},    {"Command1", 10440, 720, 855, 375},
+      {"Text1", 360, 480, 4935, 7095},  {"Label1", 480, 120, 2655, 255},
+      {"Picture1", 0, 0, 11775, 7695},  {"Text3", 240, 480, 6375, 4815},
+      {"List1", 360, 360, 10695, 6990}, {"Command1", 10440, 720, 855, 375},
   };
   constexpr int kTwipsPerPixel = 15;
   for (const Case& c : cases) {

@@ -87,15 +87,14 @@ TEST_F(QtPrinterTest, PointPrintoutGoesToAPdfWhenNoPrinterIsAvailable) {
   ASSERT_TRUE(printed.ok()) << printed.error();
   ASSERT_EQ(problems.size(), 1u);
   EXPECT_THAT(problems[0], HasSubstr("No printer is available"));
-  EXPECT_THAT(pdfPages(*answer),
- ElementsAre(ElementsAre(
-                  "X-Corner Y-Corner X-Offset Y-Offset X-Cutter Y-Cutter",
-                  ".0000, .0000, .2500, .2500, .2500, .2500",
-                  "2.0000, .0000, -.2500, .2500, 1.7500, .2500",
-                  "2.0000, 1.0000, -.2500, -.2500, 1.7500, .7500",
-                  ".0000, 1.0000, .2500, -.2500, .2500, .7500",
-                  ".0000, .0000, .2500, .2500, .2500, .2500",
-                  "Diameter of Tool= 0.5", "Speed= 1200", "Feed= 15", "Offset Left")));
+  EXPECT_THAT(
+      pdfPages(*answer),
+      ElementsAre(ElementsAre(
+          "X-Corner Y-Corner X-Offset Y-Offset X-Cutter Y-Cutter",
+          ".0000, .0000, .2500, .2500, .2500, .2500", "2.0000, .0000, -.2500, .2500, 1.7500, .2500",
+          "2.0000, 1.0000, -.2500, -.2500, 1.7500, .7500",
+          ".0000, 1.0000, .2500, -.2500, .2500, .7500", ".0000, .0000, .2500, .2500, .2500, .2500",
+          "Diameter of Tool= 0.5", "Speed= 1200", "Feed= 15", "Offset Left")));
   const std::optional<QString> fonts = poppler("pdffonts", {*answer});
   if (fonts) {
     EXPECT_THAT(fonts->toStdString(), HasSubstr("LiberationMono"));
