@@ -12,9 +12,9 @@
 #include "platform/disk_file_system.h"
 
 #ifdef VANTREL_HAVE_QT_GUI
+#include <QBuffer>
+#include <QByteArray>
 #include <QImage>
-#include <QImageWriter>
-#include <QString>
 
 #include "view/raster_surface.h"
 #endif
@@ -34,15 +34,14 @@ std::function<std::string(const std::string&)> settingValidator(const char* name
 }
 
 #ifdef VANTREL_HAVE_QT_GUI
-vantrel::Status writePlot(const vantrel::RasterSurface& picture, const std::string& path) {
+vantrel::Result<std::string> encodePng(const vantrel::RasterSurface& picture) {
   QImage image(reinterpret_cast<const uchar*>(picture.pixels()), picture.width(),
                picture.height(), picture.bytesPerLine(), QImage::Format_RGB32);
-  QImageWriter writer(QString::fromStdString(path));
-  if (!writer.write(image)) {
-    return vantrel::Failure{"cannot write the picture \"" + path +
-                            "\": " + writer.errorString().toStdString()};
-  }
-  return {};
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::WriteOnly);
+  if (!image.save(&buffer, "PNG")) return vantrel::Failure{"cannot encode the picture as PNG"};
+  return std::string(bytes.constData(), static_cast<std::size_t>(bytes.size()));
 }
 #endif
 
@@ -54,15 +53,18 @@ int main(int argc, char** argv) {
 
   vantrel::BatchOptions options;
   std::string points, entry, units, side, diameter, feed, speed;
-  auto* pointsOption = app.add_option("--points", points, "Open this points file as the job");
+  auto* pointsOption =
+      app.add_option("--points", points, "Open this points file as the job")->type_name("FILE");
   auto* entryOption =
-      app.add_option("--entry", entry, "Take this file's text as the point entry text (- for standard input)");
+      app.add_option("--entry", entry,
+                     "Take this file's text as the point entry text (- for standard input)")
+          ->type_name("FILE");
   pointsOption->excludes(entryOption);
   app.add_option("--units", units, "Switch the units as the tool dialog does: in or mm")
       ->check(CLI::IsMember({"in", "mm"}));
-  app.add_option("--diameter", diameter, "Tool diameter")->check(settingValidator("--diameter"));
-  app.add_option("--feed", feed, "Horizontal feed")->check(settingValidator("--feed"));
-  app.add_option("--speed", speed, "Spindle speed")->check(settingValidator("--speed"));
+  app.add_option("--diameter", diameter, "Tool diameter")->check(settingValidator("--diameter"))->type_name("NUMBER");
+  app.add_option("--feed", feed, "Horizontal feed")->check(settingValidator("--feed"))->type_name("NUMBER");
+  app.add_option("--speed", speed, "Spindle speed")->check(settingValidator("--speed"))->type_name("NUMBER");
   app.add_option("--side", side, "Offset side: left or right")->check(CLI::IsMember({"left", "right"}));
 
   struct OutputOption {
@@ -120,7 +122,7 @@ int main(int argc, char** argv) {
 
   vantrel::DiskFileSystem files;
 #ifdef VANTREL_HAVE_QT_GUI
-  return vantrel::runBatch(options, std::cin, std::cout, std::cerr, files, writePlot);
+  return vantrel::runBatch(options, std::cin, std::cout, std::cerr, files, encodePng);
 #else
   return vantrel::runBatch(options, std::cin, std::cout, std::cerr, files);
 #endif

@@ -94,7 +94,7 @@ std::string crlfLines(const std::vector<std::string>& lines) {
 }  // namespace
 
 int runBatch(const BatchOptions& options, std::istream& in, std::ostream& out, std::ostream& err,
-             FileSystem& diskFiles, const PlotWriter& plotWriter) {
+             FileSystem& diskFiles, const PlotEncoder& plotEncoder) {
   PresetChooser chooser;
   CollectingMessageBox messages;
   NoPrinter printer;
@@ -166,10 +166,12 @@ int runBatch(const BatchOptions& options, std::istream& in, std::ostream& out, s
         break;
       case BatchOutput::Plot:
         window.ix();
-        if (!plotWriter) {
+        if (!plotEncoder) {
           written = Failure{"this program cannot write pictures"};
+        } else if (Result<std::string> png = plotEncoder(plot)) {
+          written = files.writeFile(output.path, png.value());
         } else {
-          written = plotWriter(plot, output.path);
+          written = png.failure();
         }
         break;
     }

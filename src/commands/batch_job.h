@@ -35,9 +35,9 @@ struct BatchOptions {
 /// The exit status of a batch run whose check found a problem.
 inline constexpr int kBatchProblemFound = 3;
 
-/// Writes the Path view's picture at 1X to a file (an image format the caller
-/// supports); supplied by the program, which has an image writer.
-using PlotWriter = std::function<Status(const RasterSurface& picture, const std::string& path)>;
+/// Encodes the Path view's picture as the bytes of a PNG file; supplied by the
+/// program, which has an image writer.
+using PlotEncoder = std::function<Result<std::string>(const RasterSurface& picture)>;
 
 /// Runs one batch job: input, then settings in the order units, diameter, feed,
 /// speed, side, then every output in the order asked, then the check. Files are
@@ -46,6 +46,6 @@ using PlotWriter = std::function<Status(const RasterSurface& picture, const std:
 /// failed), and `kBatchProblemFound` when the check found the tool cutting into
 /// the path.
 int runBatch(const BatchOptions& options, std::istream& in, std::ostream& out, std::ostream& err,
-             FileSystem& files, const PlotWriter& plotWriter = {});
+             FileSystem& files, const PlotEncoder& plotEncoder = {});
 
 }  // namespace vantrel

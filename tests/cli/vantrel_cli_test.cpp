@@ -147,6 +147,17 @@ TEST_F(VantrelCliTest, CheckReportsOvercutsAndStillWritesTheOutputs) {
   EXPECT_EQ(rectangle.out, "");
 }
 
+TEST_F(VantrelCliTest, PlotIsAPngOfThePlotArea) {
+  CliRun r = run("--entry - --plot rect.png --plot -", kRectangle);
+  ASSERT_EQ(r.status, 0) << r.err;
+  std::string png = slurp(dir / "rect.png");
+  ASSERT_GT(png.size(), 24U);
+  EXPECT_EQ(png.substr(0, 8), "\x89PNG\r\n\x1a\n");
+  // The header's width and height: 785 x 513 pixels, big-endian.
+  EXPECT_EQ(png.substr(16, 8), std::string("\0\0\x03\x11\0\0\x02\x01", 8));
+  EXPECT_EQ(r.out, png);
+}
+
 TEST_F(VantrelCliTest, HelpListsTheOptionsAndSucceeds) {
   CliRun r = run("--help");
   EXPECT_EQ(r.status, 0);
