@@ -107,7 +107,11 @@ void MainWindowLogic::spf() {
 void MainWindowLogic::opf() {
   auto path = platform_.chooser.chooseOpen(platform_.programFolder.path());
   if (!path) return;
-  Result<std::string> bytes = platform_.files.readFile(*path);
+  openPointsFile(*path);
+}
+
+void MainWindowLogic::openPointsFile(const std::string& path) {
+  Result<std::string> bytes = platform_.files.readFile(path);
   if (!bytes) {
     platform_.messages.show(bytes.error());
     return;
@@ -116,7 +120,7 @@ void MainWindowLogic::opf() {
   // file leaves the operator's job, entry text and view as they were.
   Result<PointsFileContent> content = readPointsFile(bytes.value());
   if (!content) {
-    platform_.messages.show("cannot open \"" + *path + "\": " + content.error());
+    platform_.messages.show("cannot open \"" + path + "\": " + content.error());
     return;
   }
   applyPointsFile(content.value(), job_);

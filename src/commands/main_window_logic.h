@@ -63,6 +63,9 @@ class MainWindowLogic {
 
   // File menu.
   void opf();   ///< Open Points File; ends with the Path view
+  /// Opens the points file at `path` as Open Points File does after its dialog
+  /// (used for a file named on the command line).
+  void openPointsFile(const std::string& path);
   void spf();   ///< Save Points File
   void scnc();  ///< Save CNC File
   void sc5();   ///< Save Compact5 File
