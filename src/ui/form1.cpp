@@ -90,6 +90,9 @@ void Form1::createWorkAreas() {
   text1_->setGeometry(24, 32, 329, 473);
   text1_->setFont(workAreaFont("Arial"));
   text1_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  // Tab moves on to the next control, as in the platform's own text boxes; a tab
+  // character is no part of any point.
+  text1_->setTabChangesFocus(true);
 
   label1_ = new QLabel(QStringLiteral("Enter X,Y Pairs"), client);
   label1_->setObjectName(QStringLiteral("Label1"));
@@ -103,6 +106,7 @@ void Form1::createWorkAreas() {
   text3_->setGeometry(16, 32, 425, 321);
   text3_->setFont(workAreaFont("Arial"));
   text3_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  text3_->setTabChangesFocus(true);
 
   command1_ = new QPushButton(QStringLiteral("Command1"), client);
   command1_->setObjectName(QStringLiteral("Command1"));
