@@ -261,6 +261,13 @@ Form2* Form1::toolDialog() const { return toolDialog_.data(); }
 
 QColor Form1::background() const { return centralWidget()->palette().color(QPalette::Window); }
 
+bool Form1::event(QEvent* event) {
+  // No command carries a status tip, and Qt would show the empty tip of every
+  // menu item hovered, wiping the notice off the status line.
+  if (event->type() == QEvent::StatusTip) return true;
+  return QMainWindow::event(event);
+}
+
 void Form1::closeEvent(QCloseEvent* event) {
   // The tool dialog has no owner, so it would keep the program running: it goes
   // with the main window, committing as any close of it does.

@@ -49,6 +49,7 @@ class Form1 : public QMainWindow {
   QColor background() const;
 
  protected:
+  bool event(QEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
 
  private:

@@ -6,6 +6,7 @@
 #include <QFontInfo>
 #include <QImage>
 #include <QMenu>
+#include <QStatusTipEvent>
 #include <QTemporaryDir>
 #include <vector>
 
@@ -222,6 +223,10 @@ TEST_F(Form1Test, MoreThanTwoHundredPointsAreNamedOnTheStatusLine) {
   EXPECT_EQ(job.pointCount, 200);
   EXPECT_THAT(statusLine().toStdString(), HasSubstr("Only the first 200 points are used"));
   EXPECT_THAT(messages.shown, IsEmpty());
+  // Hovering a menu item does not wipe it.
+  QStatusTipEvent hovered{QString()};
+  QApplication::sendEvent(form->menuBar(), &hovered);
+  EXPECT_THAT(statusLine().toStdString(), HasSubstr("Only the first 200 points are used"));
 
   text1()->setPlainText("0,0\n1,1\n");
   choose("pf");
