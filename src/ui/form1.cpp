@@ -10,6 +10,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStatusBar>
+#include <type_traits>
 
 #include "ui/form2.h"
 #include "ui/picture1.h"
@@ -187,6 +188,11 @@ void Form1::createMenus() {
 
 template <class Command>
 void Form1::run(Command command, bool rebuildsProgram) {
+  // A file dialog or message box of a running command hands the focus back to
+  // the plot area when it closes, from inside the command: that is no command
+  // of the operator's, and a redraw in the middle of another would be wrong.
+  if (commandRunning_) return;
+  commandRunning_ = true;
   std::string entry = entryTextOf(*text1_);
   logic_.setEntryText(entry);
   if constexpr (std::is_member_function_pointer_v<Command>) {
@@ -195,6 +201,7 @@ void Form1::run(Command command, bool rebuildsProgram) {
     command();
   }
   showResults(entry, rebuildsProgram);
+  commandRunning_ = false;
 }
 
 void Form1::showResults(const std::string& entryGiven, bool rebuildsProgram) {

@@ -99,6 +99,7 @@ class Form1 : public QMainWindow {
   std::vector<std::string> shownTable_;  ///< the table last put into List1
   std::string shownProgram_;             ///< the program text last put into Text3
   bool switchingView_ = false;           ///< set while controls are shown and hidden
+  bool commandRunning_ = false;          ///< set from the start to the end of a command
 };
 
 }  // namespace vantrel

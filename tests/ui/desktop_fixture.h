@@ -42,11 +42,13 @@ class DesktopTest : public ::testing::Test {
 
   void SetUp() override { open(files); }
 
-  /// Opens the window anew on `fileSystem` (the memory fake, or a real disk).
-  void open(FileSystem& fileSystem) {
+  /// Opens the window anew on `fileSystem` (the memory fake, or a real disk) and
+  /// `fileChooser` (the fake `chooser` when null).
+  void open(FileSystem& fileSystem, FileChooser* fileChooser = nullptr) {
     form.reset();
-    form = std::make_unique<Form1>(job,
-                                   DesktopServices{chooser, messages, printer, folder, fileSystem});
+    form = std::make_unique<Form1>(
+        job, DesktopServices{fileChooser != nullptr ? *fileChooser : chooser, messages, printer,
+                             folder, fileSystem});
     form->show();
     activate(form.get());
   }

@@ -8,6 +8,9 @@
 #include <QMenu>
 #include <QStatusTipEvent>
 #include <QTemporaryDir>
+#include <functional>
+#include <optional>
+#include <string_view>
 #include <vector>
 
 #include "desktop_fixture.h"
@@ -213,6 +216,36 @@ TEST_F(Form1Test, ClicksInThePlotZoomAboutTheClickedPoint) {
   QTest::mouseClick(picture1(), Qt::RightButton, {}, QPoint(300, 100));
   EXPECT_EQ(job.zoomFactor, 1);
   EXPECT_EQ(action("ix")->text(), QString("1X"));
+}
+
+/// A file dialog that, like a real one, takes the focus from the plot area and
+/// hands it back when it closes; then the operator cancels.
+class FocusTakingChooser : public FileChooser {
+ public:
+  std::function<QWidget*()> plot;
+  std::optional<std::string> chooseOpen(std::string_view) override {
+    plot()->clearFocus();
+    plot()->setFocus(Qt::ActiveWindowFocusReason);
+    return std::nullopt;
+  }
+  std::optional<std::string> chooseSave(std::string_view, std::string_view) override {
+    return chooseOpen("");
+  }
+};
+
+TEST_F(Form1Test, TheFocusComingBackFromACommandsDialogDoesNotRedrawThePlot) {
+  FocusTakingChooser dialog;
+  dialog.plot = [this] { return picture1(); };
+  open(files, &dialog);
+  typeRectangle();
+  choose("pth");
+  // A click zoom; a redraw on gaining the focus would re-centre the window.
+  QTest::mouseClick(picture1(), Qt::LeftButton, {}, QPoint(150, 400));
+  ASSERT_EQ(job.zoomFactor, 2);
+  const QImage before = picture1()->grab().toImage();
+  choose("opf");
+  choose("spf");
+  EXPECT_EQ(picture1()->grab().toImage(), before);
 }
 
 TEST_F(Form1Test, MoreThanTwoHundredPointsAreNamedOnTheStatusLine) {
