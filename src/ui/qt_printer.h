@@ -50,7 +50,8 @@ class QtPrinter : public Printer {
   /// The message box and save dialog of the PDF offer.
   static std::optional<QString> askForPdf(const QString& problem);
 
-  /// The point size a document starts with when none was set.
+  /// The point size until a document sets one: a usual text size. Every printout
+  /// of a job sets its own size first, so it only shows in a stray document.
   static constexpr float kStartFontSize = 12;
 
  private:
