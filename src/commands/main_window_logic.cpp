@@ -43,7 +43,13 @@ void MainWindowLogic::load() {
 
 void MainWindowLogic::setZoomCaption() { zoomCaption_ = vantrel::zoomCaption(job_); }
 
-void MainWindowLogic::ca() { lastParse_ = recalculate(entryText_, job_); }
+void MainWindowLogic::recalculated(const ParseReport& report) {
+  lastParse_ = report;
+  // The check only reads the job: every view, file and printout stays as it is.
+  findings_ = checkOvercut(job_, notes_);
+}
+
+void MainWindowLogic::ca() { recalculated(recalculate(entryText_, job_, &notes_)); }
 
 void MainWindowLogic::command1() { lastParse_ = fetchum(entryText_, job_); }
 
@@ -69,30 +75,31 @@ void MainWindowLogic::cn() {
 }
 
 void MainWindowLogic::zn() {
-  lastParse_ = zoomIn(job_, entryText_, platform_.plot);
+  recalculated(zoomIn(job_, entryText_, platform_.plot, &notes_));
   setZoomCaption();
 }
 
 void MainWindowLogic::zo() {
-  lastParse_ = zoomOut(job_, entryText_, platform_.plot);
+  recalculated(zoomOut(job_, entryText_, platform_.plot, &notes_));
   setZoomCaption();
 }
 
 void MainWindowLogic::ix() {
-  lastParse_ = zoomReset(job_, entryText_, platform_.plot);
+  recalculated(zoomReset(job_, entryText_, platform_.plot, &notes_));
   setZoomCaption();
 }
 
 void MainWindowLogic::plotMouseDown(MouseButton button, float x, float y) {
   // Only the left and right buttons run a zoom command, and with it the caption.
-  if (auto report = vantrel::plotMouseDown(job_, entryText_, platform_.plot, button, x, y)) {
-    lastParse_ = *report;
+  if (auto report =
+          vantrel::plotMouseDown(job_, entryText_, platform_.plot, button, x, y, &notes_)) {
+    recalculated(*report);
     setZoomCaption();
   }
 }
 
 void MainWindowLogic::plotFocusGained() {
-  lastParse_ = vantrel::plotFocusGained(job_, entryText_, platform_.plot);
+  recalculated(vantrel::plotFocusGained(job_, entryText_, platform_.plot, &notes_));
 }
 
 void MainWindowLogic::spf() {
@@ -161,10 +168,17 @@ void MainWindowLogic::pcnc() {
 }
 
 std::string MainWindowLogic::notice() const {
-  if (lastParse_.linesLeftOut == 0) return {};
-  return "Only the first 200 points are used: " + std::to_string(lastParse_.linesLeftOut) +
-         (lastParse_.linesLeftOut == 1 ? " more point line was" : " more point lines were") +
-         " left out.";
+  std::string text;
+  if (lastParse_.linesLeftOut > 0) {
+    text = "Only the first 200 points are used: " + std::to_string(lastParse_.linesLeftOut) +
+           (lastParse_.linesLeftOut == 1 ? " more point line was" : " more point lines were") +
+           " left out.";
+  }
+  if (std::string overcut = overcutSummary(findings_); !overcut.empty()) {
+    if (!text.empty()) text += "   ";
+    text += overcut;
+  }
+  return text;
 }
 
 }  // namespace vantrel

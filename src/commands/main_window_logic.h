@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "geometry/cutter_offset.h"
+#include "geometry/overcut_check.h"
 #include "input/point_parser.h"
 #include "job/job_state.h"
 #include "platform/drawing_surface.h"
@@ -98,14 +100,21 @@ class MainWindowLogic {
   /// What the last recalculation's parse found.
   const ParseReport& lastParse() const { return lastParse_; }
   /// A notice for the status line after the last recalculation, or empty: the
-  /// points left out beyond 200.
+  /// points left out beyond 200, then the overcut check's summary.
   std::string notice() const;
+  /// Every finding of the overcut check after the last recalculation, one a
+  /// line, for the status line's tooltip; empty when there is none.
+  std::string noticeDetails() const { return overcutList(findings_); }
+  /// What the overcut check found after the last recalculation.
+  const std::vector<OvercutFinding>& findings() const { return findings_; }
 
   JobState& job() { return job_; }
 
  private:
   void showView(View view);
   void setZoomCaption();
+  /// Keeps what a recalculation found and checks its tool centres for overcuts.
+  void recalculated(const ParseReport& report);
 
   JobState& job_;
   Platform platform_;
@@ -115,6 +124,8 @@ class MainWindowLogic {
   std::string programText_ = "Text3";
   std::string zoomCaption_ = "1x";
   ParseReport lastParse_;
+  OffsetNotes notes_;
+  std::vector<OvercutFinding> findings_;
   std::string saveDialog2Folder_;  ///< kept by that dialog until set again
 };
 

@@ -244,6 +244,8 @@ void Form1::showStatus() {
     parts << QString::fromStdString(notice);
   }
   if (!toolRejection_.isEmpty()) parts << QStringLiteral("Tool: ") + toolRejection_;
+  // The full list of the overcut check's findings stands in the tooltip.
+  statusBar()->setToolTip(QString::fromStdString(logic_.noticeDetails()));
   if (parts.isEmpty()) {
     statusBar()->clearMessage();
   } else {

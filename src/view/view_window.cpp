@@ -51,34 +51,38 @@ void setViewWindow(JobState& job, DrawingSurface& surface) {
   surface.setWindow(cx - halfWidth, cy + halfHeight, cx + halfWidth, cy - halfHeight);
 }
 
-ParseReport replot(JobState& job, std::string_view entryText, DrawingSurface& surface) {
-  const ParseReport report = recalculate(entryText, job);
+ParseReport replot(JobState& job, std::string_view entryText, DrawingSurface& surface,
+                   OffsetNotes* notes) {
+  const ParseReport report = recalculate(entryText, job, notes);
   setViewWindow(job, surface);
   job.clickPending = 0;
   drawPath(job, surface);
   return report;
 }
 
-ParseReport zoomIn(JobState& job, std::string_view entryText, DrawingSurface& surface) {
+ParseReport zoomIn(JobState& job, std::string_view entryText, DrawingSurface& surface,
+                   OffsetNotes* notes) {
   if (job.zoomFactor < kLargestZoom) job.zoomFactor = static_cast<std::int16_t>(job.zoomFactor * 2);
   job.zoomDirection = kZoomInwards;
-  return replot(job, entryText, surface);
+  return replot(job, entryText, surface, notes);
 }
 
-ParseReport zoomOut(JobState& job, std::string_view entryText, DrawingSurface& surface) {
+ParseReport zoomOut(JobState& job, std::string_view entryText, DrawingSurface& surface,
+                    OffsetNotes* notes) {
   if (job.zoomFactor > 1) job.zoomFactor = static_cast<std::int16_t>(job.zoomFactor / 2);
   job.zoomDirection = kZoomOutwards;
-  return replot(job, entryText, surface);
+  return replot(job, entryText, surface, notes);
 }
 
-ParseReport zoomReset(JobState& job, std::string_view entryText, DrawingSurface& surface) {
+ParseReport zoomReset(JobState& job, std::string_view entryText, DrawingSurface& surface,
+                      OffsetNotes* notes) {
   job.zoomFactor = 1;
-  return replot(job, entryText, surface);
+  return replot(job, entryText, surface, notes);
 }
 
 std::optional<ParseReport> plotMouseDown(JobState& job, std::string_view entryText,
                                          DrawingSurface& surface, PlotButton button, float x,
-                                         float y) {
+                                         float y, OffsetNotes* notes) {
   auto click = [&](std::int16_t direction) {
     job.clickX = x;
     job.clickY = y;
@@ -87,17 +91,18 @@ std::optional<ParseReport> plotMouseDown(JobState& job, std::string_view entryTe
   };
   if (button == PlotButton::Left) {
     click(kZoomInwards);
-    return zoomIn(job, entryText, surface);
+    return zoomIn(job, entryText, surface, notes);
   }
   if (button == PlotButton::Right) {
     click(kZoomOutwards);
-    return zoomOut(job, entryText, surface);
+    return zoomOut(job, entryText, surface, notes);
   }
   return std::nullopt;
 }
 
-ParseReport plotFocusGained(JobState& job, std::string_view entryText, DrawingSurface& surface) {
-  return replot(job, entryText, surface);
+ParseReport plotFocusGained(JobState& job, std::string_view entryText, DrawingSurface& surface,
+                            OffsetNotes* notes) {
+  return replot(job, entryText, surface, notes);
 }
 
 std::string zoomCaption(const JobState& job) { return generalText(job.zoomFactor) + "X"; }

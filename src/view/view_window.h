@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "geometry/cutter_offset.h"
 #include "input/point_parser.h"
 #include "job/job_state.h"
 #include "platform/drawing_surface.h"
@@ -29,19 +30,26 @@ BaseWindow baseWindowFor(bool metric);
 /// counts as that of the current unit system. Leaves `clickPending` alone.
 void setViewWindow(JobState& job, DrawingSurface& surface);
 
+// Every command below that redraws fills `notes`, when given, with what the
+// recalculation noted about the corners (for the overcut check).
+
 /// `replot`: the recalculation of `entryText`, the window (`setViewWindow`),
 /// `clickPending` back to 0, and the drawing (`drawPath`). Returns what the
 /// recalculation's parse found.
-ParseReport replot(JobState& job, std::string_view entryText, DrawingSurface& surface);
+ParseReport replot(JobState& job, std::string_view entryText, DrawingSurface& surface,
+                   OffsetNotes* notes = nullptr);
 
 /// "Zooomm in": doubles a zoom factor below 8, marks the direction inwards and
 /// redraws.
-ParseReport zoomIn(JobState& job, std::string_view entryText, DrawingSurface& surface);
+ParseReport zoomIn(JobState& job, std::string_view entryText, DrawingSurface& surface,
+                   OffsetNotes* notes = nullptr);
 /// "Zooomm out": halves a zoom factor above 1, marks the direction outwards and
 /// redraws.
-ParseReport zoomOut(JobState& job, std::string_view entryText, DrawingSurface& surface);
+ParseReport zoomOut(JobState& job, std::string_view entryText, DrawingSurface& surface,
+                    OffsetNotes* notes = nullptr);
 /// The "1X" command: zoom factor 1 and a redraw.
-ParseReport zoomReset(JobState& job, std::string_view entryText, DrawingSurface& surface);
+ParseReport zoomReset(JobState& job, std::string_view entryText, DrawingSurface& surface,
+                      OffsetNotes* notes = nullptr);
 
 /// Mouse buttons as the plot area reports them.
 enum class PlotButton { Left, Right, Other };
@@ -52,10 +60,11 @@ enum class PlotButton { Left, Right, Other };
 /// parse report, nothing for any other button, which changes nothing.
 std::optional<ParseReport> plotMouseDown(JobState& job, std::string_view entryText,
                                          DrawingSurface& surface, PlotButton button, float x,
-                                         float y);
+                                         float y, OffsetNotes* notes = nullptr);
 
 /// The plot area took the keyboard focus: a redraw.
-ParseReport plotFocusGained(JobState& job, std::string_view entryText, DrawingSurface& surface);
+ParseReport plotFocusGained(JobState& job, std::string_view entryText, DrawingSurface& surface,
+                            OffsetNotes* notes = nullptr);
 
 /// The zoom indicator: the zoom factor's digits and "X" ("1X", "2X", "4X", "8X").
 std::string zoomCaption(const JobState& job);

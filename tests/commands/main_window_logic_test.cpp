@@ -241,5 +241,27 @@ TEST_F(MainWindowLogicTest, MoreThanTwoHundredPointsGiveANotice) {
   EXPECT_EQ(window.notice(), "");
 }
 
+TEST_F(MainWindowLogicTest, OvercutCheckFollowsEveryRecalculationAndChangesNoOutput) {
+  // A slot 0.3 wide cut from inside with a half-inch tool.
+  const char* slot = "0,0\r\n2,0\r\n2,0.3\r\n0,0.3\r\n0,0";
+  window.setEntryText(slot);
+  window.cn();
+  const std::string program = window.programText();
+  EXPECT_EQ(window.notice().rfind("4 problems: Corners 1 to 2: the tool cuts 0.2000 into the path", 0),
+            0U)
+      << window.notice();
+  EXPECT_NE(window.noticeDetails().find("Corners 3 to 4: the tool cuts"), std::string::npos)
+      << window.noticeDetails();
+  window.pth();  // the Path view's redraw checks as well
+  EXPECT_FALSE(window.findings().empty());
+  window.cn();
+  EXPECT_EQ(window.programText(), program);
+
+  window.setEntryText(kRectangle);
+  window.zn();
+  EXPECT_EQ(window.notice(), "");
+  EXPECT_EQ(window.noticeDetails(), "");
+}
+
 }  // namespace
 }  // namespace vantrel
