@@ -1,4 +1,5 @@
 #include <QApplication>
+#include <QStringList>
 
 #include "job/job_state.h"
 #include "platform/disk_file_system.h"
@@ -9,6 +10,7 @@
 #include "ui/qt_program_folder.h"
 
 // Start-up: the job gets its defaults, then the main window opens maximised.
+// `vantrel FILE` then opens the points file FILE.
 // Closing it ends the program; nothing is saved on the way out.
 int main(int argc, char* argv[]) {
   QApplication app(argc, argv);
@@ -25,5 +27,9 @@ int main(int argc, char* argv[]) {
 
   vantrel::Form1 window(job, {chooser, messages, printer, programFolder, files});
   window.show();
+  // A points file named on the command line (a file manager's "Open with")
+  // opens as Open Points File would open it.
+  const QStringList arguments = QApplication::arguments();
+  if (arguments.size() > 1) window.openPointsFile(arguments.at(1));
   return app.exec();
 }

@@ -204,6 +204,11 @@ void Form1::run(Command command, bool rebuildsProgram) {
   commandRunning_ = false;
 }
 
+void Form1::openPointsFile(const QString& path) {
+  const std::string file = path.toStdString();
+  run([this, &file] { logic_.openPointsFile(file); });
+}
+
 void Form1::showResults(const std::string& entryGiven, bool rebuildsProgram) {
   const ViewLayout layout = viewLayout(logic_.view());
   switchingView_ = true;

@@ -43,6 +43,10 @@ class Form1 : public QMainWindow {
   Form1(JobState& job, DesktopServices services, QWidget* parent = nullptr);
   ~Form1() override;
 
+  /// Opens the points file at `path` exactly as Open Points File does after its
+  /// dialog: the Path view on success, the failure's message box otherwise.
+  void openPointsFile(const QString& path);
+
   /// The tool dialog while it is open, or null.
   Form2* toolDialog() const;
   /// The background colour of the current view.

@@ -319,6 +319,36 @@ TEST_F(Form1Test, AFileThatCannotBeOpenedIsReportedAndChangesNothing) {
   EXPECT_EQ(text1()->toPlainText(), QString("0,0\n2,0\n2,1\n0,1\n0,0\n"));
 }
 
+TEST_F(Form1Test, APointsFileNamedAtStartUpOpensAsOpenPointsFileDoes) {
+  files.files["/jobs/two.scb"] =
+      " 2 \r\n 0 , 0 \r\n 2.5 ,-1 \r\n-1 \r\n 0.5 \r\n 0.25 \r\n 1200 \r\n 15 \r\nFalse\r\n";
+  form->openPointsFile("/jobs/two.scb");
+  EXPECT_THAT(messages.shown, IsEmpty());
+  EXPECT_EQ(text1()->toPlainText(), QString("0,0\n2.5,-1\n"));
+  EXPECT_TRUE(picture1()->isVisible());
+  EXPECT_EQ(job.pointCount, 2);
+  EXPECT_THAT(chooser.questions, IsEmpty());  // no dialog: the name was given
+
+  form->openPointsFile("/jobs/missing.scb");
+  ASSERT_EQ(messages.shown.size(), 1u);
+  EXPECT_THAT(messages.shown[0], HasSubstr("missing.scb"));
+  EXPECT_EQ(job.pointCount, 2);
+}
+
+TEST_F(Form1Test, StatusLineNamesTheFirstOvercutAndTheTooltipListsThemAll) {
+  typeLines({"0,0", "2,0", "2,0.3", "0,0.3", "0,0"});  // a slot narrower than the tool
+  choose("cn");
+  EXPECT_THAT(statusLine().toStdString(),
+              HasSubstr("problems: Corners 1 to 2: the tool cuts 0.2000 into the path"));
+  EXPECT_THAT(form->statusBar()->toolTip().toStdString(), HasSubstr("Corners 3 to 4"));
+  EXPECT_THAT(text3()->toPlainText().toStdString(), HasSubstr("G01 X1.7500 Y0.0500 Z-0.2"));
+
+  text1()->setPlainText("0,0\n2,0\n2,1\n0,1\n0,0\n");
+  choose("cn");
+  EXPECT_TRUE(statusLine().isEmpty());
+  EXPECT_TRUE(form->statusBar()->toolTip().isEmpty());
+}
+
 TEST_F(Form1Test, PrintCommandsSendTheirLinesToThePrinter) {
   typeRectangle();
   choose("ppf");
