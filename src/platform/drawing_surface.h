@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <span>
 
 namespace vantrel {
 
@@ -81,9 +82,11 @@ class PixelMapping {
   /// A continuous device coordinate rounded to its pixel, halves upwards, held to
   /// +-kFarPixel; not-a-number lands at kFarPixel, off the device. Monotonic.
   static std::int32_t roundToPixel(double v) {
-    if (std::isnan(v) || v >= kFarPixel) return kFarPixel;
-    if (v <= -kFarPixel) return -kFarPixel;
-    return static_cast<std::int32_t>(std::floor(v + 0.5));
+    if (!(v > -kFarPixel && v < kFarPixel)) return v <= -kFarPixel ? -kFarPixel : kFarPixel;
+    // floor(v + 0.5) by truncation, corrected below zero.
+    const double shifted = v + 0.5;
+    const auto truncated = static_cast<std::int32_t>(shifted);
+    return truncated - (shifted < truncated ? 1 : 0);
   }
 
   /// The pixel on which the point (x, y) in drawing units lands.
@@ -92,9 +95,7 @@ class PixelMapping {
   }
 
   /// A circle's radius in pixels, measured along the horizontal axis.
-  std::int32_t pixelRadius(float radius) const {
-    return roundToPixel(radius * std::fabs(scaleX_));
-  }
+  std::int32_t pixelRadius(float radius) const { return roundToPixel(radius * std::fabs(scaleX_)); }
 
   /// Whether a circle of pixel radius `radius` about `centre` can put a pixel on
   /// the device: a radius from 0 to kMaxPixelRadius and a bounding square that
@@ -118,6 +119,13 @@ class PixelMapping {
   int deviceHeight_;
   double scaleX_;
   double scaleY_;
+};
+
+/// A circle centre as the path drawing hands it over: in drawing units, and the
+/// pixel on which it lands by the surface's mapping().
+struct PlacedCentre {
+  DrawingPoint centre;
+  DevicePixel pixel;
 };
 
 /// The plot area as the Path view draws on it, in drawing units. Each axis of the
@@ -145,6 +153,13 @@ class DrawingSurface {
   /// A circle outline in the foreground colour; the radius is measured along the
   /// horizontal axis and the circle is round on the device.
   virtual void circle(float x, float y, float radius) = 0;
+  /// Circles of one radius about each of `centres` in order: the same as calling
+  /// circle() for each centre, which is what the default does. Each `pixel` is
+  /// mapping().toPixel() of its centre, so a surface that draws by pixels may use
+  /// it instead of mapping the centre again.
+  virtual void circles(std::span<const PlacedCentre> centres, float radius) {
+    for (const PlacedCentre& c : centres) circle(c.centre.x, c.centre.y, radius);
+  }
 };
 
 }  // namespace vantrel

@@ -1,8 +1,10 @@
 #include "view/path_drawing.h"
 
 #include <algorithm>
+#include <array>
 #include <cfloat>
 #include <cmath>
+#include <limits>
 
 namespace vantrel {
 namespace {
@@ -116,14 +118,86 @@ class StepPixels {
   Entry recent_[2];
 };
 
-// Where the straight-line model of the walk's device coordinate, start + rate * k,
-// reaches `target`: a guess for a search, clamped to [lo, hi].
-std::int64_t guessStep(double start, double rate, double target, std::int64_t lo,
-                       std::int64_t hi) {
-  const double k = std::ceil((target - start) / rate);
-  if (!(k > static_cast<double>(lo))) return lo;
-  if (!(k < static_cast<double>(hi))) return hi;
-  return static_cast<std::int64_t>(k);
+// Circles of one radius gathered and handed to the surface a batch at a time.
+class CircleBatch {
+ public:
+  CircleBatch(DrawingSurface& surface, float radius) : surface_(surface), radius_(radius) {}
+  CircleBatch(const CircleBatch&) = delete;
+  CircleBatch& operator=(const CircleBatch&) = delete;
+  ~CircleBatch() { flush(); }
+
+  void add(DrawingPoint centre, DevicePixel pixel) {
+    buffer_[count_++] = {centre, pixel};
+    if (count_ == buffer_.size()) flush();
+  }
+  void flush() {
+    if (count_ > 0) surface_.circles({buffer_.data(), count_}, radius_);
+    count_ = 0;
+  }
+
+ private:
+  DrawingSurface& surface_;
+  float radius_;
+  std::array<PlacedCentre, 256> buffer_;
+  std::size_t count_ = 0;
+};
+
+// The whole part of a finite r within the step range, without a library call.
+std::int64_t floorStep(double r) {
+  const auto t = static_cast<std::int64_t>(r);
+  return t - (r < static_cast<double>(t) ? 1 : 0);
+}
+
+// A step for a search to start from, clamped to [lo, hi].
+std::int64_t clampStep(double r, std::int64_t lo, std::int64_t hi) {
+  if (!(r > static_cast<double>(lo))) return lo;
+  if (!(r < static_cast<double>(hi))) return hi;
+  return floorStep(r);
+}
+
+// One device coordinate along the walk as a straight line in the step number,
+// start + rate * k. It differs from the exact coordinate (the centre rounded to
+// float, then mapped) by less than `margin` pixels, so wherever it lies farther
+// than that from a pixel edge it tells the pixel without the exact evaluation.
+struct AxisModel {
+  double start = 0;
+  double rate = 0;
+  double inverseRate = 0;
+  double marginSteps = 0;  // the margin in steps
+  int direction = 0;       // +1 or -1 as the coordinate grows or shrinks, 0 when still
+
+  // The step, as a real number, at which the model crosses the edge of pixel p
+  // that lies ahead; infinite when the coordinate stands still.
+  double crossing(std::int32_t p) const {
+    if (direction == 0) return std::numeric_limits<double>::infinity();
+    return (p + 0.5 * direction - start) * inverseRate;
+  }
+};
+
+// `from` and `unit` are the walk's start and direction along this axis, `origin`
+// and `scale` the window edge and pixels per unit, `reach` the largest magnitude
+// a drawing coordinate has where its circle can still show.
+AxisModel axisModel(double from, double unit, const ToolCentreWalk& walk, double origin,
+                    double scale, double reach) {
+  AxisModel m;
+  m.start = (from - origin) * scale;
+  m.rate = unit * walk.step() * scale;
+  if (m.rate != 0 && std::isfinite(m.rate)) {
+    m.inverseRate = 1 / m.rate;
+    m.direction = m.rate > 0 ? 1 : -1;
+  }
+  // Rounding to float moves a centre by up to 2^-24 of its magnitude; the double
+  // arithmetic of the centre, the mapping and the model by a few units in the
+  // last place of the magnitudes they pass through. Each bound is doubled.
+  const double drawingError =
+      0x1p-23 * reach +
+      0x1p-50 * (std::fabs(from) + std::fabs(unit) * walk.length() + std::fabs(origin));
+  const double modelError =
+      0x1p-48 * (std::fabs(m.start) + std::fabs(m.rate) * static_cast<double>(walk.lastStep()) + 1);
+  const double margin = std::fabs(scale) * drawingError + modelError + 1e-12;
+  m.marginSteps = margin * std::fabs(m.inverseRate);
+  if (!std::isfinite(m.marginSteps)) m.marginSteps = 1;
+  return m;
 }
 
 // The circles along one segment that can change the picture. Along the walk each
@@ -131,6 +205,9 @@ std::int64_t guessStep(double start, double rate, double target, std::int64_t lo
 // the step to the rounded pixel preserves order), so the steps whose circle can
 // reach the device form one interval, and the steps that land on one pixel form
 // a run; the walk hands over the first circle of each run within the interval.
+// Where steps are finer than half a pixel the runs are found from the straight
+// line model, checked against its error bound; elsewhere, and wherever the model
+// cannot tell, by searching the exact pixels.
 void drawVisibleCircles(const ToolCentreWalk& walk, float radius, const PixelMapping& mapping,
                         DrawingSurface& surface) {
   const std::int64_t last = walk.lastStep();
@@ -139,23 +216,29 @@ void drawVisibleCircles(const ToolCentreWalk& walk, float radius, const PixelMap
   if (!mapping.circleMayShow({0, 0}, pixelRadius)) return;  // no circle of this size shows
 
   StepPixels steps(walk, mapping);
-  // The straight-line model of the device coordinates, only to guess where to look.
-  const double startX = mapping.deviceX(walk.startX());
-  const double startY = mapping.deviceY(walk.startY());
-  const double rateX = walk.directionX() * walk.step() * mapping.scaleX();
-  const double rateY = walk.directionY() * walk.step() * mapping.scaleY();
-
+  CircleBatch batch(surface, radius);
   // The centres whose circle can reach the device.
   const std::int64_t loX = -pixelRadius, hiX = mapping.deviceWidth() - 1 + pixelRadius;
   const std::int64_t loY = -pixelRadius, hiY = mapping.deviceHeight() - 1 + pixelRadius;
+  const CoordinateWindow& window = mapping.window();
+  auto reach = [&](double origin, double scale, std::int64_t lo, std::int64_t hi) {
+    return std::max(std::fabs(origin + (lo - 1) / scale), std::fabs(origin + (hi + 1) / scale));
+  };
+  const AxisModel modelX =
+      axisModel(walk.startX(), walk.directionX(), walk, window.left, mapping.scaleX(),
+                reach(window.left, mapping.scaleX(), loX, hiX));
+  const AxisModel modelY =
+      axisModel(walk.startY(), walk.directionY(), walk, window.top, mapping.scaleY(),
+                reach(window.top, mapping.scaleY(), loY, hiY));
+
   std::int64_t first = 0, final = last;
-  auto narrow = [&](auto coordinate, double start, double rate, std::int64_t lo,
-                    std::int64_t hi) {
+  auto narrow = [&](auto coordinate, const AxisModel& model, std::int64_t lo, std::int64_t hi) {
     const std::int64_t a = coordinate(steps.pixel(0));
     const std::int64_t b = coordinate(steps.pixel(last));
     if (a >= lo && a <= hi && b >= lo && b <= hi) return;
     auto from = [&](auto enters, double at) {
-      return firstStep(0, last, guessStep(start, rate, at, 0, last),
+      const double guess = (at - model.start) * model.inverseRate;
+      return firstStep(0, last, clampStep(guess, 0, last),
                        [&](std::int64_t k) { return enters(coordinate(steps.pixel(k))); });
     };
     if (b >= a) {
@@ -166,21 +249,75 @@ void drawVisibleCircles(const ToolCentreWalk& walk, float radius, const PixelMap
       final = std::min(final, from([&](std::int64_t c) { return c < lo; }, lo - 0.5) - 1);
     }
   };
-  narrow([](DevicePixel p) { return std::int64_t{p.x}; }, startX, rateX, loX, hiX);
-  narrow([](DevicePixel p) { return std::int64_t{p.y}; }, startY, rateY, loY, hiY);
+  narrow([](DevicePixel p) { return std::int64_t{p.x}; }, modelX, loX, hiX);
+  narrow([](DevicePixel p) { return std::int64_t{p.y}; }, modelY, loY, hiY);
+  if (first > final) return;
 
+  // Every step of a run lands on the same pixel, so any one of them gives the
+  // run's circle. The model proposes the next pixel and a step well inside its
+  // run; it is taken when the model is farther than its error bound from every
+  // pixel edge there. The pixel coordinates being monotonic, the exact pixels
+  // between the two steps can then only be the present one and the proposed
+  // one, so no run is missed.
   std::int64_t k = first;
-  while (k <= final) {
-    const DevicePixel here = steps.pixel(k);
-    const DrawingPoint centre = steps.centre(k);
-    surface.circle(centre.x, centre.y, radius);
-    if (k == final) break;
-    // The next step whose centre leaves this pixel, by either coordinate.
-    const double edgeX = here.x + (rateX >= 0 ? 0.5 : -0.5);
-    const double edgeY = here.y + (rateY >= 0 ? 0.5 : -0.5);
-    const std::int64_t guess = std::min(guessStep(startX, rateX, edgeX, k + 1, final),
-                                        guessStep(startY, rateY, edgeY, k + 1, final));
+  DevicePixel here = steps.pixel(k);
+  batch.add(walk.centre(k), here);
+  while (k < final) {
+    const double crossX = modelX.crossing(here.x), crossY = modelY.crossing(here.y);
+    const bool alongX = crossX <= crossY;
+    const AxisModel& model = alongX ? modelX : modelY;
+    const AxisModel& otherModel = alongX ? modelY : modelX;
+    const double cross = alongX ? crossX : crossY;
+    const double otherCross = alongX ? crossY : crossX;
+    std::int32_t& moving = alongX ? here.x : here.y;
+
+    // Where a pixel takes several steps, a run of pixels along one axis, up to
+    // where the other axis's edge comes near: each next edge from the model,
+    // each circle at the first step safely past it.
+    if (std::fabs(model.inverseRate) >= 1 + 4 * model.marginSteps) {
+      const double otherLimit = otherCross - otherModel.marginSteps;
+      const std::int64_t limit =
+          otherLimit < static_cast<double>(final) ? floorStep(otherLimit) : final;
+      double edge = moving + 0.5 * model.direction;
+      bool moved = false;
+      for (;;) {
+        const double at = (edge - model.start) * model.inverseRate;
+        if (!(at >= static_cast<double>(k)) || !(at < static_cast<double>(limit))) break;
+        const std::int64_t step = floorStep(at + model.marginSteps) + 1;
+        if (step > limit) break;
+        k = step;
+        moving += model.direction;
+        batch.add(walk.centre(k), here);
+        edge += model.direction;
+        moved = true;
+      }
+      if (moved) continue;
+    }
+
+    // One step: the model's next pixel at a step well inside its run, taken when
+    // the model is clear of every pixel edge there.
+    if (cross < static_cast<double>(final)) {
+      const double after = model.crossing(moving + model.direction);
+      const double inside = cross + model.marginSteps;
+      if (inside < static_cast<double>(final)) {
+        const std::int64_t step = floorStep(inside) + 1;
+        const auto at = static_cast<double>(step);
+        if (step > k && step <= final && after - at >= model.marginSteps &&
+            otherCross - at >= otherModel.marginSteps) {
+          k = step;
+          moving += model.direction;
+          batch.add(walk.centre(k), here);
+          continue;
+        }
+      }
+    }
+
+    // The model cannot tell: the next step whose exact pixel differs.
+    const std::int64_t guess = clampStep(cross + 1, k + 1, final);
     k = firstStep(k + 1, final, guess, [&](std::int64_t s) { return steps.pixel(s) != here; });
+    if (k > final) break;
+    here = steps.pixel(k);
+    batch.add(walk.centre(k), here);
   }
 }
 

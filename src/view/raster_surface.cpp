@@ -139,6 +139,13 @@ void RasterSurface::circle(float x, float y, float radius) {
   drawCircle(mapping_.toPixel(x, y), mapping_.pixelRadius(radius));
 }
 
+void RasterSurface::circles(std::span<const PlacedCentre> centres, float radius) {
+  if (centres.empty()) return;
+  const std::int32_t pixelRadius = mapping_.pixelRadius(radius);
+  for (const PlacedCentre& c : centres) drawCircle(c.pixel, pixelRadius);
+  current_ = centres.back().centre;
+}
+
 void RasterSurface::drawLine(double x0, double y0, double x1, double y1) {
   // A line with an end that is not a number has no direction to draw.
   if (!std::isfinite(x0) || !std::isfinite(y0) || !std::isfinite(x1) || !std::isfinite(y1)) {
@@ -204,8 +211,7 @@ void RasterSurface::drawCircle(DevicePixel c, std::int32_t radius) {
     plot(c.x, c.y, foreground_);
     return;
   }
-  if (c.x - radius >= 0 && c.x + radius < kWidth && c.y - radius >= 0 &&
-      c.y + radius < kHeight) {
+  if (c.x - radius >= 0 && c.x + radius < kWidth && c.y - radius >= 0 && c.y + radius < kHeight) {
     std::uint32_t* centre = pixels_.data() + static_cast<std::ptrdiff_t>(c.y) * kWidth + c.x;
     const std::uint32_t rgb = foreground_;
     std::int32_t x = 0, y = radius, d = 1 - radius;

@@ -29,6 +29,8 @@ class RasterSurface final : public DrawingSurface {
   void dot(float x, float y, Colour colour) override;
   void lineTo(float x, float y) override;
   void circle(float x, float y, float radius) override;
+  /// Draws each circle about its given pixel, without mapping the centre again.
+  void circles(std::span<const PlacedCentre> centres, float radius) override;
 
   /// The first pixel of the top row. Rows follow from top to bottom, each
   /// `width()` pixels from left to right and `bytesPerLine()` bytes long. Each

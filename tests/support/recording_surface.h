@@ -20,9 +20,7 @@ struct DrawCall {
   friend bool operator==(const DrawCall&, const DrawCall&) = default;
   /// Readable form for test failure messages.
   friend void PrintTo(const DrawCall& call, std::ostream* os) {
-    auto hex = [&](Colour c) {
-      *os << "0x" << std::hex << c << std::dec;
-    };
+    auto hex = [&](Colour c) { *os << "0x" << std::hex << c << std::dec; };
     switch (call.kind) {
       case Kind::SetWindow:
         *os << "setWindow(" << call.x1 << ", " << call.y1 << ", " << call.x2 << ", " << call.y2

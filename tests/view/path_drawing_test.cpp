@@ -6,6 +6,8 @@
 #include <cstring>
 #include <limits>
 #include <random>
+#include <set>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -55,7 +57,8 @@ RecordingSurface recorded(JobState job) {
 std::vector<DrawCall> toolPathCalls(const RecordingSurface& surface) {
   const std::vector<DrawCall>& calls = surface.calls();
   for (std::size_t i = 0; i < calls.size(); ++i) {
-    if (calls[i].kind == Kind::FillColour) return {calls.begin() + static_cast<long>(i) + 1, calls.end()};
+    if (calls[i].kind == Kind::FillColour)
+      return {calls.begin() + static_cast<long>(i) + 1, calls.end()};
   }
   ADD_FAILURE() << "no fill colour was set";
   return {};
@@ -276,47 +279,116 @@ TEST(ToolCentreWalk, TheLastStepMayFallOnTheEnd) {
 // Random jobs drawn twice through the raster: once with every circle of every
 // step, once with only the circles that can change the picture. The pictures
 // must be the same to the last byte.
-TEST(CircleCulling, PictureIsByteIdenticalToDrawingEveryCircle) {
-  std::mt19937 random(20240611);
-  auto uniform = [&](double lo, double hi) { return std::uniform_real_distribution<>(lo, hi)(random); };
-  auto pick = [&](int n) { return std::uniform_int_distribution<>(0, n - 1)(random); };
+class CircleCulling : public ::testing::Test {
+ protected:
+  double uniform(double lo, double hi) { return std::uniform_real_distribution<>(lo, hi)(random_); }
+  int pick(int n) { return std::uniform_int_distribution<>(0, n - 1)(random_); }
+
+  // A job in `metric` units with the start-up settings and no points yet.
+  static JobState emptyJob(bool metric, float diameter) {
+    JobState job;
+    applyStartUpDefaults(job);
+    job.metric = metric ? kTrue : kFalse;
+    job.toolDiameter = diameter;
+    job.toolRadius = diameter / 2;
+    return job;
+  }
+  static void addPoint(JobState& job, double x, double y, double cutterX, double cutterY) {
+    const int slot = ++job.pointCount;
+    job.points.cornerX.set(slot, x);
+    job.points.cornerY.set(slot, y);
+    job.points.cutterX.set(slot, cutterX);
+    job.points.cutterY.set(slot, cutterY);
+  }
+  // A window of the unit system's base window size divided by a random zoom
+  // factor, about a random centre in the base window.
+  CoordinateWindow randomWindow(bool metric, RasterSurface& a, RasterSurface& b) {
+    const BaseWindow base = baseWindowFor(metric);
+    const double zoom = 1 << pick(4);
+    const double hx = (base.right - base.left) / 2.0 / zoom;
+    const double hy = (base.top - base.bottom) / 2.0 / zoom;
+    const double cx = uniform(base.left, base.right), cy = uniform(base.bottom, base.top);
+    for (RasterSurface* s : {&a, &b}) s->setWindow(cx - hx, cy + hy, cx + hx, cy - hy);
+    return a.window();
+  }
+  // The same picture, and beneath it the same circles: every pixel on which a
+  // circle that can show is centred gets one, however the neighbouring circles
+  // and the line might cover for a missing one.
+  static void expectSamePicture(const JobState& job, RasterSurface& culled, RasterSurface& every) {
+    drawPath(job, culled, vantrel::CircleCulling::Visible);
+    drawPath(job, every, vantrel::CircleCulling::Every);
+    const std::size_t bytes = static_cast<std::size_t>(culled.bytesPerLine()) * culled.height();
+    EXPECT_EQ(std::memcmp(culled.pixels(), every.pixels(), bytes), 0);
+
+    auto circlePixels = [&](vantrel::CircleCulling culling) {
+      RecordingSurface recording;
+      const CoordinateWindow w = culled.window();
+      recording.setWindow(w.left, w.top, static_cast<double>(w.left) + w.width,
+                          static_cast<double>(w.top) + w.height);
+      drawPath(job, recording, culling);
+      const PixelMapping mapping = recording.mapping();
+      std::set<std::tuple<std::int32_t, std::int32_t, std::int32_t>> pixels;
+      for (const DrawCall& call : recording.calls()) {
+        if (call.kind != Kind::Circle) continue;
+        const DevicePixel p = mapping.toPixel(call.x, call.y);
+        const std::int32_t r = mapping.pixelRadius(call.radius);
+        if (mapping.circleMayShow(p, r)) pixels.insert({p.x, p.y, r});
+      }
+      return pixels;
+    };
+    EXPECT_EQ(circlePixels(vantrel::CircleCulling::Visible),
+              circlePixels(vantrel::CircleCulling::Every));
+  }
+
+  std::mt19937 random_{20240611};
+};
+
+TEST_F(CircleCulling, JobsAcrossTheWindowGiveTheSamePictureAsEveryCircle) {
   const float inchDiameters[] = {0.5F, 0.05F, 0.004F, 0.0007F};
-  const std::int16_t zooms[] = {1, 2, 4, 8};
   for (int round = 0; round < 40; ++round) {
     SCOPED_TRACE(round);
     const bool metric = round % 2 == 1;
     const double unit = metric ? 12 : 1;  // the millimetre window is 12 times the inch one
-    JobState job;
-    applyStartUpDefaults(job);
-    job.metric = metric ? kTrue : kFalse;
-    job.toolDiameter = inchDiameters[pick(4)] * static_cast<float>(unit);
-    job.toolRadius = job.toolDiameter / 2;
+    JobState job = emptyJob(metric, inchDiameters[pick(4)] * static_cast<float>(unit));
     if (round % 5 == 4) job.toolRadius *= 9;  // a points file may store any radius
     const int points = 2 + pick(8);
-    job.pointCount = static_cast<std::int16_t>(points);
     for (int i = 1; i <= points; ++i) {
-      // Mostly inside the 1X window, some well outside; now and then a repeat.
-      double x = uniform(-3, 12) * unit, y = uniform(-3, 8) * unit;
+      // Mostly inside the 1X window, some well outside; now and then the same
+      // tool centre twice.
       if (i > 1 && pick(8) == 0) {
-        x = job.points.cutterX[i - 1];
-        y = job.points.cutterY[i - 1];
+        addPoint(job, 0, 0, job.points.cutterX[i - 1], job.points.cutterY[i - 1]);
+        continue;
       }
-      job.points.cornerX.set(i, x);
-      job.points.cornerY.set(i, y);
-      job.points.cutterX.set(i, x + uniform(-0.3, 0.3) * unit);
-      job.points.cutterY.set(i, y + uniform(-0.3, 0.3) * unit);
+      const double x = uniform(-3, 12) * unit, y = uniform(-3, 8) * unit;
+      addPoint(job, x, y, x + uniform(-0.3, 0.3) * unit, y + uniform(-0.3, 0.3) * unit);
     }
-    const BaseWindow base = baseWindowFor(metric);
-    const double zoom = zooms[pick(4)];
-    const double hx = (base.right - base.left) / 2.0 / zoom, hy = (base.top - base.bottom) / 2.0 / zoom;
-    const double cx = uniform(base.left, base.right), cy = uniform(base.bottom, base.top);
-
     RasterSurface culled, every;
-    for (RasterSurface* s : {&culled, &every}) s->setWindow(cx - hx, cy + hy, cx + hx, cy - hy);
-    drawPath(job, culled, CircleCulling::Visible);
-    drawPath(job, every, CircleCulling::Every);
-    const std::size_t bytes = static_cast<std::size_t>(culled.bytesPerLine()) * culled.height();
-    EXPECT_EQ(std::memcmp(culled.pixels(), every.pixels(), bytes), 0);
+    randomWindow(metric, culled, every);
+    expectSamePicture(job, culled, every);
+  }
+}
+
+TEST_F(CircleCulling, ShortSegmentsWithMicroToolsGiveTheSamePictureAsEveryCircle) {
+  // Steps of 1/10000 to 1/100 of a pixel, along segments a few pixels long, in
+  // every direction: the runs of steps on one pixel are long and the segments
+  // pass close by pixel corners.
+  for (int round = 0; round < 40; ++round) {
+    SCOPED_TRACE(round);
+    const bool metric = round % 2 == 0;
+    JobState job = emptyJob(metric, 1);
+    RasterSurface culled, every;
+    const CoordinateWindow window = randomWindow(metric, culled, every);
+    const double pixel = window.width / kPlotPixelWidth;
+    job.toolDiameter = static_cast<float>(3 * pixel * std::pow(10.0, uniform(-4, -2)));
+    job.toolRadius = static_cast<float>(pixel * pick(4));
+    double x = window.left + window.width * uniform(0.1, 0.9);
+    double y = window.top + window.height * uniform(0.1, 0.9);
+    for (int i = 0, points = 2 + pick(5); i < points; ++i) {
+      addPoint(job, x, y, x, y);
+      x += pixel * uniform(-3, 3);
+      y += pixel * uniform(-3, 3);
+    }
+    expectSamePicture(job, culled, every);
   }
 }
 

@@ -53,8 +53,8 @@ TEST(RasterSurface, BufferIsRgb32RowsOf785Pixels) {
 
 TEST(RasterSurface, ColoursArriveAsBgrAndAreKeptAsOpaqueRgb) {
   const std::pair<Colour, std::uint32_t> cases[] = {
-      {kBlack, kBlackPixel}, {kWhite, kWhitePixel},       {kYellow, kYellowPixel},
-      {kGreen, kGreenPixel}, {0x000000FF, 0xFFFF0000},    {0x00FF0000, 0xFF0000FF},
+      {kBlack, kBlackPixel},    {kWhite, kWhitePixel},    {kYellow, kYellowPixel},
+      {kGreen, kGreenPixel},    {0x000000FF, 0xFFFF0000}, {0x00FF0000, 0xFF0000FF},
       {0x00123456, 0xFF563412},
   };
   for (auto [colour, pixel] : cases) {
@@ -110,13 +110,14 @@ TEST(RasterSurface, SmallJobPutsItsColoursAtKnownPixels) {
   RasterSurface s;
   s.setWindow(-1, 6, 10, -1);
   drawPath(job, s);
-  const DevicePixel corner = s.mapping().toPixel(0, 0);   // (71, 440)
-  const DevicePixel centre = s.mapping().toPixel(5, 1);   // (428, 366)
+  const DevicePixel corner = s.mapping().toPixel(0, 0);  // (71, 440)
+  const DevicePixel centre = s.mapping().toPixel(5, 1);  // (428, 366)
   const std::int32_t radius = s.mapping().pixelRadius(0.25F);
   EXPECT_EQ(radius, 18);
   EXPECT_EQ(s.pixel(corner.x, corner.y), kYellowPixel);
   EXPECT_EQ(s.pixel(corner.x, corner.y - 100), kYellowPixel);  // on the line up to (0, 3)
-  EXPECT_EQ(s.pixel(corner.x, corner.y - 221), kBlackPixel);   // past its end  // on the line up to (0, 3)
+  EXPECT_EQ(s.pixel(corner.x, corner.y - 221),
+            kBlackPixel);  // past its end  // on the line up to (0, 3)
   EXPECT_EQ(s.pixel(centre.x, centre.y), kGreenPixel);
   EXPECT_EQ(s.pixel(centre.x + radius, centre.y), kGreenPixel);
   EXPECT_EQ(s.pixel(centre.x, centre.y - radius), kGreenPixel);
@@ -168,9 +169,9 @@ TEST(RasterSurface, ClippedCirclesKeepExactlyTheirOnDevicePixels) {
     int dx, dy;
   };
   const Case shifts[] = {
-      {"across the left edge", -350, 0},  {"across the right edge", 420, 0},
-      {"across the top edge", 0, -230},   {"across the bottom edge", 0, 240},
-      {"across a corner", -380, -240},    {"centre off the device", -420, 30},
+      {"across the left edge", -350, 0}, {"across the right edge", 420, 0},
+      {"across the top edge", 0, -230},  {"across the bottom edge", 0, 240},
+      {"across a corner", -380, -240},   {"centre off the device", -420, 30},
   };
   for (int r : {1, 2, 7, 30, 64, 150}) {
     RasterSurface inside = pixelSurface();
@@ -226,9 +227,9 @@ TEST(RasterSurface, LinesJoinTheirRoundedEndsEitherWayRound) {
     std::size_t pixels;
   };
   const Case cases[] = {
-      {"horizontal", 10, 20, 30, 20, 21},  {"vertical", 10, 20, 10, 60, 41},
-      {"diagonal", 10, 10, 50, 50, 41},    {"shallow", 0, 0, 100, 7, 101},
-      {"steep", 5, 300, 40, 0, 301},       {"a single point", 7, 7, 7, 7, 1},
+      {"horizontal", 10, 20, 30, 20, 21}, {"vertical", 10, 20, 10, 60, 41},
+      {"diagonal", 10, 10, 50, 50, 41},   {"shallow", 0, 0, 100, 7, 101},
+      {"steep", 5, 300, 40, 0, 301},      {"a single point", 7, 7, 7, 7, 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -273,7 +274,7 @@ TEST(RasterSurface, EachCallMovesTheCurrentPositionWhereTheNextLineStarts) {
   s.circle(100, 100, 3);
   s.lineTo(100, 50);  // from the circle's centre
   s.dot(300, 300, kWhite);
-  s.lineTo(310, 300);  // from the dot
+  s.lineTo(310, 300);                        // from the dot
   EXPECT_EQ(s.pixel(100, 97), kGreenPixel);  // on the circle and on the line
   EXPECT_EQ(s.pixel(100, 99), kGreenPixel);  // inside the circle: only the line
   EXPECT_EQ(s.pixel(305, 300), kGreenPixel);

@@ -69,89 +69,123 @@ TEST(ViewWindow, WorkedWindowsAndZoomSequences) {
   const WindowCase cases[] = {
       {"1X in inches", false, [](Plot&) {}, 1, {-1, 6, 10, -1}},
       {"1X in millimetres", true, [](Plot&) {}, 1, {-12, 72, 120, -12}},
-      {"left click at (3, 2) centres 2X on the click", false,
-       [](Plot& p) { p.click(B::Left, 3, 2); }, 2, {0.25, 3.75, 5.75, 0.25}},
-      {"menu zoom in centres 2X on (W / 2, H / 2), not the base centre", false,
-       [](Plot& p) { p.zoomIn(); }, 2, {2.75, 5.25, 8.25, 1.75}},
+      {"left click at (3, 2) centres 2X on the click",
+       false,
+       [](Plot& p) { p.click(B::Left, 3, 2); },
+       2,
+       {0.25, 3.75, 5.75, 0.25}},
+      {"menu zoom in centres 2X on (W / 2, H / 2), not the base centre",
+       false,
+       [](Plot& p) { p.zoomIn(); },
+       2,
+       {2.75, 5.25, 8.25, 1.75}},
       {"menu zoom in, millimetres", true, [](Plot& p) { p.zoomIn(); }, 2, {33, 63, 99, 21}},
-      {"a second click gives the 4X window of the worked example", false,
+      {"a second click gives the 4X window of the worked example",
+       false,
        [](Plot& p) {
          p.click(B::Left, 3, 2);
          p.click(B::Left, 1, 1);
        },
-       4, {-0.375, 1.875, 2.375, 0.125}},
-      {"menu zoom out from that 4X window keeps its centre (1, 1)", false,
+       4,
+       {-0.375, 1.875, 2.375, 0.125}},
+      {"menu zoom out from that 4X window keeps its centre (1, 1)",
+       false,
        [](Plot& p) {
          p.click(B::Left, 3, 2);
          p.click(B::Left, 1, 1);
          p.zoomOut();
        },
-       2, {-1.75, 2.75, 3.75, -0.75}},
-      {"menu zoom in at 8X stays 8X and re-centres on (W / 2, H / 2)", false,
+       2,
+       {-1.75, 2.75, 3.75, -0.75}},
+      {"menu zoom in at 8X stays 8X and re-centres on (W / 2, H / 2)",
+       false,
        [](Plot& p) {
          p.click(B::Left, 1, 1);
          p.click(B::Left, 1, 1);
          p.click(B::Left, 1, 1);
          p.zoomIn();
        },
-       8, {4.8125, 3.9375, 6.1875, 3.0625}},
-      {"left click at 8X stays 8X and re-centres on the click", false,
+       8,
+       {4.8125, 3.9375, 6.1875, 3.0625}},
+      {"left click at 8X stays 8X and re-centres on the click",
+       false,
        [](Plot& p) {
          for (int i = 0; i < 3; ++i) p.zoomIn();
          p.click(B::Left, 2, 1);
        },
-       8, {1.3125, 1.4375, 2.6875, 0.5625}},
-      {"zoom out from 2X gives the base window", false,
+       8,
+       {1.3125, 1.4375, 2.6875, 0.5625}},
+      {"zoom out from 2X gives the base window",
+       false,
        [](Plot& p) {
          p.click(B::Left, 3, 2);
          p.zoomOut();
        },
-       1, {-1, 6, 10, -1}},
-      {"zoom out at 1X stays at the base window", false, [](Plot& p) { p.zoomOut(); }, 1,
+       1,
        {-1, 6, 10, -1}},
-      {"right click at 1X stays at the base window", false,
-       [](Plot& p) { p.click(B::Right, 7, 4); }, 1, {-1, 6, 10, -1}},
-      {"right click at 4X gives 2X about the 4X window's centre, not the click", false,
+      {"zoom out at 1X stays at the base window",
+       false,
+       [](Plot& p) { p.zoomOut(); },
+       1,
+       {-1, 6, 10, -1}},
+      {"right click at 1X stays at the base window",
+       false,
+       [](Plot& p) { p.click(B::Right, 7, 4); },
+       1,
+       {-1, 6, 10, -1}},
+      {"right click at 4X gives 2X about the 4X window's centre, not the click",
+       false,
        [](Plot& p) {
          p.click(B::Left, 3, 2);
          p.click(B::Left, 4, 3);
          p.click(B::Right, 9, 5);
        },
-       2, {1.25, 4.75, 6.75, 1.25}},
-      {"focus after a click zoom shows the menu zoom-in window", false,
+       2,
+       {1.25, 4.75, 6.75, 1.25}},
+      {"focus after a click zoom shows the menu zoom-in window",
+       false,
        [](Plot& p) {
          p.click(B::Left, 3, 2);
          p.focus();
        },
-       2, {2.75, 5.25, 8.25, 1.75}},
-      {"focus after a zoom out keeps the window shown", false,
+       2,
+       {2.75, 5.25, 8.25, 1.75}},
+      {"focus after a zoom out keeps the window shown",
+       false,
        [](Plot& p) {
          p.click(B::Left, 3, 2);
          p.click(B::Left, 1, 1);
          p.zoomOut();
          p.focus();
        },
-       2, {-1.75, 2.75, 3.75, -0.75}},
-      {"reset after zooming gives the base window", false,
+       2,
+       {-1.75, 2.75, 3.75, -0.75}},
+      {"reset after zooming gives the base window",
+       false,
        [](Plot& p) {
          p.zoomIn();
          p.zoomIn();
          p.reset();
        },
-       1, {-1, 6, 10, -1}},
-      {"zoomed after a unit switch uses the base window stored in inches", false,
+       1,
+       {-1, 6, 10, -1}},
+      {"zoomed after a unit switch uses the base window stored in inches",
+       false,
        [](Plot& p) {
          p.job.metric = kTrue;  // the unit switch of the tool dialog, without a redraw
          p.zoomIn();
        },
-       2, {2.75, 5.25, 8.25, 1.75}},
-      {"after the unit switch a 1X redraw stores the millimetre window", false,
+       2,
+       {2.75, 5.25, 8.25, 1.75}},
+      {"after the unit switch a 1X redraw stores the millimetre window",
+       false,
        [](Plot& p) {
          p.job.metric = kTrue;
          p.reset();
          p.zoomIn();
        },
-       2, {33, 63, 99, 21}},
+       2,
+       {33, 63, 99, 21}},
   };
   for (const WindowCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -260,8 +294,8 @@ TEST(ZoomCommands, FactorMovesByDoublingAndHalvingWithinOneToEight) {
   plot.zoomIn();
   plot.reset();
   captions.push_back(zoomCaption(plot.job));
-  EXPECT_EQ(captions, (std::vector<std::string>{"2X", "4X", "8X", "8X", "4X", "2X", "1X", "1X",
-                                                "1X"}));
+  EXPECT_EQ(captions,
+            (std::vector<std::string>{"2X", "4X", "8X", "8X", "4X", "2X", "1X", "1X", "1X"}));
 }
 
 TEST(ZoomCommands, EachRedrawRecalculatesAndReportsTheParse) {
@@ -269,7 +303,8 @@ TEST(ZoomCommands, EachRedrawRecalculatesAndReportsTheParse) {
   const ParseReport report = zoomReset(plot.job, kRectangleEntry, plot.surface);
   EXPECT_EQ(report.pointCount, 5);
   EXPECT_EQ(plot.job.pointCount, 5);
-  EXPECT_DOUBLE_EQ(plot.job.points.cutterX[2], plot.job.points.cornerX[2] + plot.job.points.offsetX[2]);
+  EXPECT_DOUBLE_EQ(plot.job.points.cutterX[2],
+                   plot.job.points.cornerX[2] + plot.job.points.offsetX[2]);
   // A redraw draws the whole picture again, window first.
   ASSERT_FALSE(plot.surface.calls().empty());
   EXPECT_EQ(plot.surface.calls()[0].kind, DrawCall::Kind::SetWindow);

@@ -1,0 +1,178 @@
+// A whole redraw of the Path view (recalculation, window, picture) into the
+// 785 x 513 raster, for an ordinary job and for engraving jobs whose tool steps
+// are far finer than a pixel; beside them the engraving job drawn the
+// straightforward way, one QPainter ellipse for every circle.
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <string>
+
+#include "geometry/cutter_offset.h"
+#include "job/job_state.h"
+#include "view/path_drawing.h"
+#include "view/raster_surface.h"
+#include "view/view_window.h"
+
+#ifdef VANTREL_HAVE_QT_GUI
+#include <QImage>
+#include <QPainter>
+#include <QPen>
+#include <QPointF>
+#endif
+
+namespace {
+
+constexpr std::string_view kRectangleEntry = "0,0\r\n2,0\r\n2,1\r\n0,1\r\n0,0\r\n";
+
+constexpr int kEngravingCorners = 200;
+
+/// 200 corners zig-zagging across the millimetre window at 1X: from x = 0 to
+/// x = 110 and back, each corner 0.3 mm above the one before.
+std::string engravingEntry() {
+  std::string text;
+  for (int k = 0; k < kEngravingCorners; ++k) {
+    text += (k % 2 == 0 ? "0," : "110,") + std::to_string(0.3 * k) + "\r\n";
+  }
+  return text;
+}
+
+vantrel::JobState jobAt1X(bool metric, float diameter) {
+  vantrel::JobState job;
+  vantrel::applyStartUpDefaults(job);
+  job.zoomFactor = 1;
+  job.metric = metric ? vantrel::kTrue : vantrel::kFalse;
+  job.toolDiameter = diameter;
+  job.toolRadius = diameter / 2;
+  return job;
+}
+
+/// The circles a redraw hands to the surface, reported beside the time.
+class CircleCounter final : public vantrel::DrawingSurface {
+ public:
+  void setWindow(double x1, double y1, double x2, double y2) override {
+    window_ = vantrel::windowFromCorners(x1, y1, x2, y2);
+  }
+  vantrel::CoordinateWindow window() const override { return window_; }
+  void clear() override {}
+  void setForeColour(vantrel::Colour) override {}
+  void setFillColour(vantrel::Colour) override {}
+  void dot(float, float, vantrel::Colour) override {}
+  void lineTo(float, float) override {}
+  void circle(float, float, float) override { ++circles; }
+
+  double circles = 0;
+
+ private:
+  vantrel::CoordinateWindow window_;
+};
+
+void redrawIntoRaster(benchmark::State& state, std::string_view entry, vantrel::JobState job) {
+  vantrel::RasterSurface surface;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(vantrel::replot(job, entry, surface));
+    benchmark::DoNotOptimize(surface.pixels());
+    benchmark::ClobberMemory();
+  }
+  CircleCounter counter;
+  vantrel::replot(job, entry, counter);
+  state.counters["circles"] = counter.circles;
+}
+
+void BM_RedrawRectangle(benchmark::State& state) {
+  redrawIntoRaster(state, kRectangleEntry, jobAt1X(false, 0.5F));
+}
+BENCHMARK(BM_RedrawRectangle);
+
+void BM_RedrawEngraving(benchmark::State& state) {
+  redrawIntoRaster(state, engravingEntry(), jobAt1X(true, 0.1F));
+}
+BENCHMARK(BM_RedrawEngraving);
+
+/// The same redraw without the circles along the segments (a tool of diameter 0
+/// has no steps): the recalculation, the clearing, the grid and the 398 lines of
+/// about 650 pixels each that every engraving redraw has to draw anyway.
+void BM_RedrawEngravingLinesOnly(benchmark::State& state) {
+  redrawIntoRaster(state, engravingEntry(), jobAt1X(true, 0.0F));
+}
+BENCHMARK(BM_RedrawEngravingLinesOnly);
+
+void BM_RedrawMicroTool(benchmark::State& state) {
+  redrawIntoRaster(state, engravingEntry(), jobAt1X(true, 0.00001F));
+}
+BENCHMARK(BM_RedrawMicroTool);
+
+#ifdef VANTREL_HAVE_QT_GUI
+/// The plot area drawn with QPainter into a QImage: each call mapped to device
+/// coordinates and drawn as it comes, aliased with a one-pixel pen.
+class PainterSurface final : public vantrel::DrawingSurface {
+ public:
+  PainterSurface()
+      : image_(vantrel::kPlotPixelWidth, vantrel::kPlotPixelHeight, QImage::Format_RGB32),
+        painter_(&image_) {
+    painter_.setRenderHint(QPainter::Antialiasing, false);
+    painter_.setBrush(Qt::NoBrush);
+  }
+
+  void setWindow(double x1, double y1, double x2, double y2) override {
+    window_ = vantrel::windowFromCorners(x1, y1, x2, y2);
+  }
+  vantrel::CoordinateWindow window() const override { return window_; }
+  void clear() override { image_.fill(Qt::black); }
+  void setForeColour(vantrel::Colour colour) override {
+    painter_.setPen(QPen(QColor::fromRgb(vantrel::RasterSurface::toRgb32(colour)), 0));
+  }
+  void setFillColour(vantrel::Colour) override {}
+  void dot(float x, float y, vantrel::Colour colour) override {
+    const QPen pen = painter_.pen();
+    painter_.setPen(QPen(QColor::fromRgb(vantrel::RasterSurface::toRgb32(colour)), 0));
+    current_ = device(x, y);
+    painter_.drawPoint(current_);
+    painter_.setPen(pen);
+  }
+  void lineTo(float x, float y) override {
+    const QPointF to = device(x, y);
+    painter_.drawLine(current_, to);
+    current_ = to;
+  }
+  void circle(float x, float y, float radius) override {
+    current_ = device(x, y);
+    const double r = radius * mapping().scaleX();
+    painter_.drawEllipse(current_, r, r);
+  }
+
+  const QImage& image() const { return image_; }
+
+ private:
+  QPointF device(float x, float y) const {
+    const vantrel::PixelMapping m = mapping();
+    return {m.deviceX(x), m.deviceY(y)};
+  }
+
+  QImage image_;
+  QPainter painter_;
+  vantrel::CoordinateWindow window_;
+  QPointF current_;
+};
+
+void BM_RedrawEngravingNaive(benchmark::State& state) {
+  const std::string entry = engravingEntry();
+  vantrel::JobState job = jobAt1X(true, 0.1F);
+  PainterSurface surface;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(vantrel::recalculate(entry, job));
+    vantrel::setViewWindow(job, surface);
+    job.clickPending = 0;
+    vantrel::drawPath(job, surface, vantrel::CircleCulling::Every);
+    benchmark::DoNotOptimize(surface.image().constBits());
+    benchmark::ClobberMemory();
+  }
+  CircleCounter counter;
+  vantrel::recalculate(entry, job);
+  vantrel::setViewWindow(job, counter);
+  vantrel::drawPath(job, counter, vantrel::CircleCulling::Every);
+  state.counters["circles"] = counter.circles;
+}
+BENCHMARK(BM_RedrawEngravingNaive)->Unit(benchmark::kMillisecond);
+#endif
+
+}  // namespace
