@@ -204,10 +204,9 @@ AxisModel axisModel(double from, double unit, const ToolCentreWalk& walk, double
 // pixel coordinate of the centre is monotonic in the step (every operation from
 // the step to the rounded pixel preserves order), so the steps whose circle can
 // reach the device form one interval, and the steps that land on one pixel form
-// a run; the walk hands over the first circle of each run within the interval.
-// Where steps are finer than half a pixel the runs are found from the straight
-// line model, checked against its error bound; elsewhere, and wherever the model
-// cannot tell, by searching the exact pixels.
+// a run; one circle of each run within the interval is handed over. The runs
+// are found from the straight-line model of the walk, checked against its error
+// bound, and wherever the model cannot tell, by searching the exact pixels.
 void drawVisibleCircles(const ToolCentreWalk& walk, float radius, const PixelMapping& mapping,
                         DrawingSurface& surface) {
   const std::int64_t last = walk.lastStep();

@@ -53,12 +53,15 @@ class ToolCentreWalk {
 
 /// Which of the circles along a tool-centre segment are handed to the surface.
 enum class CircleCulling {
-  /// Only those that change the picture: a circle on the same device pixel as
-  /// the one handed over just before it, and a circle that cannot reach the
-  /// device, are left out, and steps that would only give such circles are
-  /// never visited. The work per segment is bounded by the pixels it crosses on
-  /// the device, not by L / s. The picture is the one `Every` gives on a surface
-  /// that rounds centres and radii by its mapping().
+  /// Only those that change the picture: of the consecutive steps whose centres
+  /// land on one device pixel (by the surface's mapping()) one circle is handed
+  /// over, and circles that cannot reach the device are left out; steps that
+  /// would only give such circles are never visited, so the work per segment
+  /// is bounded by the pixels it crosses on the device, not by L / s. On a
+  /// surface that draws a circle from its rounded centre and pixel radius the
+  /// picture is the one `Every` gives, byte for byte. Where each step lands on
+  /// a pixel of its own (the ordinary tools) every step's circle that can reach
+  /// the device is handed over.
   Visible,
   /// Every circle of every step, as a reference for comparisons; the work grows
   /// with L / s without bound.
@@ -72,8 +75,10 @@ enum class CircleCulling {
 /// green the tool-centre path: a circle of the tool radius and a dot at tool
 /// centre 1, and for each further tool centre a line to it from the previous
 /// one, the circles along the segment (see ToolCentreWalk and CircleCulling)
-/// and a circle at the tool centre. Coordinates beyond the float range are
-/// handed over as the largest float of their sign. Reads the job only.
+/// and a circle at the tool centre. The circles at the tool centres themselves
+/// are always handed over, on the device or not, because the next line starts
+/// where they leave the current position. Coordinates beyond the float range
+/// are handed over as the largest float of their sign. Reads the job only.
 void drawPath(const JobState& job, DrawingSurface& surface,
               CircleCulling culling = CircleCulling::Visible);
 
