@@ -51,7 +51,14 @@ std::string compact5File(const JobState& job) {
   // The feed setting is a 32-bit float and its product with ten stays one, so the
   // field is rounded from the float's seven digits (12.34 gives 123.4, then 123).
   const float feedTimesTen = job.feedRate * kFeedTenths;
-  const std::string feedField = patternText(feedTimesTen, "###");
+  // A feed above a tenth of the float range has no float product; it is written
+  // from the double product, never as the empty field of a zero feed.
+  std::string feedField = std::isfinite(feedTimesTen)
+                              ? patternText(feedTimesTen, "###")
+                              : patternText(static_cast<double>(job.feedRate) * kFeedTenths, "###");
+  // A negative feed that rounds to 0 tenths would leave its sign alone in the
+  // field, which no controller reads as a number: it is the empty field of 0.
+  if (feedField == "-") feedField.clear();
 
   std::string file;
   file.reserve(static_cast<std::size_t>(kCompact5Lines) * 32);

@@ -111,6 +111,11 @@ TEST(Compact5File, MoveLineFields) {
       {"feed below a twentieth leaves the field empty", 1, 1, 0.04F, "0,01,-1,1000,0,1000,0,,0"},
       {"feed times ten is a single-precision product", 1, 1, 0.24999999F,
        "0,01,-1,1000,0,1000,0,3,0"},
+      {"a negative feed keeps its sign", 1, 1, -5, "0,01,-1,1000,0,1000,0,-50,0"},
+      {"a tiny negative feed leaves the field empty, not a lone sign", 1, 1, -0.04F,
+       "0,01,-1,1000,0,1000,0,,0"},
+      {"a feed beyond a tenth of the float range is written in full, not as 0", 1, 1, 3E+38F,
+       "0,01,-1,1000,0,1000,0,3000000005497760000000000000000000000000,0"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
