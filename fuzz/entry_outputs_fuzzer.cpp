@@ -1,0 +1,107 @@
+// Entry text and tool settings through the whole recalculation and every output:
+// offset table, point printout, G-code program and its file and printout,
+// Compact5 file and points file. Whatever the text and the settings, the job
+// keeps at most 200 points in slots 1 to 200, every number it writes is a number
+// of its field's form that shows the job's value, the Compact5 file has 223
+// lines, and a saved points file opens again to the same job.
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "fuzz_input.h"
+#include "geometry/cutter_offset.h"
+#include "output/cnc_program.h"
+#include "output/offset_table.h"
+#include "support/output_checks.h"
+#include "support/recording_printer.h"
+
+namespace vantrel::fuzzing {
+namespace {
+
+/// How many points the entry text holds by the line rules alone: lines are cut
+/// at line feeds, each losing the character before its line feed, and the list
+/// ends at the first line shorter than 2 characters.
+std::size_t pointLines(std::string_view text) {
+  std::size_t lines = 0;
+  std::size_t start = 0;  // where the current line begins
+  for (;;) {
+    const std::size_t feed = start + 1 < text.size() ? text.find('\n', start + 1) : std::string_view::npos;
+    const bool last = feed == std::string_view::npos;
+    const std::size_t length = last ? (start < text.size() ? text.size() - start : 0) : feed - start - 1;
+    if (length < 2) return lines;
+    ++lines;
+    if (last) return lines;
+    start = feed + 1;
+  }
+}
+
+std::string countFault(std::string_view text, const ParseReport& report, const JobState& job) {
+  const std::size_t lines = pointLines(text);
+  const std::size_t kept = lines < static_cast<std::size_t>(kMaxPoints) ? lines : kMaxPoints;
+  if (report.pointCount != job.pointCount || static_cast<std::size_t>(job.pointCount) != kept ||
+      report.linesLeftOut != lines - kept) {
+    return "the text has " + std::to_string(lines) + " point lines, the parse kept " +
+           std::to_string(job.pointCount) + " and left out " + std::to_string(report.linesLeftOut);
+  }
+  return {};
+}
+
+std::vector<std::string> programLines(std::string_view program) {
+  std::vector<std::string> lines;
+  while (!program.empty()) {
+    const std::size_t end = program.find("\r\n");
+    lines.emplace_back(program.substr(0, end));
+    if (end == std::string_view::npos) break;
+    program.remove_prefix(end + 2);
+  }
+  if (lines.empty()) lines.emplace_back();
+  return lines;
+}
+
+}  // namespace
+}  // namespace vantrel::fuzzing
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  using namespace vantrel;
+  using namespace vantrel::fuzzing;
+  const FuzzInput input = splitInput({reinterpret_cast<const char*>(data), size});
+  JobState job;
+  applySettings(input.settings, job);
+
+  std::size_t highestCount = 0;
+  if (!input.earlierText.empty()) {
+    const ParseReport earlier = recalculate(input.earlierText, job);
+    require(countFault(input.earlierText, earlier, job), "earlier parse");
+    require(testing::outputsFault(job), "earlier job");
+    highestCount = static_cast<std::size_t>(job.pointCount);
+  }
+  const ParseReport report = recalculate(input.entryText, job);
+  require(countFault(input.entryText, report, job), "parse");
+  if (static_cast<std::size_t>(job.pointCount) > highestCount) highestCount = static_cast<std::size_t>(job.pointCount);
+  // No slot beyond the points ever read is written, and never one beyond 200.
+  for (int i = static_cast<int>(highestCount) + 1; i < kPointSlots; ++i) {
+    if (job.points.cornerX.written(i) || job.points.cutterX.written(i) ||
+        job.points.offsetY.written(i)) {
+      require("slot " + std::to_string(i) + " was written", "slots");
+    }
+  }
+  require(testing::outputsFault(job), "outputs");
+
+  // The printouts print exactly the lines of the table and the program.
+  const std::vector<std::string> table = makelist(job);
+  RecordingPrinter pointPrinter;
+  (void)printPointPrintout(job, table, pointPrinter);
+  if (pointPrinter.printedLines() != pointPrintoutLines(job, table)) {
+    require("the point printout differs from its lines", "printout");
+  }
+  const std::string program = cnc(job);
+  RecordingPrinter programPrinter;
+  (void)printCncProgram(program, programPrinter);
+  if (programPrinter.printedLines() != programLines(program)) {
+    require("the program printout differs from the program's lines", "printout");
+  }
+  return 0;
+}

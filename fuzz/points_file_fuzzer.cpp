@@ -1,0 +1,95 @@
+// The points-file reader on any bytes. A file it accepts holds at most 200
+// corners within the largest coordinate, finite settings and a side of -1 or 1;
+// opened into a job it recalculates to the same corners and every output is well
+// formed; saved again it opens to the same job. A file it refuses gets one short
+// line that says where and why, and changes nothing.
+
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "fuzz_input.h"
+#include "geometry/cutter_offset.h"
+#include "input/points_file.h"
+#include "job/number_text.h"
+#include "support/output_checks.h"
+
+namespace vantrel::fuzzing {
+namespace {
+
+// A description names the line and quotes at most 40 bytes of the field, each
+// control byte shown as four characters (\xNN), so it stays within this length
+// whatever the file holds.
+constexpr std::size_t kLongestDescription = 320;
+
+std::string descriptionFault(const std::string& description) {
+  if (description.empty()) return "a refused file has no description";
+  if (description.size() > kLongestDescription) return "the description is too long: " + description;
+  for (char c : description) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte < 0x20 || byte == 0x7F) return "the description holds a control byte: " + description;
+  }
+  if (description.rfind("line ", 0) != 0 && description.rfind("the file ", 0) != 0) {
+    return "the description names no line: " + description;
+  }
+  return {};
+}
+
+std::string contentFault(const PointsFileContent& content) {
+  if (content.pointCount > kMaxPoints) return "more than 200 points were accepted";
+  const std::size_t expected = content.pointCount > 0 ? static_cast<std::size_t>(content.pointCount) : 0;
+  if (content.corners.size() != expected) return "the corners do not match the count";
+  for (const PointsFileContent::Corner& corner : content.corners) {
+    if (!std::isfinite(corner.x) || !std::isfinite(corner.y) ||
+        std::fabs(corner.x) > kLargestCoordinate || std::fabs(corner.y) > kLargestCoordinate) {
+      return "a corner beyond the largest coordinate was accepted";
+    }
+  }
+  for (float setting : {content.toolDiameter, content.toolRadius, content.spindleSpeed, content.feedRate}) {
+    if (!std::isfinite(setting)) return "a setting that is not finite was accepted";
+  }
+  if (content.offsetSide != kOffsetLeft && content.offsetSide != kOffsetRight) {
+    return "a side other than -1 or 1 was accepted";
+  }
+  if (content.metric != kTrue && content.metric != kFalse) return "a unit other than true or false";
+  return {};
+}
+
+}  // namespace
+}  // namespace vantrel::fuzzing
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  using namespace vantrel;
+  using namespace vantrel::fuzzing;
+  const std::string_view bytes(reinterpret_cast<const char*>(data), size);
+  Result<PointsFileContent> read = readPointsFile(bytes);
+  if (!read) {
+    require(descriptionFault(read.error()), "refused file");
+    return 0;
+  }
+  const PointsFileContent& content = read.value();
+  require(contentFault(content), "accepted file");
+
+  // Open Points File: the content into the job, the entry text rebuilt from it,
+  // then the Path view's recalculation from that text.
+  JobState job;
+  applyStartUpDefaults(job);
+  applyPointsFile(content, job);
+  require(testing::pointsFileFault(job), "opened job");
+  const std::string entryText = entryTextFor(content);
+  const ParseReport report = recalculate(entryText, job);
+  if (report.pointCount != static_cast<std::int16_t>(content.corners.size()) || report.linesLeftOut != 0) {
+    require("the rebuilt entry text gives " + std::to_string(report.pointCount) + " points", "reopen");
+  }
+  for (std::size_t i = 0; i < content.corners.size(); ++i) {
+    const int slot = static_cast<int>(i) + 1;
+    if (generalText(job.points.cornerX[slot]) != generalText(content.corners[i].x) ||
+        generalText(job.points.cornerY[slot]) != generalText(content.corners[i].y)) {
+      require("corner " + std::to_string(slot) + " changed on the way through the entry text", "reopen");
+    }
+  }
+  require(testing::outputsFault(job), "outputs of the opened job");
+  return 0;
+}
