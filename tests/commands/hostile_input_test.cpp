@@ -1,0 +1,321 @@
+// The operator's worst: tool settings of 0, negative, tiny and huge values and
+// boxes holding what is no number; coordinates at the edge of the double range;
+// 200 copies of one point; 10 MB of entry text; a text of line feeds only; and
+// all of it under a locale whose decimal mark is a comma. Every command of the
+// main window runs on each, and every view, file and printout it produces must
+// be well formed, as the validating readers of support/output_checks.h read them.
+
+#include <gtest/gtest.h>
+
+#include <clocale>
+#include <cmath>
+#include <locale>
+#include <string>
+#include <vector>
+
+#include "commands/main_window_logic.h"
+#include "commands/tool_dialog_logic.h"
+#include "input/points_file.h"
+#include "input/strict_number.h"
+#include "job/number_text.h"
+#include "output/cnc_program.h"
+#include "output/offset_table.h"
+#include "support/fake_desktop.h"
+#include "support/memory_file_system.h"
+#include "support/output_checks.h"
+#include "support/recording_printer.h"
+#include "support/recording_surface.h"
+
+namespace vantrel {
+namespace {
+
+using testing::FakeFileChooser;
+using testing::FixedProgramFolder;
+using testing::MemoryFileSystem;
+using testing::RecordingMessageBox;
+
+constexpr const char* kRectangle = "0,0\r\n2,0\r\n2,1\r\n0,1\r\n0,0";
+constexpr std::size_t kTenMegabytes = std::size_t{10} << 20;
+
+std::string repeated(std::string_view piece, std::size_t bytes) {
+  std::string text;
+  text.reserve(bytes + piece.size());
+  while (text.size() < bytes) text += piece;
+  return text;
+}
+
+// The main window and the tool dialog on one job, every desktop service faked.
+class HostileInputTest : public ::testing::Test {
+ protected:
+  HostileInputTest() {
+    applyStartUpDefaults(job);
+    window.load();
+    dialog.load();
+    dialog.activate();
+  }
+
+  /// Types the three boxes and leaves the dialog for the main window.
+  CommitReport commitBoxes(const std::string& diameter, const std::string& feed,
+                           const std::string& speed) {
+    dialog.controls().diameter = diameter;
+    dialog.controls().feed = feed;
+    dialog.controls().speed = speed;
+    return dialog.commit();
+  }
+
+  /// The lines printed since call `from` of the printer.
+  std::vector<std::string> printedSince(std::size_t from) const {
+    std::vector<std::string> lines;
+    for (std::size_t i = from; i < printer.calls().size(); ++i) {
+      if (printer.calls()[i].kind == PrinterCall::Kind::Line) lines.push_back(printer.calls()[i].text);
+    }
+    return lines;
+  }
+
+  /// Every drawing call since the last `forget` has finite coordinates, and the
+  /// window is of finite, non-zero size.
+  void expectDrawingFinite(const char* command) {
+    SCOPED_TRACE(command);
+    const CoordinateWindow w = plot.window();
+    EXPECT_TRUE(std::isfinite(w.left) && std::isfinite(w.top) && std::isfinite(w.width) &&
+                std::isfinite(w.height) && w.width != 0 && w.height != 0);
+    EXPECT_GT(plot.count(DrawCall::Kind::Clear), 0U);
+    for (const DrawCall& call : plot.calls()) {
+      ASSERT_TRUE(std::isfinite(call.x) && std::isfinite(call.y) && std::isfinite(call.radius))
+          << ::testing::PrintToString(call);
+    }
+    plot.forget();
+  }
+
+  /// Runs every command that shows, saves, prints, draws or opens, and checks
+  /// each result with its validating reader. No command may show a message.
+  void runEveryCommand() {
+    window.pf();
+    EXPECT_EQ(testing::jobFault(job), "");
+    EXPECT_EQ(testing::tableFault(job, window.tableLines()), "");
+    window.cn();
+    EXPECT_EQ(testing::programFault(job, window.programText()), "");
+
+    chooser.answer("/out/job.scb");
+    window.spf();
+    EXPECT_EQ(files.files["/out/job.scb"], pointsFileText(job));
+    EXPECT_EQ(testing::pointsFileFault(job), "");
+    chooser.answer("/out/job.nc");
+    window.scnc();
+    EXPECT_EQ(testing::programFileFault(window.programText(), files.files["/out/job.nc"]), "");
+    chooser.answer("/out/job.lnc");
+    window.sc5();
+    EXPECT_EQ(testing::compact5Fault(job, files.files["/out/job.lnc"]), "");
+
+    std::size_t from = printer.calls().size();
+    window.ppf();
+    const std::vector<std::string> table = makelist(job);
+    EXPECT_EQ(testing::printoutFault(job, table, printedSince(from)), "");
+    from = printer.calls().size();
+    window.pcnc();
+    const std::vector<std::string> printed = printedSince(from);
+    std::string program;
+    for (const std::string& line : printed) program += line + "\r\n";
+    EXPECT_EQ(testing::programFault(job, program), "");
+
+    plot.forget();
+    window.pth();
+    expectDrawingFinite("Path");
+    for (int zoom = 0; zoom < 4; ++zoom) window.zn();
+    expectDrawingFinite("Zooomm in to 8X");
+    window.plotMouseDown(MouseButton::Left, plot.window().left + plot.window().width / 3,
+                         plot.window().top + plot.window().height / 3);
+    window.plotMouseDown(MouseButton::Right, 0, 0);
+    window.zo();
+    window.plotFocusGained();
+    window.ix();
+    expectDrawingFinite("clicks, Zooomm out, focus and 1X");
+
+    // The saved job opens again as the same job, shown in the Path view.
+    const std::string saved = files.files["/out/job.scb"];
+    chooser.answer("/out/job.scb");
+    window.opf();
+    EXPECT_EQ(window.view(), View::Path);
+    EXPECT_EQ(testing::jobFault(job), "");
+    EXPECT_EQ(testing::pointsFileFault(job), "");
+    EXPECT_TRUE(messages.shown.empty()) << messages.shown.front();
+  }
+
+  JobState job;
+  FakeFileChooser chooser;
+  RecordingMessageBox messages;
+  RecordingPrinter printer;
+  FixedProgramFolder folder;
+  MemoryFileSystem files;
+  RecordingSurface plot;
+  MainWindowLogic window{job, {chooser, messages, printer, folder, files, plot}};
+  ToolDialogLogic dialog{job};
+};
+
+TEST_F(HostileInputTest, SettingsBoxesTakeEveryNumberAndRefuseTheRestWithoutLoss) {
+  struct Case {
+    const char* name;
+    const char* diameter;
+    const char* feed;
+    const char* speed;
+    const char* refusal;  ///< what each box's rejection says after its name, or null
+  };
+  const Case cases[] = {
+      {"zero", "0", "0", "0", nullptr},
+      {"negative", "-0.5", "-15", "-1200", nullptr},
+      {"tiny", "1E-30", "1E-30", "1E-30", nullptr},
+      {"near the top of the float range", "3E+38", "3E+38", "3E+38", nullptr},
+      {"fractions", "0.0625", "12.5", "1500.5", nullptr},
+      {"a tiny negative feed", "0.5", "-0.001", "1200", nullptr},
+      {"the word nan", "nan", "nan", "nan", ": \"nan\" is not a number"},
+      {"the word inf", "inf", "inf", "inf", ": \"inf\" is not a number"},
+      {"beyond the float range", "1e39", "1e39", "1e39", ": 1e39 is too large"},
+      {"empty", "", "", "", " is empty"},
+      {"hexadecimal", "0x10", "0x10", "0x10", ": \"0x10\" is not a number"},
+      {"a decimal comma", "1,5", "1,5", "1,5", ": \"1,5\" is not a number"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    // Each case starts from the start-up tool and the rectangle.
+    job = JobState();
+    applyStartUpDefaults(job);
+    window.load();
+    window.setEntryText(kRectangle);
+    dialog.load();
+    dialog.activate();
+    const CommitReport report = commitBoxes(c.diameter, c.feed, c.speed);
+    if (c.refusal) {
+      EXPECT_EQ(report.diameterError, std::string("Diameter") + c.refusal + "; kept 0.5");
+      EXPECT_EQ(report.feedError, std::string("Horizontal Feed") + c.refusal + "; kept 15");
+      EXPECT_EQ(report.speedError, std::string("Speed RPM") + c.refusal + "; kept 1200");
+      EXPECT_EQ(job.toolDiameter, 0.5F);
+      EXPECT_EQ(job.feedRate, 15.0F);
+      EXPECT_EQ(job.spindleSpeed, 1200.0F);
+    } else {
+      EXPECT_TRUE(report.ok()) << report.summary();
+      EXPECT_EQ(job.toolDiameter, strictNumber(c.diameter).value());
+      EXPECT_EQ(job.feedRate, strictNumber(c.feed).value());
+      EXPECT_EQ(job.spindleSpeed, strictNumber(c.speed).value());
+    }
+    EXPECT_EQ(job.toolRadius, job.toolDiameter / 2.0F);
+    // The boxes, filled again, show numbers that read back.
+    dialog.activate();
+    for (const std::string* box : {&dialog.controls().diameter, &dialog.controls().feed,
+                                   &dialog.controls().speed}) {
+      EXPECT_TRUE(isDecimalNumber(*box)) << *box;
+    }
+    runEveryCommand();
+  }
+}
+
+TEST_F(HostileInputTest, FractionalSpeedAndFeedAreWrittenInTheirShortestForm) {
+  commitBoxes("0.5", "12.5", "1500.5");
+  window.setEntryText(kRectangle);
+  window.cn();
+  EXPECT_NE(window.programText().find("\r\nS1500.5\r\n"), std::string::npos);
+  EXPECT_NE(window.programText().find("\r\nM03 F12.5\r\n"), std::string::npos);
+}
+
+TEST_F(HostileInputTest, EntryTextsAtTheLimitsGiveWellFormedOutputs) {
+  struct Case {
+    const char* name;
+    std::string text;
+    int points;
+    std::size_t leftOut;
+  };
+  const std::string twoHundredCopies = repeated("1,1\r\n", 200 * 5);
+  const std::string tenMegabytesOfLines = repeated("12.5,-3\r\n", kTenMegabytes);
+  const Case cases[] = {
+      {"coordinates of 1E+300, -1E+300 and 1E-300",
+       "1E+300,-1E+300\r\n-1E+300,1E+300\r\n1E-300,1E-300\r\n1E+300,-1E+300", 4, 0},
+      {"coordinates beyond the double range", "1e400,-1e999\r\n-1D+5000,1e-400\r\n3,4", 3, 0},
+      {"200 copies of one point", twoHundredCopies, 200, 0},
+      {"only line feeds", std::string(100000, '\n'), 0, 0},
+      {"10 MB of point lines", tenMegabytesOfLines, 200, tenMegabytesOfLines.size() / 9 - 200},
+      {"10 MB of digits on one line", std::string(kTenMegabytes, '7') + ",2", 1, 0},
+      {"10 MB of blanks inside a number", "1" + std::string(kTenMegabytes, ' ') + "2,3", 1, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    window.setEntryText(c.text);
+    window.ca();
+    EXPECT_EQ(job.pointCount, c.points);
+    EXPECT_EQ(window.lastParse().linesLeftOut, c.leftOut);
+    runEveryCommand();
+  }
+}
+
+TEST_F(HostileInputTest, CoordinatesAreKeptWithinTheLargestCoordinate) {
+  window.setEntryText("1e400,-1e999\r\n" + std::string(kTenMegabytes, '7') + ",1E-400");
+  window.ca();
+  EXPECT_EQ(job.points.cornerX[1], kLargestCoordinate);
+  EXPECT_EQ(job.points.cornerY[1], -kLargestCoordinate);
+  EXPECT_EQ(job.points.cornerX[2], kLargestCoordinate);
+  EXPECT_EQ(job.points.cornerY[2], 0.0);
+  EXPECT_EQ(window.notice(), "");
+}
+
+TEST_F(HostileInputTest, ExtremeToolsOnExtremePathsGiveWellFormedOutputs) {
+  const char* tools[] = {"3E+38", "1E-30", "0", "-0.5"};
+  const std::string paths[] = {
+      "1E+300,-1E+300\r\n-1E+300,1E+300\r\n1E+300,1E+300\r\n1E+300,-1E+300",
+      repeated("1,1\r\n", 200 * 5),
+      "0,0\r\n2,0\r\n0,0.5\r\n2,0.5\r\n0,0",
+  };
+  for (const char* tool : tools) {
+    for (const std::string& path : paths) {
+      SCOPED_TRACE(std::string(tool) + " on " + path.substr(0, 20));
+      ASSERT_TRUE(commitBoxes(tool, tool, tool).ok());
+      window.setEntryText(path);
+      runEveryCommand();
+    }
+  }
+}
+
+// Restores the process's locale, C and C++, at the end of a test.
+class LocaleGuard {
+ public:
+  LocaleGuard() : c_(std::setlocale(LC_ALL, nullptr)), cpp_(std::locale()) {}
+  ~LocaleGuard() {
+    std::setlocale(LC_ALL, c_.c_str());
+    std::locale::global(cpp_);
+  }
+
+ private:
+  std::string c_;
+  std::locale cpp_;
+};
+
+TEST_F(HostileInputTest, UnderACommaLocaleThePointStaysTheOnlyDecimalMark) {
+  LocaleGuard guard;
+  // The desktop toolkit takes the locale from the environment at start-up; here
+  // it is set as the toolkit would, for C and C++ alike.
+  if (std::setlocale(LC_ALL, "de_DE.UTF-8") == nullptr) {
+    GTEST_SKIP() << "the locale de_DE.UTF-8 is not installed (scripts/setup.sh generates it)";
+  }
+  std::locale::global(std::locale("de_DE.UTF-8"));
+  ASSERT_STREQ(std::localeconv()->decimal_point, ",");
+
+  // The boxes take only the point and show only the point.
+  EXPECT_FALSE(commitBoxes("0,25", "12,5", "1500,5").ok());
+  ASSERT_TRUE(commitBoxes("0.25", "12.5", "1500.5").ok());
+  EXPECT_EQ(job.toolDiameter, 0.25F);
+  dialog.activate();
+  EXPECT_EQ(dialog.controls().diameter, "0.25");
+  EXPECT_EQ(dialog.controls().feed, "12.5");
+  EXPECT_EQ(dialog.controls().speed, "1500.5");
+
+  window.setEntryText("0.5,0.25\r\n2.75,0.25\r\n2.75,1.5\r\n0.5,0.25");
+  window.ca();
+  EXPECT_EQ(job.points.cornerX[2], 2.75);
+  window.pf();
+  EXPECT_EQ(window.tableLines()[1].substr(0, 18), "   .5000,    .2500");
+  window.cn();
+  EXPECT_NE(window.programText().find("\r\nS1500.5\r\nG00 Z0.2\r\nM03 F12.5\r\n"), std::string::npos);
+  runEveryCommand();
+  EXPECT_EQ(files.files["/out/job.scb"].substr(0, 19), " 4 \r\n 0.5 , 0.25 \r\n");
+  EXPECT_NE(files.files["/out/job.lnc"].find("0,01,"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace vantrel
