@@ -1,0 +1,23 @@
+#!/usr/bin/env bash
+# Builds the whole project, desktop program and window tests included, with the
+# address and undefined-behaviour sanitizers into build-asan/ and runs the whole
+# test suite there. Any sanitizer report (a bad read or write, a leak, undefined
+# behaviour) stops its test, so the run fails. -O1 keeps the build and the run
+# quick; assertions stay on. Needs what scripts/setup.sh installs.
+set -euo pipefail
+
+root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+build=${VANTREL_ASAN_BUILD_DIR:-$root/build-asan}
+
+# Reports stop the program (the build already refuses to recover from undefined
+# behaviour); leaks are reported at exit and fail the test as well. The same
+# settings hold while the build lists the tests, which runs the test programs.
+export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:detect_stack_use_after_return=1:check_initialization_order=1:strict_init_order=1:halt_on_error=1}
+export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
+
+if [[ ! -f "$build/build.ninja" ]]; then
+  cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -g" -DVANTREL_SANITIZE=address,undefined
+fi
+cmake --build "$build"
+ctest --test-dir "$build" --output-on-failure -j "$(nproc)"
