@@ -79,7 +79,7 @@ inline bool near(double shown, double value, double absolute, double relative) {
   return std::isfinite(shown) && std::fabs(shown - value) <= absolute + relative * std::fabs(value);
 }
 
-inline std::string quoted(std::string_view s) {
+inline std::string shownField(std::string_view s) {
   constexpr std::size_t kShown = 60;
   std::string out = "\"";
   out += s.substr(0, kShown);
@@ -93,7 +93,7 @@ inline std::string tableFieldFault(std::string_view field, double value) {
   std::string_view number = field;
   while (!number.empty() && number.front() == ' ') number.remove_prefix(1);
   if (field.size() < 8 || (field.size() > 8 && number.size() != field.size())) {
-    return "field " + quoted(field) + " is not right-aligned in 8 characters";
+    return "field " + shownField(field) + " is not right-aligned in 8 characters";
   }
   std::string_view digits = number;
   const bool negative = !digits.empty() && digits.front() == '-';
@@ -102,11 +102,11 @@ inline std::string tableFieldFault(std::string_view field, double value) {
   if (point == std::string_view::npos || digits.size() - point - 1 != 4 ||
       !allDigits(digits.substr(point + 1)) || !allDigits(digits.substr(0, point)) ||
       (point > 0 && digits.front() == '0')) {
-    return "field " + quoted(field) + " is not a number with four decimals";
+    return "field " + shownField(field) + " is not a number with four decimals";
   }
-  if (negative != (value < 0)) return "field " + quoted(field) + " has the wrong sign";
+  if (negative != (value < 0)) return "field " + shownField(field) + " has the wrong sign";
   if (!near(valueOf(number), value, 0.00005, 1e-14)) {
-    return "field " + quoted(field) + " does not show " + generalText(value);
+    return "field " + shownField(field) + " does not show " + generalText(value);
   }
   return {};
 }
@@ -119,21 +119,21 @@ inline std::string coordinateFault(std::string_view word, double value) {
   const std::size_t point = digits.find('.');
   if (point == std::string_view::npos || !plainInteger(digits.substr(0, point)) ||
       digits.size() - point - 1 != 4 || !allDigits(digits.substr(point + 1))) {
-    return "coordinate " + quoted(word) + " is not a number with four decimals";
+    return "coordinate " + shownField(word) + " is not a number with four decimals";
   }
-  if (negative != (value < 0)) return "coordinate " + quoted(word) + " has the wrong sign";
+  if (negative != (value < 0)) return "coordinate " + shownField(word) + " has the wrong sign";
   if (!near(valueOf(word), value, 0.00005, 1e-14)) {
-    return "coordinate " + quoted(word) + " does not show " + generalText(value);
+    return "coordinate " + shownField(word) + " does not show " + generalText(value);
   }
   return {};
 }
 
 /// A setting written in its `generalText` form.
 inline std::string settingFault(std::string_view what, std::string_view text, float value) {
-  if (!isGeneralText(text)) return std::string(what) + " " + quoted(text) + " is not a number";
+  if (!isGeneralText(text)) return std::string(what) + " " + shownField(text) + " is not a number";
   // Seven significant digits are within 5E-07 of the value.
   if (!near(valueOf(text), value, 0, 6e-7)) {
-    return std::string(what) + " " + quoted(text) + " does not show " + generalText(value);
+    return std::string(what) + " " + shownField(text) + " does not show " + generalText(value);
   }
   return {};
 }
@@ -167,11 +167,11 @@ inline std::vector<std::string_view> splitAt(std::string_view line, char separat
 /// |value| x 1000 without leading zeros, empty when it is 0.
 inline std::string magnitudeFault(std::string_view field, double value) {
   if (!field.empty() && (!allDigits(field) || field.front() == '0')) {
-    return "magnitude " + quoted(field) + " is not a whole number";
+    return "magnitude " + shownField(field) + " is not a whole number";
   }
   const double shown = field.empty() ? 0.0 : valueOf(field);
   if (!near(shown, std::fabs(value * 1000.0), 0.5, 1e-14)) {
-    return "magnitude " + quoted(field) + " does not show " + generalText(value) + " x 1000";
+    return "magnitude " + shownField(field) + " does not show " + generalText(value) + " x 1000";
   }
   return {};
 }
@@ -212,7 +212,7 @@ inline std::string tableFault(const JobState& job, const std::vector<std::string
     return "the table has " + std::to_string(table.size()) + " entries for " +
            std::to_string(job.pointCount) + " points";
   }
-  if (table[0] != kOffsetTableHeader) return "the table header is " + quoted(table[0]);
+  if (table[0] != kOffsetTableHeader) return "the table header is " + shownField(table[0]);
   const PointTable& p = job.points;
   for (int i = 1; i <= job.pointCount; ++i) {
     const std::string& row = table[static_cast<std::size_t>(i)];
@@ -254,10 +254,10 @@ inline std::string printoutFault(const JobState& job, const std::vector<std::str
   for (std::size_t s = 0; s < 3; ++s) {
     std::string_view line = lines[table.size() + 2 + s];
     const std::string_view caption = settings[s].caption;
-    if (line.substr(0, caption.size()) != caption) return "printout line " + quoted(line) + " lacks its caption";
+    if (line.substr(0, caption.size()) != caption) return "printout line " + shownField(line) + " lacks its caption";
     line.remove_prefix(caption.size());
     if (line.size() < 3 || line.back() != ' ' || (line.front() != ' ' && line.front() != '-')) {
-      return "printout value " + quoted(line) + " is not a print item";
+      return "printout value " + shownField(line) + " is not a print item";
     }
     line.remove_suffix(1);
     if (line.front() == ' ') line.remove_prefix(1);
@@ -266,7 +266,7 @@ inline std::string printoutFault(const JobState& job, const std::vector<std::str
   }
   const std::string& side = lines.back();
   if (side != (job.offsetSide == kOffsetLeft ? "Offset Left" : "Offset Right")) {
-    return "the printout's side line is " + quoted(side);
+    return "the printout's side line is " + shownField(side);
   }
   return {};
 }
@@ -296,7 +296,7 @@ inline std::string programFault(const JobState& job, std::string_view program) {
       const std::vector<std::string_view> words = splitAt(line, ' ');
       if (words.size() != 4 || words[0] != code || words[3] != z ||
           words[1].substr(0, 1) != "X" || words[2].substr(0, 1) != "Y") {
-        return "move " + quoted(line) + " is not of the form " + std::string(code) + " X.. Y.. " +
+        return "move " + shownField(line) + " is not of the form " + std::string(code) + " X.. Y.. " +
                std::string(z);
       }
       std::string f = coordinateFault(words[1].substr(1), job.points.cutterX[slot]);
@@ -344,12 +344,12 @@ inline std::string compact5Fault(const JobState& job, std::string_view file) {
     const std::string where = "Compact5 line " + std::to_string(index + 1) + ": ";
     const std::vector<std::string_view> f = splitAt(lines[index], ',');
     if (f.size() != 9 || f[0] != "0" || f[1] != code || f[6] != "0" || f[8] != "0") {
-      return where + quoted(lines[index]) + " is not a position line";
+      return where + shownField(lines[index]) + " is not a position line";
     }
     const double x = job.points.cutterX[slot];
     const double y = job.points.cutterY[slot];
     if (f[2] != (y > 0 ? "-1" : "0") || f[4] != (x < 0 ? "-1" : "0")) {
-      return where + "wrong sign field in " + quoted(lines[index]);
+      return where + "wrong sign field in " + shownField(lines[index]);
     }
     std::string fault = magnitudeFault(f[3], y);
     if (fault.empty()) fault = magnitudeFault(f[5], x);
@@ -359,11 +359,11 @@ inline std::string compact5Fault(const JobState& job, std::string_view file) {
     const bool negative = !feed.empty() && feed.front() == '-';
     if (negative) feed.remove_prefix(1);
     if ((negative && feed.empty()) || !allDigits(feed) || (!feed.empty() && feed.front() == '0')) {
-      return where + "feed field " + quoted(f[7]) + " is not a whole number";
+      return where + "feed field " + shownField(f[7]) + " is not a whole number";
     }
     const double shown = feed.empty() ? 0.0 : valueOf(f[7]);
     if (!near(shown, static_cast<double>(job.feedRate) * 10.0, 0.5, 1e-6)) {
-      return where + "feed field " + quoted(f[7]) + " does not show the feed " +
+      return where + "feed field " + shownField(f[7]) + " does not show the feed " +
              generalText(job.feedRate) + " x 10";
     }
     return {};
@@ -377,7 +377,7 @@ inline std::string compact5Fault(const JobState& job, std::string_view file) {
       if (!fault.empty()) return fault;
     } else if (lines[index] != (block == job.pointCount + 1 ? "1,30,0,0,0,0,0,0,0"
                                                              : "2,-.001,0,0,0,0,0,0,0")) {
-      return "Compact5 block " + std::to_string(block) + " is " + quoted(lines[index]);
+      return "Compact5 block " + std::to_string(block) + " is " + shownField(lines[index]);
     }
   }
   return {};
