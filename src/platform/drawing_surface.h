@@ -1,5 +1,7 @@
 #pragma once
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <span>
@@ -128,6 +130,34 @@ struct PlacedCentre {
   DevicePixel pixel;
 };
 
+/// Circles whose centres land on consecutive device pixels along one axis, as
+/// the path drawing hands over a stretch of a segment where each pixel takes
+/// several steps: circle i, for i from 0 to count() - 1, is centred at centre(i),
+/// which lands on pixel(i) by the surface's mapping(). One of stepX() and
+/// stepY() is 0, the other +1 or -1.
+class CircleRun {
+ public:
+  CircleRun(DevicePixel first, std::int32_t stepX, std::int32_t stepY, std::int32_t count)
+      : first_(first), stepX_(stepX), stepY_(stepY), count_(count) {}
+  CircleRun(const CircleRun&) = delete;
+  CircleRun& operator=(const CircleRun&) = delete;
+
+  std::int32_t count() const { return count_; }
+  std::int32_t stepX() const { return stepX_; }
+  std::int32_t stepY() const { return stepY_; }
+  DevicePixel pixel(std::int32_t i) const { return {first_.x + stepX_ * i, first_.y + stepY_ * i}; }
+  /// The centre of circle i in drawing units.
+  virtual DrawingPoint centre(std::int32_t i) const = 0;
+
+ protected:
+  ~CircleRun() = default;
+
+ private:
+  DevicePixel first_;
+  std::int32_t stepX_, stepY_;
+  std::int32_t count_;
+};
+
 /// The plot area as the Path view draws on it, in drawing units. Each axis of the
 /// window is mapped linearly on its own onto the device pixels. A dot, a line and
 /// a circle each move the current position (a circle to its centre).
@@ -159,6 +189,19 @@ class DrawingSurface {
   /// it instead of mapping the centre again.
   virtual void circles(std::span<const PlacedCentre> centres, float radius) {
     for (const PlacedCentre& c : centres) circle(c.centre.x, c.centre.y, radius);
+  }
+  /// The circles of `run` in order, all of radius `radius`: the same as
+  /// circles() with each centre and its pixel, which is what the default does, a
+  /// batch at a time. A surface that draws by pixels may draw the whole run from
+  /// its pixels, asking only for the centre of the last circle, where the
+  /// current position ends.
+  virtual void circleRun(const CircleRun& run, float radius) {
+    std::array<PlacedCentre, 64> batch;
+    for (std::int32_t i = 0; i < run.count();) {
+      const std::int32_t n = std::min<std::int32_t>(run.count() - i, batch.size());
+      for (std::int32_t j = 0; j < n; ++j, ++i) batch[j] = {run.centre(i), run.pixel(i)};
+      circles({batch.data(), static_cast<std::size_t>(n)}, radius);
+    }
   }
 };
 

@@ -130,6 +130,11 @@ class CircleBatch {
     buffer_[count_++] = {centre, pixel};
     if (count_ == buffer_.size()) flush();
   }
+  /// The circles of `run`, after those gathered so far.
+  void addRun(const CircleRun& run) {
+    flush();
+    surface_.circleRun(run, radius_);
+  }
   void flush() {
     if (count_ > 0) surface_.circles({buffer_.data(), count_}, radius_);
     count_ = 0;
@@ -200,6 +205,46 @@ AxisModel axisModel(double from, double unit, const ToolCentreWalk& walk, double
   return m;
 }
 
+// The steps at which the model of one axis crosses the pixel edges ahead of
+// pixel `from`, where each pixel takes more than one step plus four error
+// margins: edge i lies i pixels beyond the first. The step of edge i is the
+// first one past the crossing by more than the margin, where the exact pixel
+// has certainly moved on and, the next crossing lying more than three margins
+// further, not yet moved again. The computed crossings err by less than a
+// quarter margin, so each edge's step lies beyond the one before.
+class EdgeSteps {
+ public:
+  EdgeSteps(const AxisModel& model, std::int32_t from)
+      : model_(model), first_(from + 0.5 * model.direction) {}
+
+  double at(std::int64_t i) const {
+    return (first_ + static_cast<double>(i * model_.direction) - model_.start) * model_.inverseRate;
+  }
+  std::int64_t stepPast(std::int64_t i) const { return floorStep(at(i) + model_.marginSteps) + 1; }
+
+ private:
+  const AxisModel& model_;
+  double first_;
+};
+
+// A run of circles one per edge crossed, each at its edge's step along the walk.
+class WalkRun final : public CircleRun {
+ public:
+  WalkRun(const ToolCentreWalk& walk, const EdgeSteps& edges, DevicePixel first, std::int32_t stepX,
+          std::int32_t stepY, std::int32_t count)
+      : CircleRun(first, stepX, stepY, count), walk_(walk), edges_(edges) {}
+  DrawingPoint centre(std::int32_t i) const override { return walk_.centre(edges_.stepPast(i)); }
+
+ private:
+  const ToolCentreWalk& walk_;
+  const EdgeSteps& edges_;
+};
+
+// The most circles handed over as one run, well within a CircleRun's 32-bit
+// count. A run of circles that can show is shorter (the device's width and a
+// circle's largest radius on either side); a longer one would be split.
+constexpr std::int64_t kMaxRun = 1 << 20;
+
 // The circles along one segment that can change the picture. Along the walk each
 // pixel coordinate of the centre is monotonic in the step (every operation from
 // the step to the rounded pixel preserves order), so the steps whose circle can
@@ -208,14 +253,13 @@ AxisModel axisModel(double from, double unit, const ToolCentreWalk& walk, double
 // are found from the straight-line model of the walk, checked against its error
 // bound, and wherever the model cannot tell, by searching the exact pixels.
 void drawVisibleCircles(const ToolCentreWalk& walk, float radius, const PixelMapping& mapping,
-                        DrawingSurface& surface) {
+                        CircleBatch& batch) {
   const std::int64_t last = walk.lastStep();
   if (last < 0) return;
   const std::int32_t pixelRadius = mapping.pixelRadius(radius);
   if (!mapping.circleMayShow({0, 0}, pixelRadius)) return;  // no circle of this size shows
 
   StepPixels steps(walk, mapping);
-  CircleBatch batch(surface, radius);
   // The centres whose circle can reach the device.
   const std::int64_t loX = -pixelRadius, hiX = mapping.deviceWidth() - 1 + pixelRadius;
   const std::int64_t loY = -pixelRadius, hiY = mapping.deviceHeight() - 1 + pixelRadius;
@@ -277,20 +321,34 @@ void drawVisibleCircles(const ToolCentreWalk& walk, float radius, const PixelMap
       const double otherLimit = otherCross - otherModel.marginSteps;
       const std::int64_t limit =
           otherLimit < static_cast<double>(final) ? floorStep(otherLimit) : final;
-      double edge = moving + 0.5 * model.direction;
-      bool moved = false;
-      for (;;) {
-        const double at = (edge - model.start) * model.inverseRate;
-        if (!(at >= static_cast<double>(k)) || !(at < static_cast<double>(limit))) break;
-        const std::int64_t step = floorStep(at + model.marginSteps) + 1;
-        if (step > limit) break;
-        k = step;
-        moving += model.direction;
-        batch.add(walk.centre(k), here);
-        edge += model.direction;
-        moved = true;
+      // The model meets the i-th edge ahead at step at(i), rising by more than
+      // one step per edge: each circle goes at the first step safely past its
+      // edge, and the run ends before the first such step beyond `limit`.
+      const EdgeSteps edges(model, moving);
+      const double firstCrossing = edges.at(0);
+      if (firstCrossing >= static_cast<double>(k) && firstCrossing < static_cast<double>(limit)) {
+        // The number of edges from the model, corrected by the exact steps,
+        // which never fall as the edges go on; each edge takes a step of its
+        // own.
+        const std::int64_t most = std::min<std::int64_t>(final - k, kMaxRun);
+        const double span = (static_cast<double>(limit) - model.marginSteps - firstCrossing) /
+                            std::fabs(model.inverseRate);
+        std::int64_t count = span < 0                           ? 0
+                             : span < static_cast<double>(most) ? floorStep(span) + 1
+                                                                : most;
+        while (count > 0 && edges.stepPast(count - 1) > limit) --count;
+        while (count < most && edges.stepPast(count) <= limit) ++count;
+        if (count > 0) {
+          const std::int32_t dx = alongX ? model.direction : 0;
+          const std::int32_t dy = alongX ? 0 : model.direction;
+          const WalkRun run(walk, edges, {here.x + dx, here.y + dy}, dx, dy,
+                            static_cast<std::int32_t>(count));
+          batch.addRun(run);
+          k = edges.stepPast(count - 1);
+          here = run.pixel(run.count() - 1);
+          continue;
+        }
       }
-      if (moved) continue;
     }
 
     // One step: the model's next pixel at a step well inside its run, taken when
@@ -371,6 +429,7 @@ void drawPath(const JobState& job, DrawingSurface& surface, CircleCulling cullin
   surface.setFillColour(kGreen);
   const float radius = job.toolRadius;
   const PixelMapping mapping = surface.mapping();
+  CircleBatch batch(surface, radius);
   for (int i = 1; i <= count; ++i) {
     const float x = surfaceFloat(p.cutterX[i]), y = surfaceFloat(p.cutterY[i]);
     if (i == 1) {
@@ -384,7 +443,8 @@ void drawPath(const JobState& job, DrawingSurface& surface, CircleCulling cullin
     const ToolCentreWalk walk(p.cutterX[i - 1], p.cutterY[i - 1], p.cutterX[i], p.cutterY[i],
                               job.toolDiameter);
     if (culling == CircleCulling::Visible) {
-      drawVisibleCircles(walk, radius, mapping, surface);
+      drawVisibleCircles(walk, radius, mapping, batch);
+      batch.flush();
     } else {
       for (std::int64_t k = 0; k <= walk.lastStep(); ++k) {
         const DrawingPoint c = walk.centre(k);

@@ -61,7 +61,8 @@ enum class CircleCulling {
   /// surface that draws a circle from its rounded centre and pixel radius the
   /// picture is the one `Every` gives, byte for byte. Where each step lands on
   /// a pixel of its own (the ordinary tools) every step's circle that can reach
-  /// the device is handed over.
+  /// the device is handed over. Where each pixel takes several steps, the
+  /// circles of consecutive pixels along one axis go over as one CircleRun.
   Visible,
   /// Every circle of every step, as a reference for comparisons; the work grows
   /// with L / s without bound.

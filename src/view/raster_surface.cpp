@@ -146,6 +146,36 @@ void RasterSurface::circles(std::span<const PlacedCentre> centres, float radius)
   current_ = centres.back().centre;
 }
 
+void RasterSurface::circleRun(const CircleRun& run, float radius) {
+  const std::int32_t count = run.count();
+  if (count <= 0) return;
+  current_ = run.centre(count - 1);
+  const std::int32_t pixelRadius = mapping_.pixelRadius(radius);
+  if (pixelRadius != 0) {
+    for (std::int32_t i = 0; i < count; ++i) drawCircle(run.pixel(i), pixelRadius);
+    return;
+  }
+  // Each circle is its centre pixel: the run's pixels on the device form one
+  // stretch of a row or of a column.
+  const DevicePixel a = run.pixel(0), b = run.pixel(count - 1);
+  if (run.stepY() == 0) {
+    if (a.y < 0 || a.y >= kHeight) return;
+    const std::int32_t from = std::max(std::min(a.x, b.x), 0);
+    const std::int32_t to = std::min(std::max(a.x, b.x), kWidth - 1);
+    if (from <= to) {
+      std::fill_n(pixels_.data() + static_cast<std::ptrdiff_t>(a.y) * kWidth + from, to - from + 1,
+                  foreground_);
+    }
+  } else {
+    if (a.x < 0 || a.x >= kWidth) return;
+    const std::int32_t from = std::max(std::min(a.y, b.y), 0);
+    const std::int32_t to = std::min(std::max(a.y, b.y), kHeight - 1);
+    for (std::int32_t row = from; row <= to; ++row) {
+      pixels_[static_cast<std::size_t>(row) * kWidth + static_cast<std::size_t>(a.x)] = foreground_;
+    }
+  }
+}
+
 void RasterSurface::drawLine(double x0, double y0, double x1, double y1) {
   // A line with an end that is not a number has no direction to draw.
   if (!std::isfinite(x0) || !std::isfinite(y0) || !std::isfinite(x1) || !std::isfinite(y1)) {
@@ -187,20 +217,47 @@ void RasterSurface::drawLine(double x0, double y0, double x1, double y1) {
   std::int64_t q = floorDiv(num, den);
   std::int64_t rem = num - q * den;
   std::int64_t m = ay + q;
-  for (std::int64_t a = first; a <= last; ++a) {
+  // Walked a run at a time: the major steps over which the minor coordinate
+  // stays put. Step by step the remainder grows by 2 * minor and the minor
+  // coordinate moves when it leaves [0, den); the length of each run follows
+  // from the remainder at its start, so the runs hold exactly the pixels of the
+  // step-by-step walk. After the first run the remainder lies within 2 * |minor|
+  // of the edge it just crossed, and the next length is den / (2 * |minor|) or
+  // one more, which a comparison with the remainder of that division tells.
+  const std::int64_t rise = 2 * std::llabs(minor);
+  const std::int64_t whole = rise == 0 ? 0 : den / rise;
+  const std::int64_t part = rise == 0 ? 0 : den % rise;
+  std::int64_t length;
+  if (minor > 0) {
+    length = (den - rem + rise - 1) / rise;
+  } else if (minor < 0) {
+    length = rem / rise + 1;
+  } else {
+    length = last - first + 1;
+  }
+  std::uint32_t* const buffer = pixels_.data();
+  const std::uint32_t rgb = foreground_;
+  for (std::int64_t a = first;;) {
+    const std::int64_t end = std::min(a + length - 1, last);
     if (m >= 0 && m <= minorLimit) {
-      const auto i = static_cast<std::size_t>(xMajor ? m * kWidth + a : a * kWidth + m);
-      pixels_[i] = foreground_;
+      if (xMajor) {
+        std::fill_n(buffer + m * kWidth + a, end - a + 1, rgb);
+      } else {
+        for (std::int64_t row = a; row <= end; ++row) buffer[row * kWidth + m] = rgb;
+      }
     } else if ((minor >= 0 && m > minorLimit) || (minor <= 0 && m < 0)) {
       break;  // moving away from the device: nothing more of it shows
     }
-    rem += 2 * minor;
-    if (rem >= den) {
-      rem -= den;
+    if (end == last) break;
+    a = end + 1;
+    if (minor > 0) {
+      rem += length * rise - den;
       ++m;
-    } else if (rem < 0) {
-      rem += den;
+      length = whole + (rem < part ? 1 : 0);
+    } else {
+      rem += den - length * rise;
       --m;
+      length = whole + (den - rem <= part ? 1 : 0);
     }
   }
 }

@@ -31,6 +31,9 @@ class RasterSurface final : public DrawingSurface {
   void circle(float x, float y, float radius) override;
   /// Draws each circle about its given pixel, without mapping the centre again.
   void circles(std::span<const PlacedCentre> centres, float radius) override;
+  /// Draws the run from its pixels; circles of pixel radius 0 as one stretch of
+  /// a row or a column.
+  void circleRun(const CircleRun& run, float radius) override;
 
   /// The first pixel of the top row. Rows follow from top to bottom, each
   /// `width()` pixels from left to right and `bytesPerLine()` bytes long. Each

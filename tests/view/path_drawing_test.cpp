@@ -7,6 +7,7 @@
 #include <limits>
 #include <random>
 #include <set>
+#include <string>
 #include <tuple>
 #include <utility>
 #include <vector>
@@ -389,6 +390,68 @@ TEST_F(CircleCulling, ShortSegmentsWithMicroToolsGiveTheSamePictureAsEveryCircle
       y += pixel * uniform(-3, 3);
     }
     expectSamePicture(job, culled, every);
+  }
+}
+
+TEST_F(CircleCulling, EngravingPassesGiveTheSamePictureAsEveryCircle) {
+  // Corners zig-zagging across the millimetre window, each a little above the
+  // one before, as an engraving job lays them out: long, nearly horizontal
+  // segments whose pixels take several steps each, crossing a pixel row now and
+  // then. Drawn at 1X and zoomed about a point of the path.
+  struct Case {
+    const char* name;
+    int corners;
+    double width, rise;  // millimetres
+    float diameter;
+    double zoom;
+  };
+  const Case cases[] = {
+      {"200 corners, 0.1 mm tool, 1X", 200, 110, 0.3, 0.1F, 1},
+      {"200 corners, 0.1 mm tool, 8X", 200, 110, 0.3, 0.1F, 8},
+      {"40 corners, 0.02 mm tool, 2X", 40, 100, 0.77, 0.02F, 2},
+      {"8 corners rising steeply, 0.001 mm tool, 1X", 8, 15, 9, 0.001F, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    JobState job = emptyJob(true, c.diameter);
+    std::string entry;
+    for (int k = 0; k < c.corners; ++k) {
+      entry +=
+          (k % 2 == 0 ? "0," : std::to_string(c.width) + ",") + std::to_string(c.rise * k) + "\r\n";
+    }
+    recalculate(entry, job);
+    ASSERT_EQ(job.pointCount, c.corners);
+    const BaseWindow base = baseWindowFor(true);
+    const double hx = (base.right - base.left) / 2.0 / c.zoom;
+    const double hy = (base.top - base.bottom) / 2.0 / c.zoom;
+    const double cx = c.zoom == 1 ? (base.left + base.right) / 2.0 : c.width / 3;
+    const double cy = c.zoom == 1 ? (base.top + base.bottom) / 2.0 : c.rise * c.corners / 2;
+    RasterSurface culled, every;
+    for (RasterSurface* s : {&culled, &every}) s->setWindow(cx - hx, cy + hy, cx + hx, cy - hy);
+    expectSamePicture(job, culled, every);
+  }
+}
+
+// A run of circles on a surface whose drawing units are device pixels.
+class PixelRun final : public CircleRun {
+ public:
+  using CircleRun::CircleRun;
+  DrawingPoint centre(std::int32_t i) const override {
+    return {static_cast<float>(pixel(i).x), static_cast<float>(pixel(i).y)};
+  }
+};
+
+TEST(DrawingSurface, ACircleRunReachesASurfaceThatDrawsCircleByCircleAsItsCirclesInOrder) {
+  RecordingSurface surface;
+  surface.setWindow(0, 0, kPlotPixelWidth, kPlotPixelHeight);
+  surface.forget();
+  surface.circleRun(PixelRun({500, 40}, -1, 0, 150), 0.5F);  // more than one batch
+  const std::vector<DrawCall>& calls = surface.calls();
+  ASSERT_EQ(calls.size(), 150u);
+  for (std::size_t i = 0; i < calls.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(calls[i],
+              (DrawCall{Kind::Circle, 0, 0, 0, 0, 500.0F - static_cast<float>(i), 40, 0.5F, 0}));
   }
 }
 

@@ -2,10 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <limits>
+#include <random>
 #include <set>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -242,6 +246,130 @@ TEST(RasterSurface, LinesJoinTheirRoundedEndsEitherWayRound) {
     EXPECT_EQ(lit.size(), c.pixels);
     EXPECT_EQ(lit, litPixels(backward));
     EXPECT_TRUE(lit.count({c.x0, c.y0}) && lit.count({c.x1, c.y1}));
+  }
+}
+
+// floor(num / den) for den > 0.
+std::int64_t floorQuotient(std::int64_t num, std::int64_t den) {
+  const std::int64_t q = num / den;
+  return q - (num % den != 0 && num < 0 ? 1 : 0);
+}
+
+// The picture of one green line between the pixels (x0, y0) and (x1, y1) on a
+// black device, worked out one pixel at a time: along the longer axis from the
+// lower end, the other coordinate at step m is the start's plus
+// m * rise / length rounded halves upwards, and only pixels on the device are
+// kept.
+std::vector<std::uint32_t> linePixelByPixel(std::int64_t x0, std::int64_t y0, std::int64_t x1,
+                                            std::int64_t y1) {
+  std::vector<std::uint32_t> picture(std::size_t{785} * 513, kBlackPixel);
+  const bool xMajor = std::llabs(x1 - x0) >= std::llabs(y1 - y0);
+  if (!xMajor) {
+    std::swap(x0, y0);
+    std::swap(x1, y1);
+  }
+  if (x1 < x0) {
+    std::swap(x0, x1);
+    std::swap(y0, y1);
+  }
+  const std::int64_t length = x1 - x0, rise = y1 - y0;
+  for (std::int64_t m = 0; m <= length; ++m) {
+    const std::int64_t a = x0 + m;
+    const std::int64_t b = length == 0 ? y0 : y0 + floorQuotient(2 * m * rise + length, 2 * length);
+    const std::int64_t px = xMajor ? a : b, py = xMajor ? b : a;
+    if (px >= 0 && px < 785 && py >= 0 && py < 513) picture[py * 785 + px] = kGreenPixel;
+  }
+  return picture;
+}
+
+TEST(RasterSurface, LinesHoldExactlyThePixelsOfTheStepByStepWalk) {
+  // Random lines of each kind, in every direction; many reach past the device
+  // on one side or both, so that the walk starts and ends clipped.
+  struct Case {
+    const char* name;
+    int lo, hi;          // the range of the ends' coordinates
+    int longLo, longHi;  // the range of the longer axis's extent, with either sign
+    int shortMax;        // the largest extent along the shorter axis
+  };
+  const Case cases[] = {
+      {"any ends on and around the device", -400, 1200, 0, 0, 0},
+      {"long and shallow, like an engraving pass", -300, 1100, 200, 1400, 8},
+      {"long, rising a few dozen pixels", -300, 1100, 200, 1400, 60},
+      {"near the diagonal", -300, 1100, 1, 900, 900},
+      {"short", 0, 785, 0, 12, 12},
+  };
+  std::mt19937 random(20240612);
+  auto uniform = [&](int lo, int hi) { return std::uniform_int_distribution<>(lo, hi)(random); };
+  for (const Case& c : cases) {
+    for (int round = 0; round < 400; ++round) {
+      int x0 = uniform(c.lo, c.hi), y0 = uniform(c.lo, c.hi), x1, y1;
+      if (c.longHi == 0) {
+        x1 = uniform(c.lo, c.hi);
+        y1 = uniform(c.lo, c.hi);
+      } else {
+        const int along = uniform(c.longLo, c.longHi) * (uniform(0, 1) ? 1 : -1);
+        const int across =
+            std::min(uniform(0, c.shortMax), std::abs(along)) * (uniform(0, 1) ? 1 : -1);
+        const bool steep = uniform(0, 1) == 1;
+        x1 = x0 + (steep ? across : along);
+        y1 = y0 + (steep ? along : across);
+      }
+      SCOPED_TRACE(std::string(c.name) + ": (" + std::to_string(x0) + ", " + std::to_string(y0) +
+                   ") to (" + std::to_string(x1) + ", " + std::to_string(y1) + ")");
+      RasterSurface s = pixelSurface();
+      s.circle(static_cast<float>(x0), static_cast<float>(y0), -1);  // moves only
+      s.lineTo(static_cast<float>(x1), static_cast<float>(y1));
+      const std::vector<std::uint32_t> expected = linePixelByPixel(x0, y0, x1, y1);
+      ASSERT_EQ(std::memcmp(s.pixels(), expected.data(), expected.size() * 4), 0);
+    }
+  }
+}
+
+// A run of circles on the pixel surface, each centred on its own pixel.
+class PixelRun final : public CircleRun {
+ public:
+  using CircleRun::CircleRun;
+  DrawingPoint centre(std::int32_t i) const override {
+    return {static_cast<float>(pixel(i).x), static_cast<float>(pixel(i).y)};
+  }
+};
+
+TEST(RasterSurface, ACircleRunDrawsWhatItsCirclesDrawOneByOne) {
+  struct Case {
+    const char* name;
+    DevicePixel first;
+    std::int32_t stepX, stepY, count;
+  };
+  const Case cases[] = {
+      {"rightwards inside", {100, 200}, 1, 0, 300},
+      {"leftwards inside", {500, 7}, -1, 0, 120},
+      {"downwards inside", {3, 10}, 0, 1, 400},
+      {"upwards inside", {781, 500}, 0, -1, 200},
+      {"rightwards from beyond the left edge past the right one", {-40, 0}, 1, 0, 900},
+      {"leftwards into the left edge", {30, 512}, -1, 0, 60},
+      {"downwards past the bottom edge", {0, 480}, 0, 1, 70},
+      {"upwards from below the device across the top edge", {784, 560}, 0, -1, 700},
+      {"a single circle", {392, 256}, 1, 0, 1},
+      {"along a row above the device", {100, -1}, 1, 0, 50},
+      {"along a column right of the device", {785, 100}, 0, 1, 50},
+      {"wholly left of the device", {-80, 30}, 1, 0, 80},
+      {"none at all", {10, 10}, 1, 0, 0},
+  };
+  for (const float radius : {0.0F, 0.4F, 2.0F, 30.0F}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.name) + ", radius " + std::to_string(radius));
+      const PixelRun run(c.first, c.stepX, c.stepY, c.count);
+      std::vector<PlacedCentre> centres;
+      for (std::int32_t i = 0; i < c.count; ++i) centres.push_back({run.centre(i), run.pixel(i)});
+      RasterSurface byRun = pixelSurface(), oneByOne = pixelSurface();
+      byRun.circleRun(run, radius);
+      oneByOne.circles(centres, radius);
+      // The next line starts where the last circle left the current position.
+      byRun.lineTo(400, 300);
+      oneByOne.lineTo(400, 300);
+      const std::size_t bytes = static_cast<std::size_t>(byRun.bytesPerLine()) * byRun.height();
+      EXPECT_EQ(std::memcmp(byRun.pixels(), oneByOne.pixels(), bytes), 0);
+    }
   }
 }
 
