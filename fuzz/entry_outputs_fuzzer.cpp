@@ -3,8 +3,11 @@
 // Compact5 file and points file. Whatever the text and the settings, the job
 // keeps at most 200 points in slots 1 to 200, every number it writes is a number
 // of its field's form that shows the job's value, the Compact5 file has 223
-// lines, and a saved points file opens again to the same job.
+// lines, and a saved points file opens again to the same job. The overcut check
+// that follows every recalculation names only corners of the job, with finite
+// depths, in one plain line each.
 
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -13,6 +16,7 @@
 
 #include "fuzz_input.h"
 #include "geometry/cutter_offset.h"
+#include "geometry/overcut_check.h"
 #include "output/cnc_program.h"
 #include "output/offset_table.h"
 #include "support/output_checks.h"
@@ -49,6 +53,35 @@ std::string countFault(std::string_view text, const ParseReport& report, const J
   return {};
 }
 
+/// Findings of the overcut check: corners within the job, a finite depth that is
+/// 0 for a note, one line of text each that shows no "inf" or "nan".
+std::string findingsFault(const JobState& job, const std::vector<OvercutFinding>& findings) {
+  auto plainLine = [](std::string_view text) {
+    if (text.empty() || text.find_first_of("\r\n") != std::string_view::npos) return false;
+    std::string lower(text);
+    for (char& c : lower) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+    return lower.find("inf") == std::string::npos && lower.find("nan") == std::string::npos;
+  };
+  for (const OvercutFinding& finding : findings) {
+    if (finding.firstCorner < 1 || finding.firstCorner > finding.lastCorner ||
+        finding.lastCorner > job.pointCount) {
+      return "a finding names corners outside the job: " + finding.text;
+    }
+    if (!std::isfinite(finding.depth) || finding.depth < 0 ||
+        (finding.kind == FindingKind::Note && finding.depth != 0)) {
+      return "a finding has a depth that is not a finite, non-negative number: " + finding.text;
+    }
+    if (!plainLine(finding.text)) return "a finding is not one plain line: " + finding.text;
+  }
+  const std::string summary = overcutSummary(findings);
+  if (!findings.empty() && !plainLine(summary)) return "the overcut summary is not one plain line";
+  const std::string list = overcutList(findings);
+  std::size_t lines = list.empty() ? 0 : 1;
+  for (char c : list) lines += c == '\n' ? 1 : 0;
+  if (lines != findings.size()) return "the overcut list does not have one line per finding";
+  return {};
+}
+
 std::vector<std::string> programLines(std::string_view program) {
   std::vector<std::string> lines;
   while (!program.empty()) {
@@ -78,7 +111,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     require(testing::outputsFault(job), "earlier job");
     highestCount = static_cast<std::size_t>(job.pointCount);
   }
-  const ParseReport report = recalculate(input.entryText, job);
+  OffsetNotes notes;
+  const ParseReport report = recalculate(input.entryText, job, &notes);
   require(countFault(input.entryText, report, job), "parse");
   if (static_cast<std::size_t>(job.pointCount) > highestCount) highestCount = static_cast<std::size_t>(job.pointCount);
   // No slot beyond the points ever read is written, and never one beyond 200.
@@ -89,6 +123,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
   }
   require(testing::outputsFault(job), "outputs");
+  require(findingsFault(job, checkOvercut(job, notes)), "overcut check");
 
   // The printouts print exactly the lines of the table and the program.
   const std::vector<std::string> table = makelist(job);
