@@ -1,6 +1,7 @@
 #include "ui/form2.h"
 
 #include <QApplication>
+#include <QButtonGroup>
 #include <QCloseEvent>
 #include <QEvent>
 #include <QFrame>
@@ -9,6 +10,7 @@
 #include <QPalette>
 #include <QRadioButton>
 #include <algorithm>
+#include <utility>
 
 namespace vantrel {
 namespace {
@@ -107,6 +109,15 @@ void Form2::build() {
   option3_ = option(frame2, "Option3", "Millimeters", at(8, 8, 81, 17));
   option4_ = option(frame2, "Option4", "Inches", at(8, 32, 65, 17));
   option4_->setChecked(true);
+  // Each pair is its own choice. Left to themselves, option buttons group with
+  // every option button under the same frame, the unit options inside Frame2
+  // included: clicking the selected side would then clear it (no side, read as
+  // Offset Right) because a unit option still counts as the group's selection.
+  for (auto [first, second] : {std::pair{option1_, option2_}, std::pair{option3_, option4_}}) {
+    auto* choice = new QButtonGroup(this);
+    choice->addButton(first);
+    choice->addButton(second);
+  }
 
   messageLine_ = new QLabel(frame1_);
   messageLine_->setObjectName(QStringLiteral("messageLine"));

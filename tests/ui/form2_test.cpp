@@ -123,6 +123,28 @@ TEST_F(Form2Test, OffsetRightSetsTheSideAtOnce) {
   EXPECT_EQ(job.offsetSide, kOffsetLeft);
 }
 
+TEST_F(Form2Test, ClickingTheSelectedOptionAgainKeepsBothSelections) {
+  // The side options and the unit options are two separate choices: clicking an
+  // option that is already selected leaves it selected (never neither side, which
+  // the commit would read as Offset Right) and leaves the other choice alone.
+  for (QRadioButton* option : {left, right, millimetres, inches}) {
+    SCOPED_TRACE(option->text().toStdString());
+    for (int clicks = 1; clicks <= 2; ++clicks) {
+      click(option);
+      EXPECT_TRUE(option->isChecked()) << "after click " << clicks;
+    }
+    EXPECT_NE(left->isChecked(), right->isChecked());
+    EXPECT_NE(millimetres->isChecked(), inches->isChecked());
+    EXPECT_EQ(job.offsetSide, left->isChecked() ? kOffsetLeft : kOffsetRight);
+    EXPECT_EQ(job.isMetric(), millimetres->isChecked());
+  }
+  // Offset Left clicked twice, as an operator makes sure of the side, then left.
+  click(left);
+  click(left);
+  backToMainWindow();
+  EXPECT_EQ(job.offsetSide, kOffsetLeft);
+}
+
 TEST_F(Form2Test, ClosingCommitsAndTheNextOpeningShowsTheCommittedValues) {
   retype(diameter, "0.75");
   click(right);
