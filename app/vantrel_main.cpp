@@ -3,7 +3,7 @@
 
 #include "job/job_state.h"
 #include "platform/disk_file_system.h"
-#include "ui/form1.h"
+#include "ui/main_window.h"
 #include "ui/qt_file_chooser.h"
 #include "ui/qt_message_box.h"
 #include "ui/qt_printer.h"
@@ -25,7 +25,7 @@ int main(int argc, char* argv[]) {
   vantrel::QtProgramFolder programFolder;
   vantrel::DiskFileSystem files;
 
-  vantrel::Form1 window(job, {chooser, messages, printer, programFolder, files});
+  vantrel::MainWindow window(job, {chooser, messages, printer, programFolder, files});
   window.show();
   // A points file named on the command line (a file manager's "Open with")
   // opens as Open Points File would open it.

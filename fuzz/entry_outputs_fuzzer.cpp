@@ -126,13 +126,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   require(findingsFault(job, checkOvercut(job, notes)), "overcut check");
 
   // The printouts print exactly the lines of the table and the program.
-  const std::vector<std::string> table = makelist(job);
+  const std::vector<std::string> table = offsetTableLines(job);
   RecordingPrinter pointPrinter;
   (void)printPointPrintout(job, table, pointPrinter);
   if (pointPrinter.printedLines() != pointPrintoutLines(job, table)) {
     require("the point printout differs from its lines", "printout");
   }
-  const std::string program = cnc(job);
+  const std::string program = cncProgram(job);
   RecordingPrinter programPrinter;
   (void)printCncProgram(program, programPrinter);
   if (programPrinter.printedLines() != programLines(program)) {

@@ -103,7 +103,7 @@ int runBatch(const BatchOptions& options, std::istream& in, std::ostream& out, s
   RasterSurface plot;
   JobState job;
   applyStartUpDefaults(job);
-  MainWindowLogic window(job, {chooser, messages, printer, folder, files, plot});
+  MainWindowLogic window(job, {chooser, messages, printer, folder, files}, plot);
   window.load();
 
   auto failed = [&]() {
@@ -114,7 +114,7 @@ int runBatch(const BatchOptions& options, std::istream& in, std::ostream& out, s
 
   if (options.pointsFile) {
     chooser.preset(*options.pointsFile);
-    window.opf();
+    window.openPointsFile();
     if (failed()) return 1;
   } else if (options.entryFile) {
     Result<std::string> text = files.readFile(*options.entryFile);
@@ -142,30 +142,30 @@ int runBatch(const BatchOptions& options, std::istream& in, std::ostream& out, s
     switch (output.kind) {
       case BatchOutput::Gcode:
         chooser.preset(output.path);
-        window.scnc();
+        window.saveCncFile();
         break;
       case BatchOutput::Compact5:
         chooser.preset(output.path);
-        window.sc5();
+        window.saveCompact5File();
         break;
       case BatchOutput::SavePoints:
         chooser.preset(output.path);
-        window.spf();
+        window.savePointsFile();
         break;
       case BatchOutput::Table:
-        window.ca();
-        written = files.writeFile(output.path, crlfLines(makelist(job)));
+        window.recalculate();
+        written = files.writeFile(output.path, crlfLines(offsetTableLines(job)));
         break;
       case BatchOutput::Printout:
-        window.ca();
-        written = files.writeFile(output.path, crlfLines(pointPrintoutLines(job, makelist(job))));
+        window.recalculate();
+        written = files.writeFile(output.path, crlfLines(pointPrintoutLines(job, offsetTableLines(job))));
         break;
       case BatchOutput::Json:
-        window.ca();
+        window.recalculate();
         written = files.writeFile(output.path, jobJson(job));
         break;
       case BatchOutput::Plot:
-        window.ix();
+        window.zoomReset();
         if (!plotEncoder) {
           written = Failure{"this program cannot write pictures"};
         } else if (Result<std::string> png = plotEncoder(plot)) {

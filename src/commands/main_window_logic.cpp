@@ -13,8 +13,8 @@ namespace {
 // The save dialogs carry a three-letter preset each; they serve as the default
 // file suffix of a name typed without one: "scb" for points files and CNC
 // programs (the dialog both share), "lnc" for Compact5 files.
-constexpr std::string_view kSaveDialog2Suffix = "scb";
-constexpr std::string_view kSaveDialog1Suffix = "lnc";
+constexpr std::string_view kPointsAndProgramSuffix = "scb";
+constexpr std::string_view kCompact5Suffix = "lnc";
 
 }  // namespace
 
@@ -32,8 +32,8 @@ ViewLayout viewLayout(View view) {
   return {true, false, false, false, false, 0x808080};
 }
 
-MainWindowLogic::MainWindowLogic(JobState& job, Platform platform)
-    : job_(job), platform_(platform) {}
+MainWindowLogic::MainWindowLogic(JobState& job, DesktopServices services, DrawingSurface& plot)
+    : job_(job), services_(services), plot_(plot) {}
 
 void MainWindowLogic::load() {
   job_.zoomFactor = 1;
@@ -49,122 +49,122 @@ void MainWindowLogic::recalculated(const ParseReport& report) {
   findings_ = checkOvercut(job_, notes_);
 }
 
-void MainWindowLogic::ca() { recalculated(recalculate(entryText_, job_, &notes_)); }
+void MainWindowLogic::recalculate() { recalculated(vantrel::recalculate(entryText_, job_, &notes_)); }
 
-void MainWindowLogic::command1() { lastParse_ = fetchum(entryText_, job_); }
+void MainWindowLogic::parseEntry() { lastParse_ = fetchum(entryText_, job_); }
 
 void MainWindowLogic::showView(View view) { view_ = view; }
 
-void MainWindowLogic::ep() { showView(View::EditPoints); }
+void MainWindowLogic::showEditPoints() { showView(View::EditPoints); }
 
-void MainWindowLogic::pth() {
+void MainWindowLogic::showPath() {
   showView(View::Path);
-  ix();
+  zoomReset();
 }
 
-void MainWindowLogic::pf() {
-  ca();
+void MainWindowLogic::showPointFile() {
+  recalculate();
   showView(View::PointFile);
-  tableLines_ = makelist(job_);
+  tableLines_ = offsetTableLines(job_);
 }
 
-void MainWindowLogic::cn() {
-  ca();
+void MainWindowLogic::showCncProgram() {
+  recalculate();
   showView(View::CncProgram);
-  programText_ = cnc(job_);
+  programText_ = cncProgram(job_);
 }
 
-void MainWindowLogic::zn() {
-  recalculated(zoomIn(job_, entryText_, platform_.plot, &notes_));
+void MainWindowLogic::zoomIn() {
+  recalculated(vantrel::zoomIn(job_, entryText_, plot_, &notes_));
   setZoomCaption();
 }
 
-void MainWindowLogic::zo() {
-  recalculated(zoomOut(job_, entryText_, platform_.plot, &notes_));
+void MainWindowLogic::zoomOut() {
+  recalculated(vantrel::zoomOut(job_, entryText_, plot_, &notes_));
   setZoomCaption();
 }
 
-void MainWindowLogic::ix() {
-  recalculated(zoomReset(job_, entryText_, platform_.plot, &notes_));
+void MainWindowLogic::zoomReset() {
+  recalculated(vantrel::zoomReset(job_, entryText_, plot_, &notes_));
   setZoomCaption();
 }
 
-void MainWindowLogic::plotMouseDown(MouseButton button, float x, float y) {
+void MainWindowLogic::plotMouseDown(PlotButton button, float x, float y) {
   // Only the left and right buttons run a zoom command, and with it the caption.
   if (auto report =
-          vantrel::plotMouseDown(job_, entryText_, platform_.plot, button, x, y, &notes_)) {
+          vantrel::plotMouseDown(job_, entryText_, plot_, button, x, y, &notes_)) {
     recalculated(*report);
     setZoomCaption();
   }
 }
 
 void MainWindowLogic::plotFocusGained() {
-  recalculated(vantrel::plotFocusGained(job_, entryText_, platform_.plot, &notes_));
+  recalculated(vantrel::plotFocusGained(job_, entryText_, plot_, &notes_));
 }
 
-void MainWindowLogic::spf() {
-  ca();
-  saveDialog2Folder_ = platform_.programFolder.path();
-  auto path = platform_.chooser.chooseSave(saveDialog2Folder_, kSaveDialog2Suffix);
+void MainWindowLogic::savePointsFile() {
+  recalculate();
+  sharedSaveFolder_ = services_.programFolder.path();
+  auto path = services_.chooser.chooseSave(sharedSaveFolder_, kPointsAndProgramSuffix);
   if (!path) return;
-  Status saved = platform_.files.writeFile(*path, pointsFileText(job_));
-  if (!saved) platform_.messages.show(saved.error());
+  Status saved = services_.files.writeFile(*path, pointsFileText(job_));
+  if (!saved) services_.messages.show(saved.error());
 }
 
-void MainWindowLogic::opf() {
-  auto path = platform_.chooser.chooseOpen(platform_.programFolder.path());
+void MainWindowLogic::openPointsFile() {
+  auto path = services_.chooser.chooseOpen(services_.programFolder.path());
   if (!path) return;
   openPointsFile(*path);
 }
 
 void MainWindowLogic::openPointsFile(const std::string& path) {
-  Result<std::string> bytes = platform_.files.readFile(path);
+  Result<std::string> bytes = services_.files.readFile(path);
   if (!bytes) {
-    platform_.messages.show(bytes.error());
+    services_.messages.show(bytes.error());
     return;
   }
   // The whole file is read and checked before the job changes, so a damaged
   // file leaves the operator's job, entry text and view as they were.
   Result<PointsFileContent> content = readPointsFile(bytes.value());
   if (!content) {
-    platform_.messages.show("cannot open \"" + path + "\": " + content.error());
+    services_.messages.show("cannot open \"" + path + "\": " + content.error());
     return;
   }
   applyPointsFile(content.value(), job_);
   entryText_ = entryTextFor(content.value());
-  pth();
+  showPath();
 }
 
-void MainWindowLogic::scnc() {
-  ca();
-  programText_ = cnc(job_);
-  auto path = platform_.chooser.chooseSave(saveDialog2Folder_, kSaveDialog2Suffix);
+void MainWindowLogic::saveCncFile() {
+  recalculate();
+  programText_ = cncProgram(job_);
+  auto path = services_.chooser.chooseSave(sharedSaveFolder_, kPointsAndProgramSuffix);
   if (!path) return;
-  Status saved = platform_.files.writeFile(*path, cncFileBytes(programText_));
-  if (!saved) platform_.messages.show(saved.error());
+  Status saved = services_.files.writeFile(*path, cncFileBytes(programText_));
+  if (!saved) services_.messages.show(saved.error());
 }
 
-void MainWindowLogic::sc5() {
-  ca();
+void MainWindowLogic::saveCompact5File() {
+  recalculate();
   // This dialog's initial folder is never set: the platform chooses.
-  auto path = platform_.chooser.chooseSave("", kSaveDialog1Suffix);
+  auto path = services_.chooser.chooseSave("", kCompact5Suffix);
   if (!path) return;
-  Status saved = platform_.files.writeFile(*path, compact5File(job_));
-  if (!saved) platform_.messages.show(saved.error());
+  Status saved = services_.files.writeFile(*path, compact5File(job_));
+  if (!saved) services_.messages.show(saved.error());
 }
 
-void MainWindowLogic::ppf() {
-  ca();
-  tableLines_ = makelist(job_);
-  Status printed = printPointPrintout(job_, tableLines_, platform_.printer);
-  if (!printed && !printed.error().empty()) platform_.messages.show(printed.error());
+void MainWindowLogic::printPointFile() {
+  recalculate();
+  tableLines_ = offsetTableLines(job_);
+  Status printed = printPointPrintout(job_, tableLines_, services_.printer);
+  if (!printed && !printed.error().empty()) services_.messages.show(printed.error());
 }
 
-void MainWindowLogic::pcnc() {
-  ca();
-  programText_ = cnc(job_);
-  Status printed = printCncProgram(programText_, platform_.printer);
-  if (!printed && !printed.error().empty()) platform_.messages.show(printed.error());
+void MainWindowLogic::printCncProgram() {
+  recalculate();
+  programText_ = cncProgram(job_);
+  Status printed = vantrel::printCncProgram(programText_, services_.printer);
+  if (!printed && !printed.error().empty()) services_.messages.show(printed.error());
 }
 
 std::string MainWindowLogic::notice() const {

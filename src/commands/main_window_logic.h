@@ -23,10 +23,10 @@ enum class View { EditPoints, Path, PointFile, CncProgram };
 /// What a view shows: which of the four work areas is visible, whether the zoom
 /// commands are on the menu bar, and the window's background colour.
 struct ViewLayout {
-  bool entryVisible;         ///< Text1, the point entry box
-  bool plotVisible;          ///< Picture1, the plot area
-  bool tableVisible;         ///< List1, the offset table
-  bool programVisible;       ///< Text3, the CNC program text
+  bool entryVisible;         ///< the point entry box
+  bool plotVisible;          ///< the plot area
+  bool tableVisible;         ///< the offset table
+  bool programVisible;       ///< the CNC program text
   bool zoomCommandsVisible;  ///< "Zooomm in" and "Zooomm out"
   Colour background;         ///< 0x00BBGGRR
 };
@@ -35,28 +35,26 @@ struct ViewLayout {
 /// CNC Program.
 ViewLayout viewLayout(View view);
 
-/// Mouse buttons as the plot area reports them.
-using MouseButton = PlotButton;
-
-/// The desktop services the main window's commands use.
-struct Platform {
+/// The desktop services the main window's commands use. A test passes fakes.
+struct DesktopServices {
   FileChooser& chooser;
   MessageBox& messages;
   Printer& printer;
   ProgramFolder& programFolder;
   FileSystem& files;
-  DrawingSurface& plot;
 };
 
-/// The command logic of the main window `Form1`, without any widget: each menu
+/// The command logic of the main window, without any widget: each menu
 /// command, the plot area's events and what the window shows afterwards. The
 /// window copies the entry box's text in before each command (lines ended by
 /// CR LF) and shows the results after it.
 class MainWindowLogic {
  public:
-  MainWindowLogic(JobState& job, Platform platform);
+  /// Commands on `job`, drawing the Path view onto `plot`; all three must
+  /// outlive the logic.
+  MainWindowLogic(JobState& job, DesktopServices services, DrawingSurface& plot);
 
-  /// The point entry text (`Text1`), the master copy of the path.
+  /// The point entry text, the master copy of the path.
   const std::string& entryText() const { return entryText_; }
   void setEntryText(std::string text) { entryText_ = std::move(text); }
 
@@ -64,36 +62,36 @@ class MainWindowLogic {
   void load();
 
   // File menu.
-  void opf();   ///< Open Points File; ends with the Path view
+  void openPointsFile();   ///< Open Points File; ends with the Path view
   /// Opens the points file at `path` as Open Points File does after its dialog
   /// (used for a file named on the command line).
   void openPointsFile(const std::string& path);
-  void spf();   ///< Save Points File
-  void scnc();  ///< Save CNC File
-  void sc5();   ///< Save Compact5 File
-  void ppf();   ///< Print Point File
-  void pcnc();  ///< Print CNC Program
+  void savePointsFile();   ///< Save Points File
+  void saveCncFile();  ///< Save CNC File
+  void saveCompact5File();   ///< Save Compact5 File
+  void printPointFile();   ///< Print Point File
+  void printCncProgram();  ///< Print CNC Program
   // Menu bar commands.
-  void ep();    ///< Edit Points view
-  void ca();    ///< recalculation
-  void pth();   ///< Path view at 1X
-  void pf();    ///< Point File view
-  void cn();    ///< CNC Program view
-  void zn();    ///< zoom in
-  void zo();    ///< zoom out
-  void ix();    ///< zoom reset to 1X
-  /// The hidden button: parses the entry text and nothing else.
-  void command1();
+  void showEditPoints();    ///< Edit Points view
+  void recalculate();    ///< recalculation
+  void showPath();   ///< Path view at 1X
+  void showPointFile();    ///< Point File view
+  void showCncProgram();    ///< CNC Program view
+  void zoomIn();    ///< zoom in
+  void zoomOut();    ///< zoom out
+  void zoomReset();    ///< zoom reset to 1X
+  /// The hidden button's command: parses the entry text and nothing else.
+  void parseEntry();
 
   /// A mouse button pressed in the plot area at (x, y) in drawing units.
-  void plotMouseDown(MouseButton button, float x, float y);
+  void plotMouseDown(PlotButton button, float x, float y);
   /// The plot area took the keyboard focus.
   void plotFocusGained();
 
   View view() const { return view_; }
-  /// The offset table (`List1`): header, then one row per point.
+  /// The offset table: header, then one row per point.
   const std::vector<std::string>& tableLines() const { return tableLines_; }
-  /// The CNC program text (`Text3`), lines ended by CR LF.
+  /// The CNC program text, lines ended by CR LF.
   const std::string& programText() const { return programText_; }
   /// The zoom indicator: "1X", "2X", "4X" or "8X".
   const std::string& zoomCaption() const { return zoomCaption_; }
@@ -117,16 +115,20 @@ class MainWindowLogic {
   void recalculated(const ParseReport& report);
 
   JobState& job_;
-  Platform platform_;
+  DesktopServices services_;
+  DrawingSurface& plot_;
   std::string entryText_;
   View view_ = View::EditPoints;
   std::vector<std::string> tableLines_;
+  /// Until the first program is written the box shows its design-time text.
   std::string programText_ = "Text3";
   std::string zoomCaption_ = "1x";
   ParseReport lastParse_;
   OffsetNotes notes_;
   std::vector<OvercutFinding> findings_;
-  std::string saveDialog2Folder_;  ///< kept by that dialog until set again
+  /// The folder in which the save dialog shared by points files and CNC programs
+  /// starts, kept until a points save sets it again.
+  std::string sharedSaveFolder_;
 };
 
 }  // namespace vantrel

@@ -6,13 +6,13 @@
 
 namespace vantrel {
 
-/// The controls of the tool dialog `Form2` as the operator sees them.
+/// The controls of the tool dialog as the operator sees them.
 struct ToolDialogControls {
-  std::string diameter = "0.5";  ///< Text1
-  std::string feed = "10";       ///< Text2
-  std::string speed = "1200";    ///< Text3
-  bool offsetLeft = false;       ///< Option1 selected (else Option2)
-  bool millimetres = false;      ///< Option3 selected (else Option4, "Inches")
+  std::string diameter = "0.5";  ///< the diameter box
+  std::string feed = "10";       ///< the horizontal feed box
+  std::string speed = "1200";    ///< the spindle speed box
+  bool offsetLeft = false;       ///< "Offset Left" selected (else "Offset Right")
+  bool millimetres = false;      ///< "Millimeters" selected (else "Inches")
 };
 
 /// What a commit could not take: one line per rejected box, empty when all

@@ -20,7 +20,7 @@ void addLine(std::string& text, std::string_view line) {
 
 }  // namespace
 
-std::string cnc(const JobState& job) {
+std::string cncProgram(const JobState& job) {
   std::string text;
   addLine(text, job.isMetric() ? "G21 G40 G80 G90" : "G20 G40 G80 G90");
   addLine(text, "G92 X0 Y0 Z0");

@@ -13,13 +13,13 @@ namespace vantrel {
 /// keeps the one it has.
 inline constexpr float kProgramPrintoutFontSize = 14;
 
-/// `cnc`: the G-code program (`Text3`) of a computed job, every line ended by
+/// The G-code program (the CNC Program view's text) of a computed job, every line ended by
 /// CR LF: the unit line (G21 millimetres, G20 inches), the set-up lines with the
 /// spindle speed and feed, a rapid move to the first tool centre, one cutting move
 /// per tool centre at Z-0.2, the retract, the return to X0 Y0 and "M30". Tool
 /// centres are written with four decimals as they stand, without unit conversion.
 /// Does not recalculate.
-std::string cnc(const JobState& job);
+std::string cncProgram(const JobState& job);
 
 /// The bytes of the CNC program file: `programText` written as one print line, so
 /// the file is the text followed by one more CR LF.

@@ -22,7 +22,7 @@ std::string settingLine(std::string_view caption, float value) {
 
 }  // namespace
 
-std::vector<std::string> makelist(const JobState& job) {
+std::vector<std::string> offsetTableLines(const JobState& job) {
   std::vector<std::string> table;
   table.reserve(static_cast<std::size_t>(job.pointCount > 0 ? job.pointCount : 0) + 1);
   table.emplace_back(kOffsetTableHeader);

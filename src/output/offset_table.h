@@ -19,11 +19,11 @@ inline constexpr const char* kPointPrintoutFontName = "Courier New";
 /// Font size in points of the point printout.
 inline constexpr float kPointPrintoutFontSize = 14;
 
-/// `makelist`: the offset table (`List1`) of a computed job. Entry 0 is the header,
+/// The offset table (the Point File view) of a computed job. Entry 0 is the header,
 /// entry i (1 to `pointCount`) the row of point i: corner X, corner Y, offset X,
 /// offset Y, tool centre X, tool centre Y, each four decimals right-aligned in 8
 /// characters (wider values written in full), joined by ", ". Does not recalculate.
-std::vector<std::string> makelist(const JobState& job);
+std::vector<std::string> offsetTableLines(const JobState& job);
 
 /// The lines of the point printout, in print order: two empty lines, every line of
 /// `table` as it stands, the diameter, speed and feed lines, and the side line

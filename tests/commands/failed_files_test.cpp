@@ -78,7 +78,7 @@ class FailedFilesTest : public ::testing::Test {
     applyStartUpDefaults(job_);
     window_.load();
     window_.setEntryText(kRectangle);
-    window_.pf();
+    window_.showPointFile();
     savedJob_ = pointsFileText(job_);
   }
   void TearDown() override {
@@ -102,9 +102,9 @@ class FailedFilesTest : public ::testing::Test {
     std::function<void(MainWindowLogic&)> run;
   };
   static std::vector<SaveCommand> saveCommands() {
-    return {{"Save Points File", [](MainWindowLogic& w) { w.spf(); }},
-            {"Save CNC File", [](MainWindowLogic& w) { w.scnc(); }},
-            {"Save Compact5 File", [](MainWindowLogic& w) { w.sc5(); }}};
+    return {{"Save Points File", [](MainWindowLogic& w) { w.savePointsFile(); }},
+            {"Save CNC File", [](MainWindowLogic& w) { w.saveCncFile(); }},
+            {"Save Compact5 File", [](MainWindowLogic& w) { w.saveCompact5File(); }}};
   }
 
   fs::path folder_;
@@ -115,7 +115,7 @@ class FailedFilesTest : public ::testing::Test {
   FixedProgramFolder programFolder_;
   DiskFileSystem disk_;
   RecordingSurface plot_;
-  MainWindowLogic window_{job_, {chooser_, messages_, printer_, programFolder_, disk_, plot_}};
+  MainWindowLogic window_{job_, {chooser_, messages_, printer_, programFolder_, disk_}, plot_};
   std::string savedJob_;  ///< the job as SetUp computed it, in points file form
 };
 
@@ -196,7 +196,7 @@ TEST_F(FailedFilesTest, OpensThatCannotReadKeepTheJobTextAndView) {
     messages_.shown.clear();
     chooser_.vanish = c.vanishes;
     chooser_.answer(c.chosen);
-    window_.opf();
+    window_.openPointsFile();
     ASSERT_EQ(messages_.shown.size(), 1U);
     EXPECT_EQ(messages_.shown[0], "cannot open \"" + c.chosen + "\": " + c.cause);
     expectNothingChanged();

@@ -90,51 +90,51 @@ class HostileInputTest : public ::testing::Test {
   /// Runs every command that shows, saves, prints, draws or opens, and checks
   /// each result with its validating reader. No command may show a message.
   void runEveryCommand() {
-    window.pf();
+    window.showPointFile();
     EXPECT_EQ(testing::jobFault(job), "");
     EXPECT_EQ(testing::tableFault(job, window.tableLines()), "");
-    window.cn();
+    window.showCncProgram();
     EXPECT_EQ(testing::programFault(job, window.programText()), "");
 
     chooser.answer("/out/job.scb");
-    window.spf();
+    window.savePointsFile();
     EXPECT_EQ(files.files["/out/job.scb"], pointsFileText(job));
     EXPECT_EQ(testing::pointsFileFault(job), "");
     chooser.answer("/out/job.nc");
-    window.scnc();
+    window.saveCncFile();
     EXPECT_EQ(testing::programFileFault(window.programText(), files.files["/out/job.nc"]), "");
     chooser.answer("/out/job.lnc");
-    window.sc5();
+    window.saveCompact5File();
     EXPECT_EQ(testing::compact5Fault(job, files.files["/out/job.lnc"]), "");
 
     std::size_t from = printer.calls().size();
-    window.ppf();
-    const std::vector<std::string> table = makelist(job);
+    window.printPointFile();
+    const std::vector<std::string> table = offsetTableLines(job);
     EXPECT_EQ(testing::printoutFault(job, table, printedSince(from)), "");
     from = printer.calls().size();
-    window.pcnc();
+    window.printCncProgram();
     const std::vector<std::string> printed = printedSince(from);
     std::string program;
     for (const std::string& line : printed) program += line + "\r\n";
     EXPECT_EQ(testing::programFault(job, program), "");
 
     plot.forget();
-    window.pth();
+    window.showPath();
     expectDrawingFinite("Path");
-    for (int zoom = 0; zoom < 4; ++zoom) window.zn();
+    for (int zoom = 0; zoom < 4; ++zoom) window.zoomIn();
     expectDrawingFinite("Zooomm in to 8X");
-    window.plotMouseDown(MouseButton::Left, plot.window().left + plot.window().width / 3,
+    window.plotMouseDown(PlotButton::Left, plot.window().left + plot.window().width / 3,
                          plot.window().top + plot.window().height / 3);
-    window.plotMouseDown(MouseButton::Right, 0, 0);
-    window.zo();
+    window.plotMouseDown(PlotButton::Right, 0, 0);
+    window.zoomOut();
     window.plotFocusGained();
-    window.ix();
+    window.zoomReset();
     expectDrawingFinite("clicks, Zooomm out, focus and 1X");
 
     // The saved job opens again as the same job, shown in the Path view.
     const std::string saved = files.files["/out/job.scb"];
     chooser.answer("/out/job.scb");
-    window.opf();
+    window.openPointsFile();
     EXPECT_EQ(window.view(), View::Path);
     EXPECT_EQ(testing::jobFault(job), "");
     EXPECT_EQ(testing::pointsFileFault(job), "");
@@ -148,7 +148,7 @@ class HostileInputTest : public ::testing::Test {
   FixedProgramFolder folder;
   MemoryFileSystem files;
   RecordingSurface plot;
-  MainWindowLogic window{job, {chooser, messages, printer, folder, files, plot}};
+  MainWindowLogic window{job, {chooser, messages, printer, folder, files}, plot};
   ToolDialogLogic dialog{job};
 };
 
@@ -211,7 +211,7 @@ TEST_F(HostileInputTest, SettingsBoxesTakeEveryNumberAndRefuseTheRestWithoutLoss
 TEST_F(HostileInputTest, FractionalSpeedAndFeedAreWrittenInTheirShortestForm) {
   commitBoxes("0.5", "12.5", "1500.5");
   window.setEntryText(kRectangle);
-  window.cn();
+  window.showCncProgram();
   EXPECT_NE(window.programText().find("\r\nS1500.5\r\n"), std::string::npos);
   EXPECT_NE(window.programText().find("\r\nM03 F12.5\r\n"), std::string::npos);
 }
@@ -238,7 +238,7 @@ TEST_F(HostileInputTest, EntryTextsAtTheLimitsGiveWellFormedOutputs) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     window.setEntryText(c.text);
-    window.ca();
+    window.recalculate();
     EXPECT_EQ(job.pointCount, c.points);
     EXPECT_EQ(window.lastParse().linesLeftOut, c.leftOut);
     runEveryCommand();
@@ -247,7 +247,7 @@ TEST_F(HostileInputTest, EntryTextsAtTheLimitsGiveWellFormedOutputs) {
 
 TEST_F(HostileInputTest, CoordinatesAreKeptWithinTheLargestCoordinate) {
   window.setEntryText("1e400,-1e999\r\n" + std::string(kTenMegabytes, '7') + ",1E-400");
-  window.ca();
+  window.recalculate();
   EXPECT_EQ(job.points.cornerX[1], kLargestCoordinate);
   EXPECT_EQ(job.points.cornerY[1], -kLargestCoordinate);
   EXPECT_EQ(job.points.cornerX[2], kLargestCoordinate);
@@ -306,11 +306,11 @@ TEST_F(HostileInputTest, UnderACommaLocaleThePointStaysTheOnlyDecimalMark) {
   EXPECT_EQ(dialog.controls().speed, "1500.5");
 
   window.setEntryText("0.5,0.25\r\n2.75,0.25\r\n2.75,1.5\r\n0.5,0.25");
-  window.ca();
+  window.recalculate();
   EXPECT_EQ(job.points.cornerX[2], 2.75);
-  window.pf();
+  window.showPointFile();
   EXPECT_EQ(window.tableLines()[1].substr(0, 18), "   .5000,    .2500");
-  window.cn();
+  window.showCncProgram();
   EXPECT_NE(window.programText().find("\r\nS1500.5\r\nG00 Z0.2\r\nM03 F12.5\r\n"), std::string::npos);
   runEveryCommand();
   EXPECT_EQ(files.files["/out/job.scb"].substr(0, 19), " 4 \r\n 0.5 , 0.25 \r\n");

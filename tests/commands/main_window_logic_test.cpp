@@ -35,7 +35,7 @@ class MainWindowLogicTest : public ::testing::Test {
   FixedProgramFolder folder{kProgramFolder};
   MemoryFileSystem files;
   RecordingSurface plot;
-  MainWindowLogic window{job, {chooser, messages, printer, folder, files, plot}};
+  MainWindowLogic window{job, {chooser, messages, printer, folder, files}, plot};
 };
 
 TEST_F(MainWindowLogicTest, LoadShowsEditPointsAtOneX) {
@@ -54,12 +54,12 @@ TEST_F(MainWindowLogicTest, EachViewHasItsControlsAndColour) {
     ViewLayout layout;
   };
   const Case cases[] = {
-      {"Edit Points", &MainWindowLogic::ep, View::EditPoints,
+      {"Edit Points", &MainWindowLogic::showEditPoints, View::EditPoints,
        {true, false, false, false, false, 8421504}},
-      {"Path", &MainWindowLogic::pth, View::Path, {false, true, false, false, true, 32768}},
-      {"Point File", &MainWindowLogic::pf, View::PointFile,
+      {"Path", &MainWindowLogic::showPath, View::Path, {false, true, false, false, true, 32768}},
+      {"Point File", &MainWindowLogic::showPointFile, View::PointFile,
        {false, false, true, false, false, 16512}},
-      {"CNC Program", &MainWindowLogic::cn, View::CncProgram,
+      {"CNC Program", &MainWindowLogic::showCncProgram, View::CncProgram,
        {false, false, false, true, false, 8470656}},
   };
   for (const Case& c : cases) {
@@ -78,44 +78,44 @@ TEST_F(MainWindowLogicTest, EachViewHasItsControlsAndColour) {
 
 TEST_F(MainWindowLogicTest, TableAndProgramViewsRecalculateFromTheCurrentText) {
   window.setEntryText(kRectangle);
-  window.pf();
+  window.showPointFile();
   ASSERT_EQ(window.tableLines().size(), 6U);
   EXPECT_EQ(window.tableLines()[2], "  2.0000,    .0000,   -.2500,    .2500,   1.7500,    .2500");
 
   window.setEntryText("1,1\r\n3,1");
-  window.cn();
+  window.showCncProgram();
   EXPECT_EQ(job.pointCount, 2);
   EXPECT_NE(window.programText().find("G01 X3.0000 Y1.2500 Z-0.2\r\n"), std::string::npos)
       << window.programText();
   // Edit Points shows the text as typed, whatever the last parse read.
-  window.ep();
+  window.showEditPoints();
   EXPECT_EQ(window.entryText(), "1,1\r\n3,1");
 }
 
 TEST_F(MainWindowLogicTest, PathCommandAlwaysStartsAtOneX) {
   window.setEntryText(kRectangle);
-  window.pth();
-  window.zn();
-  window.zn();
+  window.showPath();
+  window.zoomIn();
+  window.zoomIn();
   EXPECT_EQ(window.zoomCaption(), "4X");
-  window.ep();
-  window.pth();
+  window.showEditPoints();
+  window.showPath();
   EXPECT_EQ(job.zoomFactor, 1);
   EXPECT_EQ(window.zoomCaption(), "1X");
 }
 
 TEST_F(MainWindowLogicTest, ZoomIndicatorFollowsTheZoomCommandsButNotTheUnitSwitch) {
-  window.pth();
-  window.plotMouseDown(MouseButton::Left, 3, 2);
+  window.showPath();
+  window.plotMouseDown(PlotButton::Left, 3, 2);
   EXPECT_EQ(window.zoomCaption(), "2X");
-  window.plotMouseDown(MouseButton::Other, 3, 2);
+  window.plotMouseDown(PlotButton::Other, 3, 2);
   EXPECT_EQ(window.zoomCaption(), "2X");
   ToolDialogLogic tool(job);
   tool.load();
   tool.unitClicked(true);
   EXPECT_EQ(job.zoomFactor, 1);
   EXPECT_EQ(window.zoomCaption(), "2X");  // until the next zoom command
-  window.ix();  // the reset works in any view and keeps the view
+  window.zoomReset();  // the reset works in any view and keeps the view
   EXPECT_EQ(window.zoomCaption(), "1X");
   EXPECT_EQ(window.view(), View::Path);
 }
@@ -123,7 +123,7 @@ TEST_F(MainWindowLogicTest, ZoomIndicatorFollowsTheZoomCommandsButNotTheUnitSwit
 TEST_F(MainWindowLogicTest, SavedPointsOpenAgainAsTheSameJobInThePathView) {
   window.setEntryText("0,0\r\n2.5,-1\r\n\r\nignored,after,the,blank,line");
   chooser.answer("/jobs/two.scb");
-  window.spf();
+  window.savePointsFile();
   ASSERT_TRUE(messages.shown.empty()) << messages.shown[0];
   ASSERT_EQ(chooser.questions.size(), 1U);
   EXPECT_TRUE(chooser.questions[0].save);
@@ -134,9 +134,9 @@ TEST_F(MainWindowLogicTest, SavedPointsOpenAgainAsTheSameJobInThePathView) {
 
   window.setEntryText("");
   job.toolDiameter = 3;
-  window.cn();
+  window.showCncProgram();
   chooser.answer("/jobs/two.scb");
-  window.opf();
+  window.openPointsFile();
   ASSERT_TRUE(messages.shown.empty()) << messages.shown[0];
   EXPECT_EQ(chooser.questions[1].initialFolder, kProgramFolder);
   EXPECT_EQ(window.entryText(), "0,0\r\n2.5,-1\r\n");
@@ -149,13 +149,13 @@ TEST_F(MainWindowLogicTest, SavedPointsOpenAgainAsTheSameJobInThePathView) {
 TEST_F(MainWindowLogicTest, CncAndCompact5SavesUseTheirDialogs) {
   window.setEntryText(kRectangle);
   chooser.answer("/out/rect.nc");
-  window.scnc();  // before any points save, the shared dialog has no folder yet
+  window.saveCncFile();  // before any points save, the shared dialog has no folder yet
   chooser.answer("/jobs/rect.scb");
-  window.spf();
+  window.savePointsFile();
   chooser.answer("/out/rect2.nc");
-  window.scnc();  // now it starts where the points save left it
+  window.saveCncFile();  // now it starts where the points save left it
   chooser.answer("/out/rect.c5");
-  window.sc5();
+  window.saveCompact5File();
   ASSERT_EQ(chooser.questions.size(), 4U);
   EXPECT_EQ(chooser.questions[0].initialFolder, "");
   EXPECT_EQ(chooser.questions[2].initialFolder, kProgramFolder);
@@ -171,8 +171,8 @@ TEST_F(MainWindowLogicTest, CancelledDialogsTouchNoFileAndChangeNothing) {
   files.files["/jobs/keep.scb"] = "precious";
   window.setEntryText(kRectangle);
   for (void (MainWindowLogic::*command)() :
-       {&MainWindowLogic::spf, &MainWindowLogic::scnc, &MainWindowLogic::sc5,
-        &MainWindowLogic::opf}) {
+       {&MainWindowLogic::savePointsFile, &MainWindowLogic::saveCncFile, &MainWindowLogic::saveCompact5File,
+        &MainWindowLogic::openPointsFile}) {
     chooser.cancel();
     (window.*command)();
   }
@@ -185,13 +185,13 @@ TEST_F(MainWindowLogicTest, CancelledDialogsTouchNoFileAndChangeNothing) {
 
 TEST_F(MainWindowLogicTest, FailedOpenLeavesJobTextAndViewAsTheyWere) {
   window.setEntryText(kRectangle);
-  window.pf();
+  window.showPointFile();
   const JobState before = job;
   files.files["/jobs/bad.scb"] = " 2 \r\n 0 , 0 \r\n 1 , x \r\n";
   chooser.answer("/jobs/bad.scb");
-  window.opf();
+  window.openPointsFile();
   chooser.answer("/jobs/missing.scb");
-  window.opf();
+  window.openPointsFile();
   ASSERT_EQ(messages.shown.size(), 2U);
   EXPECT_NE(messages.shown[0].find("bad.scb"), std::string::npos) << messages.shown[0];
   EXPECT_NE(messages.shown[0].find("line 3"), std::string::npos) << messages.shown[0];
@@ -206,26 +206,26 @@ TEST_F(MainWindowLogicTest, FailedOpenLeavesJobTextAndViewAsTheyWere) {
 TEST_F(MainWindowLogicTest, FailedSaveIsReported) {
   files.failWritesWith("cannot save \"/full/x.nc\": No space left on device");
   chooser.answer("/full/x.nc");
-  window.scnc();
+  window.saveCncFile();
   ASSERT_EQ(messages.shown.size(), 1U);
   EXPECT_EQ(messages.shown[0], "cannot save \"/full/x.nc\": No space left on device");
 }
 
 TEST_F(MainWindowLogicTest, PrintoutsGoToThePrinterAndFailuresAreShown) {
   window.setEntryText(kRectangle);
-  window.ppf();
+  window.printPointFile();
   std::vector<std::string> lines = printer.printedLines();
   ASSERT_EQ(lines.size(), 12U);
   EXPECT_EQ(lines[8], "Diameter of Tool= 0.5 ");
   EXPECT_EQ(lines[11], "Offset Left");
 
   printer.failEndDocument("no printer is available");
-  window.pcnc();
+  window.printCncProgram();
   ASSERT_EQ(messages.shown.size(), 1U);
   EXPECT_EQ(messages.shown[0], "no printer is available");
   // A printer that has already told the operator returns an empty description.
   printer.failEndDocument("");
-  window.pcnc();
+  window.printCncProgram();
   EXPECT_EQ(messages.shown.size(), 1U);
 }
 
@@ -233,11 +233,11 @@ TEST_F(MainWindowLogicTest, MoreThanTwoHundredPointsGiveANotice) {
   std::string text;
   for (int i = 0; i < 203; ++i) text += std::to_string(i) + ",1\r\n";
   window.setEntryText(text);
-  window.pf();
+  window.showPointFile();
   EXPECT_EQ(job.pointCount, 200);
   EXPECT_EQ(window.notice(), "Only the first 200 points are used: 3 more point lines were left out.");
   window.setEntryText(kRectangle);
-  window.pf();
+  window.showPointFile();
   EXPECT_EQ(window.notice(), "");
 }
 
@@ -245,20 +245,20 @@ TEST_F(MainWindowLogicTest, OvercutCheckFollowsEveryRecalculationAndChangesNoOut
   // A slot 0.3 wide cut from inside with a half-inch tool.
   const char* slot = "0,0\r\n2,0\r\n2,0.3\r\n0,0.3\r\n0,0";
   window.setEntryText(slot);
-  window.cn();
+  window.showCncProgram();
   const std::string program = window.programText();
   EXPECT_EQ(window.notice().rfind("4 problems: Corners 1 to 2: the tool cuts 0.2000 into the path", 0),
             0U)
       << window.notice();
   EXPECT_NE(window.noticeDetails().find("Corners 3 to 4: the tool cuts"), std::string::npos)
       << window.noticeDetails();
-  window.pth();  // the Path view's redraw checks as well
+  window.showPath();  // the Path view's redraw checks as well
   EXPECT_FALSE(window.findings().empty());
-  window.cn();
+  window.showCncProgram();
   EXPECT_EQ(window.programText(), program);
 
   window.setEntryText(kRectangle);
-  window.zn();
+  window.zoomIn();
   EXPECT_EQ(window.notice(), "");
   EXPECT_EQ(window.noticeDetails(), "");
 }

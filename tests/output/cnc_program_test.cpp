@@ -28,14 +28,14 @@ TEST(Cnc, RectangleOnEitherSideMatchesItsGoldenProgram) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const std::string text = cnc(computedJob(kRectangleEntry, c.side));
+    const std::string text = cncProgram(computedJob(kRectangleEntry, c.side));
     EXPECT_EQ(text, goldenBytes(c.golden));
     EXPECT_EQ(crLfLines(text).size(), 14u);
   }
 }
 
 TEST(Cnc, NoPointsGivesTheOpeningLinesThenTheClosingLines) {
-  EXPECT_EQ(cnc(computedJob("")),
+  EXPECT_EQ(cncProgram(computedJob("")),
             "G20 G40 G80 G90\r\n"
             "G92 X0 Y0 Z0\r\n"
             "S1200\r\n"
@@ -47,7 +47,7 @@ TEST(Cnc, NoPointsGivesTheOpeningLinesThenTheClosingLines) {
 }
 
 TEST(Cnc, OnePointGetsTheRapidMoveAndOneCuttingMoveToItsToolCentre) {
-  const std::vector<std::string> lines = crLfLines(cnc(onePointJob(0.5, -0.00001)));
+  const std::vector<std::string> lines = crLfLines(cncProgram(onePointJob(0.5, -0.00001)));
   ASSERT_EQ(lines.size(), 10u);
   EXPECT_EQ(lines[5], "G00 X0.5000 Y-0.0000 Z0.2");
   EXPECT_EQ(lines[6], "G01 X0.5000 Y-0.0000 Z-0.2");
@@ -69,7 +69,7 @@ TEST(Cnc, CoordinateWords) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    EXPECT_EQ(crLfLines(cnc(onePointJob(c.x, c.y)))[6], c.cuttingMove);
+    EXPECT_EQ(crLfLines(cncProgram(onePointJob(c.x, c.y)))[6], c.cuttingMove);
   }
 }
 
@@ -96,7 +96,7 @@ TEST(Cnc, UnitLineSpeedAndFeed) {
     job.metric = c.metric;
     job.spindleSpeed = c.speed;
     job.feedRate = c.feed;
-    const std::vector<std::string> lines = crLfLines(cnc(job));
+    const std::vector<std::string> lines = crLfLines(cncProgram(job));
     ASSERT_EQ(lines.size(), 14u);
     EXPECT_EQ(lines[0], c.unitLine);
     EXPECT_EQ(lines[2], c.speedLine);
@@ -106,9 +106,9 @@ TEST(Cnc, UnitLineSpeedAndFeed) {
 
 TEST(Cnc, MillimetresChangeOnlyTheUnitLine) {
   JobState job = computedJob(kRectangleEntry);
-  const std::vector<std::string> inches = crLfLines(cnc(job));
+  const std::vector<std::string> inches = crLfLines(cncProgram(job));
   job.metric = kTrue;
-  const std::vector<std::string> millimetres = crLfLines(cnc(job));
+  const std::vector<std::string> millimetres = crLfLines(cncProgram(job));
   ASSERT_EQ(millimetres.size(), inches.size());
   EXPECT_EQ(millimetres[0], "G21 G40 G80 G90");
   EXPECT_THAT(std::vector<std::string>(millimetres.begin() + 1, millimetres.end()),
@@ -116,14 +116,14 @@ TEST(Cnc, MillimetresChangeOnlyTheUnitLine) {
 }
 
 TEST(CncFileBytes, IsTheTextFollowedByOneEmptyLine) {
-  const std::string text = cnc(computedJob(kRectangleEntry));
+  const std::string text = cncProgram(computedJob(kRectangleEntry));
   const std::string bytes = cncFileBytes(text);
   EXPECT_EQ(bytes, text + "\r\n");
   EXPECT_TRUE(bytes.ends_with("M30\r\n\r\n"));
 }
 
 TEST(PrintCncProgram, SetsTheSizeOnlyThenPrintsTheProgramLinesThenEndsTheDocument) {
-  const std::string text = cnc(computedJob(kRectangleEntry));
+  const std::string text = cncProgram(computedJob(kRectangleEntry));
   RecordingPrinter printer;
 
   const Status status = printCncProgram(text, printer);
@@ -162,7 +162,7 @@ TEST(PrintCncProgram, FailureToEndTheDocumentIsReturned) {
   RecordingPrinter printer;
   printer.failEndDocument("the printer reported an error: out of paper");
 
-  const Status status = printCncProgram(cnc(computedJob(kRectangleEntry)), printer);
+  const Status status = printCncProgram(cncProgram(computedJob(kRectangleEntry)), printer);
 
   EXPECT_FALSE(status.ok());
   EXPECT_EQ(status.error(), "the printer reported an error: out of paper");

@@ -24,11 +24,11 @@ const std::vector<std::string> kRectangleLeftTable = {
 };
 
 TEST(Makelist, RectangleGivesHeaderAndOneRowPerCornerIncludingTheClosingOne) {
-  EXPECT_THAT(makelist(computedJob(kRectangleEntry)), ElementsAreArray(kRectangleLeftTable));
+  EXPECT_THAT(offsetTableLines(computedJob(kRectangleEntry)), ElementsAreArray(kRectangleLeftTable));
 }
 
 TEST(Makelist, HeaderNamesSitOverTheirColumns) {
-  const std::string header = makelist(JobState{})[0];
+  const std::string header = offsetTableLines(JobState{})[0];
   EXPECT_EQ(header.size(), 61u);
   for (auto [name, at] : {std::pair{"X-Corner", 0},
                           {"Y-Corner", 10},
@@ -42,14 +42,14 @@ TEST(Makelist, HeaderNamesSitOverTheirColumns) {
 }
 
 TEST(Makelist, NoPointsGivesTheHeaderAlone) {
-  EXPECT_THAT(makelist(computedJob("")), ElementsAre(kOffsetTableHeader));
+  EXPECT_THAT(offsetTableLines(computedJob("")), ElementsAre(kOffsetTableHeader));
 }
 
 TEST(Makelist, SlotsAbovePointCountFromAnEarlierJobAreNotListed) {
   JobState job = computedJob(kRectangleEntry);
   recalculate("0,0\r\n2,0\r\n2,1\r\n", job);
   ASSERT_EQ(job.pointCount, 3);
-  EXPECT_EQ(makelist(job).size(), 4u);
+  EXPECT_EQ(offsetTableLines(job).size(), 4u);
 }
 
 TEST(Makelist, ColumnsComeInCornerOffsetCutterOrderAndAWideFieldPushesTheRowRight) {
@@ -61,7 +61,7 @@ TEST(Makelist, ColumnsComeInCornerOffsetCutterOrderAndAWideFieldPushesTheRowRigh
   job.points.offsetY.set(1, 4);
   job.points.cutterX.set(1, 5);
   job.points.cutterY.set(1, 6);
-  EXPECT_EQ(makelist(job)[1], "1234.5000,   2.0000,   3.0000,   4.0000,   5.0000,   6.0000");
+  EXPECT_EQ(offsetTableLines(job)[1], "1234.5000,   2.0000,   3.0000,   4.0000,   5.0000,   6.0000");
 }
 
 TEST(Makelist, FieldForms) {
@@ -90,7 +90,7 @@ TEST(Makelist, FieldForms) {
       column->set(1, c.value);
     }
     const std::string f = c.field;
-    EXPECT_EQ(makelist(job)[1], f + ", " + f + ", " + f + ", " + f + ", " + f + ", " + f);
+    EXPECT_EQ(offsetTableLines(job)[1], f + ", " + f + ", " + f + ", " + f + ", " + f + ", " + f);
   }
 }
 
@@ -100,12 +100,12 @@ TEST(PointPrintoutLines, RectangleWithStartUpSettings) {
   expected.insert(expected.end(),
                   {"Diameter of Tool= 0.5 ", "Speed= 1200 ", "Feed= 15 ", "Offset Left"});
   const JobState job = computedJob(kRectangleEntry);
-  EXPECT_THAT(pointPrintoutLines(job, makelist(job)), ElementsAreArray(expected));
+  EXPECT_THAT(pointPrintoutLines(job, offsetTableLines(job)), ElementsAreArray(expected));
 }
 
 TEST(PointPrintoutLines, NoPointsGivesTheHeaderBetweenTheEmptyLinesAndTheSettings) {
   const JobState job = computedJob("");
-  EXPECT_THAT(pointPrintoutLines(job, makelist(job)),
+  EXPECT_THAT(pointPrintoutLines(job, offsetTableLines(job)),
               ElementsAre("", "", kOffsetTableHeader, "Diameter of Tool= 0.5 ", "Speed= 1200 ",
                           "Feed= 15 ", "Offset Left"));
 }
@@ -150,7 +150,7 @@ TEST(PointPrintoutLines, SettingsLines) {
     job.spindleSpeed = c.speed;
     job.feedRate = c.feed;
     job.offsetSide = c.side;
-    const std::vector<std::string> lines = pointPrintoutLines(job, makelist(job));
+    const std::vector<std::string> lines = pointPrintoutLines(job, offsetTableLines(job));
     ASSERT_EQ(lines.size(), 7u);
     EXPECT_THAT(std::vector<std::string>(lines.begin() + 3, lines.end()),
                 ElementsAreArray(c.lines));
@@ -159,7 +159,7 @@ TEST(PointPrintoutLines, SettingsLines) {
 
 TEST(PrintPointPrintout, SetsSizeThenFontThenPrintsEveryLineThenEndsTheDocument) {
   const JobState job = computedJob(kRectangleEntry);
-  const std::vector<std::string> table = makelist(job);
+  const std::vector<std::string> table = offsetTableLines(job);
   RecordingPrinter printer;
 
   const Status status = printPointPrintout(job, table, printer);
@@ -179,7 +179,7 @@ TEST(PrintPointPrintout, FailureToEndTheDocumentIsReturned) {
   RecordingPrinter printer;
   printer.failEndDocument("no printer is installed");
 
-  const Status status = printPointPrintout(job, makelist(job), printer);
+  const Status status = printPointPrintout(job, offsetTableLines(job), printer);
 
   EXPECT_FALSE(status.ok());
   EXPECT_EQ(status.error(), "no printer is installed");

@@ -205,7 +205,7 @@ inline std::string jobFault(const JobState& job) {
   return {};
 }
 
-/// The offset table `makelist` built for `job`.
+/// The offset table `offsetTableLines` built for `job`.
 inline std::string tableFault(const JobState& job, const std::vector<std::string>& table) {
   using namespace check_detail;
   if (table.size() != static_cast<std::size_t>(job.pointCount) + 1) {
@@ -466,10 +466,10 @@ inline std::string pointsFileFault(const JobState& job) {
 inline std::string outputsFault(const JobState& job) {
   std::string fault = jobFault(job);
   if (!fault.empty()) return fault;
-  const std::vector<std::string> table = makelist(job);
+  const std::vector<std::string> table = offsetTableLines(job);
   fault = tableFault(job, table);
   if (fault.empty()) fault = printoutFault(job, table, pointPrintoutLines(job, table));
-  const std::string program = cnc(job);
+  const std::string program = cncProgram(job);
   if (fault.empty()) fault = programFault(job, program);
   if (fault.empty()) fault = programFileFault(program, cncFileBytes(program));
   if (fault.empty()) fault = compact5Fault(job, compact5File(job));

@@ -22,9 +22,9 @@
 #include "support/fake_desktop.h"
 #include "support/memory_file_system.h"
 #include "support/recording_printer.h"
-#include "ui/form1.h"
-#include "ui/form2.h"
-#include "ui/picture1.h"
+#include "ui/main_window.h"
+#include "ui/tool_dialog.h"
+#include "ui/plot_widget.h"
 
 QT_BEGIN_NAMESPACE
 inline void PrintTo(const QString& text, std::ostream* os) {
@@ -45,16 +45,16 @@ class DesktopTest : public ::testing::Test {
   /// Opens the window anew on `fileSystem` (the memory fake, or a real disk) and
   /// `fileChooser` (the fake `chooser` when null).
   void open(FileSystem& fileSystem, FileChooser* fileChooser = nullptr) {
-    form.reset();
-    form = std::make_unique<Form1>(
+    mainWindow.reset();
+    mainWindow = std::make_unique<MainWindow>(
         job, DesktopServices{fileChooser != nullptr ? *fileChooser : chooser, messages, printer,
                              folder, fileSystem});
-    form->show();
-    activate(form.get());
+    mainWindow->show();
+    activate(mainWindow.get());
   }
 
   void TearDown() override {
-    form.reset();
+    mainWindow.reset();
     // Closed tool dialogs are deleted later; let that happen inside the test.
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   }
@@ -66,14 +66,14 @@ class DesktopTest : public ::testing::Test {
 
   template <class T>
   T* child(const char* name) const {
-    T* found = form->findChild<T*>(QLatin1String(name));
+    T* found = mainWindow->findChild<T*>(QLatin1String(name));
     EXPECT_NE(found, nullptr) << name;
     return found;
   }
-  QPlainTextEdit* text1() const { return child<QPlainTextEdit>("Text1"); }
-  QPlainTextEdit* text3() const { return child<QPlainTextEdit>("Text3"); }
-  QListWidget* list1() const { return child<QListWidget>("List1"); }
-  QWidget* picture1() const { return child<QWidget>("Picture1"); }
+  QPlainTextEdit* entryBox() const { return child<QPlainTextEdit>("Text1"); }
+  QPlainTextEdit* programBox() const { return child<QPlainTextEdit>("Text3"); }
+  QListWidget* tableList() const { return child<QListWidget>("List1"); }
+  QWidget* plotWidget() const { return child<QWidget>("Picture1"); }
   QAction* action(const char* name) const { return child<QAction>(name); }
 
   /// Chooses a menu command as the operator does.
@@ -81,20 +81,20 @@ class DesktopTest : public ::testing::Test {
 
   /// Types `lines` into the entry box, each closed with Enter.
   void typeLines(std::initializer_list<const char*> lines) const {
-    text1()->setFocus();
+    entryBox()->setFocus();
     for (const char* line : lines) {
-      QTest::keyClicks(text1(), QLatin1String(line));
-      QTest::keyClick(text1(), Qt::Key_Return);
+      QTest::keyClicks(entryBox(), QLatin1String(line));
+      QTest::keyClick(entryBox(), Qt::Key_Return);
     }
   }
   void typeRectangle() const { typeLines({"0,0", "2,0", "2,1", "0,1", "0,0"}); }
 
-  QString statusLine() const { return form->statusBar()->currentMessage(); }
+  QString statusLine() const { return mainWindow->statusBar()->currentMessage(); }
 
   /// The tool dialog opened by "Tool" and made the active window.
-  Form2* openTool() const {
+  ToolDialog* openTool() const {
     choose("tl");
-    Form2* dialog = form->toolDialog();
+    ToolDialog* dialog = mainWindow->toolDialog();
     EXPECT_NE(dialog, nullptr);
     if (dialog != nullptr) {
       EXPECT_TRUE(QTest::qWaitForWindowActive(dialog));
@@ -102,7 +102,7 @@ class DesktopTest : public ::testing::Test {
     return dialog;
   }
   template <class T>
-  static T* control(Form2* dialog, const char* name) {
+  static T* control(ToolDialog* dialog, const char* name) {
     T* found = dialog->findChild<T*>(QLatin1String(name));
     EXPECT_NE(found, nullptr) << name;
     return found;
@@ -118,7 +118,7 @@ class DesktopTest : public ::testing::Test {
     }
   }
   /// Leaves the dialog for the main window, as a click into it does.
-  void backToMainWindow() const { activate(form.get()); }
+  void backToMainWindow() const { activate(mainWindow.get()); }
 
   JobState job;
   FakeFileChooser chooser;
@@ -126,7 +126,7 @@ class DesktopTest : public ::testing::Test {
   RecordingPrinter printer;
   FixedProgramFolder folder;
   MemoryFileSystem files;
-  std::unique_ptr<Form1> form;
+  std::unique_ptr<MainWindow> mainWindow;
 };
 
 }  // namespace vantrel::testing

@@ -325,7 +325,7 @@ class MonkeyTest : public DesktopTest, public ::testing::WithParamInterface<unsi
     SCOPED_TRACE("seed " + std::to_string(seed_) + ", closing the main window");
     const std::optional<DialogState> open =
         dialogShown() ? std::optional(dialogState()) : std::nullopt;
-    form->close();
+    mainWindow->close();
     if (open) {
       checkCommitted(*open);
       EXPECT_FALSE(dialogShown()) << "the tool dialog outlived the main window";
@@ -346,7 +346,7 @@ class MonkeyTest : public DesktopTest, public ::testing::WithParamInterface<unsi
     static Snapshot of(const MonkeyTest& t) {
       Snapshot s;
       s.job = jobText(t.job);
-      s.entry = entryTextOf(t.text1());
+      s.entry = entryTextOf(t.entryBox());
       s.zoomFactor = t.job.zoomFactor;
       s.messages = t.messages.shown.size();
       s.printerCalls = t.printer.calls().size();
@@ -399,17 +399,17 @@ class MonkeyTest : public DesktopTest, public ::testing::WithParamInterface<unsi
     }
   }
 
-  Form2* dialog() const { return form->toolDialog(); }
+  ToolDialog* dialog() const { return mainWindow->toolDialog(); }
   bool dialogShown() const { return dialog() != nullptr && dialog()->isVisible(); }
 
   /// The operator clicks into the main window before working in it; leaving the
   /// tool dialog commits it.
   void enterMainWindow() {
-    if (form->isActiveWindow()) return;
+    if (mainWindow->isActiveWindow()) return;
     std::optional<DialogState> leaving;
     if (dialogShown() && dialog()->isActiveWindow()) leaving = dialogState();
-    form->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get())) << "the main window did not activate";
+    mainWindow->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(mainWindow.get())) << "the main window did not activate";
     if (leaving) checkCommitted(*leaving);
   }
 
@@ -456,14 +456,14 @@ class MonkeyTest : public DesktopTest, public ::testing::WithParamInterface<unsi
   /// before typing.
   void showEntry() {
     enterMainWindow();
-    if (!text1()->isVisible()) chooseCommand("ep");
+    if (!entryBox()->isVisible()) chooseCommand("ep");
   }
 
   void clickIntoEntry() {
-    if (text1()->hasFocus() && rng_.chance(80)) return;
-    const QPoint at(rng_.between(2, text1()->viewport()->width() - 2),
-                    rng_.between(2, text1()->viewport()->height() - 2));
-    QTest::mouseClick(text1()->viewport(), Qt::LeftButton, {}, at);
+    if (entryBox()->hasFocus() && rng_.chance(80)) return;
+    const QPoint at(rng_.between(2, entryBox()->viewport()->width() - 2),
+                    rng_.between(2, entryBox()->viewport()->height() - 2));
+    QTest::mouseClick(entryBox()->viewport(), Qt::LeftButton, {}, at);
     describe("click into the entry box at " + std::to_string(at.x()) + "," +
              std::to_string(at.y()));
   }
@@ -472,9 +472,9 @@ class MonkeyTest : public DesktopTest, public ::testing::WithParamInterface<unsi
     showEntry();
     clickIntoEntry();
     const QString line = typedLine(rng_);
-    typeText(text1(), line);
+    typeText(entryBox(), line);
     const bool enter = rng_.chance(85);
-    if (enter) QTest::keyClick(text1(), Qt::Key_Return);
+    if (enter) QTest::keyClick(entryBox(), Qt::Key_Return);
     describe("type \"" + line.toStdString() + "\"" + (enter ? " and Enter" : ""));
   }
 
@@ -502,14 +502,14 @@ class MonkeyTest : public DesktopTest, public ::testing::WithParamInterface<unsi
         {Qt::Key_X, Qt::ControlModifier, "Ctrl+X"},
     };
     if (rng_.chance(12)) {
-      QTest::keyClick(text1(), Qt::Key_A, Qt::ControlModifier);
-      QTest::keyClick(text1(), Qt::Key_Delete);
+      QTest::keyClick(entryBox(), Qt::Key_A, Qt::ControlModifier);
+      QTest::keyClick(entryBox(), Qt::Key_Delete);
       describe("select all and Delete in the entry box");
       return;
     }
     const Key& key = rng_.among(kKeys);
     const int times = rng_.between(1, 6);
-    for (int i = 0; i < times; ++i) QTest::keyClick(text1(), key.key, key.modifiers);
+    for (int i = 0; i < times; ++i) QTest::keyClick(entryBox(), key.key, key.modifiers);
     describe(std::string(key.name) + " x" + std::to_string(times) + " in the entry box");
   }
 
@@ -518,7 +518,7 @@ class MonkeyTest : public DesktopTest, public ::testing::WithParamInterface<unsi
     clickIntoEntry();
     std::string what;
     QGuiApplication::clipboard()->setText(pastedBlock(rng_, what));
-    QTest::keyClick(text1(), Qt::Key_V, Qt::ControlModifier);
+    QTest::keyClick(entryBox(), Qt::Key_V, Qt::ControlModifier);
     describe("paste " + what + " into the entry box");
   }
 
@@ -529,7 +529,7 @@ class MonkeyTest : public DesktopTest, public ::testing::WithParamInterface<unsi
     before_.zoomFactor = job.zoomFactor;
     expect_.command = name;
     const std::string command = name;
-    const bool inPath = picture1()->isVisible();
+    const bool inPath = plotWidget()->isVisible();
     if (command == "opf") {
       answerOpen();
     } else if (command == "spf" || command == "scnc" || command == "sc5") {
@@ -681,7 +681,7 @@ class MonkeyTest : public DesktopTest, public ::testing::WithParamInterface<unsi
     if (dialog() != watchedDialog_) {
       watchedDialog_ = dialog();
       dialogRejection_.clear();
-      QObject::connect(dialog(), &Form2::committed, dialog(), [this](const QString& rejection) {
+      QObject::connect(dialog(), &ToolDialog::committed, dialog(), [this](const QString& rejection) {
         lastRejection_ = rejection;
         dialogRejection_ = rejection;
       });
@@ -750,13 +750,13 @@ class MonkeyTest : public DesktopTest, public ::testing::WithParamInterface<unsi
 
   void pressInPlot() {
     enterMainWindow();
-    if (!picture1()->isVisible()) chooseCommand("pth");
+    if (!plotWidget()->isVisible()) chooseCommand("pth");
     const int roll = rng_.below(10);
     const Qt::MouseButton button = roll < 5   ? Qt::LeftButton
                                    : roll < 8 ? Qt::RightButton
                                               : Qt::MiddleButton;
-    const QPoint at(rng_.between(0, picture1()->width() - 1),
-                    rng_.between(0, picture1()->height() - 1));
+    const QPoint at(rng_.between(0, plotWidget()->width() - 1),
+                    rng_.between(0, plotWidget()->height() - 1));
     const char* name = button == Qt::LeftButton    ? "left"
                        : button == Qt::RightButton ? "right"
                                                    : "middle";
@@ -773,15 +773,15 @@ class MonkeyTest : public DesktopTest, public ::testing::WithParamInterface<unsi
     } else {
       expect_.zoomFactor = job.zoomFactor;
     }
-    QTest::mousePress(picture1(), button, {}, at);
-    QTest::mouseRelease(picture1(), button, {}, at);
+    QTest::mousePress(plotWidget(), button, {}, at);
+    QTest::mouseRelease(plotWidget(), button, {}, at);
   }
 
   void moveFocus() {
     enterMainWindow();
     QWidget* focused = QApplication::focusWidget();
-    if (focused == nullptr) focused = form.get();
-    const QString program = text3()->toPlainText();
+    if (focused == nullptr) focused = mainWindow.get();
+    const QString program = programBox()->toPlainText();
     if (rng_.chance(30)) {
       QTest::keyClick(focused, Qt::Key_Backtab, Qt::ShiftModifier);
       describe("Shift+Tab in the main window");
@@ -790,15 +790,15 @@ class MonkeyTest : public DesktopTest, public ::testing::WithParamInterface<unsi
       describe("Tab in the main window");
     }
     // With no other control to move to, the box takes the Tab as a character.
-    if (text3()->toPlainText() != program) programEdited_ = true;
+    if (programBox()->toPlainText() != program) programEdited_ = true;
   }
 
   // ---- Checks ---------------------------------------------------------------
 
   View shownView() const {
-    if (picture1()->isVisible()) return View::Path;
-    if (list1()->isVisible()) return View::PointFile;
-    if (text3()->isVisible()) return View::CncProgram;
+    if (plotWidget()->isVisible()) return View::Path;
+    if (tableList()->isVisible()) return View::PointFile;
+    if (programBox()->isVisible()) return View::CncProgram;
     return View::EditPoints;
   }
 
@@ -830,7 +830,7 @@ class MonkeyTest : public DesktopTest, public ::testing::WithParamInterface<unsi
 
     if (e.recalculates) {
       JobState reparsed;
-      const ParseReport report = fetchum(entryTextOf(text1()), reparsed);
+      const ParseReport report = fetchum(entryTextOf(entryBox()), reparsed);
       EXPECT_EQ(job.pointCount, report.pointCount)
           << "the job does not hold the entry text's points";
       for (int i = 1; i <= std::min<int>(job.pointCount, report.pointCount); ++i) {
@@ -874,7 +874,7 @@ class MonkeyTest : public DesktopTest, public ::testing::WithParamInterface<unsi
       EXPECT_NE(messages.shown.back().find(*f.path), std::string::npos)
           << "the message does not name the file: " << messages.shown.back();
       EXPECT_EQ(jobText(job), before_.job) << "a file that did not open changed the job";
-      EXPECT_EQ(entryTextOf(text1()), before_.entry)
+      EXPECT_EQ(entryTextOf(entryBox()), before_.entry)
           << "a file that did not open changed the entry text";
       EXPECT_EQ(shownView(), before_.view) << "a file that did not open changed the view";
       EXPECT_EQ(job.zoomFactor, before_.zoomFactor);
@@ -883,7 +883,7 @@ class MonkeyTest : public DesktopTest, public ::testing::WithParamInterface<unsi
     const PointsFileContent& c = content.value();
     record("  opened " + std::to_string(c.corners.size()) + " points");
     EXPECT_EQ(newMessages, 0u) << "a good file was refused: " << messages.shown.back();
-    EXPECT_EQ(entryTextOf(text1()), entryTextFor(c)) << "the entry text is not the file's points";
+    EXPECT_EQ(entryTextOf(entryBox()), entryTextFor(c)) << "the entry text is not the file's points";
     EXPECT_EQ(shownView(), View::Path);
     EXPECT_EQ(job.zoomFactor, 1);
     EXPECT_EQ(action("ix")->text(), QString("1X"));
@@ -933,7 +933,7 @@ class MonkeyTest : public DesktopTest, public ::testing::WithParamInterface<unsi
       ASSERT_TRUE(read) << "a saved points file does not open: " << read.error();
       EXPECT_EQ(read.value().pointCount, job.pointCount);
     } else if (command == "scnc") {
-      const std::string program = programTextOf(text3());
+      const std::string program = programTextOf(programBox());
       EXPECT_EQ(programFileFault(program, *after), "");
       EXPECT_EQ(programFault(job, program), "");
     } else {
@@ -954,9 +954,9 @@ class MonkeyTest : public DesktopTest, public ::testing::WithParamInterface<unsi
     }
     if (command == "ppf") {
       EXPECT_EQ(document[1], PrinterCall::font("Courier New"));
-      EXPECT_EQ(printoutFault(job, makelist(job), lines), "");
+      EXPECT_EQ(printoutFault(job, offsetTableLines(job), lines), "");
     } else {
-      EXPECT_EQ(lines, crLfLinesOf(cnc(job))) << "the printed program is not the program";
+      EXPECT_EQ(lines, crLfLinesOf(cncProgram(job))) << "the printed program is not the program";
     }
   }
 
@@ -981,15 +981,15 @@ class MonkeyTest : public DesktopTest, public ::testing::WithParamInterface<unsi
 
     // Exactly one work area, on its view's colour, with the zoom commands in the
     // Path view only.
-    const int shown = int{text1()->isVisible()} + int{picture1()->isVisible()} +
-                      int{list1()->isVisible()} + int{text3()->isVisible()};
+    const int shown = int{entryBox()->isVisible()} + int{plotWidget()->isVisible()} +
+                      int{tableList()->isVisible()} + int{programBox()->isVisible()};
     ASSERT_EQ(shown, 1) << "work areas shown";
     const ViewLayout layout = viewLayout(shownView());
     const QColor colour = viewColour(layout.background);
-    EXPECT_EQ(form->background(), colour) << "the background does not match the view shown";
-    QWidget* client = form->centralWidget();
+    EXPECT_EQ(mainWindow->background(), colour) << "the background does not match the view shown";
+    QWidget* client = mainWindow->centralWidget();
     const QRect corner(client->width() - 4, client->height() - 4, 2, 2);
-    if (corner.left() > picture1()->geometry().right()) {
+    if (corner.left() > plotWidget()->geometry().right()) {
       EXPECT_EQ(client->grab(corner).toImage().pixelColor(0, 0), colour)
           << "the window shows another colour";
     }
@@ -998,13 +998,13 @@ class MonkeyTest : public DesktopTest, public ::testing::WithParamInterface<unsi
     EXPECT_FALSE(action("ca")->isVisible());
 
     // The table and the program as the last commands that built them left them.
-    const std::vector<std::string> table = listItems(list1());
+    const std::vector<std::string> table = listItems(tableList());
     if (tableJob_) {
       EXPECT_EQ(tableFault(*tableJob_, table), "");
     } else {
       EXPECT_TRUE(table.empty()) << "a table before any Point File command";
     }
-    const std::string program = programTextOf(text3());
+    const std::string program = programTextOf(programBox());
     if (programEdited_) {
       // The operator's own text in the box; the next program command replaces it.
     } else if (programJob_) {
@@ -1120,7 +1120,7 @@ class MonkeyTest : public DesktopTest, public ::testing::WithParamInterface<unsi
   bool captionMayLag_ = false;
   std::optional<JobState> tableJob_;
   std::optional<JobState> programJob_;
-  QPointer<Form2> watchedDialog_;         ///< the dialog whose commits set lastRejection_
+  QPointer<ToolDialog> watchedDialog_;         ///< the dialog whose commits set lastRejection_
   QString lastRejection_;                 ///< what the last commit of any tool dialog refused
   QString dialogRejection_;               ///< what the open dialog's last commit refused
   std::vector<std::string> savedPoints_;  ///< where points files were saved

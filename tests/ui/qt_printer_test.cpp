@@ -82,7 +82,7 @@ TEST_F(QtPrinterTest, PointPrintoutGoesToAPdfWhenNoPrinterIsAvailable) {
   (void)recalculate("0,0\r\n2,0\r\n2,1\r\n0,1\r\n0,0\r\n", job);
   QtPrinter printer = printerWith(&QtPrinterTest::noPrinter);
 
-  const Status printed = printPointPrintout(job, makelist(job), printer);
+  const Status printed = printPointPrintout(job, offsetTableLines(job), printer);
 
   ASSERT_TRUE(printed.ok()) << printed.error();
   ASSERT_EQ(problems.size(), 1u);

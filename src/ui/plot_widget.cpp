@@ -1,4 +1,4 @@
-#include "ui/picture1.h"
+#include "ui/plot_widget.h"
 
 #include <QFocusEvent>
 #include <QImage>
@@ -9,7 +9,7 @@
 
 namespace vantrel {
 
-Picture1::Picture1(const RasterSurface& raster, QWidget* parent)
+PlotWidget::PlotWidget(const RasterSurface& raster, QWidget* parent)
     : QWidget(parent), raster_(raster) {
   setObjectName(QStringLiteral("Picture1"));
   setFocusPolicy(Qt::StrongFocus);
@@ -17,7 +17,7 @@ Picture1::Picture1(const RasterSurface& raster, QWidget* parent)
   setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
-void Picture1::paintEvent(QPaintEvent*) {
+void PlotWidget::paintEvent(QPaintEvent*) {
   // The image wraps the raster's own buffer: no copy, and always the last redraw.
   const QImage image(reinterpret_cast<const uchar*>(raster_.pixels()), raster_.width(),
                      raster_.height(), raster_.bytesPerLine(), QImage::Format_RGB32);
@@ -25,16 +25,16 @@ void Picture1::paintEvent(QPaintEvent*) {
   painter.drawImage(0, 0, image);
 }
 
-void Picture1::mousePressEvent(QMouseEvent* event) {
-  MouseButton button = MouseButton::Other;
-  if (event->button() == Qt::LeftButton) button = MouseButton::Left;
-  if (event->button() == Qt::RightButton) button = MouseButton::Right;
+void PlotWidget::mousePressEvent(QMouseEvent* event) {
+  PlotButton button = PlotButton::Other;
+  if (event->button() == Qt::LeftButton) button = PlotButton::Left;
+  if (event->button() == Qt::RightButton) button = PlotButton::Right;
   const QPointF at = event->position();
   const DrawingPoint point = raster_.toDrawing(at.x(), at.y());
   emit mousePressed(button, point.x, point.y);
 }
 
-void Picture1::focusInEvent(QFocusEvent* event) {
+void PlotWidget::focusInEvent(QFocusEvent* event) {
   QWidget::focusInEvent(event);
   // Opening and closing a menu hands the focus away and back without the
   // operator moving it.

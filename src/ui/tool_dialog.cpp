@@ -1,4 +1,4 @@
-#include "ui/form2.h"
+#include "ui/tool_dialog.h"
 
 #include <QApplication>
 #include <QButtonGroup>
@@ -42,7 +42,7 @@ void fitCaption(QWidget* control) {
 
 }  // namespace
 
-Form2::Form2(JobState& job) : QWidget(nullptr), logic_(job) {
+ToolDialog::ToolDialog(JobState& job) : QWidget(nullptr), logic_(job) {
   setObjectName(QStringLiteral("Form2"));
   setWindowTitle(QStringLiteral("Tool Description"));
   setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
@@ -55,7 +55,7 @@ Form2::Form2(JobState& job) : QWidget(nullptr), logic_(job) {
   showControls();
 }
 
-void Form2::build() {
+void ToolDialog::build() {
   QPalette purple = palette();
   const QColor text = purple.color(QPalette::HighlightedText);
   purple.setColor(QPalette::Window, kPurple);
@@ -67,20 +67,20 @@ void Form2::build() {
   captions.setPointSizeF(kCaptionPoints);
   setFont(captions);
 
-  frame1_ = new QFrame(this);
-  frame1_->setObjectName(QStringLiteral("Frame1"));
-  frame1_->setFrameStyle(QFrame::Box | QFrame::Sunken);
-  frame1_->setGeometry(at(8, 8, 305, 225));
+  frame_ = new QFrame(this);
+  frame_->setObjectName(QStringLiteral("Frame1"));
+  frame_->setFrameStyle(QFrame::Box | QFrame::Sunken);
+  frame_->setGeometry(at(8, 8, 305, 225));
 
   auto box = [this](const char* name, QRect place) {
-    auto* edit = new QLineEdit(frame1_);
+    auto* edit = new QLineEdit(frame_);
     edit->setObjectName(QLatin1String(name));
     edit->setGeometry(place);
     edit->setFont(QApplication::font());
     return edit;
   };
   auto label = [this](const char* name, const char* caption, QRect place) {
-    auto* l = new QLabel(QLatin1String(caption), frame1_);
+    auto* l = new QLabel(QLatin1String(caption), frame_);
     l->setObjectName(QLatin1String(name));
     l->setGeometry(place);
     fitCaption(l);
@@ -93,33 +93,33 @@ void Form2::build() {
     return o;
   };
 
-  text1_ = box("Text1", at(24, 32, 81, 19));
+  diameterBox_ = box("Text1", at(24, 32, 81, 19));
   label("Label1", "Diameter", at(24, 56, 81, 17));
-  text2_ = box("Text2", at(24, 72, 81, 19));
+  feedBox_ = box("Text2", at(24, 72, 81, 19));
   label("Label2", "Horizontal Feed", at(24, 96, 81, 17));
-  text3_ = box("Text3", at(24, 112, 81, 19));
+  speedBox_ = box("Text3", at(24, 112, 81, 19));
   label("Label3", "Speed RPM", at(24, 136, 65, 17));
-  option1_ = option(frame1_, "Option1", "Offset Left", at(24, 160, 89, 17));
-  option2_ = option(frame1_, "Option2", "Offset Right", at(24, 184, 81, 17));
+  offsetLeftOption_ = option(frame_, "Option1", "Offset Left", at(24, 160, 89, 17));
+  offsetRightOption_ = option(frame_, "Option2", "Offset Right", at(24, 184, 81, 17));
 
-  auto* frame2 = new QFrame(frame1_);
+  auto* frame2 = new QFrame(frame_);
   frame2->setObjectName(QStringLiteral("Frame2"));
   frame2->setFrameStyle(QFrame::Box | QFrame::Sunken);
   frame2->setGeometry(at(160, 152, 97, 57));
-  option3_ = option(frame2, "Option3", "Millimeters", at(8, 8, 81, 17));
-  option4_ = option(frame2, "Option4", "Inches", at(8, 32, 65, 17));
-  option4_->setChecked(true);
+  millimetresOption_ = option(frame2, "Option3", "Millimeters", at(8, 8, 81, 17));
+  inchesOption_ = option(frame2, "Option4", "Inches", at(8, 32, 65, 17));
+  inchesOption_->setChecked(true);
   // Each pair is its own choice. Left to themselves, option buttons group with
   // every option button under the same frame, the unit options inside Frame2
   // included: clicking the selected side would then clear it (no side, read as
   // Offset Right) because a unit option still counts as the group's selection.
-  for (auto [first, second] : {std::pair{option1_, option2_}, std::pair{option3_, option4_}}) {
+  for (auto [first, second] : {std::pair{offsetLeftOption_, offsetRightOption_}, std::pair{millimetresOption_, inchesOption_}}) {
     auto* choice = new QButtonGroup(this);
     choice->addButton(first);
     choice->addButton(second);
   }
 
-  messageLine_ = new QLabel(frame1_);
+  messageLine_ = new QLabel(frame_);
   messageLine_->setObjectName(QStringLiteral("messageLine"));
   messageLine_->setGeometry(kMessageLine);
   messageLine_->setWordWrap(true);
@@ -133,67 +133,67 @@ void Form2::build() {
   messageLine_->setAutoFillBackground(true);
   messageLine_->hide();
 
-  setTabOrder(option1_, option2_);
-  setTabOrder(option2_, text1_);
-  setTabOrder(text1_, text2_);
-  setTabOrder(text2_, text3_);
-  setTabOrder(text3_, option4_);
-  setTabOrder(option4_, option3_);
+  setTabOrder(offsetLeftOption_, offsetRightOption_);
+  setTabOrder(offsetRightOption_, diameterBox_);
+  setTabOrder(diameterBox_, feedBox_);
+  setTabOrder(feedBox_, speedBox_);
+  setTabOrder(speedBox_, inchesOption_);
+  setTabOrder(inchesOption_, millimetresOption_);
 
   // `clicked` comes only from the operator; the selections that the fill makes
   // with setChecked never run the side step or the unit switch.
   auto side = [this] {
     readControls();
-    logic_.sideClicked(option1_->isChecked());
+    logic_.sideClicked(offsetLeftOption_->isChecked());
   };
-  connect(option1_, &QRadioButton::clicked, this, side);
-  connect(option2_, &QRadioButton::clicked, this, side);
+  connect(offsetLeftOption_, &QRadioButton::clicked, this, side);
+  connect(offsetRightOption_, &QRadioButton::clicked, this, side);
   auto unit = [this](bool millimetres) {
     readControls();
     logic_.unitClicked(millimetres);
     showControls();
   };
-  connect(option3_, &QRadioButton::clicked, this, [unit] { unit(true); });
-  connect(option4_, &QRadioButton::clicked, this, [unit] { unit(false); });
+  connect(millimetresOption_, &QRadioButton::clicked, this, [unit] { unit(true); });
+  connect(inchesOption_, &QRadioButton::clicked, this, [unit] { unit(false); });
 }
 
-QString Form2::rejection() const { return messageLine_->text(); }
+QString ToolDialog::rejection() const { return messageLine_->text(); }
 
-void Form2::readControls() {
+void ToolDialog::readControls() {
   ToolDialogControls& controls = logic_.controls();
-  controls.diameter = text1_->text().toStdString();
-  controls.feed = text2_->text().toStdString();
-  controls.speed = text3_->text().toStdString();
-  controls.offsetLeft = option1_->isChecked();
-  controls.millimetres = option3_->isChecked();
+  controls.diameter = diameterBox_->text().toStdString();
+  controls.feed = feedBox_->text().toStdString();
+  controls.speed = speedBox_->text().toStdString();
+  controls.offsetLeft = offsetLeftOption_->isChecked();
+  controls.millimetres = millimetresOption_->isChecked();
 }
 
-void Form2::showControls() {
+void ToolDialog::showControls() {
   const ToolDialogControls& controls = logic_.controls();
   // Text set only when it changed keeps the cursor where the operator left it.
   auto show = [](QLineEdit* box, const std::string& text) {
     const QString value = QString::fromStdString(text);
     if (box->text() != value) box->setText(value);
   };
-  show(text1_, controls.diameter);
-  show(text2_, controls.feed);
-  show(text3_, controls.speed);
-  (controls.offsetLeft ? option1_ : option2_)->setChecked(true);
-  (controls.millimetres ? option3_ : option4_)->setChecked(true);
+  show(diameterBox_, controls.diameter);
+  show(feedBox_, controls.feed);
+  show(speedBox_, controls.speed);
+  (controls.offsetLeft ? offsetLeftOption_ : offsetRightOption_)->setChecked(true);
+  (controls.millimetres ? millimetresOption_ : inchesOption_)->setChecked(true);
 }
 
-void Form2::activate() {
+void ToolDialog::activate() {
   readControls();
   logic_.activate();
   showControls();
 }
 
-void Form2::commit() {
+void ToolDialog::commit() {
   readControls();
   const CommitReport report = logic_.commit();
-  markBox(text1_, report.diameterError);
-  markBox(text2_, report.feedError);
-  markBox(text3_, report.speedError);
+  markBox(diameterBox_, report.diameterError);
+  markBox(feedBox_, report.feedError);
+  markBox(speedBox_, report.speedError);
   const QString summary = QString::fromStdString(report.summary());
   messageLine_->setText(summary);
   // As tall as its text, up to the space above the unit options.
@@ -204,7 +204,7 @@ void Form2::commit() {
   emit committed(summary);
 }
 
-void Form2::markBox(QLineEdit* box, const std::string& error) {
+void ToolDialog::markBox(QLineEdit* box, const std::string& error) {
   if (error.empty()) {
     box->setPalette(QPalette());
     box->setToolTip(QString());
@@ -216,18 +216,18 @@ void Form2::markBox(QLineEdit* box, const std::string& error) {
   box->setToolTip(QString::fromStdString(error));
 }
 
-bool Form2::event(QEvent* event) {
+bool ToolDialog::event(QEvent* event) {
   if (event->type() == QEvent::WindowActivate) activate();
   if (event->type() == QEvent::WindowDeactivate) commit();
   return QWidget::event(event);
 }
 
-void Form2::focusOutEvent(QFocusEvent* event) {
+void ToolDialog::focusOutEvent(QFocusEvent* event) {
   QWidget::focusOutEvent(event);
   commit();
 }
 
-void Form2::closeEvent(QCloseEvent* event) {
+void ToolDialog::closeEvent(QCloseEvent* event) {
   commit();
   event->accept();
 }

@@ -1,4 +1,4 @@
-#include "ui/form2.h"
+#include "ui/tool_dialog.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -12,7 +12,7 @@ using ::testing::HasSubstr;
 using ::testing::IsEmpty;
 
 /// The tool dialog opened from the main window, with its controls at hand.
-class Form2Test : public DesktopTest {
+class ToolDialogTest : public DesktopTest {
  protected:
   void SetUp() override {
     DesktopTest::SetUp();
@@ -47,7 +47,7 @@ class Form2Test : public DesktopTest {
     attach();
   }
 
-  Form2* dialog = nullptr;
+  ToolDialog* dialog = nullptr;
   QLineEdit* diameter = nullptr;
   QLineEdit* feed = nullptr;
   QLineEdit* speed = nullptr;
@@ -57,7 +57,7 @@ class Form2Test : public DesktopTest {
   QRadioButton* inches = nullptr;
 };
 
-TEST_F(Form2Test, FirstOpeningShowsTheStartUpTool) {
+TEST_F(ToolDialogTest, FirstOpeningShowsTheStartUpTool) {
   EXPECT_EQ(dialog->windowTitle(), QString("Tool Description"));
   EXPECT_EQ(dialog->parentWidget(), nullptr);
   EXPECT_EQ(dialog->size(), QSize(4890 / 15, 3660 / 15));
@@ -70,7 +70,7 @@ TEST_F(Form2Test, FirstOpeningShowsTheStartUpTool) {
   EXPECT_FALSE(millimetres->isChecked());
 }
 
-TEST_F(Form2Test, UnitOptionsResetDiameterFeedAndZoomButNotSpeedOrTheZoomCaption) {
+TEST_F(ToolDialogTest, UnitOptionsResetDiameterFeedAndZoomButNotSpeedOrTheZoomCaption) {
   choose("pth");
   choose("zn");
   ASSERT_EQ(action("ix")->text(), QString("2X"));
@@ -91,7 +91,7 @@ TEST_F(Form2Test, UnitOptionsResetDiameterFeedAndZoomButNotSpeedOrTheZoomCaption
   EXPECT_FLOAT_EQ(job.toolRadius, 0.25F);
 }
 
-TEST_F(Form2Test, FillingFromAMetricJobDoesNotRunTheUnitSwitch) {
+TEST_F(ToolDialogTest, FillingFromAMetricJobDoesNotRunTheUnitSwitch) {
   dialog->close();
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   job.metric = kTrue;
@@ -105,7 +105,7 @@ TEST_F(Form2Test, FillingFromAMetricJobDoesNotRunTheUnitSwitch) {
   EXPECT_EQ(job.zoomFactor, 4);
 }
 
-TEST_F(Form2Test, LeavingForTheMainWindowCommitsTheBoxes) {
+TEST_F(ToolDialogTest, LeavingForTheMainWindowCommitsTheBoxes) {
   retype(diameter, "0.75");
   retype(feed, "20");
   EXPECT_FLOAT_EQ(job.toolDiameter, 0.5F);
@@ -116,14 +116,14 @@ TEST_F(Form2Test, LeavingForTheMainWindowCommitsTheBoxes) {
   EXPECT_TRUE(dialog->rejection().isEmpty());
 }
 
-TEST_F(Form2Test, OffsetRightSetsTheSideAtOnce) {
+TEST_F(ToolDialogTest, OffsetRightSetsTheSideAtOnce) {
   click(right);
   EXPECT_EQ(job.offsetSide, kOffsetRight);
   click(left);
   EXPECT_EQ(job.offsetSide, kOffsetLeft);
 }
 
-TEST_F(Form2Test, ClickingTheSelectedOptionAgainKeepsBothSelections) {
+TEST_F(ToolDialogTest, ClickingTheSelectedOptionAgainKeepsBothSelections) {
   // The side options and the unit options are two separate choices: clicking an
   // option that is already selected leaves it selected (never neither side, which
   // the commit would read as Offset Right) and leaves the other choice alone.
@@ -145,7 +145,7 @@ TEST_F(Form2Test, ClickingTheSelectedOptionAgainKeepsBothSelections) {
   EXPECT_EQ(job.offsetSide, kOffsetLeft);
 }
 
-TEST_F(Form2Test, ClosingCommitsAndTheNextOpeningShowsTheCommittedValues) {
+TEST_F(ToolDialogTest, ClosingCommitsAndTheNextOpeningShowsTheCommittedValues) {
   retype(diameter, "0.75");
   click(right);
   reopen();
@@ -154,19 +154,19 @@ TEST_F(Form2Test, ClosingCommitsAndTheNextOpeningShowsTheCommittedValues) {
   EXPECT_TRUE(right->isChecked());
 }
 
-TEST_F(Form2Test, ToolWhileOpenBringsTheSameDialogForward) {
+TEST_F(ToolDialogTest, ToolWhileOpenBringsTheSameDialogForward) {
   backToMainWindow();
   choose("tl");
-  EXPECT_EQ(form->toolDialog(), dialog);
+  EXPECT_EQ(mainWindow->toolDialog(), dialog);
   EXPECT_TRUE(QTest::qWaitForWindowActive(dialog));
   int dialogs = 0;
   for (QWidget* window : QApplication::topLevelWidgets()) {
-    if (qobject_cast<Form2*>(window) != nullptr && window->isVisible()) ++dialogs;
+    if (qobject_cast<ToolDialog*>(window) != nullptr && window->isVisible()) ++dialogs;
   }
   EXPECT_EQ(dialogs, 1);
 }
 
-TEST_F(Form2Test, ActivatingShowsTheJobsToolButKeepsTheDialogsSide) {
+TEST_F(ToolDialogTest, ActivatingShowsTheJobsToolButKeepsTheDialogsSide) {
   backToMainWindow();
   // What opening a points file does to the job while the dialog is open.
   job.toolDiameter = 0.125F;
@@ -179,7 +179,7 @@ TEST_F(Form2Test, ActivatingShowsTheJobsToolButKeepsTheDialogsSide) {
   EXPECT_EQ(job.offsetSide, kOffsetLeft);
 }
 
-TEST_F(Form2Test, RejectedBoxesKeepTheirValuesAndAreNamedWithoutAModalBox) {
+TEST_F(ToolDialogTest, RejectedBoxesKeepTheirValuesAndAreNamedWithoutAModalBox) {
   retype(diameter, "abc");
   retype(feed, "");
   retype(speed, "900");
@@ -212,13 +212,13 @@ TEST_F(Form2Test, RejectedBoxesKeepTheirValuesAndAreNamedWithoutAModalBox) {
   EXPECT_TRUE(statusLine().isEmpty());
 }
 
-TEST_F(Form2Test, CommittedValuesReachTheNextCommand) {
+TEST_F(ToolDialogTest, CommittedValuesReachTheNextCommand) {
   typeRectangle();
   activate(dialog);
   retype(diameter, "1");
   backToMainWindow();
   choose("cn");
-  EXPECT_THAT(text3()->toPlainText().toStdString(), HasSubstr("G01 X1.5000 Y0.5000 Z-0.2"));
+  EXPECT_THAT(programBox()->toPlainText().toStdString(), HasSubstr("G01 X1.5000 Y0.5000 Z-0.2"));
 }
 
 }  // namespace

@@ -16,39 +16,29 @@ class QPushButton;
 
 namespace vantrel {
 
-class Form2;
-class Picture1;
-
-/// The desktop services the main window's commands use, apart from the plot
-/// area, which the window owns. A test passes fakes.
-struct DesktopServices {
-  FileChooser& chooser;
-  MessageBox& messages;
-  Printer& printer;
-  ProgramFolder& programFolder;
-  FileSystem& files;
-};
+class ToolDialog;
+class PlotWidget;
 
 /// The main window "Vantrel": the point entry box, the plot area, the offset
 /// table and the CNC program text at their fixed places, one of them shown at a
 /// time, and the menu bar that carries every command. Each command copies the
 /// entry text into the command logic, runs it, and shows what it left behind.
-class Form1 : public QMainWindow {
+class MainWindow : public QMainWindow {
   Q_OBJECT
 
  public:
   /// Builds the window on `job` and runs its load step (zoom 1X, the Edit Points
   /// view); the window opens maximised when shown. `job` and the services must
   /// outlive the window.
-  Form1(JobState& job, DesktopServices services, QWidget* parent = nullptr);
-  ~Form1() override;
+  MainWindow(JobState& job, DesktopServices services, QWidget* parent = nullptr);
+  ~MainWindow() override;
 
   /// Opens the points file at `path` exactly as Open Points File does after its
   /// dialog: the Path view on success, the failure's message box otherwise.
   void openPointsFile(const QString& path);
 
   /// The tool dialog while it is open, or null.
-  Form2* toolDialog() const;
+  ToolDialog* toolDialog() const;
   /// The background colour of the current view.
   QColor background() const;
 
@@ -61,7 +51,7 @@ class Form1 : public QMainWindow {
   void createActions();
   void createMenus();
   /// Runs one command of the logic between copying the entry text in and
-  /// showing the results; `rebuildsProgram` for the commands that write Text3
+  /// showing the results; `rebuildsProgram` for the commands that write the program box
   /// afresh, replacing whatever was typed into it.
   template <class Command>
   void run(Command command, bool rebuildsProgram = false);
@@ -73,35 +63,35 @@ class Form1 : public QMainWindow {
   RasterSurface raster_;
   MainWindowLogic logic_;
 
-  QPlainTextEdit* text1_ = nullptr;
-  QLabel* label1_ = nullptr;
-  Picture1* picture1_ = nullptr;
-  QPlainTextEdit* text3_ = nullptr;
-  QPushButton* command1_ = nullptr;
-  QListWidget* list1_ = nullptr;
+  QPlainTextEdit* entryBox_ = nullptr;
+  QLabel* entryLabel_ = nullptr;
+  PlotWidget* plotWidget_ = nullptr;
+  QPlainTextEdit* programBox_ = nullptr;
+  QPushButton* parseButton_ = nullptr;
+  QListWidget* tableList_ = nullptr;
 
-  QMenu* fi_ = nullptr;
-  QMenu* vi_ = nullptr;
-  QAction* opf_ = nullptr;
-  QAction* spf_ = nullptr;
-  QAction* scnc_ = nullptr;
-  QAction* sc5_ = nullptr;
-  QAction* ppf_ = nullptr;
-  QAction* pcnc_ = nullptr;
-  QAction* ep_ = nullptr;
-  QAction* ca_ = nullptr;
-  QAction* tl_ = nullptr;
-  QAction* pth_ = nullptr;
-  QAction* pf_ = nullptr;
-  QAction* cn_ = nullptr;
-  QAction* zn_ = nullptr;
-  QAction* zo_ = nullptr;
-  QAction* ix_ = nullptr;
+  QMenu* fileMenu_ = nullptr;
+  QMenu* viewMenu_ = nullptr;
+  QAction* openPointsAction_ = nullptr;
+  QAction* savePointsAction_ = nullptr;
+  QAction* saveCncAction_ = nullptr;
+  QAction* saveCompact5Action_ = nullptr;
+  QAction* printPointFileAction_ = nullptr;
+  QAction* printCncAction_ = nullptr;
+  QAction* editPointsAction_ = nullptr;
+  QAction* recalculateAction_ = nullptr;
+  QAction* toolAction_ = nullptr;
+  QAction* pathAction_ = nullptr;
+  QAction* pointFileAction_ = nullptr;
+  QAction* cncProgramAction_ = nullptr;
+  QAction* zoomInAction_ = nullptr;
+  QAction* zoomOutAction_ = nullptr;
+  QAction* zoomResetAction_ = nullptr;
 
-  QPointer<Form2> toolDialog_;
+  QPointer<ToolDialog> toolDialog_;
   QString toolRejection_;                ///< what the tool dialog's last commit refused
-  std::vector<std::string> shownTable_;  ///< the table last put into List1
-  std::string shownProgram_;             ///< the program text last put into Text3
+  std::vector<std::string> shownTable_;  ///< the table last put into the table list
+  std::string shownProgram_;             ///< the program text last put into the program box
   bool switchingView_ = false;           ///< set while controls are shown and hidden
   bool commandRunning_ = false;          ///< set from the start to the end of a command
 };

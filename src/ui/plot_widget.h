@@ -11,16 +11,16 @@ class RasterSurface;
 /// The plot area of the main window. It shows the raster that the Path view's
 /// redraws paint and never draws the job itself; it reports mouse presses, in
 /// drawing units of the window in force, and its gaining the keyboard focus.
-class Picture1 : public QWidget {
+class PlotWidget : public QWidget {
   Q_OBJECT
 
  public:
   /// Shows `raster`, which must outlive the widget.
-  Picture1(const RasterSurface& raster, QWidget* parent);
+  PlotWidget(const RasterSurface& raster, QWidget* parent);
 
  signals:
   /// A mouse button went down at (x, y) in drawing units.
-  void mousePressed(vantrel::MouseButton button, float x, float y);
+  void mousePressed(vantrel::PlotButton button, float x, float y);
   /// The operator moved the keyboard focus onto the plot area (not a menu
   /// handing the focus back).
   void focusGained();

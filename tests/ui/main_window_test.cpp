@@ -1,4 +1,4 @@
-#include "ui/form1.h"
+#include "ui/main_window.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -48,28 +48,28 @@ QStringList listItems(const QListWidget* list) {
   return items;
 }
 
-using Form1Test = DesktopTest;
+using MainWindowTest = DesktopTest;
 
-TEST_F(Form1Test, StartsMaximisedInTheEditPointsViewAtOneX) {
-  EXPECT_EQ(form->windowTitle(), QString("Vantrel"));
-  EXPECT_TRUE(form->isMaximized());
-  EXPECT_TRUE(text1()->isVisible());
-  EXPECT_TRUE(text1()->toPlainText().isEmpty());
-  EXPECT_TRUE(text1()->hasFocus());
+TEST_F(MainWindowTest, StartsMaximisedInTheEditPointsViewAtOneX) {
+  EXPECT_EQ(mainWindow->windowTitle(), QString("Vantrel"));
+  EXPECT_TRUE(mainWindow->isMaximized());
+  EXPECT_TRUE(entryBox()->isVisible());
+  EXPECT_TRUE(entryBox()->toPlainText().isEmpty());
+  EXPECT_TRUE(entryBox()->hasFocus());
   EXPECT_TRUE(child<QLabel>("Label1")->isVisible());
   EXPECT_EQ(child<QLabel>("Label1")->text(), QString("Enter X,Y Pairs"));
-  EXPECT_FALSE(picture1()->isVisible());
-  EXPECT_FALSE(list1()->isVisible());
-  EXPECT_FALSE(text3()->isVisible());
+  EXPECT_FALSE(plotWidget()->isVisible());
+  EXPECT_FALSE(tableList()->isVisible());
+  EXPECT_FALSE(programBox()->isVisible());
   EXPECT_FALSE(child<QPushButton>("Command1")->isVisible());
-  EXPECT_EQ(form->background(), kGrey);
+  EXPECT_EQ(mainWindow->background(), kGrey);
   EXPECT_EQ(job.zoomFactor, 1);
-  EXPECT_THAT(visibleCaptions(form->menuBar()->actions()),
+  EXPECT_THAT(visibleCaptions(mainWindow->menuBar()->actions()),
               ElementsAre("File", "Edit Points", "Tool", "View", "1X"));
 }
 
-TEST_F(Form1Test, MenusHoldTheirCommandsInOrderWithoutAccessKeysOrShortcuts) {
-  EXPECT_THAT(captions(form->menuBar()->actions()),
+TEST_F(MainWindowTest, MenusHoldTheirCommandsInOrderWithoutAccessKeysOrShortcuts) {
+  EXPECT_THAT(captions(mainWindow->menuBar()->actions()),
               ElementsAre("File", "Edit Points", "Calculate ", "Tool", "View", "Zooomm in",
                           "Zooomm out", "1X"));
   EXPECT_THAT(captions(child<QMenu>("fi")->actions()),
@@ -77,14 +77,14 @@ TEST_F(Form1Test, MenusHoldTheirCommandsInOrderWithoutAccessKeysOrShortcuts) {
                           "Save Compact5 File", "Print Point File", "Print CNC Program"));
   EXPECT_THAT(captions(child<QMenu>("vi")->actions()),
               ElementsAre("Path", "Point File", "CNC Program"));
-  for (QAction* item : form->findChildren<QAction*>()) {
+  for (QAction* item : mainWindow->findChildren<QAction*>()) {
     SCOPED_TRACE(item->text().toStdString());
     EXPECT_FALSE(item->text().contains('&'));
     EXPECT_TRUE(item->shortcut().isEmpty());
   }
 }
 
-TEST_F(Form1Test, ControlsStandAtTheirPlacesInTwips) {
+TEST_F(MainWindowTest, ControlsStandAtTheirPlacesInTwips) {
   struct Case {
     const char* name;
     int left, top, width, height;  // twips
@@ -103,16 +103,16 @@ TEST_F(Form1Test, ControlsStandAtTheirPlacesInTwips) {
   }
 }
 
-TEST_F(Form1Test, WorkAreaFontsResolve) {
+TEST_F(MainWindowTest, WorkAreaFontsResolve) {
   // The table's columns line up only in a fixed-pitch face.
-  const QFontInfo table(list1()->font());
+  const QFontInfo table(tableList()->font());
   EXPECT_TRUE(table.fixedPitch()) << table.family().toStdString();
   EXPECT_DOUBLE_EQ(table.pointSizeF(), 14.25);
-  const QFontInfo entry(text1()->font());
+  const QFontInfo entry(entryBox()->font());
   EXPECT_FALSE(entry.fixedPitch()) << entry.family().toStdString();
 }
 
-TEST_F(Form1Test, EachViewShowsItsControlsOnItsColour) {
+TEST_F(MainWindowTest, EachViewShowsItsControlsOnItsColour) {
   struct Case {
     const char* name;
     const char* command;
@@ -128,30 +128,30 @@ TEST_F(Form1Test, EachViewShowsItsControlsOnItsColour) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     choose(c.command);
-    EXPECT_EQ(text1()->isVisible(), c.entry);
-    EXPECT_EQ(picture1()->isVisible(), c.plot);
-    EXPECT_EQ(list1()->isVisible(), c.table);
-    EXPECT_EQ(text3()->isVisible(), c.program);
+    EXPECT_EQ(entryBox()->isVisible(), c.entry);
+    EXPECT_EQ(plotWidget()->isVisible(), c.plot);
+    EXPECT_EQ(tableList()->isVisible(), c.table);
+    EXPECT_EQ(programBox()->isVisible(), c.program);
     EXPECT_EQ(action("zn")->isVisible(), c.zoom);
     EXPECT_EQ(action("zo")->isVisible(), c.zoom);
     EXPECT_FALSE(action("ca")->isVisible());
     EXPECT_FALSE(child<QPushButton>("Command1")->isVisible());
     EXPECT_TRUE(child<QLabel>("Label1")->isVisible());
-    EXPECT_EQ(form->background(), c.background);
+    EXPECT_EQ(mainWindow->background(), c.background);
   }
 }
 
-TEST_F(Form1Test, PointFileAndCncProgramRecalculateTheTypedText) {
+TEST_F(MainWindowTest, PointFileAndCncProgramRecalculateTheTypedText) {
   typeRectangle();
   choose("pf");
   EXPECT_EQ(job.pointCount, 5);
-  const QStringList table = listItems(list1());
+  const QStringList table = listItems(tableList());
   ASSERT_EQ(table.size(), 6);
   EXPECT_EQ(table[0], QString("X-Corner  Y-Corner  X-Offset   Y-Offset   X-Cutter   Y-Cutter"));
   EXPECT_EQ(table[2], QString("  2.0000,    .0000,   -.2500,    .2500,   1.7500,    .2500"));
 
   choose("cn");
-  EXPECT_EQ(text3()->toPlainText(),
+  EXPECT_EQ(programBox()->toPlainText(),
             QString("G20 G40 G80 G90\nG92 X0 Y0 Z0\nS1200\nG00 Z0.2\nM03 F15\n"
                     "G00 X0.2500 Y0.2500 Z0.2\nG01 X0.2500 Y0.2500 Z-0.2\n"
                     "G01 X1.7500 Y0.2500 Z-0.2\nG01 X1.7500 Y0.7500 Z-0.2\n"
@@ -164,21 +164,21 @@ TEST_F(Form1Test, PointFileAndCncProgramRecalculateTheTypedText) {
   typeLines({"3,0"});
   choose("pf");
   EXPECT_EQ(job.pointCount, 6);
-  EXPECT_EQ(list1()->count(), 7);
+  EXPECT_EQ(tableList()->count(), 7);
   choose("ep");
-  EXPECT_EQ(text1()->toPlainText(), QString("0,0\n2,0\n2,1\n0,1\n0,0\n3,0\n"));
+  EXPECT_EQ(entryBox()->toPlainText(), QString("0,0\n2,0\n2,1\n0,1\n0,0\n3,0\n"));
 }
 
-TEST_F(Form1Test, CncProgramViewReplacesTextTypedIntoIt) {
+TEST_F(MainWindowTest, CncProgramViewReplacesTextTypedIntoIt) {
   typeRectangle();
   choose("cn");
-  const QString program = text3()->toPlainText();
-  QTest::keyClicks(text3(), "G99");
+  const QString program = programBox()->toPlainText();
+  QTest::keyClicks(programBox(), "G99");
   choose("cn");
-  EXPECT_EQ(text3()->toPlainText(), program);
+  EXPECT_EQ(programBox()->toPlainText(), program);
 }
 
-TEST_F(Form1Test, PathViewAlwaysStartsAtOneXAndShowsTheDrawing) {
+TEST_F(MainWindowTest, PathViewAlwaysStartsAtOneXAndShowsTheDrawing) {
   typeRectangle();
   choose("pth");
   choose("zn");
@@ -189,7 +189,7 @@ TEST_F(Form1Test, PathViewAlwaysStartsAtOneXAndShowsTheDrawing) {
   EXPECT_EQ(job.zoomFactor, 1);
   EXPECT_EQ(action("ix")->text(), QString("1X"));
 
-  const QImage shown = picture1()->grab().toImage();
+  const QImage shown = plotWidget()->grab().toImage();
   int lit = 0;
   for (int y = 0; y < shown.height(); ++y) {
     for (int x = 0; x < shown.width(); ++x) lit += (shown.pixel(x, y) & 0xFFFFFF) != 0 ? 1 : 0;
@@ -197,23 +197,23 @@ TEST_F(Form1Test, PathViewAlwaysStartsAtOneXAndShowsTheDrawing) {
   EXPECT_GT(lit, 0) << "the plot area shows only black";
 }
 
-TEST_F(Form1Test, ZoomResetOutsideThePathViewKeepsTheView) {
+TEST_F(MainWindowTest, ZoomResetOutsideThePathViewKeepsTheView) {
   choose("pf");
   choose("ix");
-  EXPECT_TRUE(list1()->isVisible());
-  EXPECT_EQ(form->background(), kBrown);
+  EXPECT_TRUE(tableList()->isVisible());
+  EXPECT_EQ(mainWindow->background(), kBrown);
   EXPECT_EQ(action("ix")->text(), QString("1X"));
 }
 
-TEST_F(Form1Test, ClicksInThePlotZoomAboutTheClickedPoint) {
+TEST_F(MainWindowTest, ClicksInThePlotZoomAboutTheClickedPoint) {
   typeRectangle();
   choose("pth");
-  QTest::mouseClick(picture1(), Qt::LeftButton, {}, QPoint(100, 100));
+  QTest::mouseClick(plotWidget(), Qt::LeftButton, {}, QPoint(100, 100));
   EXPECT_EQ(job.zoomFactor, 2);
   EXPECT_EQ(action("ix")->text(), QString("2X"));
-  QTest::mouseClick(picture1(), Qt::MiddleButton, {}, QPoint(300, 100));
+  QTest::mouseClick(plotWidget(), Qt::MiddleButton, {}, QPoint(300, 100));
   EXPECT_EQ(job.zoomFactor, 2);
-  QTest::mouseClick(picture1(), Qt::RightButton, {}, QPoint(300, 100));
+  QTest::mouseClick(plotWidget(), Qt::RightButton, {}, QPoint(300, 100));
   EXPECT_EQ(job.zoomFactor, 1);
   EXPECT_EQ(action("ix")->text(), QString("1X"));
 }
@@ -233,40 +233,40 @@ class FocusTakingChooser : public FileChooser {
   }
 };
 
-TEST_F(Form1Test, TheFocusComingBackFromACommandsDialogDoesNotRedrawThePlot) {
+TEST_F(MainWindowTest, TheFocusComingBackFromACommandsDialogDoesNotRedrawThePlot) {
   FocusTakingChooser dialog;
-  dialog.plot = [this] { return picture1(); };
+  dialog.plot = [this] { return plotWidget(); };
   open(files, &dialog);
   typeRectangle();
   choose("pth");
   // A click zoom; a redraw on gaining the focus would re-centre the window.
-  QTest::mouseClick(picture1(), Qt::LeftButton, {}, QPoint(150, 400));
+  QTest::mouseClick(plotWidget(), Qt::LeftButton, {}, QPoint(150, 400));
   ASSERT_EQ(job.zoomFactor, 2);
-  const QImage before = picture1()->grab().toImage();
+  const QImage before = plotWidget()->grab().toImage();
   choose("opf");
   choose("spf");
-  EXPECT_EQ(picture1()->grab().toImage(), before);
+  EXPECT_EQ(plotWidget()->grab().toImage(), before);
 }
 
-TEST_F(Form1Test, MoreThanTwoHundredPointsAreNamedOnTheStatusLine) {
+TEST_F(MainWindowTest, MoreThanTwoHundredPointsAreNamedOnTheStatusLine) {
   QString text;
   for (int i = 0; i < 203; ++i) text += QString("%1,0\n").arg(i);
-  text1()->setPlainText(text);
+  entryBox()->setPlainText(text);
   choose("pf");
   EXPECT_EQ(job.pointCount, 200);
   EXPECT_THAT(statusLine().toStdString(), HasSubstr("Only the first 200 points are used"));
   EXPECT_THAT(messages.shown, IsEmpty());
   // Hovering a menu item does not wipe it.
   QStatusTipEvent hovered{QString()};
-  QApplication::sendEvent(form->menuBar(), &hovered);
+  QApplication::sendEvent(mainWindow->menuBar(), &hovered);
   EXPECT_THAT(statusLine().toStdString(), HasSubstr("Only the first 200 points are used"));
 
-  text1()->setPlainText("0,0\n1,1\n");
+  entryBox()->setPlainText("0,0\n1,1\n");
   choose("pf");
   EXPECT_TRUE(statusLine().isEmpty());
 }
 
-TEST_F(Form1Test, SavedPointsOpenAgainInThePathViewAtOneX) {
+TEST_F(MainWindowTest, SavedPointsOpenAgainInThePathViewAtOneX) {
   QTemporaryDir dir;
   ASSERT_TRUE(dir.isValid());
   DiskFileSystem disk;
@@ -278,22 +278,22 @@ TEST_F(Form1Test, SavedPointsOpenAgainInThePathViewAtOneX) {
   ASSERT_THAT(messages.shown, IsEmpty());
   ASSERT_TRUE(QFile::exists(QString::fromStdString(path)));
 
-  text1()->clear();
+  entryBox()->clear();
   choose("pth");
   choose("zn");
   chooser.answer(path);
   choose("opf");
   EXPECT_THAT(messages.shown, IsEmpty());
-  EXPECT_EQ(text1()->toPlainText(), QString("0,0\n2,0\n2,1\n0,1\n0,0\n"));
-  EXPECT_TRUE(picture1()->isVisible());
-  EXPECT_FALSE(text1()->isVisible());
-  EXPECT_EQ(form->background(), kGreen);
+  EXPECT_EQ(entryBox()->toPlainText(), QString("0,0\n2,0\n2,1\n0,1\n0,0\n"));
+  EXPECT_TRUE(plotWidget()->isVisible());
+  EXPECT_FALSE(entryBox()->isVisible());
+  EXPECT_EQ(mainWindow->background(), kGreen);
   EXPECT_EQ(job.zoomFactor, 1);
   EXPECT_EQ(action("ix")->text(), QString("1X"));
   EXPECT_EQ(job.pointCount, 5);
 }
 
-TEST_F(Form1Test, ACancelledFileDialogTouchesNoFile) {
+TEST_F(MainWindowTest, ACancelledFileDialogTouchesNoFile) {
   typeRectangle();
   for (const char* command : {"spf", "scnc", "sc5", "opf"}) {
     SCOPED_TRACE(command);
@@ -304,52 +304,52 @@ TEST_F(Form1Test, ACancelledFileDialogTouchesNoFile) {
   EXPECT_THAT(files.writtenPaths, IsEmpty());
   EXPECT_THAT(files.readPaths, IsEmpty());
   EXPECT_THAT(messages.shown, IsEmpty());
-  EXPECT_TRUE(text1()->isVisible());
-  EXPECT_EQ(text1()->toPlainText(), QString("0,0\n2,0\n2,1\n0,1\n0,0\n"));
+  EXPECT_TRUE(entryBox()->isVisible());
+  EXPECT_EQ(entryBox()->toPlainText(), QString("0,0\n2,0\n2,1\n0,1\n0,0\n"));
 }
 
-TEST_F(Form1Test, AFileThatCannotBeOpenedIsReportedAndChangesNothing) {
+TEST_F(MainWindowTest, AFileThatCannotBeOpenedIsReportedAndChangesNothing) {
   typeRectangle();
   files.files["/jobs/broken.scb"] = "5\r\n0 , 0\r\nabc\r\n";
   chooser.answer("/jobs/broken.scb");
   choose("opf");
   ASSERT_EQ(messages.shown.size(), 1u);
   EXPECT_THAT(messages.shown[0], HasSubstr("broken.scb"));
-  EXPECT_TRUE(text1()->isVisible());
-  EXPECT_EQ(text1()->toPlainText(), QString("0,0\n2,0\n2,1\n0,1\n0,0\n"));
+  EXPECT_TRUE(entryBox()->isVisible());
+  EXPECT_EQ(entryBox()->toPlainText(), QString("0,0\n2,0\n2,1\n0,1\n0,0\n"));
 }
 
-TEST_F(Form1Test, APointsFileNamedAtStartUpOpensAsOpenPointsFileDoes) {
+TEST_F(MainWindowTest, APointsFileNamedAtStartUpOpensAsOpenPointsFileDoes) {
   files.files["/jobs/two.scb"] =
       " 2 \r\n 0 , 0 \r\n 2.5 ,-1 \r\n-1 \r\n 0.5 \r\n 0.25 \r\n 1200 \r\n 15 \r\nFalse\r\n";
-  form->openPointsFile("/jobs/two.scb");
+  mainWindow->openPointsFile("/jobs/two.scb");
   EXPECT_THAT(messages.shown, IsEmpty());
-  EXPECT_EQ(text1()->toPlainText(), QString("0,0\n2.5,-1\n"));
-  EXPECT_TRUE(picture1()->isVisible());
+  EXPECT_EQ(entryBox()->toPlainText(), QString("0,0\n2.5,-1\n"));
+  EXPECT_TRUE(plotWidget()->isVisible());
   EXPECT_EQ(job.pointCount, 2);
   EXPECT_THAT(chooser.questions, IsEmpty());  // no dialog: the name was given
 
-  form->openPointsFile("/jobs/missing.scb");
+  mainWindow->openPointsFile("/jobs/missing.scb");
   ASSERT_EQ(messages.shown.size(), 1u);
   EXPECT_THAT(messages.shown[0], HasSubstr("missing.scb"));
   EXPECT_EQ(job.pointCount, 2);
 }
 
-TEST_F(Form1Test, StatusLineNamesTheFirstOvercutAndTheTooltipListsThemAll) {
+TEST_F(MainWindowTest, StatusLineNamesTheFirstOvercutAndTheTooltipListsThemAll) {
   typeLines({"0,0", "2,0", "2,0.3", "0,0.3", "0,0"});  // a slot narrower than the tool
   choose("cn");
   EXPECT_THAT(statusLine().toStdString(),
               HasSubstr("problems: Corners 1 to 2: the tool cuts 0.2000 into the path"));
-  EXPECT_THAT(form->statusBar()->toolTip().toStdString(), HasSubstr("Corners 3 to 4"));
-  EXPECT_THAT(text3()->toPlainText().toStdString(), HasSubstr("G01 X1.7500 Y0.0500 Z-0.2"));
+  EXPECT_THAT(mainWindow->statusBar()->toolTip().toStdString(), HasSubstr("Corners 3 to 4"));
+  EXPECT_THAT(programBox()->toPlainText().toStdString(), HasSubstr("G01 X1.7500 Y0.0500 Z-0.2"));
 
-  text1()->setPlainText("0,0\n2,0\n2,1\n0,1\n0,0\n");
+  entryBox()->setPlainText("0,0\n2,0\n2,1\n0,1\n0,0\n");
   choose("cn");
   EXPECT_TRUE(statusLine().isEmpty());
-  EXPECT_TRUE(form->statusBar()->toolTip().isEmpty());
+  EXPECT_TRUE(mainWindow->statusBar()->toolTip().isEmpty());
 }
 
-TEST_F(Form1Test, PrintCommandsSendTheirLinesToThePrinter) {
+TEST_F(MainWindowTest, PrintCommandsSendTheirLinesToThePrinter) {
   typeRectangle();
   choose("ppf");
   const std::vector<std::string> table = printer.printedLines();
@@ -360,12 +360,12 @@ TEST_F(Form1Test, PrintCommandsSendTheirLinesToThePrinter) {
   EXPECT_EQ(printer.printedLines().back(), "M30");
 }
 
-TEST_F(Form1Test, ClosingTheMainWindowClosesTheToolDialogAndCommitsIt) {
-  Form2* dialog = openTool();
+TEST_F(MainWindowTest, ClosingTheMainWindowClosesTheToolDialogAndCommitsIt) {
+  ToolDialog* dialog = openTool();
   ASSERT_NE(dialog, nullptr);
   retype(control<QLineEdit>(dialog, "Text1"), "0.75");
-  QPointer<Form2> watched(dialog);
-  form->close();
+  QPointer<ToolDialog> watched(dialog);
+  mainWindow->close();
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   EXPECT_TRUE(watched.isNull());
   EXPECT_FLOAT_EQ(job.toolDiameter, 0.75F);

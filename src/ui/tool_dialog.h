@@ -19,12 +19,12 @@ namespace vantrel {
 /// closed. A box the commit cannot read is named, with the reason, on the
 /// dialog's own message line (never in a modal box, which would take the
 /// activation away and commit again).
-class Form2 : public QWidget {
+class ToolDialog : public QWidget {
   Q_OBJECT
 
  public:
   /// Creates the dialog and fills it from `job` (which must outlive it).
-  explicit Form2(JobState& job);
+  explicit ToolDialog(JobState& job);
 
   /// The text of the message line: the boxes the last commit rejected, or empty.
   QString rejection() const;
@@ -48,14 +48,14 @@ class Form2 : public QWidget {
   void markBox(QLineEdit* box, const std::string& error);
 
   ToolDialogLogic logic_;
-  QFrame* frame1_ = nullptr;
-  QLineEdit* text1_ = nullptr;
-  QLineEdit* text2_ = nullptr;
-  QLineEdit* text3_ = nullptr;
-  QRadioButton* option1_ = nullptr;
-  QRadioButton* option2_ = nullptr;
-  QRadioButton* option3_ = nullptr;
-  QRadioButton* option4_ = nullptr;
+  QFrame* frame_ = nullptr;
+  QLineEdit* diameterBox_ = nullptr;
+  QLineEdit* feedBox_ = nullptr;
+  QLineEdit* speedBox_ = nullptr;
+  QRadioButton* offsetLeftOption_ = nullptr;
+  QRadioButton* offsetRightOption_ = nullptr;
+  QRadioButton* millimetresOption_ = nullptr;
+  QRadioButton* inchesOption_ = nullptr;
   QLabel* messageLine_ = nullptr;
 };
 

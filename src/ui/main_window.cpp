@@ -1,0 +1,291 @@
+#include "ui/main_window.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QFont>
+#include <QLabel>
+#include <QListWidget>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QStatusBar>
+#include <type_traits>
+
+#include "ui/tool_dialog.h"
+#include "ui/plot_widget.h"
+
+namespace vantrel {
+namespace {
+
+// The text boxes and the table use 14.25 points, a size that the window's
+// layout was made for.
+constexpr double kWorkAreaFontPoints = 14.25;
+
+// The restored client area; controls lie at fixed places in it (twips / 15).
+constexpr int kClientWidth = 441;
+constexpr int kClientHeight = 345;
+
+QFont workAreaFont(const char* family) {
+  QFont font{QLatin1String(family)};
+  font.setPointSizeF(kWorkAreaFontPoints);
+  font.setStyleHint(QFont::AnyStyle);
+  return font;
+}
+
+QColor fromColour(Colour colour) {
+  return QColor(static_cast<int>(colour & 0xFF), static_cast<int>((colour >> 8) & 0xFF),
+                static_cast<int>((colour >> 16) & 0xFF));
+}
+
+/// The entry box's text as the job reads it: every line the operator closed
+/// with Enter ends with CR LF, as in a multi-line box of the platform's own.
+std::string entryTextOf(const QPlainTextEdit& box) {
+  QString text = box.toPlainText();
+  text.replace(QChar::LineSeparator, QLatin1Char('\n'));
+  text.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
+  text.replace(QLatin1Char('\n'), QLatin1String("\r\n"));
+  return text.toStdString();
+}
+
+/// CR LF line ends as the text boxes hold them.
+QString boxText(const std::string& text) {
+  QString shown = QString::fromStdString(text);
+  shown.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+  return shown;
+}
+
+}  // namespace
+
+MainWindow::MainWindow(JobState& job, DesktopServices services, QWidget* parent)
+    : QMainWindow(parent),
+      job_(job),
+      logic_(job, services, raster_) {
+  setObjectName(QStringLiteral("Form1"));
+  setWindowTitle(QStringLiteral("Vantrel"));
+  createWorkAreas();
+  createActions();
+  createMenus();
+  statusBar();
+  resize(kClientWidth,
+         kClientHeight + menuBar()->sizeHint().height() + statusBar()->sizeHint().height());
+  setWindowState(Qt::WindowMaximized);
+
+  // The load step, before the window is first drawn.
+  logic_.load();
+  showResults(logic_.entryText(), false);
+}
+
+MainWindow::~MainWindow() { delete toolDialog_.data(); }
+
+void MainWindow::createWorkAreas() {
+  auto* client = new QWidget(this);
+  client->setObjectName(QStringLiteral("client"));
+  client->setAutoFillBackground(true);
+  setCentralWidget(client);
+
+  // Created in the tab order: the entry box first, so it has the focus at start.
+  entryBox_ = new QPlainTextEdit(client);
+  entryBox_->setObjectName(QStringLiteral("Text1"));
+  entryBox_->setGeometry(24, 32, 329, 473);
+  entryBox_->setFont(workAreaFont("Arial"));
+  entryBox_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  // Tab moves on to the next control, as in the platform's own text boxes; a tab
+  // character is no part of any point.
+  entryBox_->setTabChangesFocus(true);
+
+  entryLabel_ = new QLabel(QStringLiteral("Enter X,Y Pairs"), client);
+  entryLabel_->setObjectName(QStringLiteral("Label1"));
+  entryLabel_->setGeometry(32, 8, 177, 17);
+
+  plotWidget_ = new PlotWidget(raster_, client);
+  plotWidget_->setGeometry(0, 0, kPlotPixelWidth, kPlotPixelHeight);
+
+  programBox_ = new QPlainTextEdit(QStringLiteral("Text3"), client);
+  programBox_->setObjectName(QStringLiteral("Text3"));
+  programBox_->setGeometry(16, 32, 425, 321);
+  programBox_->setFont(workAreaFont("Arial"));
+  programBox_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  programBox_->setTabChangesFocus(true);
+
+  parseButton_ = new QPushButton(QStringLiteral("Command1"), client);
+  parseButton_->setObjectName(QStringLiteral("Command1"));
+  parseButton_->setGeometry(696, 48, 57, 25);
+  parseButton_->hide();
+
+  tableList_ = new QListWidget(client);
+  tableList_->setObjectName(QStringLiteral("List1"));
+  tableList_->setGeometry(24, 24, 713, 466);
+  tableList_->setFont(workAreaFont("Courier New"));
+
+  setTabOrder(entryBox_, plotWidget_);
+  setTabOrder(plotWidget_, programBox_);
+  setTabOrder(programBox_, parseButton_);
+  setTabOrder(parseButton_, tableList_);
+  // The plot area lies over the label; the table too, where they touch.
+  plotWidget_->raise();
+  tableList_->raise();
+  entryBox_->setFocus();
+
+  connect(parseButton_, &QPushButton::clicked, this, [this] { run(&MainWindowLogic::parseEntry); });
+  connect(plotWidget_, &PlotWidget::mousePressed, this, [this](PlotButton button, float x, float y) {
+    run([&] { logic_.plotMouseDown(button, x, y); });
+  });
+  connect(plotWidget_, &PlotWidget::focusGained, this, [this] {
+    // Hiding the entry box hands its focus on to the plot area: a view switch,
+    // not the operator, moved it.
+    if (!switchingView_) run(&MainWindowLogic::plotFocusGained);
+  });
+}
+
+void MainWindow::createActions() {
+  auto action = [this](QAction*& slot, const char* name, const char* caption, auto command,
+                       bool rebuildsProgram = false) {
+    slot = new QAction(QLatin1String(caption), this);
+    slot->setObjectName(QLatin1String(name));
+    connect(slot, &QAction::triggered, this,
+            [this, command, rebuildsProgram] { run(command, rebuildsProgram); });
+  };
+  action(openPointsAction_, "opf", "Open Points File", [this] { logic_.openPointsFile(); });
+  action(savePointsAction_, "spf", "Save Points File", &MainWindowLogic::savePointsFile);
+  action(saveCncAction_, "scnc", "Save CNC File", &MainWindowLogic::saveCncFile, true);
+  action(saveCompact5Action_, "sc5", "Save Compact5 File", &MainWindowLogic::saveCompact5File);
+  action(printPointFileAction_, "ppf", "Print Point File", &MainWindowLogic::printPointFile);
+  action(printCncAction_, "pcnc", "Print CNC Program", &MainWindowLogic::printCncProgram, true);
+  action(editPointsAction_, "ep", "Edit Points", &MainWindowLogic::showEditPoints);
+  action(recalculateAction_, "ca", "Calculate ", &MainWindowLogic::recalculate);
+  recalculateAction_->setVisible(false);
+  toolAction_ = new QAction(QStringLiteral("Tool"), this);
+  toolAction_->setObjectName(QStringLiteral("tl"));
+  connect(toolAction_, &QAction::triggered, this, &MainWindow::showTool);
+  action(pathAction_, "pth", "Path", &MainWindowLogic::showPath);
+  action(pointFileAction_, "pf", "Point File", &MainWindowLogic::showPointFile);
+  action(cncProgramAction_, "cn", "CNC Program", &MainWindowLogic::showCncProgram, true);
+  action(zoomInAction_, "zn", "Zooomm in", &MainWindowLogic::zoomIn);
+  action(zoomOutAction_, "zo", "Zooomm out", &MainWindowLogic::zoomOut);
+  action(zoomResetAction_, "ix", "1x", &MainWindowLogic::zoomReset);
+}
+
+void MainWindow::createMenus() {
+  fileMenu_ = new QMenu(QStringLiteral("File"), this);
+  fileMenu_->setObjectName(QStringLiteral("fi"));
+  fileMenu_->addActions({openPointsAction_, savePointsAction_, saveCncAction_, saveCompact5Action_, printPointFileAction_, printCncAction_});
+  viewMenu_ = new QMenu(QStringLiteral("View"), this);
+  viewMenu_->setObjectName(QStringLiteral("vi"));
+  viewMenu_->addActions({pathAction_, pointFileAction_, cncProgramAction_});
+
+  QMenuBar* bar = menuBar();
+  bar->addMenu(fileMenu_);
+  bar->addAction(editPointsAction_);
+  bar->addAction(recalculateAction_);
+  bar->addAction(toolAction_);
+  bar->addMenu(viewMenu_);
+  bar->addAction(zoomInAction_);
+  bar->addAction(zoomOutAction_);
+  bar->addAction(zoomResetAction_);
+}
+
+template <class Command>
+void MainWindow::run(Command command, bool rebuildsProgram) {
+  // A file dialog or message box of a running command hands the focus back to
+  // the plot area when it closes, from inside the command: that is no command
+  // of the operator's, and a redraw in the middle of another would be wrong.
+  if (commandRunning_) return;
+  commandRunning_ = true;
+  std::string entry = entryTextOf(*entryBox_);
+  logic_.setEntryText(entry);
+  if constexpr (std::is_member_function_pointer_v<Command>) {
+    (logic_.*command)();
+  } else {
+    command();
+  }
+  showResults(entry, rebuildsProgram);
+  commandRunning_ = false;
+}
+
+void MainWindow::openPointsFile(const QString& path) {
+  const std::string file = path.toStdString();
+  run([this, &file] { logic_.openPointsFile(file); });
+}
+
+void MainWindow::showResults(const std::string& entryGiven, bool rebuildsProgram) {
+  const ViewLayout layout = viewLayout(logic_.view());
+  switchingView_ = true;
+  zoomInAction_->setVisible(layout.zoomCommandsVisible);
+  zoomOutAction_->setVisible(layout.zoomCommandsVisible);
+  plotWidget_->setVisible(layout.plotVisible);
+  entryBox_->setVisible(layout.entryVisible);
+  tableList_->setVisible(layout.tableVisible);
+  programBox_->setVisible(layout.programVisible);
+  switchingView_ = false;
+
+  QWidget* client = centralWidget();
+  QPalette palette = client->palette();
+  palette.setColor(QPalette::Window, fromColour(layout.background));
+  client->setPalette(palette);
+
+  if (logic_.tableLines() != shownTable_) {
+    shownTable_ = logic_.tableLines();
+    tableList_->clear();
+    for (const std::string& line : shownTable_) tableList_->addItem(QString::fromStdString(line));
+  }
+  if (rebuildsProgram || logic_.programText() != shownProgram_) {
+    shownProgram_ = logic_.programText();
+    programBox_->setPlainText(boxText(shownProgram_));
+  }
+  // Only a command that replaced the entry text (Open Points File) writes it
+  // back; otherwise the box keeps exactly what the operator typed.
+  if (logic_.entryText() != entryGiven) entryBox_->setPlainText(boxText(logic_.entryText()));
+
+  zoomResetAction_->setText(QString::fromStdString(logic_.zoomCaption()));
+  plotWidget_->update();
+  showStatus();
+}
+
+void MainWindow::showStatus() {
+  QStringList parts;
+  if (const std::string notice = logic_.notice(); !notice.empty()) {
+    parts << QString::fromStdString(notice);
+  }
+  if (!toolRejection_.isEmpty()) parts << QStringLiteral("Tool: ") + toolRejection_;
+  // The full list of the overcut check's findings stands in the tooltip.
+  statusBar()->setToolTip(QString::fromStdString(logic_.noticeDetails()));
+  if (parts.isEmpty()) {
+    statusBar()->clearMessage();
+  } else {
+    statusBar()->showMessage(parts.join(QStringLiteral("   ")));
+  }
+}
+
+void MainWindow::showTool() {
+  if (!toolDialog_) {
+    toolDialog_ = new ToolDialog(job_);
+    connect(toolDialog_, &ToolDialog::committed, this, [this](const QString& rejection) {
+      toolRejection_ = rejection;
+      showStatus();
+    });
+  }
+  toolDialog_->show();
+  toolDialog_->raise();
+  toolDialog_->activateWindow();
+}
+
+ToolDialog* MainWindow::toolDialog() const { return toolDialog_.data(); }
+
+QColor MainWindow::background() const { return centralWidget()->palette().color(QPalette::Window); }
+
+bool MainWindow::event(QEvent* event) {
+  // No command carries a status tip, and Qt would show the empty tip of every
+  // menu item hovered, wiping the notice off the status line.
+  if (event->type() == QEvent::StatusTip) return true;
+  return QMainWindow::event(event);
+}
+
+void MainWindow::closeEvent(QCloseEvent* event) {
+  // The tool dialog has no owner, so it would keep the program running: it goes
+  // with the main window, committing as any close of it does.
+  if (toolDialog_) toolDialog_->close();
+  event->accept();
+}
+
+}  // namespace vantrel
