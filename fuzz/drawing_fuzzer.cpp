@@ -149,7 +149,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         recorded.zoomFactor != 8) {
       require("the zoom factor left 1, 2, 4 and 8", "zoom");
     }
-    std::int64_t radius = PixelMapping::forPlot(recording.window()).pixelRadius(recorded.toolRadius);
+    std::int64_t radius =
+        PixelMapping::forPlot(recording.window()).pixelRadius(recorded.toolRadius);
     radius = std::clamp<std::int64_t>(radius, 1, kPlotPixelWidth + kPlotPixelHeight);
     if (rasterInStep && recording.calls() * radius > kMostRasterWork) rasterInStep = false;
     if (rasterInStep) run(command, rastered, raster, px, py);

@@ -201,7 +201,8 @@ class WalkRun final : public CircleRun {
 // The circle of a single step.
 class SingleCircle final : public CircleRun {
  public:
-  SingleCircle(DrawingPoint centre, DevicePixel pixel) : CircleRun(pixel, 0, 0, 1), centre_(centre) {}
+  SingleCircle(DrawingPoint centre, DevicePixel pixel)
+      : CircleRun(pixel, 0, 0, 1), centre_(centre) {}
   DrawingPoint centre(std::int32_t) const override { return centre_; }
 
  private:
@@ -390,8 +391,8 @@ class SegmentCulling {
   bool searchStep(const NextEdge& edge, std::int64_t final, WalkPosition& at) {
     const DevicePixel here = at.pixel;
     const std::int64_t guess = clampStep(edge.cross + 1, at.step + 1, final);
-    const std::int64_t k =
-        firstStep(at.step + 1, final, guess, [&](std::int64_t s) { return steps_.pixel(s) != here; });
+    const std::int64_t k = firstStep(at.step + 1, final, guess,
+                                     [&](std::int64_t s) { return steps_.pixel(s) != here; });
     if (k > final) return false;
     at = {k, steps_.pixel(k)};
     return true;
