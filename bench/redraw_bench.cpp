@@ -10,6 +10,7 @@
 #include "geometry/cutter_offset.h"
 #include "job/job_state.h"
 #include "view/path_drawing.h"
+#include "view/pixel_mapping.h"
 #include "view/raster_surface.h"
 #include "view/view_window.h"
 
@@ -143,6 +144,7 @@ class PainterSurface final : public vantrel::DrawingSurface {
   const QImage& image() const { return image_; }
 
  private:
+  vantrel::PixelMapping mapping() const { return vantrel::PixelMapping::forPlot(window_); }
   QPointF device(float x, float y) const {
     const vantrel::PixelMapping m = mapping();
     return {m.deviceX(x), m.deviceY(y)};

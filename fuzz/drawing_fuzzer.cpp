@@ -23,6 +23,7 @@
 #include "geometry/cutter_offset.h"
 #include "support/output_checks.h"
 #include "view/path_drawing.h"
+#include "view/pixel_mapping.h"
 #include "view/raster_surface.h"
 #include "view/view_window.h"
 
@@ -82,7 +83,7 @@ std::string callsFault(const JobState& job, const CheckingSurface& surface) {
       !std::isfinite(w.height) || w.width == 0 || w.height == 0) {
     return "the window is not of finite, non-zero size";
   }
-  const PixelMapping mapping = surface.mapping();
+  const PixelMapping mapping = PixelMapping::forPlot(surface.window());
   std::int64_t radius = mapping.pixelRadius(job.toolRadius);
   std::int64_t perSegment = 2;
   if (radius >= 0 && radius <= PixelMapping::kMaxPixelRadius) {
@@ -128,7 +129,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       const PlotButton button = command == LeftClick    ? PlotButton::Left
                                 : command == RightClick ? PlotButton::Right
                                                         : PlotButton::Other;
-      const DrawingPoint at = surface.mapping().toDrawing(px, py);
+      const DrawingPoint at = PixelMapping::forPlot(surface.window()).toDrawing(px, py);
       (void)plotMouseDown(job, input.entryText, surface, button, at.x, at.y);
     } else if (command == ZoomIn) {
       (void)zoomIn(job, input.entryText, surface);
@@ -148,7 +149,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         recorded.zoomFactor != 8) {
       require("the zoom factor left 1, 2, 4 and 8", "zoom");
     }
-    std::int64_t radius = recording.mapping().pixelRadius(recorded.toolRadius);
+    std::int64_t radius =
+        PixelMapping::forPlot(recording.window()).pixelRadius(recorded.toolRadius);
     radius = std::clamp<std::int64_t>(radius, 1, kPlotPixelWidth + kPlotPixelHeight);
     if (rasterInStep && recording.calls() * radius > kMostRasterWork) rasterInStep = false;
     if (rasterInStep) run(command, rastered, raster, px, py);

@@ -90,7 +90,7 @@ std::int64_t octantEnd(std::int64_t r) {
 
 RasterSurface::RasterSurface()
     : window_(windowFromCorners(0, 0, 1, 1)),
-      mapping_(window_, kWidth, kHeight),
+      mapping_(PixelMapping::forPlot(window_)),
       pixels_(static_cast<std::size_t>(kWidth) * kHeight, kOpaque),
       foreground_(toRgb32(kWhite)) {}
 
@@ -108,7 +108,7 @@ std::uint32_t RasterSurface::pixel(int px, int py) const {
 
 void RasterSurface::setWindow(double x1, double y1, double x2, double y2) {
   window_ = windowFromCorners(x1, y1, x2, y2);
-  mapping_ = PixelMapping(window_, kWidth, kHeight);
+  mapping_ = PixelMapping::forPlot(window_);
 }
 
 void RasterSurface::clear() {
@@ -139,14 +139,7 @@ void RasterSurface::circle(float x, float y, float radius) {
   drawCircle(mapping_.toPixel(x, y), mapping_.pixelRadius(radius));
 }
 
-void RasterSurface::circles(std::span<const PlacedCentre> centres, float radius) {
-  if (centres.empty()) return;
-  const std::int32_t pixelRadius = mapping_.pixelRadius(radius);
-  for (const PlacedCentre& c : centres) drawCircle(c.pixel, pixelRadius);
-  current_ = centres.back().centre;
-}
-
-void RasterSurface::circleRun(const CircleRun& run, float radius) {
+void RasterSurface::drawCircleRun(const CircleRun& run, float radius) {
   const std::int32_t count = run.count();
   if (count <= 0) return;
   current_ = run.centre(count - 1);

@@ -4,12 +4,14 @@
 #include <vector>
 
 #include "platform/drawing_surface.h"
+#include "view/circle_run.h"
+#include "view/pixel_mapping.h"
 
 namespace vantrel {
 
 /// The plot area drawn into memory: 785 x 513 pixels of 32 bits, aliased and one
 /// pixel wide. Dots, line ends and circle centres are rounded to whole pixels by
-/// the surface's PixelMapping before anything is drawn, so the same call always
+/// the plot's PixelMapping before anything is drawn, so the same call always
 /// gives the same pixels. Lines are Bresenham lines between the rounded ends,
 /// circles are midpoint circles of the rounded pixel radius; everything is
 /// clipped to the buffer without visiting pixels outside it.
@@ -20,7 +22,9 @@ class RasterSurface final : public DrawingSurface {
 
   void setWindow(double x1, double y1, double x2, double y2) override;
   CoordinateWindow window() const override { return window_; }
-  PixelMapping mapping() const override { return mapping_; }
+  /// How the current window lands on the buffer's pixels:
+  /// PixelMapping::forPlot() of the window.
+  const PixelMapping& mapping() const { return mapping_; }
   void clear() override;
   void setForeColour(Colour colour) override { foreground_ = toRgb32(colour); }
   /// Circles are outlines only (the fill is transparent), so the fill colour shows
@@ -29,11 +33,12 @@ class RasterSurface final : public DrawingSurface {
   void dot(float x, float y, Colour colour) override;
   void lineTo(float x, float y) override;
   void circle(float x, float y, float radius) override;
-  /// Draws each circle about its given pixel, without mapping the centre again.
-  void circles(std::span<const PlacedCentre> centres, float radius) override;
-  /// Draws the run from its pixels; circles of pixel radius 0 as one stretch of
-  /// a row or a column.
-  void circleRun(const CircleRun& run, float radius) override;
+  /// The circles of `run`, all of radius `radius`, as circle() of each centre in
+  /// order would draw them, the current position left on the last centre; for the
+  /// culled path drawing. Each circle is drawn about its pixel without mapping
+  /// the centre again, and circles of pixel radius 0 as one stretch of a row or
+  /// a column; only the last centre is asked for.
+  void drawCircleRun(const CircleRun& run, float radius);
 
   /// The first pixel of the top row. Rows follow from top to bottom, each
   /// `width()` pixels from left to right and `bytesPerLine()` bytes long. Each

@@ -56,9 +56,7 @@ struct DrawCall {
 
 /// A drawing surface that records every drawing call, in order, and draws
 /// nothing. It keeps the window as a plot area does (left, top, width, height as
-/// floats) and answers window() and mapping() from it (785 x 513 pixels); those
-/// queries are not recorded. A batch of circles is recorded as the circle()
-/// calls it stands for.
+/// floats) and answers window() from it; that query is not recorded.
 class RecordingSurface : public DrawingSurface {
  public:
   void setWindow(double x1, double y1, double x2, double y2) override {

@@ -327,7 +327,7 @@ class CircleCulling : public ::testing::Test {
       recording.setWindow(w.left, w.top, static_cast<double>(w.left) + w.width,
                           static_cast<double>(w.top) + w.height);
       drawPath(job, recording, culling);
-      const PixelMapping mapping = recording.mapping();
+      const PixelMapping mapping = PixelMapping::forPlot(recording.window());
       std::set<std::tuple<std::int32_t, std::int32_t, std::int32_t>> pixels;
       for (const DrawCall& call : recording.calls()) {
         if (call.kind != Kind::Circle) continue;
@@ -432,26 +432,59 @@ TEST_F(CircleCulling, EngravingPassesGiveTheSamePictureAsEveryCircle) {
   }
 }
 
-// A run of circles on a surface whose drawing units are device pixels.
-class PixelRun final : public CircleRun {
- public:
-  using CircleRun::CircleRun;
-  DrawingPoint centre(std::int32_t i) const override {
-    return {static_cast<float>(pixel(i).x), static_cast<float>(pixel(i).y)};
-  }
-};
-
-TEST(DrawingSurface, ACircleRunReachesASurfaceThatDrawsCircleByCircleAsItsCirclesInOrder) {
-  RecordingSurface surface;
-  surface.setWindow(0, 0, kPlotPixelWidth, kPlotPixelHeight);
-  surface.forget();
-  surface.circleRun(PixelRun({500, 40}, -1, 0, 150), 0.5F);  // more than one batch
-  const std::vector<DrawCall>& calls = surface.calls();
-  ASSERT_EQ(calls.size(), 150u);
-  for (std::size_t i = 0; i < calls.size(); ++i) {
-    SCOPED_TRACE(i);
-    EXPECT_EQ(calls[i],
-              (DrawCall{Kind::Circle, 0, 0, 0, 0, 500.0F - static_cast<float>(i), 40, 0.5F, 0}));
+TEST(PathDrawing, FineToolsHandEachPixelsCircleToAnyOtherSurfaceInStepOrder) {
+  // Steps far finer than a pixel, along segments in each direction: a surface
+  // that is not the raster gets one circle() per pixel crossed, each centred on
+  // a step of the walk, the steps rising along the segment, and no two
+  // consecutive ones on the same pixel.
+  struct Case {
+    const char* name;
+    Point from, to;
+  };
+  const Case cases[] = {
+      {"rightwards, nearly level", {10, 10}, {60, 13}},
+      {"leftwards", {60, 40}, {5, 38}},
+      {"upwards, steeply", {30, 0}, {33, 70}},
+      {"downwards", {100, 70}, {98, 2}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    JobState job = toolPathJob({c.from, c.to});
+    job.metric = kTrue;
+    job.toolDiameter = 0.003F;  // about 1/170 of a pixel per step at 1X
+    job.toolRadius = 0.5F;
+    const RecordingSurface surface = recorded(job);
+    const std::vector<DrawCall> tool = toolPathCalls(surface);
+    ASSERT_GE(tool.size(), 5u);
+    const ToolCentreWalk walk(c.from.x, c.from.y, c.to.x, c.to.y, job.toolDiameter);
+    const PixelMapping mapping = PixelMapping::forPlot(surface.window());
+    // Between the line and the end circle: the circles along the segment.
+    const std::vector<DrawCall> along(tool.begin() + 3, tool.end() - 1);
+    const double pixels = std::max(std::fabs(mapping.deviceX(c.to.x) - mapping.deviceX(c.from.x)),
+                                   std::fabs(mapping.deviceY(c.to.y) - mapping.deviceY(c.from.y)));
+    EXPECT_GE(along.size(), static_cast<std::size_t>(pixels));
+    std::int64_t previous = -1;
+    DevicePixel previousPixel{-1, -1};
+    for (const DrawCall& call : along) {
+      SCOPED_TRACE(::testing::PrintToString(call));
+      ASSERT_EQ(call.kind, Kind::Circle);
+      // The step whose centre it is: a step is far longer than the float
+      // rounding of a centre, so it lies next to the step nearest by distance.
+      const double t =
+          (call.x - c.from.x) * walk.directionX() + (call.y - c.from.y) * walk.directionY();
+      const auto nearest = static_cast<std::int64_t>(std::llround(t / walk.step()));
+      std::int64_t k = -1;
+      for (std::int64_t s = std::max<std::int64_t>(nearest - 2, 0);
+           s <= std::min(nearest + 2, walk.lastStep()) && k < 0; ++s) {
+        if (walk.centre(s).x == call.x && walk.centre(s).y == call.y) k = s;
+      }
+      ASSERT_GE(k, 0) << "not the centre of a step";
+      EXPECT_GT(k, previous);
+      const DevicePixel pixel = mapping.toPixel(call.x, call.y);
+      EXPECT_NE(pixel, previousPixel);
+      previous = k;
+      previousPixel = pixel;
+    }
   }
 }
 

@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "view/circle_run.h"
 #include "view/path_drawing.h"
 
 namespace vantrel {
@@ -350,6 +351,8 @@ TEST(RasterSurface, ACircleRunDrawsWhatItsCirclesDrawOneByOne) {
       {"downwards past the bottom edge", {0, 480}, 0, 1, 70},
       {"upwards from below the device across the top edge", {784, 560}, 0, -1, 700},
       {"a single circle", {392, 256}, 1, 0, 1},
+      {"a single circle without a step, as the culling hands one over", {392, 256}, 0, 0, 1},
+      {"a single circle without a step, across the left edge", {-1, 100}, 0, 0, 1},
       {"along a row above the device", {100, -1}, 1, 0, 50},
       {"along a column right of the device", {785, 100}, 0, 1, 50},
       {"wholly left of the device", {-80, 30}, 1, 0, 80},
@@ -359,11 +362,11 @@ TEST(RasterSurface, ACircleRunDrawsWhatItsCirclesDrawOneByOne) {
     for (const Case& c : cases) {
       SCOPED_TRACE(std::string(c.name) + ", radius " + std::to_string(radius));
       const PixelRun run(c.first, c.stepX, c.stepY, c.count);
-      std::vector<PlacedCentre> centres;
-      for (std::int32_t i = 0; i < c.count; ++i) centres.push_back({run.centre(i), run.pixel(i)});
       RasterSurface byRun = pixelSurface(), oneByOne = pixelSurface();
-      byRun.circleRun(run, radius);
-      oneByOne.circles(centres, radius);
+      byRun.drawCircleRun(run, radius);
+      for (std::int32_t i = 0; i < c.count; ++i) {
+        oneByOne.circle(run.centre(i).x, run.centre(i).y, radius);
+      }
       // The next line starts where the last circle left the current position.
       byRun.lineTo(400, 300);
       oneByOne.lineTo(400, 300);
