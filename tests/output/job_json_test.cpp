@@ -301,23 +301,24 @@ TEST(JobJson, ReadsBackToTheSameJobBitForBit) {
   struct Case {
     const char* name;
     JobState job;
+    int points;  // how many the dump must list
   };
   const Case cases[] = {
-      {"the rectangle, offset left", rectangleJob()},
-      {"the rectangle in millimetres, offset right, extreme settings", metricRight},
-      {"no points", computedJob("")},
-      {"fewer points than an earlier job left in the slots", afterLongerJob},
-      {"a full table of 200 points", computedJob(lineOfPointsEntry(200))},
+      {"the rectangle, offset left", rectangleJob(), 5},
+      {"the rectangle in millimetres, offset right, extreme settings", metricRight, 5},
+      {"no points", computedJob(""), 0},
+      {"fewer points than an earlier job left in the slots", afterLongerJob, 3},
+      {"a full table of 200 points", computedJob(lineOfPointsEntry(200)), 200},
       {"values of every magnitude",
        onePoint(1e300, -1e-300, std::numeric_limits<double>::denorm_min(),
-                std::numeric_limits<double>::max(), 0.1 + 0.2, -0.0)},
+                std::numeric_limits<double>::max(), 0.1 + 0.2, -0.0),
+       1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
+    ASSERT_EQ(c.job.pointCount, c.points);
     expectHoldsJob(jobJson(c.job), c.job);
   }
-  EXPECT_EQ(cases[4].job.pointCount, 200);
-  EXPECT_EQ(cases[3].job.pointCount, 3);
 }
 
 TEST(JobJson, NumbersTakeTheirShortestFormThatReadsBack) {
