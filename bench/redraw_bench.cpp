@@ -9,6 +9,7 @@
 
 #include "geometry/cutter_offset.h"
 #include "job/job_state.h"
+#include "support/sample_jobs.h"
 #include "view/path_drawing.h"
 #include "view/pixel_mapping.h"
 #include "view/raster_surface.h"
@@ -22,8 +23,6 @@
 #endif
 
 namespace {
-
-constexpr std::string_view kRectangleEntry = "0,0\r\n2,0\r\n2,1\r\n0,1\r\n0,0\r\n";
 
 constexpr int kEngravingCorners = 200;
 
@@ -80,7 +79,7 @@ void redrawIntoRaster(benchmark::State& state, std::string_view entry, vantrel::
 }
 
 void BM_RedrawRectangle(benchmark::State& state) {
-  redrawIntoRaster(state, kRectangleEntry, jobAt1X(false, 0.5F));
+  redrawIntoRaster(state, vantrel::testing::kRectangleEntry, jobAt1X(false, 0.5F));
 }
 BENCHMARK(BM_RedrawRectangle);
 

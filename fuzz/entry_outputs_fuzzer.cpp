@@ -19,6 +19,7 @@
 #include "geometry/overcut_check.h"
 #include "output/cnc_program.h"
 #include "output/offset_table.h"
+#include "support/crlf_lines.h"
 #include "support/output_checks.h"
 #include "support/recording_printer.h"
 
@@ -82,14 +83,10 @@ std::string findingsFault(const JobState& job, const std::vector<OvercutFinding>
   return {};
 }
 
+/// The lines that printing `program` gives: its CR LF lines, and one empty line
+/// for an empty text.
 std::vector<std::string> programLines(std::string_view program) {
-  std::vector<std::string> lines;
-  while (!program.empty()) {
-    const std::size_t end = program.find("\r\n");
-    lines.emplace_back(program.substr(0, end));
-    if (end == std::string_view::npos) break;
-    program.remove_prefix(end + 2);
-  }
+  std::vector<std::string> lines = testing::splitCrLfLines(program);
   if (lines.empty()) lines.emplace_back();
   return lines;
 }

@@ -4,7 +4,7 @@
 #include <iterator>
 #include <sstream>
 
-#include "commands/job_json.h"
+#include "output/job_json.h"
 #include "commands/main_window_logic.h"
 #include "commands/tool_dialog_logic.h"
 #include "geometry/cutter_offset.h"

@@ -6,7 +6,10 @@
 #include <cstdint>
 #include <numbers>
 #include <string>
+#include <string_view>
 #include <vector>
+
+#include "support/sample_jobs.h"
 
 namespace vantrel {
 namespace {
@@ -14,43 +17,38 @@ namespace {
 // The reference values are given to 9 decimals.
 constexpr double kNineDecimals = 5e-10;
 
-JobState jobFor(std::string_view text, std::int16_t side) {
-  JobState job;
-  applyStartUpDefaults(job);  // radius 0.25
-  job.offsetSide = side;
-  recalculate(text, job);
-  return job;
-}
+// Jobs with the start-up tool, whose radius is 0.25.
+using testing::computedJob;
+using testing::kOpenCornerEntry;
+using testing::kRectangleEntry;
 
 struct CentreCase {
   const char* name;
-  const char* text;
+  std::string_view text;
   std::int16_t side;
   int slot;
   double offsetX, offsetY;  // the tool centre is the corner plus this
 };
 
-const char* const kRectangle = "0,0\r\n2,0\r\n2,1\r\n0,1\r\n0,0";
-const char* const kOpenCorner = "0,0\r\n2,0\r\n2,1";
-
 TEST(ComputeOffsets, MatchesTheReferenceToolCentres) {
   const CentreCase cases[] = {
-      {"rectangle left, corner 1", kRectangle, kOffsetLeft, 1, 0.249999918, 0.249999837},
-      {"rectangle left, corner 2", kRectangle, kOffsetLeft, 2, -0.249999755, 0.250000000},
-      {"rectangle left, corner 3", kRectangle, kOffsetLeft, 3, -0.250000082, -0.249999673},
-      {"rectangle left, corner 4", kRectangle, kOffsetLeft, 4, 0.249999592, -0.250000163},
-      {"rectangle left, closing corner", kRectangle, kOffsetLeft, 5, 0.249999918, 0.249999837},
-      {"rectangle right, corner 1", kRectangle, kOffsetRight, 1, -0.249999918, -0.249999837},
-      {"rectangle right, corner 2", kRectangle, kOffsetRight, 2, 0.249999755, -0.250000000},
-      {"rectangle right, corner 3", kRectangle, kOffsetRight, 3, 0.250000082, 0.249999673},
-      {"rectangle right, corner 4", kRectangle, kOffsetRight, 4, -0.249999592, 0.250000163},
-      {"rectangle right, closing corner", kRectangle, kOffsetRight, 5, -0.249999918, -0.249999837},
-      {"open path left, first end", kOpenCorner, kOffsetLeft, 1, 0.000000082, 0.250000000},
-      {"open path left, corner", kOpenCorner, kOffsetLeft, 2, -0.249999755, 0.250000000},
-      {"open path left, last end", kOpenCorner, kOffsetLeft, 3, -0.250000000, 0.000000163},
-      {"open path right, first end", kOpenCorner, kOffsetRight, 1, -0.000000082, -0.250000000},
-      {"open path right, corner", kOpenCorner, kOffsetRight, 2, 0.249999755, -0.250000000},
-      {"open path right, last end", kOpenCorner, kOffsetRight, 3, 0.250000000, -0.000000163},
+      {"rectangle left, corner 1", kRectangleEntry, kOffsetLeft, 1, 0.249999918, 0.249999837},
+      {"rectangle left, corner 2", kRectangleEntry, kOffsetLeft, 2, -0.249999755, 0.250000000},
+      {"rectangle left, corner 3", kRectangleEntry, kOffsetLeft, 3, -0.250000082, -0.249999673},
+      {"rectangle left, corner 4", kRectangleEntry, kOffsetLeft, 4, 0.249999592, -0.250000163},
+      {"rectangle left, closing corner", kRectangleEntry, kOffsetLeft, 5, 0.249999918, 0.249999837},
+      {"rectangle right, corner 1", kRectangleEntry, kOffsetRight, 1, -0.249999918, -0.249999837},
+      {"rectangle right, corner 2", kRectangleEntry, kOffsetRight, 2, 0.249999755, -0.250000000},
+      {"rectangle right, corner 3", kRectangleEntry, kOffsetRight, 3, 0.250000082, 0.249999673},
+      {"rectangle right, corner 4", kRectangleEntry, kOffsetRight, 4, -0.249999592, 0.250000163},
+      {"rectangle right, closing corner", kRectangleEntry, kOffsetRight, 5, -0.249999918,
+       -0.249999837},
+      {"open path left, first end", kOpenCornerEntry, kOffsetLeft, 1, 0.000000082, 0.250000000},
+      {"open path left, corner", kOpenCornerEntry, kOffsetLeft, 2, -0.249999755, 0.250000000},
+      {"open path left, last end", kOpenCornerEntry, kOffsetLeft, 3, -0.250000000, 0.000000163},
+      {"open path right, first end", kOpenCornerEntry, kOffsetRight, 1, -0.000000082, -0.250000000},
+      {"open path right, corner", kOpenCornerEntry, kOffsetRight, 2, 0.249999755, -0.250000000},
+      {"open path right, last end", kOpenCornerEntry, kOffsetRight, 3, 0.250000000, -0.000000163},
       {"single point reads slots 0 and 2 as the origin", "1,1", kOffsetLeft, 1, -0.176776638,
        0.176776753},
       {"two different points, first", "0,0\r\n2,0", kOffsetLeft, 1, 0.000000082, 0.25},
@@ -71,7 +69,7 @@ TEST(ComputeOffsets, MatchesTheReferenceToolCentres) {
   };
   for (const CentreCase& c : cases) {
     SCOPED_TRACE(c.name);
-    const JobState job = jobFor(c.text, c.side);
+    const JobState job = computedJob(c.text, c.side);
     const PointTable& p = job.points;
     EXPECT_NEAR(p.offsetX[c.slot], c.offsetX, kNineDecimals);
     EXPECT_NEAR(p.offsetY[c.slot], c.offsetY, kNineDecimals);
@@ -83,21 +81,21 @@ TEST(ComputeOffsets, MatchesTheReferenceToolCentres) {
 
 struct DistanceCase {
   const char* name;
-  const char* text;
+  std::string_view text;
   int slot;
   double offsetDistance;
 };
 
 TEST(ComputeOffsets, ToolCentreStandsAtTheBisectorDistance) {
   const DistanceCase cases[] = {
-      {"right angle", kRectangle, 2, 0.353553217},
+      {"right angle", kRectangleEntry, 2, 0.353553217},
       {"after a segment of length 0", "0,0\r\n1,0\r\n1,0\r\n2,1", 3, 0.270598013},
       {"near reversal", "0,0\r\n2,0\r\n0,0.5", 2, 2.046095882},
       {"exact reversal clamped to the radius", "0,0\r\n2,0\r\n1,0", 2, 0.25},
   };
   for (const DistanceCase& c : cases) {
     SCOPED_TRACE(c.name);
-    const JobState job = jobFor(c.text, kOffsetLeft);
+    const JobState job = computedJob(c.text, kOffsetLeft);
     EXPECT_NEAR(std::hypot(job.points.offsetX[c.slot], job.points.offsetY[c.slot]),
                 c.offsetDistance, kNineDecimals);
   }
@@ -105,9 +103,10 @@ TEST(ComputeOffsets, ToolCentreStandsAtTheBisectorDistance) {
 
 TEST(ComputeOffsets, ClosingCornerRepeatsTheFirstToolCentre) {
   // The corner after the closing one is the second, so both see the same segments.
-  for (const char* text : {kRectangle, "1,1\r\n3,2\r\n0,4\r\n1,1", "0,0\r\n0,0"}) {
+  for (std::string_view text : {kRectangleEntry, std::string_view("1,1\r\n3,2\r\n0,4\r\n1,1"),
+                                std::string_view("0,0\r\n0,0")}) {
     SCOPED_TRACE(text);
-    const JobState job = jobFor(text, kOffsetLeft);
+    const JobState job = computedJob(text, kOffsetLeft);
     const int last = job.pointCount;
     EXPECT_EQ(job.points.cutterX[last], job.points.cutterX[1]);
     EXPECT_EQ(job.points.cutterY[last], job.points.cutterY[1]);
@@ -128,7 +127,7 @@ TEST(ComputeOffsets, SinglePointReadsTheSecondSlotOfAnEarlierList) {
 TEST(ComputeOffsets, NoPointsWritesNothing) {
   JobState job;
   applyStartUpDefaults(job);
-  recalculate(kRectangle, job);
+  recalculate(kRectangleEntry, job);
   const JobState before = job;
   recalculate("", job);
   EXPECT_EQ(job.pointCount, 0);
@@ -202,8 +201,8 @@ TEST(ComputeOffsetsProperty, MiddleCornerCentreTouchesBothSegmentsOnTheChosenSid
   for (unsigned seed = 1; seed <= 20; ++seed) {
     const std::string text = variedPath(seed, 60, seed % 2 == 0);
     for (const std::int16_t side : {kOffsetLeft, kOffsetRight}) {
-      SCOPED_TRACE(testing::Message() << "seed " << seed << " side " << side);
-      JobState job = jobFor(text, side);
+      SCOPED_TRACE(::testing::Message() << "seed " << seed << " side " << side);
+      JobState job = computedJob(text, side);
       job.toolRadius = 0.75F;
       computeOffsets(job);
       const PointTable& p = job.points;
@@ -235,8 +234,8 @@ TEST(ComputeOffsetsProperty, SwappingTheSideNegatesEveryOffsetExactly) {
   for (unsigned seed = 1; seed <= 10; ++seed) {
     SCOPED_TRACE(seed);
     const std::string text = variedPath(seed, 200, seed % 2 == 1);
-    const JobState left = jobFor(text, kOffsetLeft);
-    const JobState right = jobFor(text, kOffsetRight);
+    const JobState left = computedJob(text, kOffsetLeft);
+    const JobState right = computedJob(text, kOffsetRight);
     for (int i = 1; i <= left.pointCount; ++i) {
       EXPECT_EQ(right.points.offsetX[i], -left.points.offsetX[i]);
       EXPECT_EQ(right.points.offsetY[i], -left.points.offsetY[i]);
@@ -245,8 +244,8 @@ TEST(ComputeOffsetsProperty, SwappingTheSideNegatesEveryOffsetExactly) {
 }
 
 TEST(ComputeOffsets, ExtremeCoordinatesGiveFiniteResults) {
-  const JobState job =
-      jobFor("1e999,1e999\r\n-1e999,5\r\n3,-1e999\r\n1e-999,1e300\r\n1e999,1e999", kOffsetLeft);
+  const JobState job = computedJob(
+      "1e999,1e999\r\n-1e999,5\r\n3,-1e999\r\n1e-999,1e300\r\n1e999,1e999", kOffsetLeft);
   ASSERT_EQ(job.pointCount, 5);
   for (int i = 1; i <= job.pointCount; ++i) {
     SCOPED_TRACE(i);

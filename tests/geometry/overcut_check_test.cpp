@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "geometry/cutter_offset.h"
+#include "support/sample_jobs.h"
 
 namespace vantrel {
 namespace {
@@ -268,7 +269,7 @@ TEST(CheckOvercut, ClampNotesComeFromTheLatestRecalculation) {
   recalculate("0,0\r\n2,0\r\n1,0", job, &notes);
   EXPECT_TRUE(notes.clamped.test(2));
   EXPECT_EQ(notes.clamped.count(), 1U);
-  recalculate("0,0\r\n2,0\r\n2,1", job, &notes);
+  recalculate(testing::kOpenCornerEntry, job, &notes);
   EXPECT_TRUE(notes.clamped.none());
   EXPECT_TRUE(checkOvercut(job, notes).empty());
 }

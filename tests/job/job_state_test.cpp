@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include "input/points_file.h"
+#include "support/sample_jobs.h"
+
 namespace vantrel {
 namespace {
 
@@ -10,17 +13,30 @@ std::array<const PointColumn*, 6> columnsOf(const PointTable& t) {
   return {&t.cornerX, &t.cornerY, &t.offsetX, &t.offsetY, &t.cutterX, &t.cutterY};
 }
 
-TEST(JobStateTest, StartUpGivesToolDefaultsAndLeavesTheRestEmpty) {
+TEST(JobStateTest, StartUpToolIsTheToolOfTheWorkedPointsFile) {
   JobState job;
   applyStartUpDefaults(job);
 
-  EXPECT_EQ(job.offsetSide, kOffsetLeft);
-  EXPECT_EQ(job.toolDiameter, 0.5F);
-  EXPECT_EQ(job.toolRadius, 0.25F);
-  EXPECT_EQ(job.feedRate, 15.0F);
-  EXPECT_EQ(job.spindleSpeed, 1200.0F);
-  EXPECT_EQ(job.metric, kFalse);
+  // The worked example's file was saved from a fresh job: opening it gives back
+  // the start-up tool exactly, so a fresh job and that file agree on every setting.
+  Result<PointsFileContent> worked = readPointsFile(testing::kTwoCornerPointsFile);
+  ASSERT_TRUE(worked.ok()) << worked.error();
+  EXPECT_EQ(job.offsetSide, worked.value().offsetSide);
+  EXPECT_EQ(job.toolDiameter, worked.value().toolDiameter);
+  EXPECT_EQ(job.toolRadius, worked.value().toolRadius);
+  EXPECT_EQ(job.spindleSpeed, worked.value().spindleSpeed);
+  EXPECT_EQ(job.feedRate, worked.value().feedRate);
+  EXPECT_EQ(job.metric, worked.value().metric);
   EXPECT_FALSE(job.isMetric());
+
+  // The offsets use the radius alone; it is half the diameter, as the tool dialog
+  // sets it, computed in single precision.
+  EXPECT_EQ(job.toolRadius, job.toolDiameter / 2.0F);
+}
+
+TEST(JobStateTest, StartUpLeavesEverythingButTheToolEmpty) {
+  JobState job;
+  applyStartUpDefaults(job);
 
   // The zoom factor is set to 1 by the main window's load, not by start-up.
   EXPECT_EQ(job.pointCount, 0);

@@ -3,18 +3,20 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "output/computed_job.h"
+#include "output/golden_file.h"
+#include "support/crlf_lines.h"
 #include "support/recording_printer.h"
+#include "support/sample_jobs.h"
 
 namespace vantrel {
 namespace {
 
-using output_test::computedJob;
-using output_test::crLfLines;
 using output_test::goldenBytes;
-using output_test::kRectangleEntry;
-using output_test::onePointJob;
+using testing::computedJob;
 using ::testing::ElementsAreArray;
+using testing::onePointJob;
+using testing::rectangleJob;
+using testing::splitCrLfLines;
 
 TEST(Cnc, RectangleOnEitherSideMatchesItsGoldenProgram) {
   struct Case {
@@ -28,9 +30,9 @@ TEST(Cnc, RectangleOnEitherSideMatchesItsGoldenProgram) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const std::string text = cncProgram(computedJob(kRectangleEntry, c.side));
+    const std::string text = cncProgram(rectangleJob(c.side));
     EXPECT_EQ(text, goldenBytes(c.golden));
-    EXPECT_EQ(crLfLines(text).size(), 14u);
+    EXPECT_EQ(splitCrLfLines(text).size(), 14u);
   }
 }
 
@@ -47,7 +49,7 @@ TEST(Cnc, NoPointsGivesTheOpeningLinesThenTheClosingLines) {
 }
 
 TEST(Cnc, OnePointGetsTheRapidMoveAndOneCuttingMoveToItsToolCentre) {
-  const std::vector<std::string> lines = crLfLines(cncProgram(onePointJob(0.5, -0.00001)));
+  const std::vector<std::string> lines = splitCrLfLines(cncProgram(onePointJob(0.5, -0.00001)));
   ASSERT_EQ(lines.size(), 10u);
   EXPECT_EQ(lines[5], "G00 X0.5000 Y-0.0000 Z0.2");
   EXPECT_EQ(lines[6], "G01 X0.5000 Y-0.0000 Z-0.2");
@@ -69,7 +71,7 @@ TEST(Cnc, CoordinateWords) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    EXPECT_EQ(crLfLines(cncProgram(onePointJob(c.x, c.y)))[6], c.cuttingMove);
+    EXPECT_EQ(splitCrLfLines(cncProgram(onePointJob(c.x, c.y)))[6], c.cuttingMove);
   }
 }
 
@@ -92,11 +94,11 @@ TEST(Cnc, UnitLineSpeedAndFeed) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    JobState job = computedJob(kRectangleEntry);
+    JobState job = rectangleJob();
     job.metric = c.metric;
     job.spindleSpeed = c.speed;
     job.feedRate = c.feed;
-    const std::vector<std::string> lines = crLfLines(cncProgram(job));
+    const std::vector<std::string> lines = splitCrLfLines(cncProgram(job));
     ASSERT_EQ(lines.size(), 14u);
     EXPECT_EQ(lines[0], c.unitLine);
     EXPECT_EQ(lines[2], c.speedLine);
@@ -105,10 +107,10 @@ TEST(Cnc, UnitLineSpeedAndFeed) {
 }
 
 TEST(Cnc, MillimetresChangeOnlyTheUnitLine) {
-  JobState job = computedJob(kRectangleEntry);
-  const std::vector<std::string> inches = crLfLines(cncProgram(job));
+  JobState job = rectangleJob();
+  const std::vector<std::string> inches = splitCrLfLines(cncProgram(job));
   job.metric = kTrue;
-  const std::vector<std::string> millimetres = crLfLines(cncProgram(job));
+  const std::vector<std::string> millimetres = splitCrLfLines(cncProgram(job));
   ASSERT_EQ(millimetres.size(), inches.size());
   EXPECT_EQ(millimetres[0], "G21 G40 G80 G90");
   EXPECT_THAT(std::vector<std::string>(millimetres.begin() + 1, millimetres.end()),
@@ -116,21 +118,21 @@ TEST(Cnc, MillimetresChangeOnlyTheUnitLine) {
 }
 
 TEST(CncFileBytes, IsTheTextFollowedByOneEmptyLine) {
-  const std::string text = cncProgram(computedJob(kRectangleEntry));
+  const std::string text = cncProgram(rectangleJob());
   const std::string bytes = cncFileBytes(text);
   EXPECT_EQ(bytes, text + "\r\n");
   EXPECT_TRUE(bytes.ends_with("M30\r\n\r\n"));
 }
 
 TEST(PrintCncProgram, SetsTheSizeOnlyThenPrintsTheProgramLinesThenEndsTheDocument) {
-  const std::string text = cncProgram(computedJob(kRectangleEntry));
+  const std::string text = cncProgram(rectangleJob());
   RecordingPrinter printer;
 
   const Status status = printCncProgram(text, printer);
 
   EXPECT_TRUE(status.ok());
   std::vector<PrinterCall> expected = {PrinterCall::size(14)};
-  for (const std::string& line : crLfLines(goldenBytes("rectangle_left.nc"))) {
+  for (const std::string& line : splitCrLfLines(goldenBytes("rectangle_left.nc"))) {
     expected.push_back(PrinterCall::line(line));
   }
   expected.push_back(PrinterCall::end());
@@ -162,7 +164,7 @@ TEST(PrintCncProgram, FailureToEndTheDocumentIsReturned) {
   RecordingPrinter printer;
   printer.failEndDocument("the printer reported an error: out of paper");
 
-  const Status status = printCncProgram(cncProgram(computedJob(kRectangleEntry)), printer);
+  const Status status = printCncProgram(cncProgram(rectangleJob()), printer);
 
   EXPECT_FALSE(status.ok());
   EXPECT_EQ(status.error(), "the printer reported an error: out of paper");

@@ -5,29 +5,24 @@
 
 #include <algorithm>
 
-#include "output/computed_job.h"
+#include "geometry/cutter_offset.h"
+#include "output/golden_file.h"
+#include "support/crlf_lines.h"
+#include "support/sample_jobs.h"
 
 namespace vantrel {
 namespace {
 
-using output_test::computedJob;
-using output_test::crLfLines;
 using output_test::goldenBytes;
-using output_test::kRectangleEntry;
-using output_test::onePointJob;
+using testing::computedJob;
+using testing::lineOfPointsEntry;
+using testing::onePointJob;
+using testing::rectangleJob;
+using testing::splitCrLfLines;
 
 constexpr const char* kEndLine = "1,30,0,0,0,0,0,0,0";
 constexpr const char* kFillerLine = "2,-.001,0,0,0,0,0,0,0";
 constexpr const char* kTrailerLine = "8000,11000,4000,1000,2000,10000,1";
-
-/// An entry text of `count` distinct points along a line.
-std::string entryOfPoints(int count) {
-  std::string text;
-  for (int i = 0; i < count; ++i) {
-    text += std::to_string(i) + "," + std::to_string(i % 2) + "\r\n";
-  }
-  return text;
-}
 
 TEST(Compact5File, RectangleOnEitherSideMatchesItsGoldenFile) {
   struct Case {
@@ -41,7 +36,7 @@ TEST(Compact5File, RectangleOnEitherSideMatchesItsGoldenFile) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    EXPECT_EQ(compact5File(computedJob(kRectangleEntry, c.side)), goldenBytes(c.golden));
+    EXPECT_EQ(compact5File(rectangleJob(c.side)), goldenBytes(c.golden));
   }
 }
 
@@ -54,10 +49,10 @@ TEST(Compact5File, HasTheSameLinesForAnyNumberOfPoints) {
       {"no points", 0}, {"one point", 1}, {"rectangle", 5}, {"a full table", 200}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const JobState job = computedJob(entryOfPoints(c.points));
+    const JobState job = computedJob(lineOfPointsEntry(c.points));
     ASSERT_EQ(job.pointCount, c.points);
     const std::string file = compact5File(job);
-    const std::vector<std::string> lines = crLfLines(file);
+    const std::vector<std::string> lines = splitCrLfLines(file);
 
     ASSERT_EQ(lines.size(), 223u);
     EXPECT_TRUE(file.ends_with(std::string(kTrailerLine) + "\r\n\r\n"));
@@ -77,17 +72,17 @@ TEST(Compact5File, HasTheSameLinesForAnyNumberOfPoints) {
 }
 
 TEST(Compact5File, FreshJobWithNoPointsReadsTheEmptySlotOneForItsOriginLine) {
-  const std::vector<std::string> lines = crLfLines(compact5File(computedJob("")));
+  const std::vector<std::string> lines = splitCrLfLines(compact5File(computedJob("")));
   ASSERT_EQ(lines.size(), 223u);
   EXPECT_EQ(lines[2], "0,92,0,,0,,0,0,0");
   EXPECT_EQ(lines[3], kEndLine);
 }
 
 TEST(Compact5File, NoPointsAfterAnEarlierJobTakesTheOriginFromItsSlotOne) {
-  JobState job = computedJob(kRectangleEntry);
+  JobState job = rectangleJob();
   recalculate("", job);
   ASSERT_EQ(job.pointCount, 0);
-  const std::vector<std::string> lines = crLfLines(compact5File(job));
+  const std::vector<std::string> lines = splitCrLfLines(compact5File(job));
   EXPECT_EQ(lines[2], "0,92,-1,250,0,250,0,0,0");
   EXPECT_EQ(lines[3], kEndLine);
 }
@@ -121,7 +116,7 @@ TEST(Compact5File, MoveLineFields) {
     SCOPED_TRACE(c.name);
     JobState job = onePointJob(c.x, c.y);
     job.feedRate = c.feed;
-    const std::vector<std::string> lines = crLfLines(compact5File(job));
+    const std::vector<std::string> lines = splitCrLfLines(compact5File(job));
     ASSERT_EQ(lines.size(), 223u);
     EXPECT_EQ(lines[3], c.moveLine);
   }
@@ -130,7 +125,7 @@ TEST(Compact5File, MoveLineFields) {
 TEST(Compact5File, OriginLineHasCode92AndNoFeed) {
   JobState job = onePointJob(-0.25, 0.75);
   job.feedRate = 12.34F;
-  EXPECT_EQ(crLfLines(compact5File(job))[2], "0,92,-1,750,-1,250,0,0,0");
+  EXPECT_EQ(splitCrLfLines(compact5File(job))[2], "0,92,-1,750,-1,250,0,0,0");
 }
 
 }  // namespace

@@ -3,16 +3,18 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "output/computed_job.h"
+#include "geometry/cutter_offset.h"
 #include "support/recording_printer.h"
+#include "support/sample_jobs.h"
 
 namespace vantrel {
 namespace {
 
-using output_test::computedJob;
-using output_test::kRectangleEntry;
+using testing::computedJob;
 using ::testing::ElementsAre;
 using ::testing::ElementsAreArray;
+using testing::kOpenCornerEntry;
+using testing::rectangleJob;
 
 const std::vector<std::string> kRectangleLeftTable = {
     "X-Corner  Y-Corner  X-Offset   Y-Offset   X-Cutter   Y-Cutter",
@@ -24,7 +26,7 @@ const std::vector<std::string> kRectangleLeftTable = {
 };
 
 TEST(Makelist, RectangleGivesHeaderAndOneRowPerCornerIncludingTheClosingOne) {
-  EXPECT_THAT(offsetTableLines(computedJob(kRectangleEntry)), ElementsAreArray(kRectangleLeftTable));
+  EXPECT_THAT(offsetTableLines(rectangleJob()), ElementsAreArray(kRectangleLeftTable));
 }
 
 TEST(Makelist, HeaderNamesSitOverTheirColumns) {
@@ -46,8 +48,8 @@ TEST(Makelist, NoPointsGivesTheHeaderAlone) {
 }
 
 TEST(Makelist, SlotsAbovePointCountFromAnEarlierJobAreNotListed) {
-  JobState job = computedJob(kRectangleEntry);
-  recalculate("0,0\r\n2,0\r\n2,1\r\n", job);
+  JobState job = rectangleJob();
+  recalculate(kOpenCornerEntry, job);
   ASSERT_EQ(job.pointCount, 3);
   EXPECT_EQ(offsetTableLines(job).size(), 4u);
 }
@@ -61,7 +63,8 @@ TEST(Makelist, ColumnsComeInCornerOffsetCutterOrderAndAWideFieldPushesTheRowRigh
   job.points.offsetY.set(1, 4);
   job.points.cutterX.set(1, 5);
   job.points.cutterY.set(1, 6);
-  EXPECT_EQ(offsetTableLines(job)[1], "1234.5000,   2.0000,   3.0000,   4.0000,   5.0000,   6.0000");
+  EXPECT_EQ(offsetTableLines(job)[1],
+            "1234.5000,   2.0000,   3.0000,   4.0000,   5.0000,   6.0000");
 }
 
 TEST(Makelist, FieldForms) {
@@ -99,7 +102,7 @@ TEST(PointPrintoutLines, RectangleWithStartUpSettings) {
   expected.insert(expected.end(), kRectangleLeftTable.begin(), kRectangleLeftTable.end());
   expected.insert(expected.end(),
                   {"Diameter of Tool= 0.5 ", "Speed= 1200 ", "Feed= 15 ", "Offset Left"});
-  const JobState job = computedJob(kRectangleEntry);
+  const JobState job = rectangleJob();
   EXPECT_THAT(pointPrintoutLines(job, offsetTableLines(job)), ElementsAreArray(expected));
 }
 
@@ -158,7 +161,7 @@ TEST(PointPrintoutLines, SettingsLines) {
 }
 
 TEST(PrintPointPrintout, SetsSizeThenFontThenPrintsEveryLineThenEndsTheDocument) {
-  const JobState job = computedJob(kRectangleEntry);
+  const JobState job = rectangleJob();
   const std::vector<std::string> table = offsetTableLines(job);
   RecordingPrinter printer;
 
@@ -175,7 +178,7 @@ TEST(PrintPointPrintout, SetsSizeThenFontThenPrintsEveryLineThenEndsTheDocument)
 }
 
 TEST(PrintPointPrintout, FailureToEndTheDocumentIsReturned) {
-  const JobState job = computedJob(kRectangleEntry);
+  const JobState job = rectangleJob();
   RecordingPrinter printer;
   printer.failEndDocument("no printer is installed");
 

@@ -1,4 +1,4 @@
-#include "commands/job_json.h"
+#include "output/job_json.h"
 
 #include <charconv>
 #include <cmath>

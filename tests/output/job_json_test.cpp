@@ -1,0 +1,371 @@
+#include "output/job_json.h"
+
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <cfloat>
+#include <charconv>
+#include <cstdint>
+#include <limits>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <system_error>
+#include <utility>
+#include <vector>
+
+#include "geometry/cutter_offset.h"
+#include "support/sample_jobs.h"
+
+namespace vantrel {
+namespace {
+
+using testing::computedJob;
+using testing::kOpenCornerEntry;
+using testing::lineOfPointsEntry;
+using testing::rectangleJob;
+
+// --- a strict reader of the JSON grammar, enough to read the job back ---------
+
+/// One JSON value; a number keeps its text, so that the test converts it itself.
+struct JsonValue {
+  enum class Kind { Object, Array, String, Number, Literal };
+  Kind kind = Kind::Literal;
+  std::string text;  ///< a string's characters, a number's or a literal's text
+  std::vector<std::pair<std::string, JsonValue>> members;  ///< an object's, in order
+  std::vector<JsonValue> items;                            ///< an array's
+
+  /// The member named `name`, or null when the object has none.
+  const JsonValue* member(std::string_view name) const {
+    for (const auto& [key, value] : members) {
+      if (key == name) return &value;
+    }
+    return nullptr;
+  }
+};
+
+/// Reads one JSON text as RFC 8259 has it: nothing but white space around one
+/// value, numbers of the JSON form only (no "+", no leading zeros, no "inf").
+class JsonReader {
+ public:
+  explicit JsonReader(std::string_view text) : rest_(text) {}
+
+  /// The value, or nothing when the text is not exactly one JSON value.
+  std::optional<JsonValue> document() {
+    std::optional<JsonValue> value = this->value();
+    skipBlanks();
+    if (!value || !rest_.empty()) return std::nullopt;
+    return value;
+  }
+
+ private:
+  void skipBlanks() {
+    while (!rest_.empty() &&
+           (rest_[0] == ' ' || rest_[0] == '\t' || rest_[0] == '\n' || rest_[0] == '\r')) {
+      rest_.remove_prefix(1);
+    }
+  }
+  bool take(char c) {
+    skipBlanks();
+    if (rest_.empty() || rest_[0] != c) return false;
+    rest_.remove_prefix(1);
+    return true;
+  }
+  static bool digit(char c) { return c >= '0' && c <= '9'; }
+  std::size_t digitsAt(std::size_t at) const {
+    std::size_t end = at;
+    while (end < rest_.size() && digit(rest_[end])) ++end;
+    return end - at;
+  }
+
+  std::optional<JsonValue> value() {
+    skipBlanks();
+    if (rest_.empty()) return std::nullopt;
+    const char c = rest_[0];
+    if (c == '{') return object();
+    if (c == '[') return array();
+    if (c == '"') {
+      std::optional<std::string> text = string();
+      if (!text) return std::nullopt;
+      return JsonValue{JsonValue::Kind::String, *text, {}, {}};
+    }
+    if (c == '-' || digit(c)) return number();
+    for (std::string_view literal : {"true", "false", "null"}) {
+      if (rest_.starts_with(literal)) {
+        rest_.remove_prefix(literal.size());
+        return JsonValue{JsonValue::Kind::Literal, std::string(literal), {}, {}};
+      }
+    }
+    return std::nullopt;
+  }
+
+  std::optional<JsonValue> object() {
+    JsonValue result{JsonValue::Kind::Object, {}, {}, {}};
+    take('{');
+    if (take('}')) return result;
+    do {
+      skipBlanks();
+      std::optional<std::string> key = string();
+      if (!key || !take(':')) return std::nullopt;
+      std::optional<JsonValue> member = value();
+      if (!member) return std::nullopt;
+      result.members.emplace_back(std::move(*key), std::move(*member));
+    } while (take(','));
+    if (!take('}')) return std::nullopt;
+    return result;
+  }
+
+  std::optional<JsonValue> array() {
+    JsonValue result{JsonValue::Kind::Array, {}, {}, {}};
+    take('[');
+    if (take(']')) return result;
+    do {
+      std::optional<JsonValue> item = value();
+      if (!item) return std::nullopt;
+      result.items.push_back(std::move(*item));
+    } while (take(','));
+    if (!take(']')) return std::nullopt;
+    return result;
+  }
+
+  // The writer's strings are plain names; an escape or a control character is
+  // no part of them and is refused rather than decoded.
+  std::optional<std::string> string() {
+    if (rest_.empty() || rest_[0] != '"') return std::nullopt;
+    const std::size_t end = rest_.find('"', 1);
+    if (end == std::string_view::npos) return std::nullopt;
+    std::string text(rest_.substr(1, end - 1));
+    for (char c : text) {
+      if (c == '\\' || static_cast<unsigned char>(c) < 0x20) return std::nullopt;
+    }
+    rest_.remove_prefix(end + 1);
+    return text;
+  }
+
+  // -? (0 | [1-9][0-9]*) (. [0-9]+)? ([eE] [+-]? [0-9]+)?
+  std::optional<JsonValue> number() {
+    std::size_t at = 0;
+    if (rest_[at] == '-') ++at;
+    const std::size_t whole = digitsAt(at);
+    if (whole == 0 || (whole > 1 && rest_[at] == '0')) return std::nullopt;
+    at += whole;
+    if (at < rest_.size() && rest_[at] == '.') {
+      const std::size_t fraction = digitsAt(at + 1);
+      if (fraction == 0) return std::nullopt;
+      at += 1 + fraction;
+    }
+    if (at < rest_.size() && (rest_[at] == 'e' || rest_[at] == 'E')) {
+      ++at;
+      if (at < rest_.size() && (rest_[at] == '+' || rest_[at] == '-')) ++at;
+      const std::size_t exponent = digitsAt(at);
+      if (exponent == 0) return std::nullopt;
+      at += exponent;
+    }
+    JsonValue result{JsonValue::Kind::Number, std::string(rest_.substr(0, at)), {}, {}};
+    rest_.remove_prefix(at);
+    return result;
+  }
+
+  std::string_view rest_;
+};
+
+// --- reading the job back -----------------------------------------------------
+
+/// The value of a JSON number read in the kind `T`, or nothing when the text is
+/// not wholly a number of that kind's range.
+template <class T>
+std::optional<T> numberOf(const JsonValue* value) {
+  if (value == nullptr || value->kind != JsonValue::Kind::Number) return std::nullopt;
+  T number{};
+  const char* first = value->text.data();
+  const char* last = first + value->text.size();
+  const auto [end, error] = std::from_chars(first, last, number);
+  if (error != std::errc() || end != last) return std::nullopt;
+  return number;
+}
+
+/// Bit for bit, so that -0 is told from 0.
+bool sameBits(std::optional<double> read, double value) {
+  return read.has_value() &&
+         std::bit_cast<std::uint64_t>(*read) == std::bit_cast<std::uint64_t>(value);
+}
+
+bool sameBits(std::optional<float> read, float value) {
+  return read.has_value() &&
+         std::bit_cast<std::uint32_t>(*read) == std::bit_cast<std::uint32_t>(value);
+}
+
+/// Reads `json` back and checks that it holds exactly the job: the members in
+/// their order and kind, the settings as the job's floats and every point's three
+/// pairs as the job's doubles, bit for bit.
+void expectHoldsJob(const std::string& json, const JobState& job) {
+  ASSERT_TRUE(json.ends_with("}\n")) << json;
+  const std::optional<JsonValue> read = JsonReader(json).document();
+  ASSERT_TRUE(read.has_value()) << "not one JSON value: " << json;
+  ASSERT_EQ(read->kind, JsonValue::Kind::Object);
+
+  std::vector<std::string> names;
+  for (const auto& [name, value] : read->members) names.push_back(name);
+  EXPECT_EQ(names, (std::vector<std::string>{"units", "offsetSide", "toolDiameter", "toolRadius",
+                                             "spindleSpeed", "feedRate", "points"}));
+
+  const JsonValue* units = read->member("units");
+  ASSERT_NE(units, nullptr);
+  EXPECT_EQ(units->kind, JsonValue::Kind::String);
+  EXPECT_EQ(units->text, job.isMetric() ? "mm" : "in");
+
+  const JsonValue* side = read->member("offsetSide");
+  ASSERT_NE(side, nullptr);
+  const std::optional<int> sideValue = numberOf<int>(side);  // a whole number, no point
+  ASSERT_TRUE(sideValue.has_value()) << side->text;
+  EXPECT_EQ(*sideValue, job.offsetSide);
+
+  const std::pair<const char*, float> settings[] = {{"toolDiameter", job.toolDiameter},
+                                                    {"toolRadius", job.toolRadius},
+                                                    {"spindleSpeed", job.spindleSpeed},
+                                                    {"feedRate", job.feedRate}};
+  for (const auto& [name, value] : settings) {
+    const JsonValue* setting = read->member(name);
+    ASSERT_NE(setting, nullptr) << name;
+    EXPECT_TRUE(sameBits(numberOf<float>(setting), value))
+        << name << " is " << setting->text << " for the float " << value;
+  }
+
+  const JsonValue* points = read->member("points");
+  ASSERT_NE(points, nullptr);
+  ASSERT_EQ(points->kind, JsonValue::Kind::Array);
+  ASSERT_EQ(points->items.size(), static_cast<std::size_t>(job.pointCount));
+  const PointTable& p = job.points;
+  for (int i = 1; i <= job.pointCount; ++i) {
+    SCOPED_TRACE(::testing::Message() << "point " << i);
+    const JsonValue& point = points->items[static_cast<std::size_t>(i - 1)];
+    ASSERT_EQ(point.kind, JsonValue::Kind::Object);
+    ASSERT_EQ(point.members.size(), 3u);
+    const std::pair<const char*, std::pair<double, double>> pairs[] = {
+        {"corner", {p.cornerX[i], p.cornerY[i]}},
+        {"offset", {p.offsetX[i], p.offsetY[i]}},
+        {"cutter", {p.cutterX[i], p.cutterY[i]}}};
+    for (std::size_t k = 0; k < 3; ++k) {
+      const auto& [name, xy] = pairs[k];
+      EXPECT_EQ(point.members[k].first, name);
+      const JsonValue& pair = point.members[k].second;
+      ASSERT_EQ(pair.kind, JsonValue::Kind::Array) << name;
+      ASSERT_EQ(pair.items.size(), 2u) << name;
+      EXPECT_TRUE(sameBits(numberOf<double>(&pair.items[0]), xy.first))
+          << name << " x is " << pair.items[0].text;
+      EXPECT_TRUE(sameBits(numberOf<double>(&pair.items[1]), xy.second))
+          << name << " y is " << pair.items[1].text;
+    }
+  }
+}
+
+/// A job of one point whose six columns hold the given values, with the
+/// start-up settings.
+JobState onePoint(double cornerX, double cornerY, double offsetX, double offsetY, double cutterX,
+                  double cutterY) {
+  JobState job;
+  applyStartUpDefaults(job);
+  job.pointCount = 1;
+  job.points.cornerX.set(1, cornerX);
+  job.points.cornerY.set(1, cornerY);
+  job.points.offsetX.set(1, offsetX);
+  job.points.offsetY.set(1, offsetY);
+  job.points.cutterX.set(1, cutterX);
+  job.points.cutterY.set(1, cutterY);
+  return job;
+}
+
+// --- the tests ---------------------------------------------------------------
+
+TEST(JobJson, WritesTheFieldsInOrderOnOneLine) {
+  EXPECT_EQ(jobJson(onePoint(2, -1, 0.25, 0.5, 2.25, -0.5)),
+            "{\"units\": \"in\", \"offsetSide\": -1, \"toolDiameter\": 0.5, \"toolRadius\": 0.25, "
+            "\"spindleSpeed\": 1200, \"feedRate\": 15, \"points\": [{\"corner\": [2, -1], "
+            "\"offset\": [0.25, 0.5], \"cutter\": [2.25, -0.5]}]}\n");
+  EXPECT_EQ(jobJson(computedJob("")),
+            "{\"units\": \"in\", \"offsetSide\": -1, \"toolDiameter\": 0.5, \"toolRadius\": 0.25, "
+            "\"spindleSpeed\": 1200, \"feedRate\": 15, \"points\": []}\n");
+}
+
+TEST(JobJson, ReadsBackToTheSameJobBitForBit) {
+  JobState metricRight = rectangleJob(kOffsetRight);
+  metricRight.metric = kTrue;
+  metricRight.toolDiameter = 0.1F;
+  metricRight.toolRadius = 3.4028235E+38F;  // a points file may hold any radius
+  metricRight.spindleSpeed = 1.17549435E-38F;
+  metricRight.feedRate = -0.0F;
+
+  JobState afterLongerJob = rectangleJob();
+  recalculate(kOpenCornerEntry, afterLongerJob);
+
+  struct Case {
+    const char* name;
+    JobState job;
+    int points;  // how many the dump must list
+  };
+  const Case cases[] = {
+      {"the rectangle, offset left", rectangleJob(), 5},
+      {"the rectangle in millimetres, offset right, extreme settings", metricRight, 5},
+      {"no points", computedJob(""), 0},
+      {"fewer points than an earlier job left in the slots", afterLongerJob, 3},
+      {"a full table of 200 points", computedJob(lineOfPointsEntry(200)), 200},
+      {"values of every magnitude",
+       onePoint(1e300, -1e-300, std::numeric_limits<double>::denorm_min(),
+                std::numeric_limits<double>::max(), 0.1 + 0.2, -0.0),
+       1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_EQ(c.job.pointCount, c.points);
+    expectHoldsJob(jobJson(c.job), c.job);
+  }
+}
+
+TEST(JobJson, NumbersTakeTheirShortestFormThatReadsBack) {
+  struct DoubleCase {
+    const char* name;
+    double value;
+    const char* text;
+  };
+  const DoubleCase doubles[] = {
+      {"a whole number has no point", 2.0, "2"},
+      {"negative zero keeps its sign", -0.0, "-0"},
+      {"a tenth", 0.1, "0.1"},
+      {"a sum that needs 17 digits", 0.1 + 0.2, "0.30000000000000004"},
+      {"a large power of ten", 1e300, "1e+300"},
+      {"a small one", -1e-300, "-1e-300"},
+      {"the smallest double", std::numeric_limits<double>::denorm_min(), "5e-324"},
+      {"the largest double", std::numeric_limits<double>::max(), "1.7976931348623157e+308"},
+      {"a tiny tool-centre step", -0.00001, "-1e-05"},
+  };
+  for (const DoubleCase& c : doubles) {
+    SCOPED_TRACE(c.name);
+    const std::string json = jobJson(onePoint(c.value, 0, 0, 0, 0, 0));
+    EXPECT_NE(json.find("\"corner\": [" + std::string(c.text) + ", 0]"), std::string::npos) << json;
+  }
+
+  struct FloatCase {
+    const char* name;
+    float value;
+    const char* text;
+  };
+  const FloatCase floats[] = {
+      {"a tenth as a float, not widened", 0.1F, "0.1"},
+      {"the float nearest 12.34", 12.34F, "12.34"},
+      {"the largest float", FLT_MAX, "3.4028235e+38"},
+      {"a float that needs 9 digits", 0.100000024F, "0.100000024"},
+      {"the smallest normal float", FLT_MIN, "1.1754944e-38"},
+      {"negative zero", -0.0F, "-0"},
+  };
+  for (const FloatCase& c : floats) {
+    SCOPED_TRACE(c.name);
+    JobState job = computedJob("");
+    job.toolDiameter = c.value;
+    EXPECT_NE(jobJson(job).find("\"toolDiameter\": " + std::string(c.text) + ","),
+              std::string::npos)
+        << jobJson(job);
+  }
+}
+
+}  // namespace
+}  // namespace vantrel

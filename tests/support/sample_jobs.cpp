@@ -1,0 +1,34 @@
+#include "support/sample_jobs.h"
+
+#include "geometry/cutter_offset.h"
+
+namespace vantrel::testing {
+
+JobState computedJob(std::string_view entryText, std::int16_t side) {
+  JobState job;
+  applyStartUpDefaults(job);
+  job.offsetSide = side;
+  recalculate(entryText, job);
+  return job;
+}
+
+JobState rectangleJob(std::int16_t side) { return computedJob(kRectangleEntry, side); }
+
+JobState onePointJob(double cutterX, double cutterY) {
+  JobState job;
+  applyStartUpDefaults(job);
+  job.pointCount = 1;
+  job.points.cutterX.set(1, cutterX);
+  job.points.cutterY.set(1, cutterY);
+  return job;
+}
+
+std::string lineOfPointsEntry(int count) {
+  std::string text;
+  for (int i = 0; i < count; ++i) {
+    text += std::to_string(i) + "," + std::to_string(i % 2) + "\r\n";
+  }
+  return text;
+}
+
+}  // namespace vantrel::testing

@@ -1,0 +1,47 @@
+#pragma once
+
+// The jobs the worked examples use, as the operator types them and as the
+// recalculation leaves them, shared by the tests, the fuzz targets and the
+// benchmarks. No gtest here: the fuzz targets link nothing but the core.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "job/job_state.h"
+
+namespace vantrel::testing {
+
+/// The closed 2 x 1 rectangle of the worked examples as the entry box holds it: five corners, the
+/// first repeated last, every line ended by CR LF.
+inline constexpr std::string_view kRectangleEntry = "0,0\r\n2,0\r\n2,1\r\n0,1\r\n0,0\r\n";
+
+/// The rectangle's first three corners: an open path with one right-angle corner between its two
+/// ends.
+inline constexpr std::string_view kOpenCornerEntry = "0,0\r\n2,0\r\n2,1\r\n";
+
+/// A closed slot 2 long and 0.3 wide, narrower than the start-up tool, so that every tool-centre
+/// segment cuts into the far wall.
+inline constexpr std::string_view kNarrowSlotEntry = "0,0\r\n2,0\r\n2,0.3\r\n0,0.3\r\n0,0\r\n";
+
+/// The two corners (0, 0) and (2.5, -1) of the worked points file, as the entry box holds them.
+inline constexpr std::string_view kTwoCornerEntry = "0,0\r\n2.5,-1\r\n";
+
+/// The points file of the two corners with the start-up tool, byte for byte as it is saved.
+inline constexpr std::string_view kTwoCornerPointsFile =
+    " 2 \r\n 0 , 0 \r\n 2.5 ,-1 \r\n-1 \r\n 0.5 \r\n 0.25 \r\n 1200 \r\n 15 \r\nFalse\r\n";
+
+/// A job with the start-up settings on `side`, recalculated from `entryText`.
+JobState computedJob(std::string_view entryText, std::int16_t side = kOffsetLeft);
+
+/// The worked example: the rectangle recalculated with the start-up settings on `side`.
+JobState rectangleJob(std::int16_t side = kOffsetLeft);
+
+/// A job with the start-up settings whose point 1 has the given tool centre and whose other columns
+/// of slot 1 are zero; no offset computation runs.
+JobState onePointJob(double cutterX, double cutterY);
+
+/// An entry text of `count` distinct corners along a line, zig-zagging between y = 0 and y = 1.
+std::string lineOfPointsEntry(int count);
+
+}  // namespace vantrel::testing

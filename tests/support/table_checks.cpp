@@ -1,0 +1,108 @@
+// The offset table and the point printout that carries it.
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "job/number_text.h"
+#include "output/offset_table.h"
+#include "support/output_checks.h"
+#include "support/output_fields.h"
+
+namespace vantrel::testing {
+namespace {
+
+using namespace fields;
+
+/// One field of the offset table: "##.0000" right-aligned in 8 characters.
+std::string tableFieldFault(std::string_view field, double value) {
+  std::string_view number = field;
+  while (!number.empty() && number.front() == ' ') number.remove_prefix(1);
+  if (field.size() < 8 || (field.size() > 8 && number.size() != field.size())) {
+    return "field " + shownField(field) + " is not right-aligned in 8 characters";
+  }
+  std::string_view digits = number;
+  const bool negative = !digits.empty() && digits.front() == '-';
+  if (negative) digits.remove_prefix(1);
+  const std::size_t point = digits.find('.');
+  if (point == std::string_view::npos || digits.size() - point - 1 != 4 ||
+      !allDigits(digits.substr(point + 1)) || !allDigits(digits.substr(0, point)) ||
+      (point > 0 && digits.front() == '0')) {
+    return "field " + shownField(field) + " is not a number with four decimals";
+  }
+  if (negative != (value < 0)) return "field " + shownField(field) + " has the wrong sign";
+  if (!near(valueOf(number), value, 0.00005, 1e-14)) {
+    return "field " + shownField(field) + " does not show " + generalText(value);
+  }
+  return {};
+}
+
+}  // namespace
+
+std::string tableFault(const JobState& job, const std::vector<std::string>& table) {
+  if (table.size() != static_cast<std::size_t>(job.pointCount) + 1) {
+    return "the table has " + std::to_string(table.size()) + " entries for " +
+           std::to_string(job.pointCount) + " points";
+  }
+  if (table[0] != kOffsetTableHeader) return "the table header is " + shownField(table[0]);
+  const PointTable& p = job.points;
+  for (int i = 1; i <= job.pointCount; ++i) {
+    const std::string& row = table[static_cast<std::size_t>(i)];
+    std::vector<std::string_view> fields;
+    std::string_view rest = row;
+    for (;;) {
+      const std::size_t end = rest.find(", ");
+      fields.push_back(rest.substr(0, end));
+      if (end == std::string_view::npos) break;
+      rest.remove_prefix(end + 2);
+    }
+    if (fields.size() != 6) return "row " + std::to_string(i) + " does not have six fields";
+    const double values[] = {p.cornerX[i], p.cornerY[i], p.offsetX[i],
+                             p.offsetY[i], p.cutterX[i], p.cutterY[i]};
+    for (std::size_t f = 0; f < 6; ++f) {
+      std::string fault = tableFieldFault(fields[f], values[f]);
+      if (!fault.empty()) return "row " + std::to_string(i) + ": " + fault;
+    }
+  }
+  return {};
+}
+
+std::string printoutFault(const JobState& job, const std::vector<std::string>& table,
+                          const std::vector<std::string>& lines) {
+  if (lines.size() != table.size() + 6) return "the printout has the wrong number of lines";
+  if (!lines[0].empty() || !lines[1].empty())
+    return "the printout does not open with two empty lines";
+  for (std::size_t i = 0; i < table.size(); ++i) {
+    if (lines[i + 2] != table[i])
+      return "printout line " + std::to_string(i + 3) + " is not the table's";
+  }
+  struct Setting {
+    const char* caption;
+    float value;
+  };
+  const Setting settings[] = {{"Diameter of Tool=", job.toolDiameter},
+                              {"Speed=", job.spindleSpeed},
+                              {"Feed=", job.feedRate}};
+  for (std::size_t s = 0; s < 3; ++s) {
+    std::string_view line = lines[table.size() + 2 + s];
+    const std::string_view caption = settings[s].caption;
+    if (line.substr(0, caption.size()) != caption)
+      return "printout line " + shownField(line) + " lacks its caption";
+    line.remove_prefix(caption.size());
+    if (line.size() < 3 || line.back() != ' ' || (line.front() != ' ' && line.front() != '-')) {
+      return "printout value " + shownField(line) + " is not a print item";
+    }
+    line.remove_suffix(1);
+    if (line.front() == ' ') line.remove_prefix(1);
+    std::string fault = settingFault(caption, line, settings[s].value);
+    if (!fault.empty()) return fault;
+  }
+  const std::string& side = lines.back();
+  if (side != (job.offsetSide == kOffsetLeft ? "Offset Left" : "Offset Right")) {
+    return "the printout's side line is " + shownField(side);
+  }
+  return {};
+}
+
+}  // namespace vantrel::testing
