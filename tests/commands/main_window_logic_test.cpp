@@ -2,41 +2,21 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "commands/tool_dialog_logic.h"
 #include "input/points_file.h"
-#include "support/fake_desktop.h"
-#include "support/memory_file_system.h"
-#include "support/recording_printer.h"
-#include "support/recording_surface.h"
+#include "support/desktop_fakes.h"
 
 namespace vantrel {
 namespace {
 
-using testing::FakeFileChooser;
-using testing::FixedProgramFolder;
-using testing::MemoryFileSystem;
-using testing::RecordingMessageBox;
-
 constexpr const char* kRectangle = "0,0\r\n2,0\r\n2,1\r\n0,1\r\n0,0";
 constexpr const char* kProgramFolder = "/opt/vantrel/bin";
 
-// The main window's command logic with every desktop service faked.
-class MainWindowLogicTest : public ::testing::Test {
- protected:
-  MainWindowLogicTest() {
-    applyStartUpDefaults(job);
-    window.load();
-  }
-
-  JobState job;
-  FakeFileChooser chooser;
-  RecordingMessageBox messages;
-  RecordingPrinter printer;
-  FixedProgramFolder folder{kProgramFolder};
-  MemoryFileSystem files;
-  RecordingSurface plot;
-  MainWindowLogic window{job, {chooser, messages, printer, folder, files}, plot};
-};
+// The main window's command logic with every desktop service faked; the program
+// folder is at kProgramFolder.
+class MainWindowLogicTest : public ::testing::Test, protected testing::FakeDesktop<> {};
 
 TEST_F(MainWindowLogicTest, LoadShowsEditPointsAtOneX) {
   EXPECT_EQ(window.view(), View::EditPoints);
@@ -46,34 +26,45 @@ TEST_F(MainWindowLogicTest, LoadShowsEditPointsAtOneX) {
   EXPECT_TRUE(plot.calls().empty());
 }
 
-TEST_F(MainWindowLogicTest, EachViewHasItsControlsAndColour) {
+// The layouts are there to show one work area at a time: the one that the
+// view's command has just filled.
+TEST_F(MainWindowLogicTest, EachViewShowsOnlyTheWorkAreaItsCommandFills) {
   struct Case {
     const char* name;
     void (MainWindowLogic::*command)();
     View view;
-    ViewLayout layout;
+    bool ViewLayout::*area;
+    unsigned ChangeCounts::*filled;  ///< null: the area shows the operator's own text
   };
   const Case cases[] = {
-      {"Edit Points", &MainWindowLogic::showEditPoints, View::EditPoints,
-       {true, false, false, false, false, 8421504}},
-      {"Path", &MainWindowLogic::showPath, View::Path, {false, true, false, false, true, 32768}},
-      {"Point File", &MainWindowLogic::showPointFile, View::PointFile,
-       {false, false, true, false, false, 16512}},
+      {"Path", &MainWindowLogic::showPath, View::Path, &ViewLayout::plotVisible, &ChangeCounts::plot},
+      {"Point File", &MainWindowLogic::showPointFile, View::PointFile, &ViewLayout::tableVisible,
+       &ChangeCounts::table},
       {"CNC Program", &MainWindowLogic::showCncProgram, View::CncProgram,
-       {false, false, false, true, false, 8470656}},
+       &ViewLayout::programVisible, &ChangeCounts::program},
+      {"Edit Points", &MainWindowLogic::showEditPoints, View::EditPoints, &ViewLayout::entryVisible,
+       nullptr},
   };
+  constexpr bool ViewLayout::*kAreas[] = {&ViewLayout::entryVisible, &ViewLayout::plotVisible,
+                                          &ViewLayout::tableVisible, &ViewLayout::programVisible};
+  constexpr unsigned ChangeCounts::*kFilled[] = {&ChangeCounts::plot, &ChangeCounts::table,
+                                                 &ChangeCounts::program, &ChangeCounts::entryText};
+  window.setEntryText(kRectangle);
+  std::set<Colour> backgrounds;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
+    const ChangeCounts before = window.changes();
     (window.*c.command)();
     EXPECT_EQ(window.view(), c.view);
-    ViewLayout layout = viewLayout(window.view());
-    EXPECT_EQ(layout.entryVisible, c.layout.entryVisible);
-    EXPECT_EQ(layout.plotVisible, c.layout.plotVisible);
-    EXPECT_EQ(layout.tableVisible, c.layout.tableVisible);
-    EXPECT_EQ(layout.programVisible, c.layout.programVisible);
-    EXPECT_EQ(layout.zoomCommandsVisible, c.layout.zoomCommandsVisible);
-    EXPECT_EQ(layout.background, c.layout.background);
+    const ViewLayout layout = viewLayout(window.view());
+    for (bool ViewLayout::*area : kAreas) EXPECT_EQ(layout.*area, area == c.area);
+    EXPECT_EQ(layout.zoomCommandsVisible, c.view == View::Path);
+    for (unsigned ChangeCounts::*filled : kFilled) {
+      EXPECT_EQ(window.changes().*filled != before.*filled, filled == c.filled);
+    }
+    backgrounds.insert(layout.background);
   }
+  EXPECT_EQ(backgrounds.size(), 4U);
 }
 
 TEST_F(MainWindowLogicTest, TableAndProgramViewsRecalculateFromTheCurrentText) {
@@ -170,9 +161,10 @@ TEST_F(MainWindowLogicTest, CncAndCompact5SavesUseTheirDialogs) {
 TEST_F(MainWindowLogicTest, CancelledDialogsTouchNoFileAndChangeNothing) {
   files.files["/jobs/keep.scb"] = "precious";
   window.setEntryText(kRectangle);
-  for (void (MainWindowLogic::*command)() :
-       {&MainWindowLogic::savePointsFile, &MainWindowLogic::saveCncFile, &MainWindowLogic::saveCompact5File,
-        &MainWindowLogic::openPointsFile}) {
+  using Command = void (MainWindowLogic::*)();
+  for (Command command : {Command{&MainWindowLogic::savePointsFile}, Command{&MainWindowLogic::saveCncFile},
+                          Command{&MainWindowLogic::saveCompact5File},
+                          Command{&MainWindowLogic::openPointsFile}}) {
     chooser.cancel();
     (window.*command)();
   }

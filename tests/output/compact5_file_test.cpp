@@ -10,6 +10,7 @@
 namespace vantrel {
 namespace {
 
+using output_test::computeFrom;
 using output_test::computedJob;
 using output_test::crLfLines;
 using output_test::goldenBytes;
@@ -85,7 +86,7 @@ TEST(Compact5File, FreshJobWithNoPointsReadsTheEmptySlotOneForItsOriginLine) {
 
 TEST(Compact5File, NoPointsAfterAnEarlierJobTakesTheOriginFromItsSlotOne) {
   JobState job = computedJob(kRectangleEntry);
-  recalculate("", job);
+  computeFrom("", job);
   ASSERT_EQ(job.pointCount, 0);
   const std::vector<std::string> lines = crLfLines(compact5File(job));
   EXPECT_EQ(lines[2], "0,92,-1,250,0,250,0,0,0");

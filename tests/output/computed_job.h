@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "geometry/cutter_offset.h"
+#include "input/point_parser.h"
 #include "job/job_state.h"
 
 namespace vantrel::output_test {
@@ -17,12 +18,18 @@ namespace vantrel::output_test {
 /// The closed 2 x 1 rectangle that the worked examples use, as the entry box holds it.
 inline constexpr std::string_view kRectangleEntry = "0,0\r\n2,0\r\n2,1\r\n0,1\r\n0,0\r\n";
 
+/// Reads the corners from `entryText` into `job`, then places the tool centres.
+inline void computeFrom(std::string_view entryText, JobState& job) {
+  fetchum(entryText, job);
+  computeOffsets(job);
+}
+
 /// A job with the start-up settings on `side`, recalculated from `entryText`.
 inline JobState computedJob(std::string_view entryText, std::int16_t side = kOffsetLeft) {
   JobState job;
   applyStartUpDefaults(job);
   job.offsetSide = side;
-  recalculate(entryText, job);
+  computeFrom(entryText, job);
   return job;
 }
 

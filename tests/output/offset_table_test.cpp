@@ -9,6 +9,7 @@
 namespace vantrel {
 namespace {
 
+using output_test::computeFrom;
 using output_test::computedJob;
 using output_test::kRectangleEntry;
 using ::testing::ElementsAre;
@@ -47,7 +48,7 @@ TEST(Makelist, NoPointsGivesTheHeaderAlone) {
 
 TEST(Makelist, SlotsAbovePointCountFromAnEarlierJobAreNotListed) {
   JobState job = computedJob(kRectangleEntry);
-  recalculate("0,0\r\n2,0\r\n2,1\r\n", job);
+  computeFrom("0,0\r\n2,0\r\n2,1\r\n", job);
   ASSERT_EQ(job.pointCount, 3);
   EXPECT_EQ(offsetTableLines(job).size(), 4u);
 }
