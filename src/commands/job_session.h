@@ -76,6 +76,7 @@ class JobSession {
   /// Writes the job, as last recalculated, to `path` as a Compact5 file.
   Status saveCompact5File(const std::string& path);
 
+  /// The view shown.
   View view() const { return view_; }
   /// The offset table: header, then one row per point.
   const std::vector<std::string>& tableLines() const { return tableLines_; }
@@ -96,6 +97,7 @@ class JobSession {
   /// How often each thing the window shows has changed so far.
   const ChangeCounts& changes() const { return changes_; }
 
+  /// The job the commands work on.
   JobState& job() { return job_; }
 
  private:
