@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "geometry/cutter_offset.h"
+#include "commands/recalculation.h"
 
 namespace {
 

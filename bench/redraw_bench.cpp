@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string>
 
-#include "geometry/cutter_offset.h"
+#include "commands/recalculation.h"
 #include "job/job_state.h"
 #include "support/sample_jobs.h"
 #include "view/path_drawing.h"
@@ -69,12 +69,14 @@ class CircleCounter final : public vantrel::DrawingSurface {
 void redrawIntoRaster(benchmark::State& state, std::string_view entry, vantrel::JobState job) {
   vantrel::RasterSurface surface;
   for (auto _ : state) {
-    benchmark::DoNotOptimize(vantrel::replot(job, entry, surface));
+    // The Path view's redraw: the recalculation, then the picture.
+    benchmark::DoNotOptimize(vantrel::recalculate(entry, job));
+    vantrel::replot(job, surface);
     benchmark::DoNotOptimize(surface.pixels());
     benchmark::ClobberMemory();
   }
   CircleCounter counter;
-  vantrel::replot(job, entry, counter);
+  vantrel::replot(job, counter);
   state.counters["circles"] = counter.circles;
 }
 

@@ -21,6 +21,7 @@
 
 #include "fuzz_input.h"
 #include "geometry/cutter_offset.h"
+#include "input/point_parser.h"
 #include "support/output_checks.h"
 #include "view/path_drawing.h"
 #include "view/pixel_mapping.h"
@@ -112,9 +113,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   applySettings(input.settings, recorded);
   applySettings(input.settings, rastered);
   recorded.zoomFactor = rastered.zoomFactor = 1;
-  if (!input.earlierText.empty()) {
-    (void)recalculate(input.earlierText, recorded);
-    (void)recalculate(input.earlierText, rastered);
+  // The earlier text, if any, then the entry text, as the Path command
+  // recalculates it; every later command would recalculate the same corners.
+  for (JobState* job : {&recorded, &rastered}) {
+    if (!input.earlierText.empty()) {
+      fetchum(input.earlierText, *job);
+      computeOffsets(*job);
+    }
+    fetchum(input.entryText, *job);
+    computeOffsets(*job);
   }
   CheckingSurface recording;
   RasterSurface raster;
@@ -130,15 +137,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                                 : command == RightClick ? PlotButton::Right
                                                         : PlotButton::Other;
       const DrawingPoint at = PixelMapping::forPlot(surface.window()).toDrawing(px, py);
-      (void)plotMouseDown(job, input.entryText, surface, button, at.x, at.y);
+      plotMouseDown(job, surface, button, at.x, at.y);
     } else if (command == ZoomIn) {
-      (void)zoomIn(job, input.entryText, surface);
+      zoomIn(job, surface);
     } else if (command == ZoomOut) {
-      (void)zoomOut(job, input.entryText, surface);
+      zoomOut(job, surface);
     } else if (command == Reset) {
-      (void)zoomReset(job, input.entryText, surface);
+      zoomReset(job, surface);
     } else {
-      (void)plotFocusGained(job, input.entryText, surface);
+      plotFocusGained(job, surface);
     }
   };
   auto both = [&](Command command, int px, int py) {

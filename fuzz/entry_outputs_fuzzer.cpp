@@ -17,6 +17,7 @@
 #include "fuzz_input.h"
 #include "geometry/cutter_offset.h"
 #include "geometry/overcut_check.h"
+#include "input/point_parser.h"
 #include "output/cnc_program.h"
 #include "output/offset_table.h"
 #include "support/crlf_lines.h"
@@ -103,13 +104,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   std::size_t highestCount = 0;
   if (!input.earlierText.empty()) {
-    const ParseReport earlier = recalculate(input.earlierText, job);
+    const ParseReport earlier = fetchum(input.earlierText, job);
+    computeOffsets(job);
     require(countFault(input.earlierText, earlier, job), "earlier parse");
     require(testing::outputsFault(job), "earlier job");
     highestCount = static_cast<std::size_t>(job.pointCount);
   }
-  OffsetNotes notes;
-  const ParseReport report = recalculate(input.entryText, job, &notes);
+  const ParseReport report = fetchum(input.entryText, job);
+  const OffsetNotes notes = computeOffsets(job);
   require(countFault(input.entryText, report, job), "parse");
   if (static_cast<std::size_t>(job.pointCount) > highestCount) highestCount = static_cast<std::size_t>(job.pointCount);
   // No slot beyond the points ever read is written, and never one beyond 200.

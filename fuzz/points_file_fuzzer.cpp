@@ -12,6 +12,7 @@
 
 #include "fuzz_input.h"
 #include "geometry/cutter_offset.h"
+#include "input/point_parser.h"
 #include "input/points_file.h"
 #include "job/number_text.h"
 #include "support/output_checks.h"
@@ -79,7 +80,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   applyPointsFile(content, job);
   require(testing::pointsFileFault(job), "opened job");
   const std::string entryText = entryTextFor(content);
-  const ParseReport report = recalculate(entryText, job);
+  const ParseReport report = fetchum(entryText, job);
+  computeOffsets(job);
   if (report.pointCount != static_cast<std::int16_t>(content.corners.size()) || report.linesLeftOut != 0) {
     require("the rebuilt entry text gives " + std::to_string(report.pointCount) + " points", "reopen");
   }

@@ -4,10 +4,9 @@
 #include <iterator>
 #include <sstream>
 
+#include "commands/job_session.h"
 #include "output/job_json.h"
-#include "commands/main_window_logic.h"
 #include "commands/tool_dialog_logic.h"
-#include "geometry/cutter_offset.h"
 #include "geometry/overcut_check.h"
 #include "job/job_state.h"
 #include "output/offset_table.h"
@@ -15,47 +14,6 @@
 
 namespace vantrel {
 namespace {
-
-// The batch run answers the window's file dialogs itself: each command is given
-// the path of the output it writes.
-class PresetChooser : public FileChooser {
- public:
-  void preset(std::string path) { path_ = std::move(path); }
-  std::optional<std::string> chooseOpen(std::string_view) override { return take(); }
-  std::optional<std::string> chooseSave(std::string_view, std::string_view) override {
-    return take();
-  }
-
- private:
-  std::optional<std::string> take() {
-    auto path = std::move(path_);
-    path_.reset();
-    return path;
-  }
-  std::optional<std::string> path_;
-};
-
-class CollectingMessageBox : public MessageBox {
- public:
-  void show(std::string_view text) override {
-    if (first.empty()) first = text;
-  }
-  std::string first;
-};
-
-// No command of a batch run prints.
-class NoPrinter : public Printer {
- public:
-  void setFontSize(float) override {}
-  void setFontName(std::string_view) override {}
-  void printLine(std::string_view) override {}
-  Status endDocument() override { return Failure{"a batch run does not print"}; }
-};
-
-class NoProgramFolder : public ProgramFolder {
- public:
-  std::string path() const override { return {}; }
-};
 
 // "-" stands for standard output (for writing) and standard input (for reading).
 class StandardStreamFiles : public FileSystem {
@@ -95,34 +53,26 @@ std::string crlfLines(const std::vector<std::string>& lines) {
 
 int runBatch(const BatchOptions& options, std::istream& in, std::ostream& out, std::ostream& err,
              FileSystem& diskFiles, const PlotEncoder& plotEncoder) {
-  PresetChooser chooser;
-  CollectingMessageBox messages;
-  NoPrinter printer;
-  NoProgramFolder folder;
   StandardStreamFiles files(diskFiles, in, out);
   RasterSurface plot;
   JobState job;
   applyStartUpDefaults(job);
-  MainWindowLogic window(job, {chooser, messages, printer, folder, files}, plot);
-  window.load();
-
-  auto failed = [&]() {
-    if (messages.first.empty()) return false;
-    err << messages.first << '\n';
-    return true;
-  };
+  // The window's commands without its dialogs: each output names its own path.
+  JobSession session(job, files, plot);
+  session.load();
 
   if (options.pointsFile) {
-    chooser.preset(*options.pointsFile);
-    window.openPointsFile();
-    if (failed()) return 1;
+    if (Status opened = session.openPointsFile(*options.pointsFile); !opened) {
+      err << opened.error() << '\n';
+      return 1;
+    }
   } else if (options.entryFile) {
     Result<std::string> text = files.readFile(*options.entryFile);
     if (!text) {
       err << text.error() << '\n';
       return 1;
     }
-    window.setEntryText(std::move(text).value());
+    session.setEntryText(std::move(text).value());
   }
 
   // The settings go in as the tool dialog takes them: the unit switch first, then
@@ -137,35 +87,36 @@ int runBatch(const BatchOptions& options, std::istream& in, std::ostream& out, s
   if (options.speed) job.spindleSpeed = *options.speed;
   if (options.offsetLeft) job.offsetSide = *options.offsetLeft ? kOffsetLeft : kOffsetRight;
 
+  // Each output is made as the window's command for it makes it.
   for (const BatchOptions::Output& output : options.outputs) {
     Status written;
     switch (output.kind) {
       case BatchOutput::Gcode:
-        chooser.preset(output.path);
-        window.saveCncFile();
+        session.rebuildProgram();
+        written = session.saveCncFile(output.path);
         break;
       case BatchOutput::Compact5:
-        chooser.preset(output.path);
-        window.saveCompact5File();
+        session.recalculate();
+        written = session.saveCompact5File(output.path);
         break;
       case BatchOutput::SavePoints:
-        chooser.preset(output.path);
-        window.savePointsFile();
+        session.recalculate();
+        written = session.savePointsFile(output.path);
         break;
       case BatchOutput::Table:
-        window.recalculate();
-        written = files.writeFile(output.path, crlfLines(offsetTableLines(job)));
+        session.rebuildTable();
+        written = files.writeFile(output.path, crlfLines(session.tableLines()));
         break;
       case BatchOutput::Printout:
-        window.recalculate();
-        written = files.writeFile(output.path, crlfLines(pointPrintoutLines(job, offsetTableLines(job))));
+        session.rebuildTable();
+        written = files.writeFile(output.path, crlfLines(pointPrintoutLines(job, session.tableLines())));
         break;
       case BatchOutput::Json:
-        window.recalculate();
+        session.recalculate();
         written = files.writeFile(output.path, jobJson(job));
         break;
       case BatchOutput::Plot:
-        window.zoomReset();
+        session.zoomReset();
         if (!plotEncoder) {
           written = Failure{"this program cannot write pictures"};
         } else if (Result<std::string> png = plotEncoder(plot)) {
@@ -179,14 +130,12 @@ int runBatch(const BatchOptions& options, std::istream& in, std::ostream& out, s
       err << written.error() << '\n';
       return 1;
     }
-    if (failed()) return 1;
   }
 
   if (options.check) {
-    OffsetNotes notes;
-    recalculate(window.entryText(), job, &notes);
+    session.recalculate();
     bool problem = false;
-    for (const OvercutFinding& finding : checkOvercut(job, notes)) {
+    for (const OvercutFinding& finding : session.findings()) {
       out << finding.text << '\n';
       problem = problem || finding.kind == FindingKind::Problem;
     }

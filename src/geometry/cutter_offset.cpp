@@ -35,13 +35,11 @@ double segmentAngle(double dx, double dy) {
 
 }  // namespace
 
-void computeOffsets(JobState& job) { computeOffsets(job, nullptr); }
-
-void computeOffsets(JobState& job, OffsetNotes* notes) {
+OffsetNotes computeOffsets(JobState& job) {
   const int pointCount = job.pointCount;
   assert(pointCount >= 0 && pointCount <= kMaxPoints);
-  if (notes != nullptr) notes->clamped.reset();
-  if (pointCount <= 0) return;
+  OffsetNotes notes;
+  if (pointCount <= 0) return notes;
 
   PointTable& table = job.points;
   const PointColumn& cornerX = table.cornerX;
@@ -114,7 +112,7 @@ void computeOffsets(JobState& job, OffsetNotes* notes) {
     if (std::abs(halfSine) < kReversalSine) {
       halfAngle = kHalfPiApprox;
       halfSine = std::sin(halfAngle);
-      if (notes != nullptr) notes->clamped.set(static_cast<std::size_t>(i));
+      notes.clamped.set(static_cast<std::size_t>(i));
     }
     const double offsetDistance = toolRadius / halfSine;
 
@@ -127,16 +125,7 @@ void computeOffsets(JobState& job, OffsetNotes* notes) {
     table.offsetX.set(i, side * (-bisectX));
     table.offsetY.set(i, side * (-bisectY));
   }
-}
-
-ParseReport recalculate(std::string_view entryText, JobState& job) {
-  return recalculate(entryText, job, nullptr);
-}
-
-ParseReport recalculate(std::string_view entryText, JobState& job, OffsetNotes* notes) {
-  const ParseReport report = fetchum(entryText, job);
-  computeOffsets(job, notes);
-  return report;
+  return notes;
 }
 
 }  // namespace vantrel

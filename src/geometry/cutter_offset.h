@@ -1,9 +1,7 @@
 #pragma once
 
 #include <bitset>
-#include <string_view>
 
-#include "input/point_parser.h"
 #include "job/job_state.h"
 
 namespace vantrel {
@@ -18,15 +16,7 @@ struct OffsetNotes {
 /// Fills `offsetX`, `offsetY`, `cutterX`, `cutterY` for slots 1 to `pointCount`
 /// from the corners, `toolRadius` and `offsetSide`: each tool centre lies on its
 /// corner's bisector where a circle of the tool radius touches both segments.
-/// With no points nothing is written.
-void computeOffsets(JobState& job);
-/// The same, and when `notes` is not null, also fills it afresh for this job.
-void computeOffsets(JobState& job, OffsetNotes* notes);
-
-/// The recalculation (the `ca` command): `fetchum` of the entry text, then
-/// `computeOffsets`. Returns what the parse found.
-ParseReport recalculate(std::string_view entryText, JobState& job);
-/// The same, and when `notes` is not null, also fills it from the computation.
-ParseReport recalculate(std::string_view entryText, JobState& job, OffsetNotes* notes);
+/// With no points nothing is written. Returns what it noted about the corners.
+OffsetNotes computeOffsets(JobState& job);
 
 }  // namespace vantrel

@@ -10,7 +10,8 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStatusBar>
-#include <type_traits>
+#include <QTextDocument>
+#include <functional>
 
 #include "ui/tool_dialog.h"
 #include "ui/plot_widget.h"
@@ -73,7 +74,7 @@ MainWindow::MainWindow(JobState& job, DesktopServices services, QWidget* parent)
 
   // The load step, before the window is first drawn.
   logic_.load();
-  showResults(logic_.entryText(), false);
+  showResults();
 }
 
 MainWindow::~MainWindow() { delete toolDialog_.data(); }
@@ -127,9 +128,12 @@ void MainWindow::createWorkAreas() {
   tableList_->raise();
   entryBox_->setFocus();
 
+  // The text is converted only when a command needs it, not on every keystroke.
+  connect(entryBox_->document(), &QTextDocument::contentsChanged, this,
+          [this] { entryEdited_ = true; });
   connect(parseButton_, &QPushButton::clicked, this, [this] { run(&MainWindowLogic::parseEntry); });
   connect(plotWidget_, &PlotWidget::mousePressed, this, [this](PlotButton button, float x, float y) {
-    run([&] { logic_.plotMouseDown(button, x, y); });
+    run([&](MainWindowLogic& logic) { logic.plotMouseDown(button, x, y); });
   });
   connect(plotWidget_, &PlotWidget::focusGained, this, [this] {
     // Hiding the entry box hands its focus on to the plot area: a view switch,
@@ -139,31 +143,30 @@ void MainWindow::createWorkAreas() {
 }
 
 void MainWindow::createActions() {
-  auto action = [this](QAction*& slot, const char* name, const char* caption, auto command,
-                       bool rebuildsProgram = false) {
+  auto action = [this](QAction*& slot, const char* name, const char* caption, auto command) {
     slot = new QAction(QLatin1String(caption), this);
     slot->setObjectName(QLatin1String(name));
-    connect(slot, &QAction::triggered, this,
-            [this, command, rebuildsProgram] { run(command, rebuildsProgram); });
+    connect(slot, &QAction::triggered, this, [this, command] { run(command); });
   };
-  action(openPointsAction_, "opf", "Open Points File", [this] { logic_.openPointsFile(); });
-  action(savePointsAction_, "spf", "Save Points File", &MainWindowLogic::savePointsFile);
-  action(saveCncAction_, "scnc", "Save CNC File", &MainWindowLogic::saveCncFile, true);
-  action(saveCompact5Action_, "sc5", "Save Compact5 File", &MainWindowLogic::saveCompact5File);
-  action(printPointFileAction_, "ppf", "Print Point File", &MainWindowLogic::printPointFile);
-  action(printCncAction_, "pcnc", "Print CNC Program", &MainWindowLogic::printCncProgram, true);
-  action(editPointsAction_, "ep", "Edit Points", &MainWindowLogic::showEditPoints);
-  action(recalculateAction_, "ca", "Calculate ", &MainWindowLogic::recalculate);
+  using L = MainWindowLogic;
+  action(openPointsAction_, "opf", "Open Points File", [](L& l) { l.openPointsFile(); });
+  action(savePointsAction_, "spf", "Save Points File", [](L& l) { l.savePointsFile(); });
+  action(saveCncAction_, "scnc", "Save CNC File", [](L& l) { l.saveCncFile(); });
+  action(saveCompact5Action_, "sc5", "Save Compact5 File", [](L& l) { l.saveCompact5File(); });
+  action(printPointFileAction_, "ppf", "Print Point File", &L::printPointFile);
+  action(printCncAction_, "pcnc", "Print CNC Program", &L::printCncProgram);
+  action(editPointsAction_, "ep", "Edit Points", &L::showEditPoints);
+  action(recalculateAction_, "ca", "Calculate ", &L::recalculate);
   recalculateAction_->setVisible(false);
   toolAction_ = new QAction(QStringLiteral("Tool"), this);
   toolAction_->setObjectName(QStringLiteral("tl"));
   connect(toolAction_, &QAction::triggered, this, &MainWindow::showTool);
-  action(pathAction_, "pth", "Path", &MainWindowLogic::showPath);
-  action(pointFileAction_, "pf", "Point File", &MainWindowLogic::showPointFile);
-  action(cncProgramAction_, "cn", "CNC Program", &MainWindowLogic::showCncProgram, true);
-  action(zoomInAction_, "zn", "Zooomm in", &MainWindowLogic::zoomIn);
-  action(zoomOutAction_, "zo", "Zooomm out", &MainWindowLogic::zoomOut);
-  action(zoomResetAction_, "ix", "1x", &MainWindowLogic::zoomReset);
+  action(pathAction_, "pth", "Path", &L::showPath);
+  action(pointFileAction_, "pf", "Point File", &L::showPointFile);
+  action(cncProgramAction_, "cn", "CNC Program", &L::showCncProgram);
+  action(zoomInAction_, "zn", "Zooomm in", &L::zoomIn);
+  action(zoomOutAction_, "zo", "Zooomm out", &L::zoomOut);
+  action(zoomResetAction_, "ix", "1x", &L::zoomReset);
 }
 
 void MainWindow::createMenus() {
@@ -186,29 +189,27 @@ void MainWindow::createMenus() {
 }
 
 template <class Command>
-void MainWindow::run(Command command, bool rebuildsProgram) {
+void MainWindow::run(Command command) {
   // A file dialog or message box of a running command hands the focus back to
   // the plot area when it closes, from inside the command: that is no command
   // of the operator's, and a redraw in the middle of another would be wrong.
   if (commandRunning_) return;
   commandRunning_ = true;
-  std::string entry = entryTextOf(*entryBox_);
-  logic_.setEntryText(entry);
-  if constexpr (std::is_member_function_pointer_v<Command>) {
-    (logic_.*command)();
-  } else {
-    command();
+  if (entryEdited_) {
+    logic_.setEntryText(entryTextOf(*entryBox_));
+    entryEdited_ = false;
   }
-  showResults(entry, rebuildsProgram);
+  std::invoke(command, logic_);
+  showResults();
   commandRunning_ = false;
 }
 
 void MainWindow::openPointsFile(const QString& path) {
   const std::string file = path.toStdString();
-  run([this, &file] { logic_.openPointsFile(file); });
+  run([&file](MainWindowLogic& logic) { logic.openNamedPointsFile(file); });
 }
 
-void MainWindow::showResults(const std::string& entryGiven, bool rebuildsProgram) {
+void MainWindow::showResults() {
   const ViewLayout layout = viewLayout(logic_.view());
   switchingView_ = true;
   zoomInAction_->setVisible(layout.zoomCommandsVisible);
@@ -224,22 +225,20 @@ void MainWindow::showResults(const std::string& entryGiven, bool rebuildsProgram
   palette.setColor(QPalette::Window, fromColour(layout.background));
   client->setPalette(palette);
 
-  if (logic_.tableLines() != shownTable_) {
-    shownTable_ = logic_.tableLines();
+  const ChangeCounts& now = logic_.changes();
+  if (now.table != shown_.table) {
     tableList_->clear();
-    for (const std::string& line : shownTable_) tableList_->addItem(QString::fromStdString(line));
+    for (const std::string& line : logic_.tableLines()) tableList_->addItem(QString::fromStdString(line));
   }
-  if (rebuildsProgram || logic_.programText() != shownProgram_) {
-    shownProgram_ = logic_.programText();
-    programBox_->setPlainText(boxText(shownProgram_));
-  }
+  // A program written afresh replaces whatever was typed into the box.
+  if (now.program != shown_.program) programBox_->setPlainText(boxText(logic_.programText()));
   // Only a command that replaced the entry text (Open Points File) writes it
   // back; otherwise the box keeps exactly what the operator typed.
-  if (logic_.entryText() != entryGiven) entryBox_->setPlainText(boxText(logic_.entryText()));
-
+  if (now.entryText != shown_.entryText) entryBox_->setPlainText(boxText(logic_.entryText()));
   zoomResetAction_->setText(QString::fromStdString(logic_.zoomCaption()));
-  plotWidget_->update();
-  showStatus();
+  if (now.plot != shown_.plot) plotWidget_->update();
+  if (now.status != shown_.status) showStatus();
+  shown_ = now;
 }
 
 void MainWindow::showStatus() {

@@ -21,8 +21,9 @@ class PlotWidget;
 
 /// The main window "Vantrel": the point entry box, the plot area, the offset
 /// table and the CNC program text at their fixed places, one of them shown at a
-/// time, and the menu bar that carries every command. Each command copies the
-/// entry text into the command logic, runs it, and shows what it left behind.
+/// time, and the menu bar that carries every command. Each command hands the
+/// entry text to the command logic when the operator changed it, runs, and
+/// shows what the logic's change counts say changed.
 class MainWindow : public QMainWindow {
   Q_OBJECT
 
@@ -50,12 +51,12 @@ class MainWindow : public QMainWindow {
   void createWorkAreas();
   void createActions();
   void createMenus();
-  /// Runs one command of the logic between copying the entry text in and
-  /// showing the results; `rebuildsProgram` for the commands that write the program box
-  /// afresh, replacing whatever was typed into it.
+  /// Runs one command of the logic between handing it the entry text and
+  /// showing the results.
   template <class Command>
-  void run(Command command, bool rebuildsProgram = false);
-  void showResults(const std::string& entryGiven, bool rebuildsProgram);
+  void run(Command command);
+  /// Shows the view, and whatever changed since the counts shown last.
+  void showResults();
   void showStatus();
   void showTool();
 
@@ -90,8 +91,8 @@ class MainWindow : public QMainWindow {
 
   QPointer<ToolDialog> toolDialog_;
   QString toolRejection_;                ///< what the tool dialog's last commit refused
-  std::vector<std::string> shownTable_;  ///< the table last put into the table list
-  std::string shownProgram_;             ///< the program text last put into the program box
+  ChangeCounts shown_;                   ///< the logic's change counts last shown
+  bool entryEdited_ = false;             ///< the entry box changed since the logic took its text
   bool switchingView_ = false;           ///< set while controls are shown and hidden
   bool commandRunning_ = false;          ///< set from the start to the end of a command
 };

@@ -1,6 +1,5 @@
 #include "view/view_window.h"
 
-#include "geometry/cutter_offset.h"
 #include "job/number_text.h"
 #include "view/path_drawing.h"
 
@@ -51,59 +50,44 @@ void setViewWindow(JobState& job, DrawingSurface& surface) {
   surface.setWindow(cx - halfWidth, cy + halfHeight, cx + halfWidth, cy - halfHeight);
 }
 
-ParseReport replot(JobState& job, std::string_view entryText, DrawingSurface& surface,
-                   OffsetNotes* notes) {
-  const ParseReport report = recalculate(entryText, job, notes);
+void replot(JobState& job, DrawingSurface& surface) {
   setViewWindow(job, surface);
   job.clickPending = 0;
   drawPath(job, surface);
-  return report;
 }
 
-ParseReport zoomIn(JobState& job, std::string_view entryText, DrawingSurface& surface,
-                   OffsetNotes* notes) {
+void zoomIn(JobState& job, DrawingSurface& surface) {
   if (job.zoomFactor < kLargestZoom) job.zoomFactor = static_cast<std::int16_t>(job.zoomFactor * 2);
   job.zoomDirection = kZoomInwards;
-  return replot(job, entryText, surface, notes);
+  replot(job, surface);
 }
 
-ParseReport zoomOut(JobState& job, std::string_view entryText, DrawingSurface& surface,
-                    OffsetNotes* notes) {
+void zoomOut(JobState& job, DrawingSurface& surface) {
   if (job.zoomFactor > 1) job.zoomFactor = static_cast<std::int16_t>(job.zoomFactor / 2);
   job.zoomDirection = kZoomOutwards;
-  return replot(job, entryText, surface, notes);
+  replot(job, surface);
 }
 
-ParseReport zoomReset(JobState& job, std::string_view entryText, DrawingSurface& surface,
-                      OffsetNotes* notes) {
+void zoomReset(JobState& job, DrawingSurface& surface) {
   job.zoomFactor = 1;
-  return replot(job, entryText, surface, notes);
+  replot(job, surface);
 }
 
-std::optional<ParseReport> plotMouseDown(JobState& job, std::string_view entryText,
-                                         DrawingSurface& surface, PlotButton button, float x,
-                                         float y, OffsetNotes* notes) {
-  auto click = [&](std::int16_t direction) {
-    job.clickX = x;
-    job.clickY = y;
-    job.clickPending = 1;
-    job.zoomDirection = direction;
-  };
+void plotMouseDown(JobState& job, DrawingSurface& surface, PlotButton button, float x, float y) {
+  if (!zoomsThePlot(button)) return;
+  job.clickX = x;
+  job.clickY = y;
+  job.clickPending = 1;
   if (button == PlotButton::Left) {
-    click(kZoomInwards);
-    return zoomIn(job, entryText, surface, notes);
+    job.zoomDirection = kZoomInwards;
+    zoomIn(job, surface);
+  } else {
+    job.zoomDirection = kZoomOutwards;
+    zoomOut(job, surface);
   }
-  if (button == PlotButton::Right) {
-    click(kZoomOutwards);
-    return zoomOut(job, entryText, surface, notes);
-  }
-  return std::nullopt;
 }
 
-ParseReport plotFocusGained(JobState& job, std::string_view entryText, DrawingSurface& surface,
-                            OffsetNotes* notes) {
-  return replot(job, entryText, surface, notes);
-}
+void plotFocusGained(JobState& job, DrawingSurface& surface) { replot(job, surface); }
 
 std::string zoomCaption(const JobState& job) { return generalText(job.zoomFactor) + "X"; }
 

@@ -1,11 +1,7 @@
 #pragma once
 
-#include <optional>
 #include <string>
-#include <string_view>
 
-#include "geometry/cutter_offset.h"
-#include "input/point_parser.h"
 #include "job/job_state.h"
 #include "platform/drawing_surface.h"
 
@@ -30,41 +26,37 @@ BaseWindow baseWindowFor(bool metric);
 /// counts as that of the current unit system. Leaves `clickPending` alone.
 void setViewWindow(JobState& job, DrawingSurface& surface);
 
-// Every command below that redraws fills `notes`, when given, with what the
-// recalculation noted about the corners (for the overcut check).
+// The commands below draw the job as it stands: the caller recalculates it first.
+// The window they set depends on the zoom state alone, never on the corners.
 
-/// `replot`: the recalculation of `entryText`, the window (`setViewWindow`),
-/// `clickPending` back to 0, and the drawing (`drawPath`). Returns what the
-/// recalculation's parse found.
-ParseReport replot(JobState& job, std::string_view entryText, DrawingSurface& surface,
-                   OffsetNotes* notes = nullptr);
+/// `replot`: the window (`setViewWindow`), `clickPending` back to 0, and the
+/// drawing (`drawPath`).
+void replot(JobState& job, DrawingSurface& surface);
 
 /// "Zooomm in": doubles a zoom factor below 8, marks the direction inwards and
 /// redraws.
-ParseReport zoomIn(JobState& job, std::string_view entryText, DrawingSurface& surface,
-                   OffsetNotes* notes = nullptr);
+void zoomIn(JobState& job, DrawingSurface& surface);
 /// "Zooomm out": halves a zoom factor above 1, marks the direction outwards and
 /// redraws.
-ParseReport zoomOut(JobState& job, std::string_view entryText, DrawingSurface& surface,
-                    OffsetNotes* notes = nullptr);
+void zoomOut(JobState& job, DrawingSurface& surface);
 /// The "1X" command: zoom factor 1 and a redraw.
-ParseReport zoomReset(JobState& job, std::string_view entryText, DrawingSurface& surface,
-                      OffsetNotes* notes = nullptr);
+void zoomReset(JobState& job, DrawingSurface& surface);
 
 /// Mouse buttons as the plot area reports them.
 enum class PlotButton { Left, Right, Other };
 
+/// Whether a press of `button` in the plot area zooms (the left and right
+/// buttons); a press of any other changes nothing.
+constexpr bool zoomsThePlot(PlotButton button) { return button != PlotButton::Other; }
+
 /// A mouse button pressed in the plot area at (x, y) in drawing units. The left
 /// button records the click and zooms in about it; the right button records the
-/// click and zooms out about the centre of the window shown. Returns the redraw's
-/// parse report, nothing for any other button, which changes nothing.
-std::optional<ParseReport> plotMouseDown(JobState& job, std::string_view entryText,
-                                         DrawingSurface& surface, PlotButton button, float x,
-                                         float y, OffsetNotes* notes = nullptr);
+/// click and zooms out about the centre of the window shown; any other button
+/// changes nothing.
+void plotMouseDown(JobState& job, DrawingSurface& surface, PlotButton button, float x, float y);
 
 /// The plot area took the keyboard focus: a redraw.
-ParseReport plotFocusGained(JobState& job, std::string_view entryText, DrawingSurface& surface,
-                            OffsetNotes* notes = nullptr);
+void plotFocusGained(JobState& job, DrawingSurface& surface);
 
 /// The zoom indicator: the zoom factor's digits and "X" ("1X", "2X", "4X", "8X").
 std::string zoomCaption(const JobState& job);

@@ -19,9 +19,7 @@
 #include "commands/main_window_logic.h"
 #include "input/points_file.h"
 #include "platform/disk_file_system.h"
-#include "support/fake_desktop.h"
-#include "support/recording_printer.h"
-#include "support/recording_surface.h"
+#include "support/desktop_fakes.h"
 #include "support/small_disk.h"
 
 namespace vantrel {
@@ -29,8 +27,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using testing::FakeFileChooser;
-using testing::FixedProgramFolder;
-using testing::RecordingMessageBox;
 
 constexpr const char* kRectangle = "0,0\r\n2,0\r\n2,1\r\n0,1\r\n0,0\r\n";
 
@@ -69,17 +65,16 @@ class VanishingChooser : public FakeFileChooser {
 };
 
 // The main window's commands with the real disk and the other services faked.
-class FailedFilesTest : public ::testing::Test {
+class FailedFilesTest : public ::testing::Test,
+                        protected testing::FakeDesktop<VanishingChooser, DiskFileSystem> {
  protected:
   void SetUp() override {
     std::string pattern = (fs::temp_directory_path() / "vantrel-files-XXXXXX").string();
     ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
     folder_ = pattern;
-    applyStartUpDefaults(job_);
-    window_.load();
-    window_.setEntryText(kRectangle);
-    window_.showPointFile();
-    savedJob_ = pointsFileText(job_);
+    window.setEntryText(kRectangle);
+    window.showPointFile();
+    savedJob_ = pointsFileText(job);
   }
   void TearDown() override {
     std::error_code ignored;
@@ -90,10 +85,10 @@ class FailedFilesTest : public ::testing::Test {
 
   /// The job, the entry text and the view must be as SetUp left them.
   void expectNothingChanged() {
-    EXPECT_EQ(window_.entryText(), kRectangle);
-    EXPECT_EQ(window_.view(), View::PointFile);
-    EXPECT_EQ(job_.pointCount, 5);
-    EXPECT_EQ(pointsFileText(job_), savedJob_);
+    EXPECT_EQ(window.entryText(), kRectangle);
+    EXPECT_EQ(window.view(), View::PointFile);
+    EXPECT_EQ(job.pointCount, 5);
+    EXPECT_EQ(pointsFileText(job), savedJob_);
   }
 
   /// The three save commands.
@@ -108,14 +103,6 @@ class FailedFilesTest : public ::testing::Test {
   }
 
   fs::path folder_;
-  JobState job_;
-  VanishingChooser chooser_;
-  RecordingMessageBox messages_;
-  RecordingPrinter printer_;
-  FixedProgramFolder programFolder_;
-  DiskFileSystem disk_;
-  RecordingSurface plot_;
-  MainWindowLogic window_{job_, {chooser_, messages_, printer_, programFolder_, disk_}, plot_};
   std::string savedJob_;  ///< the job as SetUp computed it, in points file form
 };
 
@@ -139,11 +126,11 @@ TEST_F(FailedFilesTest, SavesThatCannotBeMadeNameTheFileAndTheCauseAndTouchNothi
   for (const SaveCommand& command : saveCommands()) {
     for (const Case& c : cases) {
       SCOPED_TRACE(std::string(command.name) + ", " + c.name);
-      messages_.shown.clear();
-      chooser_.answer(c.target);
-      command.run(window_);
-      ASSERT_EQ(messages_.shown.size(), 1U);
-      EXPECT_EQ(messages_.shown[0], "cannot save \"" + c.target + "\": " + c.cause);
+      messages.shown.clear();
+      chooser.answer(c.target);
+      command.run(window);
+      ASSERT_EQ(messages.shown.size(), 1U);
+      EXPECT_EQ(messages.shown[0], "cannot save \"" + c.target + "\": " + c.cause);
       EXPECT_EQ(tree(folder_), before);
       expectNothingChanged();
     }
@@ -164,11 +151,11 @@ TEST_F(FailedFilesTest, SavesOntoAFullDiskKeepTheOldFileAndLeaveNoTemporaryFile)
   const auto before = tree(disk.folder());
   for (const SaveCommand& command : saveCommands()) {
     SCOPED_TRACE(command.name);
-    messages_.shown.clear();
-    chooser_.answer(target);
-    command.run(window_);
-    ASSERT_EQ(messages_.shown.size(), 1U);
-    EXPECT_EQ(messages_.shown[0],
+    messages.shown.clear();
+    chooser.answer(target);
+    command.run(window);
+    ASSERT_EQ(messages.shown.size(), 1U);
+    EXPECT_EQ(messages.shown[0],
               "cannot save \"" + target + "\": " + errnoText(ENOSPC) + " (the disk is full)");
     EXPECT_EQ(tree(disk.folder()), before);
     expectNothingChanged();
@@ -193,12 +180,12 @@ TEST_F(FailedFilesTest, OpensThatCannotReadKeepTheJobTextAndView) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    messages_.shown.clear();
-    chooser_.vanish = c.vanishes;
-    chooser_.answer(c.chosen);
-    window_.openPointsFile();
-    ASSERT_EQ(messages_.shown.size(), 1U);
-    EXPECT_EQ(messages_.shown[0], "cannot open \"" + c.chosen + "\": " + c.cause);
+    messages.shown.clear();
+    chooser.vanish = c.vanishes;
+    chooser.answer(c.chosen);
+    window.openPointsFile();
+    ASSERT_EQ(messages.shown.size(), 1U);
+    EXPECT_EQ(messages.shown[0], "cannot open \"" + c.chosen + "\": " + c.cause);
     expectNothingChanged();
   }
 }

@@ -20,19 +20,11 @@
 #include "job/number_text.h"
 #include "output/cnc_program.h"
 #include "output/offset_table.h"
-#include "support/fake_desktop.h"
-#include "support/memory_file_system.h"
+#include "support/desktop_fakes.h"
 #include "support/output_checks.h"
-#include "support/recording_printer.h"
-#include "support/recording_surface.h"
 
 namespace vantrel {
 namespace {
-
-using testing::FakeFileChooser;
-using testing::FixedProgramFolder;
-using testing::MemoryFileSystem;
-using testing::RecordingMessageBox;
 
 constexpr const char* kRectangle = "0,0\r\n2,0\r\n2,1\r\n0,1\r\n0,0";
 constexpr std::size_t kTenMegabytes = std::size_t{10} << 20;
@@ -45,11 +37,9 @@ std::string repeated(std::string_view piece, std::size_t bytes) {
 }
 
 // The main window and the tool dialog on one job, every desktop service faked.
-class HostileInputTest : public ::testing::Test {
+class HostileInputTest : public ::testing::Test, protected testing::FakeDesktop<> {
  protected:
   HostileInputTest() {
-    applyStartUpDefaults(job);
-    window.load();
     dialog.load();
     dialog.activate();
   }
@@ -141,14 +131,6 @@ class HostileInputTest : public ::testing::Test {
     EXPECT_TRUE(messages.shown.empty()) << messages.shown.front();
   }
 
-  JobState job;
-  FakeFileChooser chooser;
-  RecordingMessageBox messages;
-  RecordingPrinter printer;
-  FixedProgramFolder folder;
-  MemoryFileSystem files;
-  RecordingSurface plot;
-  MainWindowLogic window{job, {chooser, messages, printer, folder, files}, plot};
   ToolDialogLogic dialog{job};
 };
 

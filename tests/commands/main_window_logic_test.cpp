@@ -2,41 +2,24 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <set>
+
 #include "commands/tool_dialog_logic.h"
 #include "input/points_file.h"
-#include "support/fake_desktop.h"
-#include "support/memory_file_system.h"
-#include "support/recording_printer.h"
-#include "support/recording_surface.h"
+#include "output/cnc_program.h"
+#include "output/compact5_file.h"
+#include "support/desktop_fakes.h"
 
 namespace vantrel {
 namespace {
 
-using testing::FakeFileChooser;
-using testing::FixedProgramFolder;
-using testing::MemoryFileSystem;
-using testing::RecordingMessageBox;
-
 constexpr const char* kRectangle = "0,0\r\n2,0\r\n2,1\r\n0,1\r\n0,0";
 constexpr const char* kProgramFolder = "/opt/vantrel/bin";
 
-// The main window's command logic with every desktop service faked.
-class MainWindowLogicTest : public ::testing::Test {
- protected:
-  MainWindowLogicTest() {
-    applyStartUpDefaults(job);
-    window.load();
-  }
-
-  JobState job;
-  FakeFileChooser chooser;
-  RecordingMessageBox messages;
-  RecordingPrinter printer;
-  FixedProgramFolder folder{kProgramFolder};
-  MemoryFileSystem files;
-  RecordingSurface plot;
-  MainWindowLogic window{job, {chooser, messages, printer, folder, files}, plot};
-};
+// The main window's command logic with every desktop service faked; the program
+// folder is at kProgramFolder.
+class MainWindowLogicTest : public ::testing::Test, protected testing::FakeDesktop<> {};
 
 TEST_F(MainWindowLogicTest, LoadShowsEditPointsAtOneX) {
   EXPECT_EQ(window.view(), View::EditPoints);
@@ -46,41 +29,60 @@ TEST_F(MainWindowLogicTest, LoadShowsEditPointsAtOneX) {
   EXPECT_TRUE(plot.calls().empty());
 }
 
-TEST_F(MainWindowLogicTest, EachViewHasItsControlsAndColour) {
+// The layouts are there to show one work area at a time: the one that the
+// view's command has just filled.
+TEST_F(MainWindowLogicTest, EachViewShowsOnlyTheWorkAreaItsCommandFills) {
   struct Case {
     const char* name;
     void (MainWindowLogic::*command)();
     View view;
-    ViewLayout layout;
+    bool ViewLayout::*area;
+    unsigned ChangeCounts::*filled;  ///< null: the area shows the operator's own text
   };
   const Case cases[] = {
-      {"Edit Points", &MainWindowLogic::showEditPoints, View::EditPoints,
-       {true, false, false, false, false, 8421504}},
-      {"Path", &MainWindowLogic::showPath, View::Path, {false, true, false, false, true, 32768}},
-      {"Point File", &MainWindowLogic::showPointFile, View::PointFile,
-       {false, false, true, false, false, 16512}},
+      {"Path", &MainWindowLogic::showPath, View::Path, &ViewLayout::plotVisible, &ChangeCounts::plot},
+      {"Point File", &MainWindowLogic::showPointFile, View::PointFile, &ViewLayout::tableVisible,
+       &ChangeCounts::table},
       {"CNC Program", &MainWindowLogic::showCncProgram, View::CncProgram,
-       {false, false, false, true, false, 8470656}},
+       &ViewLayout::programVisible, &ChangeCounts::program},
+      {"Edit Points", &MainWindowLogic::showEditPoints, View::EditPoints, &ViewLayout::entryVisible,
+       nullptr},
   };
+  constexpr bool ViewLayout::*kAreas[] = {&ViewLayout::entryVisible, &ViewLayout::plotVisible,
+                                          &ViewLayout::tableVisible, &ViewLayout::programVisible};
+  constexpr unsigned ChangeCounts::*kFilled[] = {&ChangeCounts::plot, &ChangeCounts::table,
+                                                 &ChangeCounts::program, &ChangeCounts::entryText};
+  window.setEntryText(kRectangle);
+  std::set<Colour> backgrounds;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
+    const ChangeCounts before = window.changes();
     (window.*c.command)();
     EXPECT_EQ(window.view(), c.view);
-    ViewLayout layout = viewLayout(window.view());
-    EXPECT_EQ(layout.entryVisible, c.layout.entryVisible);
-    EXPECT_EQ(layout.plotVisible, c.layout.plotVisible);
-    EXPECT_EQ(layout.tableVisible, c.layout.tableVisible);
-    EXPECT_EQ(layout.programVisible, c.layout.programVisible);
-    EXPECT_EQ(layout.zoomCommandsVisible, c.layout.zoomCommandsVisible);
-    EXPECT_EQ(layout.background, c.layout.background);
+    const ViewLayout layout = viewLayout(window.view());
+    for (bool ViewLayout::*area : kAreas) EXPECT_EQ(layout.*area, area == c.area);
+    EXPECT_EQ(layout.zoomCommandsVisible, c.view == View::Path);
+    for (unsigned ChangeCounts::*filled : kFilled) {
+      EXPECT_EQ(window.changes().*filled != before.*filled, filled == c.filled);
+    }
+    backgrounds.insert(layout.background);
   }
+  EXPECT_EQ(backgrounds.size(), 4U);
 }
 
 TEST_F(MainWindowLogicTest, TableAndProgramViewsRecalculateFromTheCurrentText) {
   window.setEntryText(kRectangle);
   window.showPointFile();
   ASSERT_EQ(window.tableLines().size(), 6U);
+  EXPECT_EQ(window.tableLines()[0], "X-Corner  Y-Corner  X-Offset   Y-Offset   X-Cutter   Y-Cutter");
   EXPECT_EQ(window.tableLines()[2], "  2.0000,    .0000,   -.2500,    .2500,   1.7500,    .2500");
+  window.showCncProgram();
+  EXPECT_EQ(window.programText(),
+            "G20 G40 G80 G90\r\nG92 X0 Y0 Z0\r\nS1200\r\nG00 Z0.2\r\nM03 F15\r\n"
+            "G00 X0.2500 Y0.2500 Z0.2\r\nG01 X0.2500 Y0.2500 Z-0.2\r\n"
+            "G01 X1.7500 Y0.2500 Z-0.2\r\nG01 X1.7500 Y0.7500 Z-0.2\r\n"
+            "G01 X0.2500 Y0.7500 Z-0.2\r\nG01 X0.2500 Y0.2500 Z-0.2\r\n"
+            "G00 Z 0.2\r\nG00 X0.0000 Y0.0000 Z 0.2\r\nM30\r\n");
 
   window.setEntryText("1,1\r\n3,1");
   window.showCncProgram();
@@ -170,14 +172,18 @@ TEST_F(MainWindowLogicTest, CncAndCompact5SavesUseTheirDialogs) {
 TEST_F(MainWindowLogicTest, CancelledDialogsTouchNoFileAndChangeNothing) {
   files.files["/jobs/keep.scb"] = "precious";
   window.setEntryText(kRectangle);
-  for (void (MainWindowLogic::*command)() :
-       {&MainWindowLogic::savePointsFile, &MainWindowLogic::saveCncFile, &MainWindowLogic::saveCompact5File,
-        &MainWindowLogic::openPointsFile}) {
+  using Command = void (MainWindowLogic::*)();
+  for (Command command : {Command{&MainWindowLogic::savePointsFile}, Command{&MainWindowLogic::saveCncFile},
+                          Command{&MainWindowLogic::saveCompact5File},
+                          Command{&MainWindowLogic::openPointsFile}}) {
     chooser.cancel();
     (window.*command)();
   }
+  EXPECT_EQ(chooser.questions.size(), 4U);
   EXPECT_EQ(files.files.size(), 1U);
   EXPECT_EQ(files.files["/jobs/keep.scb"], "precious");
+  EXPECT_TRUE(files.writtenPaths.empty());
+  EXPECT_TRUE(files.readPaths.empty());
   EXPECT_TRUE(messages.shown.empty());
   EXPECT_EQ(window.entryText(), kRectangle);
   EXPECT_EQ(window.view(), View::EditPoints);
@@ -216,9 +222,13 @@ TEST_F(MainWindowLogicTest, PrintoutsGoToThePrinterAndFailuresAreShown) {
   window.printPointFile();
   std::vector<std::string> lines = printer.printedLines();
   ASSERT_EQ(lines.size(), 12U);
+  EXPECT_EQ(lines[3], "   .0000,    .0000,    .2500,    .2500,    .2500,    .2500");
   EXPECT_EQ(lines[8], "Diameter of Tool= 0.5 ");
   EXPECT_EQ(lines[11], "Offset Left");
+  window.printCncProgram();
+  EXPECT_EQ(printer.printedLines().back(), "M30");
 
+  ASSERT_TRUE(messages.shown.empty()) << messages.shown[0];
   printer.failEndDocument("no printer is available");
   window.printCncProgram();
   ASSERT_EQ(messages.shown.size(), 1U);
@@ -261,6 +271,128 @@ TEST_F(MainWindowLogicTest, OvercutCheckFollowsEveryRecalculationAndChangesNoOut
   window.zoomIn();
   EXPECT_EQ(window.notice(), "");
   EXPECT_EQ(window.noticeDetails(), "");
+}
+
+TEST_F(MainWindowLogicTest, APointsFileNamedWithoutItsDialogOpensAsOpenPointsFileDoes) {
+  files.files["/jobs/two.scb"] =
+      " 2 \r\n 0 , 0 \r\n 2.5 ,-1 \r\n-1 \r\n 0.5 \r\n 0.25 \r\n 1200 \r\n 15 \r\nFalse\r\n";
+  window.openNamedPointsFile("/jobs/two.scb");
+  EXPECT_TRUE(messages.shown.empty()) << messages.shown[0];
+  EXPECT_TRUE(chooser.questions.empty());  // no dialog: the name was given
+  EXPECT_EQ(window.entryText(), "0,0\r\n2.5,-1\r\n");
+  EXPECT_EQ(window.view(), View::Path);
+  EXPECT_EQ(job.pointCount, 2);
+
+  window.openNamedPointsFile("/jobs/missing.scb");
+  ASSERT_EQ(messages.shown.size(), 1U);
+  EXPECT_NE(messages.shown[0].find("missing.scb"), std::string::npos) << messages.shown[0];
+  EXPECT_EQ(job.pointCount, 2);
+  EXPECT_EQ(window.entryText(), "0,0\r\n2.5,-1\r\n");
+}
+
+// The operations under the file commands take their path and return their
+// failure; only the dialog commands show it.
+TEST_F(MainWindowLogicTest, FileOperationsOnAPathReturnTheirFailureAndShowNothing) {
+  window.setEntryText(kRectangle);
+  window.rebuildProgram();
+  ASSERT_TRUE(window.savePointsFile("/jobs/rect.scb").ok());
+  ASSERT_TRUE(window.saveCncFile("/out/rect.nc").ok());
+  ASSERT_TRUE(window.saveCompact5File("/out/rect.lnc").ok());
+  EXPECT_EQ(files.files["/jobs/rect.scb"], pointsFileText(job));
+  EXPECT_EQ(files.files["/out/rect.nc"], cncFileBytes(window.programText()));
+  EXPECT_EQ(files.files["/out/rect.lnc"], compact5File(job));
+  EXPECT_TRUE(chooser.questions.empty());
+
+  files.files["/jobs/bad.scb"] = " 2 \r\n 0 , 0 \r\n 1 , x \r\n";
+  const Status damaged = window.openPointsFile("/jobs/bad.scb");
+  ASSERT_FALSE(damaged.ok());
+  EXPECT_EQ(damaged.error().rfind("cannot open \"/jobs/bad.scb\": ", 0), 0U) << damaged.error();
+  const Status missing = window.openPointsFile("/jobs/missing.scb");
+  ASSERT_FALSE(missing.ok());
+  EXPECT_NE(missing.error().find("missing.scb"), std::string::npos) << missing.error();
+  files.failWritesWith("cannot save \"/full/x.nc\": No space left on device");
+  EXPECT_EQ(window.saveCncFile("/full/x.nc").error(),
+            "cannot save \"/full/x.nc\": No space left on device");
+  EXPECT_TRUE(messages.shown.empty());
+  EXPECT_EQ(window.view(), View::EditPoints);
+  EXPECT_EQ(window.entryText(), kRectangle);
+
+  files.clearFailures();
+  ASSERT_TRUE(window.openPointsFile("/jobs/rect.scb").ok());
+  EXPECT_EQ(window.view(), View::Path);
+  EXPECT_EQ(window.entryText(), "0,0\r\n2,0\r\n2,1\r\n0,1\r\n0,0\r\n");
+}
+
+// What each command changed, as the window learns it from the change counts.
+TEST_F(MainWindowLogicTest, ChangeCountsNameExactlyWhatEachCommandChanged) {
+  struct Changed {
+    bool entryText, table, program, plot, status;
+  };
+  struct Case {
+    const char* name;
+    std::function<void(MainWindowLogic&)> command;
+    Changed changed;
+  };
+  files.files["/jobs/other.scb"] = " 2 \r\n 0 , 0 \r\n 3 , 0 \r\n-1 \r\n 0.5 \r\n 0.25 \r\n 1200 \r\n 15 \r\nFalse\r\n";
+  const Case cases[] = {
+      {"typing", [](MainWindowLogic& w) { w.setEntryText(kRectangle); }, {false, false, false, false, false}},
+      {"Edit Points", &MainWindowLogic::showEditPoints, {false, false, false, false, false}},
+      {"recalculation", &MainWindowLogic::recalculate, {false, false, false, false, true}},
+      {"hidden parse", &MainWindowLogic::parseEntry, {false, false, false, false, true}},
+      {"Point File", &MainWindowLogic::showPointFile, {false, true, false, false, true}},
+      {"Point File again, same table", &MainWindowLogic::showPointFile, {false, false, false, false, true}},
+      {"Print Point File, same table", &MainWindowLogic::printPointFile, {false, false, false, false, true}},
+      {"CNC Program", &MainWindowLogic::showCncProgram, {false, false, true, false, true}},
+      {"CNC Program again: written afresh", &MainWindowLogic::showCncProgram, {false, false, true, false, true}},
+      {"Print CNC Program", &MainWindowLogic::printCncProgram, {false, false, true, false, true}},
+      {"Save CNC File, cancelled", [](MainWindowLogic& w) { w.saveCncFile(); }, {false, false, true, false, true}},
+      {"Save Points File, cancelled", [](MainWindowLogic& w) { w.savePointsFile(); }, {false, false, false, false, true}},
+      {"Path", &MainWindowLogic::showPath, {false, false, false, true, true}},
+      {"zoom in", &MainWindowLogic::zoomIn, {false, false, false, true, true}},
+      {"zoom out", &MainWindowLogic::zoomOut, {false, false, false, true, true}},
+      {"1X", &MainWindowLogic::zoomReset, {false, false, false, true, true}},
+      {"left click", [](MainWindowLogic& w) { w.plotMouseDown(PlotButton::Left, 3, 2); },
+       {false, false, false, true, true}},
+      {"middle click", [](MainWindowLogic& w) { w.plotMouseDown(PlotButton::Other, 3, 2); },
+       {false, false, false, false, false}},
+      {"focus", &MainWindowLogic::plotFocusGained, {false, false, false, true, true}},
+      {"a points file that fails to open", [](MainWindowLogic& w) { (void)w.openPointsFile("/none"); },
+       {false, false, false, false, false}},
+      {"a points file with another path",
+       [](MainWindowLogic& w) { ASSERT_TRUE(w.openPointsFile("/jobs/other.scb").ok()); },
+       {true, false, false, true, true}},
+      {"the same points file again",
+       [](MainWindowLogic& w) { ASSERT_TRUE(w.openPointsFile("/jobs/other.scb").ok()); },
+       {false, false, false, true, true}},
+      {"Point File of the opened path", &MainWindowLogic::showPointFile, {false, true, false, false, true}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const ChangeCounts before = window.changes();
+    c.command(window);
+    const ChangeCounts& after = window.changes();
+    EXPECT_EQ(after.entryText != before.entryText, c.changed.entryText);
+    EXPECT_EQ(after.table != before.table, c.changed.table);
+    EXPECT_EQ(after.program != before.program, c.changed.program);
+    EXPECT_EQ(after.plot != before.plot, c.changed.plot);
+    EXPECT_EQ(after.status != before.status, c.changed.status);
+  }
+}
+
+TEST_F(MainWindowLogicTest, EachRedrawRecalculatesTheCurrentTextOnceAndDrawsIt) {
+  window.setEntryText(kRectangle);
+  window.zoomReset();
+  EXPECT_EQ(window.lastParse().pointCount, 5);
+  EXPECT_EQ(job.pointCount, 5);
+  EXPECT_DOUBLE_EQ(job.points.cutterX[2], job.points.cornerX[2] + job.points.offsetX[2]);
+  ASSERT_FALSE(plot.calls().empty());
+  EXPECT_EQ(plot.calls()[0].kind, DrawCall::Kind::SetWindow);
+  // A changed text is what the next redraw draws, in every redraw command.
+  window.setEntryText("0,0\r\n3,0");
+  window.plotFocusGained();
+  EXPECT_EQ(window.lastParse().pointCount, 2);
+  EXPECT_EQ(job.pointCount, 2);
+  EXPECT_DOUBLE_EQ(job.points.cornerX[2], 3);
 }
 
 }  // namespace

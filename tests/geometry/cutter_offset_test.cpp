@@ -14,6 +14,8 @@
 namespace vantrel {
 namespace {
 
+using testing::computeFrom;
+
 // The reference values are given to 9 decimals.
 constexpr double kNineDecimals = 5e-10;
 
@@ -116,8 +118,8 @@ TEST(ComputeOffsets, ClosingCornerRepeatsTheFirstToolCentre) {
 TEST(ComputeOffsets, SinglePointReadsTheSecondSlotOfAnEarlierList) {
   JobState job;
   applyStartUpDefaults(job);
-  recalculate("9,9\r\n3,1\r\n", job);
-  recalculate("1,1", job);
+  computeFrom("9,9\r\n3,1\r\n", job);
+  computeFrom("1,1", job);
   // Incoming from slot 0 (the origin), outgoing towards the stale slot 2 (3,1).
   EXPECT_NEAR(job.points.offsetX[1], -0.103553323, kNineDecimals);
   EXPECT_NEAR(job.points.offsetY[1], 0.250000068, kNineDecimals);
@@ -127,9 +129,9 @@ TEST(ComputeOffsets, SinglePointReadsTheSecondSlotOfAnEarlierList) {
 TEST(ComputeOffsets, NoPointsWritesNothing) {
   JobState job;
   applyStartUpDefaults(job);
-  recalculate(kRectangleEntry, job);
+  computeFrom(kRectangleEntry, job);
   const JobState before = job;
-  recalculate("", job);
+  computeFrom("", job);
   EXPECT_EQ(job.pointCount, 0);
   for (int i = 0; i < kPointSlots; ++i) {
     SCOPED_TRACE(i);
@@ -142,9 +144,9 @@ TEST(ComputeOffsets, NoPointsWritesNothing) {
 TEST(ComputeOffsets, SlotsAbovePointCountAreLeftUntouched) {
   JobState job;
   applyStartUpDefaults(job);
-  recalculate("0,0\r\n5,0\r\n5,5\r\n0,5\r\n-3,2", job);
+  computeFrom("0,0\r\n5,0\r\n5,5\r\n0,5\r\n-3,2", job);
   const JobState before = job;
-  recalculate("1,1\r\n2,2\r\n3,1", job);
+  computeFrom("1,1\r\n2,2\r\n3,1", job);
   for (int i = 4; i <= 5; ++i) {
     SCOPED_TRACE(i);
     EXPECT_EQ(job.points.offsetX[i], before.points.offsetX[i]);
@@ -254,18 +256,6 @@ TEST(ComputeOffsets, ExtremeCoordinatesGiveFiniteResults) {
     EXPECT_TRUE(std::isfinite(job.points.cutterX[i]));
     EXPECT_TRUE(std::isfinite(job.points.cutterY[i]));
   }
-}
-
-TEST(Recalculate, ComputesTheFirstTwoHundredCornersAndReportsTheRest) {
-  std::string text;
-  for (int k = 0; k < 230; ++k) text += std::to_string(k) + "," + std::to_string(k % 3) + "\r\n";
-  JobState job;
-  applyStartUpDefaults(job);
-  const ParseReport report = recalculate(text, job);
-  EXPECT_EQ(report.pointCount, 200);
-  EXPECT_EQ(report.linesLeftOut, 30U);
-  EXPECT_TRUE(job.points.cutterX.written(200));
-  EXPECT_EQ(job.points.cutterX[200], job.points.cornerX[200] + job.points.offsetX[200]);
 }
 
 }  // namespace

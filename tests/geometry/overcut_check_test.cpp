@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "geometry/cutter_offset.h"
+#include "input/point_parser.h"
 #include "support/sample_jobs.h"
 
 namespace vantrel {
@@ -42,7 +43,8 @@ Checked check(std::string_view text, std::int16_t side, float radius = 0.25F) {
   applyStartUpDefaults(c.job);
   c.job.offsetSide = side;
   c.job.toolRadius = radius;
-  recalculate(entry, c.job, &c.notes);
+  fetchum(entry, c.job);
+  c.notes = computeOffsets(c.job);
   c.findings = checkOvercut(c.job, c.notes);
   return c;
 }
@@ -265,11 +267,12 @@ TEST(CheckOvercut, WithoutACuttingToolReportsOnlyThePath) {
 TEST(CheckOvercut, ClampNotesComeFromTheLatestRecalculation) {
   JobState job;
   applyStartUpDefaults(job);
-  OffsetNotes notes;
-  recalculate("0,0\r\n2,0\r\n1,0", job, &notes);
+  fetchum("0,0\r\n2,0\r\n1,0", job);
+  OffsetNotes notes = computeOffsets(job);
   EXPECT_TRUE(notes.clamped.test(2));
   EXPECT_EQ(notes.clamped.count(), 1U);
-  recalculate(testing::kOpenCornerEntry, job, &notes);
+  fetchum(testing::kOpenCornerEntry, job);
+  notes = computeOffsets(job);
   EXPECT_TRUE(notes.clamped.none());
   EXPECT_TRUE(checkOvercut(job, notes).empty());
 }

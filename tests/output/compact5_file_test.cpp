@@ -80,7 +80,7 @@ TEST(Compact5File, FreshJobWithNoPointsReadsTheEmptySlotOneForItsOriginLine) {
 
 TEST(Compact5File, NoPointsAfterAnEarlierJobTakesTheOriginFromItsSlotOne) {
   JobState job = rectangleJob();
-  recalculate("", job);
+  testing::computeFrom("", job);
   ASSERT_EQ(job.pointCount, 0);
   const std::vector<std::string> lines = splitCrLfLines(compact5File(job));
   EXPECT_EQ(lines[2], "0,92,-1,250,0,250,0,0,0");

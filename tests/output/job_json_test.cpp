@@ -296,7 +296,7 @@ TEST(JobJson, ReadsBackToTheSameJobBitForBit) {
   metricRight.feedRate = -0.0F;
 
   JobState afterLongerJob = rectangleJob();
-  recalculate(kOpenCornerEntry, afterLongerJob);
+  testing::computeFrom(kOpenCornerEntry, afterLongerJob);
 
   struct Case {
     const char* name;

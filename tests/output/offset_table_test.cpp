@@ -49,7 +49,7 @@ TEST(Makelist, NoPointsGivesTheHeaderAlone) {
 
 TEST(Makelist, SlotsAbovePointCountFromAnEarlierJobAreNotListed) {
   JobState job = rectangleJob();
-  recalculate(kOpenCornerEntry, job);
+  testing::computeFrom(kOpenCornerEntry, job);
   ASSERT_EQ(job.pointCount, 3);
   EXPECT_EQ(offsetTableLines(job).size(), 4u);
 }

@@ -1,14 +1,20 @@
 #include "support/sample_jobs.h"
 
 #include "geometry/cutter_offset.h"
+#include "input/point_parser.h"
 
 namespace vantrel::testing {
+
+void computeFrom(std::string_view entryText, JobState& job) {
+  fetchum(entryText, job);
+  computeOffsets(job);
+}
 
 JobState computedJob(std::string_view entryText, std::int16_t side) {
   JobState job;
   applyStartUpDefaults(job);
   job.offsetSide = side;
-  recalculate(entryText, job);
+  computeFrom(entryText, job);
   return job;
 }
 

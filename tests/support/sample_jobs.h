@@ -31,6 +31,10 @@ inline constexpr std::string_view kTwoCornerEntry = "0,0\r\n2.5,-1\r\n";
 inline constexpr std::string_view kTwoCornerPointsFile =
     " 2 \r\n 0 , 0 \r\n 2.5 ,-1 \r\n-1 \r\n 0.5 \r\n 0.25 \r\n 1200 \r\n 15 \r\nFalse\r\n";
 
+/// Reads the corners of `entryText` into `job`, then places the tool centres:
+/// the recalculation, for tests below the command layer.
+void computeFrom(std::string_view entryText, JobState& job);
+
 /// A job with the start-up settings on `side`, recalculated from `entryText`.
 JobState computedJob(std::string_view entryText, std::int16_t side = kOffsetLeft);
 

@@ -19,9 +19,7 @@
 #include <ostream>
 #include <string>
 
-#include "support/fake_desktop.h"
-#include "support/memory_file_system.h"
-#include "support/recording_printer.h"
+#include "support/desktop_fakes.h"
 #include "ui/main_window.h"
 #include "ui/tool_dialog.h"
 #include "ui/plot_widget.h"
@@ -36,10 +34,8 @@ namespace vantrel::testing {
 
 /// A main window on the start-up job with recording fakes for every service,
 /// shown and active, and helpers to drive it as the operator does.
-class DesktopTest : public ::testing::Test {
+class DesktopTest : public ::testing::Test, protected DesktopFakes<> {
  protected:
-  DesktopTest() { applyStartUpDefaults(job); }
-
   void SetUp() override { open(files); }
 
   /// Opens the window anew on `fileSystem` (the memory fake, or a real disk) and
@@ -120,12 +116,6 @@ class DesktopTest : public ::testing::Test {
   /// Leaves the dialog for the main window, as a click into it does.
   void backToMainWindow() const { activate(mainWindow.get()); }
 
-  JobState job;
-  FakeFileChooser chooser;
-  RecordingMessageBox messages;
-  RecordingPrinter printer;
-  FixedProgramFolder folder;
-  MemoryFileSystem files;
   std::unique_ptr<MainWindow> mainWindow;
 };
 

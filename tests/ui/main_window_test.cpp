@@ -8,12 +8,14 @@
 #include <QMenu>
 #include <QStatusTipEvent>
 #include <QTemporaryDir>
+#include <QTextCursor>
 #include <functional>
 #include <optional>
 #include <string_view>
 #include <vector>
 
 #include "desktop_fixture.h"
+#include "output/cnc_program.h"
 #include "platform/disk_file_system.h"
 
 namespace vantrel::testing {
@@ -151,12 +153,10 @@ TEST_F(MainWindowTest, PointFileAndCncProgramRecalculateTheTypedText) {
   EXPECT_EQ(table[2], QString("  2.0000,    .0000,   -.2500,    .2500,   1.7500,    .2500"));
 
   choose("cn");
+  // The box shows the program of the typed job, its lines ended as a box ends them.
   EXPECT_EQ(programBox()->toPlainText(),
-            QString("G20 G40 G80 G90\nG92 X0 Y0 Z0\nS1200\nG00 Z0.2\nM03 F15\n"
-                    "G00 X0.2500 Y0.2500 Z0.2\nG01 X0.2500 Y0.2500 Z-0.2\n"
-                    "G01 X1.7500 Y0.2500 Z-0.2\nG01 X1.7500 Y0.7500 Z-0.2\n"
-                    "G01 X0.2500 Y0.7500 Z-0.2\nG01 X0.2500 Y0.2500 Z-0.2\n"
-                    "G00 Z 0.2\nG00 X0.0000 Y0.0000 Z 0.2\nM30\n"));
+            QString::fromStdString(cncProgram(job)).replace(QLatin1String("\r\n"), QLatin1String("\n")));
+  EXPECT_THAT(programBox()->toPlainText().toStdString(), HasSubstr("\nG01 X1.7500 Y0.7500 Z-0.2\n"));
 
   // A changed entry text is read again by the next of these commands, and the
   // Edit Points view shows it exactly as typed.
@@ -176,6 +176,45 @@ TEST_F(MainWindowTest, CncProgramViewReplacesTextTypedIntoIt) {
   QTest::keyClicks(programBox(), "G99");
   choose("cn");
   EXPECT_EQ(programBox()->toPlainText(), program);
+}
+
+TEST_F(MainWindowTest, OnlyWhatACommandChangedIsWrittenIntoTheWorkAreas) {
+  typeRectangle();
+  // The entry box is written only when a command replaced its text: the cursor
+  // stays where the operator left it.
+  QTextCursor cursor = entryBox()->textCursor();
+  cursor.setPosition(3);
+  entryBox()->setTextCursor(cursor);
+  choose("ca");
+  choose("ep");
+  EXPECT_EQ(entryBox()->textCursor().position(), 3);
+
+  // The same table again keeps the row the operator selected; a changed one is shown.
+  choose("pf");
+  tableList()->setCurrentRow(2);
+  choose("pf");
+  EXPECT_EQ(tableList()->currentRow(), 2);
+  choose("ep");
+  entryBox()->moveCursor(QTextCursor::End);
+  typeLines({"3,0"});
+  choose("pf");
+  EXPECT_EQ(tableList()->count(), 7);
+  EXPECT_EQ(tableList()->item(6)->text().left(8), QString("  3.0000"));
+}
+
+TEST_F(MainWindowTest, TextTypedAfterAnOpenReachesTheNextCommand) {
+  files.files["/jobs/two.scb"] =
+      " 2 \r\n 0 , 0 \r\n 2.5 ,-1 \r\n-1 \r\n 0.5 \r\n 0.25 \r\n 1200 \r\n 15 \r\nFalse\r\n";
+  typeRectangle();
+  chooser.answer("/jobs/two.scb");
+  choose("opf");
+  ASSERT_EQ(entryBox()->toPlainText(), QString("0,0\n2.5,-1\n"));
+  choose("ep");
+  entryBox()->moveCursor(QTextCursor::End);
+  typeLines({"4,4"});
+  choose("pf");
+  EXPECT_EQ(job.pointCount, 3);
+  EXPECT_EQ(tableList()->count(), 4);
 }
 
 TEST_F(MainWindowTest, PathViewAlwaysStartsAtOneXAndShowsTheDrawing) {

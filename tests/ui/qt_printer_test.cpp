@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "geometry/cutter_offset.h"
+#include "commands/recalculation.h"
 #include "output/offset_table.h"
 
 namespace vantrel {

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "geometry/cutter_offset.h"
+#include "input/point_parser.h"
 #include "support/recording_surface.h"
 #include "view/raster_surface.h"
 #include "view/view_window.h"
@@ -149,7 +150,8 @@ TEST(PathDrawing, SegmentOf1Point9GetsTwelveCirclesAThirdOfTheDiameterApartThenT
 TEST(PathDrawing, EachToolSegmentStartsAtThePreviousToolCentre) {
   JobState job;
   applyStartUpDefaults(job);
-  recalculate("0,0\r\n2,0\r\n2,1\r\n0,1\r\n0,0\r\n", job);
+  fetchum("0,0\r\n2,0\r\n2,1\r\n0,1\r\n0,0\r\n", job);
+  computeOffsets(job);
   const RecordingSurface surface = recorded(job);
   const std::vector<DrawCall> tool = toolPathCalls(surface);
   int segment = 1;
@@ -419,7 +421,8 @@ TEST_F(CircleCulling, EngravingPassesGiveTheSamePictureAsEveryCircle) {
       entry +=
           (k % 2 == 0 ? "0," : std::to_string(c.width) + ",") + std::to_string(c.rise * k) + "\r\n";
     }
-    recalculate(entry, job);
+    fetchum(entry, job);
+    computeOffsets(job);
     ASSERT_EQ(job.pointCount, c.corners);
     const BaseWindow base = baseWindowFor(true);
     const double hx = (base.right - base.left) / 2.0 / c.zoom;

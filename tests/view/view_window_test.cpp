@@ -3,10 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <initializer_list>
+#include <utility>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "geometry/cutter_offset.h"
+#include "input/point_parser.h"
 #include "support/recording_surface.h"
 
 namespace vantrel {
@@ -19,11 +23,14 @@ struct Corners {
 };
 
 // The job and the plot area as the main window holds them after it loaded: the
-// start-up settings and zoom factor 1, with no redraw yet.
+// start-up settings and zoom factor 1, with no redraw yet; the rectangle's tool
+// centres computed, as the command logic computes them before every redraw.
 struct Plot {
   Plot() {
     applyStartUpDefaults(job);
     job.zoomFactor = 1;
+    fetchum(kRectangleEntry, job);
+    computeOffsets(job);
   }
 
   // The corners of the last window set, if any call since `forget` set one.
@@ -37,13 +44,11 @@ struct Plot {
     return found;
   }
 
-  void zoomIn() { vantrel::zoomIn(job, kRectangleEntry, surface); }
-  void zoomOut() { vantrel::zoomOut(job, kRectangleEntry, surface); }
-  void reset() { zoomReset(job, kRectangleEntry, surface); }
-  void click(PlotButton button, float x, float y) {
-    plotMouseDown(job, kRectangleEntry, surface, button, x, y);
-  }
-  void focus() { plotFocusGained(job, kRectangleEntry, surface); }
+  void zoomIn() { vantrel::zoomIn(job, surface); }
+  void zoomOut() { vantrel::zoomOut(job, surface); }
+  void reset() { zoomReset(job, surface); }
+  void click(PlotButton button, float x, float y) { plotMouseDown(job, surface, button, x, y); }
+  void focus() { plotFocusGained(job, surface); }
 
   JobState job;
   RecordingSurface surface;
@@ -232,7 +237,7 @@ TEST(ViewWindow, ZoomedRedrawWithNoDirectionLeavesTheWindowAlone) {
   plot.reset();
   plot.job.zoomFactor = 2;  // a state the commands never produce
   plot.surface.forget();
-  replot(plot.job, kRectangleEntry, plot.surface);
+  replot(plot.job, plot.surface);
   EXPECT_FALSE(plot.lastWindow().has_value());
   EXPECT_EQ(plot.surface.count(DrawCall::Kind::Clear), 1u);  // it still draws
 }
@@ -254,7 +259,8 @@ TEST(ZoomCommands, MiddleButtonChangesNothing) {
   plot.click(PlotButton::Left, 3, 2);
   const JobState before = plot.job;
   plot.surface.forget();
-  EXPECT_FALSE(plotMouseDown(plot.job, kRectangleEntry, plot.surface, PlotButton::Other, 7, 5));
+  EXPECT_FALSE(zoomsThePlot(PlotButton::Other));
+  plotMouseDown(plot.job, plot.surface, PlotButton::Other, 7, 5);
   EXPECT_TRUE(plot.surface.calls().empty());
   EXPECT_EQ(plot.job.zoomFactor, before.zoomFactor);
   EXPECT_EQ(plot.job.zoomDirection, before.zoomDirection);
@@ -298,17 +304,30 @@ TEST(ZoomCommands, FactorMovesByDoublingAndHalvingWithinOneToEight) {
             (std::vector<std::string>{"2X", "4X", "8X", "8X", "4X", "2X", "1X", "1X", "1X"}));
 }
 
-TEST(ZoomCommands, EachRedrawRecalculatesAndReportsTheParse) {
-  Plot plot;
-  const ParseReport report = zoomReset(plot.job, kRectangleEntry, plot.surface);
-  EXPECT_EQ(report.pointCount, 5);
-  EXPECT_EQ(plot.job.pointCount, 5);
-  EXPECT_DOUBLE_EQ(plot.job.points.cutterX[2],
-                   plot.job.points.cornerX[2] + plot.job.points.offsetX[2]);
-  // A redraw draws the whole picture again, window first.
-  ASSERT_FALSE(plot.surface.calls().empty());
-  EXPECT_EQ(plot.surface.calls()[0].kind, DrawCall::Kind::SetWindow);
-  EXPECT_EQ(plot.surface.calls()[1].kind, DrawCall::Kind::Clear);
+TEST(ZoomCommands, EachRedrawDrawsTheJobAsComputedAndChangesNoPoint) {
+  for (const auto& [name, command] : std::initializer_list<std::pair<const char*, std::function<void(Plot&)>>>{
+           {"replot", [](Plot& p) { replot(p.job, p.surface); }},
+           {"zoom in", [](Plot& p) { p.zoomIn(); }},
+           {"zoom out", [](Plot& p) { p.zoomOut(); }},
+           {"reset", [](Plot& p) { p.reset(); }},
+           {"click", [](Plot& p) { p.click(PlotButton::Left, 3, 2); }},
+           {"focus", [](Plot& p) { p.focus(); }}}) {
+    SCOPED_TRACE(name);
+    Plot plot;
+    // Corners the entry text never had: the redraw must draw these, not parse.
+    plot.job.points.cornerX.set(2, 4);
+    plot.job.points.cutterX.set(2, 3.75);
+    const PointTable points = plot.job.points;
+    command(plot);
+    EXPECT_EQ(plot.job.pointCount, 5);
+    EXPECT_EQ(plot.job.points.cornerX[2], points.cornerX[2]);
+    EXPECT_EQ(plot.job.points.cutterX[2], points.cutterX[2]);
+    EXPECT_EQ(plot.job.points.cutterY[3], points.cutterY[3]);
+    // A redraw draws the whole picture again, window first.
+    ASSERT_GE(plot.surface.calls().size(), 2U);
+    EXPECT_EQ(plot.surface.calls()[0].kind, DrawCall::Kind::SetWindow);
+    EXPECT_EQ(plot.surface.calls()[1].kind, DrawCall::Kind::Clear);
+  }
 }
 
 }  // namespace

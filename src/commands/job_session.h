@@ -1,0 +1,124 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "commands/recalculation.h"
+#include "geometry/overcut_check.h"
+#include "job/job_state.h"
+#include "job/result.h"
+#include "platform/drawing_surface.h"
+#include "platform/file_system.h"
+#include "view/view_window.h"
+
+namespace vantrel {
+
+/// The four arrangements of the main window; exactly one is shown at a time.
+enum class View { EditPoints, Path, PointFile, CncProgram };
+
+/// How often each thing the window shows has changed. A window that remembers
+/// the counts it showed last redraws exactly what differs from them.
+struct ChangeCounts {
+  unsigned entryText = 0;  ///< a command replaced the entry text (a points file opened)
+  unsigned table = 0;      ///< the offset table's lines changed
+  unsigned program = 0;    ///< the CNC program text was written afresh
+  unsigned plot = 0;       ///< the Path view's picture was drawn again
+  unsigned status = 0;     ///< the status notice was worked out again
+};
+
+/// One job as the main window works on it, without any dialog, message box or
+/// printer: the entry text, the view, the table, the program, the zoom caption,
+/// the last recalculation and its overcut findings. Every command that shows,
+/// saves or draws the job recalculates it from the entry text first.
+class JobSession {
+ public:
+  /// Commands on `job`, reading and writing files through `files` and drawing
+  /// the Path view onto `plot`; all three must outlive the session.
+  JobSession(JobState& job, FileSystem& files, DrawingSurface& plot);
+
+  /// The point entry text, the master copy of the path (lines ended by CR LF).
+  const std::string& entryText() const { return entryText_; }
+  /// Takes the text the operator typed; the window already shows it, so it does
+  /// not count as a replaced entry text.
+  void setEntryText(std::string text) { entryText_ = std::move(text); }
+
+  /// The window's load step: zoom factor 1, caption 1X, the Edit Points view.
+  void load();
+
+  /// The recalculation, followed by the overcut check of its tool centres.
+  void recalculate();
+  /// The hidden button's command: parses the entry text and nothing else.
+  void parseEntry();
+  /// Recalculates and writes the offset table afresh.
+  void rebuildTable();
+  /// Recalculates and writes the CNC program afresh.
+  void rebuildProgram();
+
+  void showEditPoints();  ///< Edit Points view
+  void showPath();        ///< Path view at 1X
+  void showPointFile();   ///< Point File view
+  void showCncProgram();  ///< CNC Program view
+  void zoomIn();          ///< zoom in
+  void zoomOut();         ///< zoom out
+  void zoomReset();       ///< zoom reset to 1X
+  /// A mouse button pressed in the plot area at (x, y) in drawing units.
+  void plotMouseDown(PlotButton button, float x, float y);
+  /// The plot area took the keyboard focus.
+  void plotFocusGained();
+
+  /// Opens the points file at `path` into the job and the entry text and shows
+  /// the Path view; a file that cannot be read or is damaged changes nothing.
+  Status openPointsFile(const std::string& path);
+  /// Writes the job, as last recalculated, to `path` as a points file.
+  Status savePointsFile(const std::string& path);
+  /// Writes the CNC program text, as last written, to `path`.
+  Status saveCncFile(const std::string& path);
+  /// Writes the job, as last recalculated, to `path` as a Compact5 file.
+  Status saveCompact5File(const std::string& path);
+
+  /// The view shown.
+  View view() const { return view_; }
+  /// The offset table: header, then one row per point.
+  const std::vector<std::string>& tableLines() const { return tableLines_; }
+  /// The CNC program text, lines ended by CR LF.
+  const std::string& programText() const { return programText_; }
+  /// The zoom indicator: "1X", "2X", "4X" or "8X".
+  const std::string& zoomCaption() const { return zoomCaption_; }
+  /// What the last recalculation's parse found (or the hidden button's parse).
+  const ParseReport& lastParse() const { return last_.parse; }
+  /// A notice for the status line after the last recalculation, or empty: the
+  /// points left out beyond 200, then the overcut check's summary.
+  std::string notice() const;
+  /// Every finding of the overcut check after the last recalculation, one a
+  /// line, for the status line's tooltip; empty when there is none.
+  std::string noticeDetails() const { return overcutList(findings_); }
+  /// What the overcut check found after the last recalculation.
+  const std::vector<OvercutFinding>& findings() const { return findings_; }
+  /// How often each thing the window shows has changed so far.
+  const ChangeCounts& changes() const { return changes_; }
+
+  /// The job the commands work on.
+  JobState& job() { return job_; }
+
+ private:
+  void showView(View view) { view_ = view; }
+  void setZoomCaption();
+  /// Recalculates, then runs `draw` on the job and the plot area.
+  template <class Draw>
+  void redraw(Draw draw);
+
+  JobState& job_;
+  FileSystem& files_;
+  DrawingSurface& plot_;
+  std::string entryText_;
+  View view_ = View::EditPoints;
+  std::vector<std::string> tableLines_;
+  /// Until the first program is written the box shows its design-time text.
+  std::string programText_ = "Text3";
+  std::string zoomCaption_ = "1x";
+  Recalculation last_;
+  std::vector<OvercutFinding> findings_;
+  ChangeCounts changes_;
+};
+
+}  // namespace vantrel

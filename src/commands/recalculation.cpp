@@ -1,0 +1,12 @@
+#include "commands/recalculation.h"
+
+namespace vantrel {
+
+Recalculation recalculate(std::string_view entryText, JobState& job) {
+  Recalculation result;
+  result.parse = fetchum(entryText, job);
+  result.notes = computeOffsets(job);
+  return result;
+}
+
+}  // namespace vantrel
