@@ -226,7 +226,8 @@ Status DiskFileSystem::writeFile(const std::string& path, std::string_view bytes
   if (::stat(path.c_str(), &reached) == 0 && !S_ISREG(reached.st_mode) &&
       !S_ISDIR(reached.st_mode)) {
     // Writing a program over the first blocks of a disk is never what was meant.
-    if (S_ISBLK(reached.st_mode)) return failed(Action::Save, path, "it is a disk device, not a file");
+    if (S_ISBLK(reached.st_mode))
+      return failed(Action::Save, path, "it is a disk device, not a file");
     if (std::optional<Status> sent = writeIntoStream(path, bytes, reached.st_mode)) return *sent;
     // It was replaced by a regular file meanwhile: that is saved as any other.
   }
@@ -307,7 +308,7 @@ Status DiskFileSystem::writeFile(const std::string& path, std::string_view bytes
 }
 
 std::optional<Status> DiskFileSystem::writeIntoStream(const std::string& path,
-                                                     std::string_view bytes, mode_t kind) {
+                                                      std::string_view bytes, mode_t kind) {
   // O_NONBLOCK for the open only: a pipe that nothing reads fails with ENXIO
   // instead of waiting for a reader that may never come, and a serial port does
   // not wait for its carrier. No O_CREAT or O_TRUNC: nothing is made or cut.
@@ -339,7 +340,8 @@ std::optional<Status> DiskFileSystem::writeIntoStream(const std::string& path,
     return Status(failedWithErrno(Action::Send, path, error));
   }
   struct stat status {};
-  if (::fstat(stream.get(), &status) != 0) return Status(failedWithErrno(Action::Send, path, errno));
+  if (::fstat(stream.get(), &status) != 0)
+    return Status(failedWithErrno(Action::Send, path, errno));
   if (S_ISREG(status.st_mode)) return std::nullopt;
   if (S_ISBLK(status.st_mode)) {
     return Status(failed(Action::Save, path, "it is a disk device, not a file"));
@@ -365,8 +367,8 @@ std::optional<Status> DiskFileSystem::writeIntoStream(const std::string& path,
         return Status(failed(Action::Save, path,
                              std::generic_category().message(EPIPE) +
                                  " (the program reading from the pipe stopped after " +
-                                 std::to_string(written) + " of " +
-                                 std::to_string(bytes.size()) + " bytes)"));
+                                 std::to_string(written) + " of " + std::to_string(bytes.size()) +
+                                 " bytes)"));
       }
       return Status(failedWithErrno(Action::Send, path, errno));
     }

@@ -344,7 +344,8 @@ class Drain {
     while (received_.size() < expected && std::chrono::steady_clock::now() < deadline) {
       pollfd ready{fd, POLLIN, 0};
       if (::poll(&ready, 1, 100) <= 0) continue;
-      const ssize_t count = ::read(fd, buffer, std::min(sizeof buffer, expected - received_.size()));
+      const ssize_t count =
+          ::read(fd, buffer, std::min(sizeof buffer, expected - received_.size()));
       if (count < 0 && (errno == EINTR || errno == EAGAIN)) continue;
       if (count <= 0) break;
       received_.append(buffer, static_cast<std::size_t>(count));
@@ -465,7 +466,8 @@ TEST_F(DiskFileSystemTest, APipeThatNothingReadsFailsInsteadOfWaitingForAReader)
   Fd writer(ends[1]);
   ::close(ends[0]);  // the reading program has already ended
   const std::string unnamed = "/proc/self/fd/" + std::to_string(writer.get());
-  const std::string waiting = "nothing is reading from the pipe (start the program that reads it first)";
+  const std::string waiting =
+      "nothing is reading from the pipe (start the program that reads it first)";
   const std::string ended = "nothing is reading from the pipe (the program that read it has ended)";
   struct Case {
     std::string target;
@@ -523,7 +525,7 @@ TEST_F(DiskFileSystemTest, WritesIntoACharacterDeviceThroughALinkWithoutReplacin
   ASSERT_EQ(::ptsname_r(terminal.get(), device, sizeof device), 0);
   Fd port(::open(device, O_RDWR | O_NOCTTY | O_CLOEXEC));
   ASSERT_GE(port.get(), 0) << errnoText(errno);
-  termios raw {};
+  termios raw{};
   ASSERT_EQ(::tcgetattr(port.get(), &raw), 0);
   ::cfmakeraw(&raw);  // the bytes pass unchanged: no LF to CR LF on the way
   ASSERT_EQ(::tcsetattr(port.get(), TCSANOW, &raw), 0);
