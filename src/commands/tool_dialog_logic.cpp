@@ -86,6 +86,9 @@ void ToolDialogLogic::sideClicked(bool offsetLeft) {
 }
 
 void ToolDialogLogic::unitClicked(bool millimetres) {
+  // Clicking the unit the job already has is no switch: the committed tool and
+  // whatever the boxes hold stay as they are.
+  if (job_.isMetric() == millimetres) return;
   controls_.millimetres = millimetres;
   job_.metric = millimetres ? kTrue : kFalse;
   job_.toolDiameter = millimetres ? kMetricDiameter : kInchDiameter;

@@ -43,8 +43,8 @@ class ToolDialogLogic {
   CommitReport commit();
   /// "Offset Left" or "Offset Right" clicked: the side at once.
   void sideClicked(bool offsetLeft);
-  /// "Millimeters" or "Inches" clicked by the operator: the unit's defaults, zoom
-  /// factor 1, then the fill.
+  /// "Millimeters" or "Inches" clicked by the operator: when it changes the job's
+  /// unit, the unit's defaults, zoom factor 1, then the fill; else nothing.
   void unitClicked(bool millimetres);
 
  private:

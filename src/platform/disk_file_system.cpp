@@ -1,10 +1,13 @@
 #include "platform/disk_file_system.h"
 
 #include <fcntl.h>
+#include <pthread.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <climits>
 #include <cstdlib>
 #include <ctime>
@@ -12,6 +15,7 @@
 #include <optional>
 #include <random>
 #include <system_error>
+#include <thread>
 
 namespace vantrel {
 namespace {
@@ -22,11 +26,33 @@ constexpr int kTemporaryNameTries = 100;
 constexpr std::size_t kRandomPartLength = 6;
 // A new file's permission bits before the umask: the owner writes, all read.
 constexpr mode_t kNewFileMode = 0644;
+// How long a save into a named pipe waits for a reader to open it, and how often
+// it looks: long enough for a reading program started together with the save.
+constexpr std::chrono::milliseconds kReaderWait{2000};
+constexpr std::chrono::milliseconds kReaderPoll{20};
 
-enum class Action { Open, Save };
+// Open and Save are reads and replacements of regular files; Send is a save
+// written straight into a pipe, a device or a socket.
+enum class Action { Open, Save, Send };
 
 // What an errno means for the operator, by what was being done.
 const char* plainCause(Action action, int error) {
+  if (action == Action::Send) {
+    switch (error) {
+      case EACCES:
+      case EPERM:
+        return "no permission to write to it";
+      case ENXIO:
+      case ENODEV:
+        return "the device is not connected";
+      case ENOSPC:
+        return "the device takes no more bytes";
+      case EIO:
+        return "the device reported an error";
+      default:
+        break;
+    }
+  }
   switch (error) {
     case ENOENT:
       return action == Action::Open ? "the file does not exist" : "the folder does not exist";
@@ -118,6 +144,40 @@ std::optional<std::string> resolvedTarget(const std::string& path) {
   return std::string(real.get());
 }
 
+/// Keeps SIGPIPE from ending the program while this thread writes to a pipe or a
+/// socket: the signal is blocked for the thread, so a reader that went away shows
+/// as the write failing with EPIPE, and a SIGPIPE that the write raised is taken
+/// off the pending signals before the old mask comes back. A SIGPIPE already
+/// pending when the guard began is not ours and is left pending.
+class BrokenPipeGuard {
+ public:
+  BrokenPipeGuard() {
+    sigemptyset(&pipeSignal_);
+    sigaddset(&pipeSignal_, SIGPIPE);
+    sigset_t pending;
+    sigemptyset(&pending);
+    alreadyPending_ = ::sigpending(&pending) == 0 && sigismember(&pending, SIGPIPE) == 1;
+    blocked_ = ::pthread_sigmask(SIG_BLOCK, &pipeSignal_, &oldMask_) == 0;
+  }
+  BrokenPipeGuard(const BrokenPipeGuard&) = delete;
+  BrokenPipeGuard& operator=(const BrokenPipeGuard&) = delete;
+  ~BrokenPipeGuard() {
+    if (!blocked_) return;
+    if (!alreadyPending_) {
+      const timespec noWait{};
+      while (::sigtimedwait(&pipeSignal_, nullptr, &noWait) < 0 && errno == EINTR) {
+      }
+    }
+    ::pthread_sigmask(SIG_SETMASK, &oldMask_, nullptr);
+  }
+
+ private:
+  sigset_t pipeSignal_{};
+  sigset_t oldMask_{};
+  bool alreadyPending_ = false;
+  bool blocked_ = false;
+};
+
 }  // namespace
 
 Result<std::string> DiskFileSystem::readFile(const std::string& path) {
@@ -158,6 +218,19 @@ Result<std::string> DiskFileSystem::readFile(const std::string& path) {
 
 Status DiskFileSystem::writeFile(const std::string& path, std::string_view bytes) {
   if (path.empty()) return failed(Action::Save, path, "no file name was given");
+
+  // A pipe, a device or a socket, named directly or at the end of symbolic links
+  // (such as the /dev/fd/63 of "--gcode >(gzip > prog.gz)"), has nothing that
+  // could be renamed over it: the bytes go into it as they are.
+  struct stat reached {};
+  if (::stat(path.c_str(), &reached) == 0 && !S_ISREG(reached.st_mode) &&
+      !S_ISDIR(reached.st_mode)) {
+    // Writing a program over the first blocks of a disk is never what was meant.
+    if (S_ISBLK(reached.st_mode))
+      return failed(Action::Save, path, "it is a disk device, not a file");
+    if (std::optional<Status> sent = writeIntoStream(path, bytes, reached.st_mode)) return *sent;
+    // It was replaced by a regular file meanwhile: that is saved as any other.
+  }
 
   const std::optional<std::string> resolved = resolvedTarget(path);
   if (!resolved) {
@@ -231,6 +304,82 @@ Status DiskFileSystem::writeFile(const std::string& path, std::string_view bytes
   const std::string folder = folderPrefix.empty() ? "." : folderPrefix;
   Descriptor directory(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   if (directory.get() >= 0) (void)::fsync(directory.get());
+  return Status::success();
+}
+
+std::optional<Status> DiskFileSystem::writeIntoStream(const std::string& path,
+                                                      std::string_view bytes, mode_t kind) {
+  // O_NONBLOCK for the open only: a pipe that nothing reads fails with ENXIO
+  // instead of waiting for a reader that may never come, and a serial port does
+  // not wait for its carrier. No O_CREAT or O_TRUNC: nothing is made or cut.
+  // A reader started just before the save ("reader < pipe & vantrel-cli --gcode
+  // pipe") may not have opened a named pipe yet, so ENXIO is tried again for a
+  // short while.
+  const auto giveUp = std::chrono::steady_clock::now() + kReaderWait;
+  int fd = -1;
+  int error = 0;
+  for (;;) {
+    fd = ::open(path.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC | O_NONBLOCK);
+    error = errno;
+    if (fd >= 0 || error != ENXIO || !S_ISFIFO(kind) ||
+        std::chrono::steady_clock::now() >= giveUp) {
+      break;
+    }
+    std::this_thread::sleep_for(kReaderPoll);
+  }
+  Descriptor stream(fd);
+  if (stream.get() < 0) {
+    if (error == ENXIO && S_ISFIFO(kind)) {
+      return Status(failed(Action::Save, path,
+                           "nothing is reading from the pipe (start the program that reads "
+                           "it first)"));
+    }
+    if (error == ENXIO && S_ISSOCK(kind)) {
+      return Status(failed(Action::Save, path, "it is a socket, which cannot be opened as a file"));
+    }
+    return Status(failedWithErrno(Action::Send, path, error));
+  }
+  struct stat status {};
+  if (::fstat(stream.get(), &status) != 0)
+    return Status(failedWithErrno(Action::Send, path, errno));
+  if (S_ISREG(status.st_mode)) return std::nullopt;
+  if (S_ISBLK(status.st_mode)) {
+    return Status(failed(Action::Save, path, "it is a disk device, not a file"));
+  }
+  const int flags = ::fcntl(stream.get(), F_GETFL);
+  if (flags < 0 || ::fcntl(stream.get(), F_SETFL, flags & ~O_NONBLOCK) != 0) {
+    return Status(failedWithErrno(Action::Send, path, errno));
+  }
+
+  const BrokenPipeGuard guard;
+  std::size_t written = 0;
+  while (written < bytes.size()) {
+    const ssize_t count = writeSome(stream.get(), bytes.data() + written, bytes.size() - written);
+    if (count < 0) {
+      if (errno == EINTR) continue;
+      if (errno == EPIPE && written == 0) {
+        // An unnamed pipe opens even when its reader has gone.
+        return Status(failed(Action::Save, path,
+                             "nothing is reading from the pipe (the program that read it has "
+                             "ended)"));
+      }
+      if (errno == EPIPE) {
+        return Status(failed(Action::Save, path,
+                             std::generic_category().message(EPIPE) +
+                                 " (the program reading from the pipe stopped after " +
+                                 std::to_string(written) + " of " + std::to_string(bytes.size()) +
+                                 " bytes)"));
+      }
+      return Status(failedWithErrno(Action::Send, path, errno));
+    }
+    if (count == 0) return Status(failedWithErrno(Action::Send, path, ENOSPC));
+    written += static_cast<std::size_t>(count);
+  }
+  // close(2) interrupted has still closed the descriptor on Linux; the bytes are
+  // then with the receiver as after any other close.
+  if (stream.close() != 0 && errno != EINTR) {
+    return Status(failedWithErrno(Action::Send, path, errno));
+  }
   return Status::success();
 }
 

@@ -3,6 +3,7 @@
 #include <sys/types.h>
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -17,7 +18,15 @@ namespace vantrel {
 /// folder, which is flushed to the disk and then renamed over the target, so the
 /// target holds either its old bytes or all the new ones. A target that is a
 /// symbolic link is replaced through it (the link stays). A replaced file keeps
-/// its permission bits; a new file gets 0644 less the process's umask.
+/// its permission bits; a new file gets 0644 less the process's umask. The new
+/// file takes the name: other hard links to the old file keep the old bytes.
+///
+/// A target that is a pipe or a character device (a serial port), named directly
+/// or through symbolic links (as /dev/fd/N is), is opened and written as it
+/// stands: there is nothing to rename over it, and what was sent cannot be taken
+/// back. A named pipe that nothing reads is refused after two seconds instead of
+/// waiting for a reader for ever; a reader that goes away part-way fails the save
+/// (SIGPIPE does not end the program). A socket and a disk device are refused.
 ///
 /// Failures name the file and the cause, for example
 /// `cannot open "/x/y.scb": No such file or directory (the file does not exist)`
@@ -27,10 +36,10 @@ class DiskFileSystem : public FileSystem {
   /// The bytes of the regular file at `path`. Folders, devices and pipes are
   /// refused without reading them, and so is a file above `kLargestRead`.
   Result<std::string> readFile(const std::string& path) override;
-  /// Replaces or creates the regular file at `path` with exactly `bytes`. An
-  /// existing target that is not a regular file (a folder, a device, a pipe) is
-  /// refused and left alone. On any failure the old file is unchanged and the
-  /// temporary file is removed.
+  /// Replaces or creates the regular file at `path` with exactly `bytes`, or
+  /// writes them into the pipe or character device that `path` reaches. A
+  /// folder, a socket or a disk device is refused and left alone. On any failure a
+  /// regular file is unchanged and the temporary file is removed.
   Status writeFile(const std::string& path, std::string_view bytes) override;
 
   /// The largest file a read takes. Every file the job reads is a few kilobytes;
@@ -42,6 +51,12 @@ class DiskFileSystem : public FileSystem {
   /// bytes written, or -1 with errno set. The one place where bytes reach the
   /// disk, so a test can make it write little at a time or fail part-way.
   virtual ssize_t writeSome(int fd, const char* data, std::size_t size);
+
+ private:
+  /// Writes `bytes` into the pipe, device or socket at `path`, whose file type
+  /// `kind` was found before; nothing when the open reached a regular file.
+  std::optional<Status> writeIntoStream(const std::string& path, std::string_view bytes,
+                                        mode_t kind);
 };
 
 }  // namespace vantrel

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+
 namespace vantrel {
 namespace {
 
@@ -42,6 +44,49 @@ TEST_F(ToolDialogLogicTest, UnitSwitchGivesTheUnitDefaultsAndKeepsTheSpeed) {
   EXPECT_EQ(dialog.controls().speed, "2400");
   EXPECT_EQ(job.metric, kFalse);
   EXPECT_FLOAT_EQ(job.toolRadius, 0.25F);
+}
+
+TEST_F(ToolDialogLogicTest, ClickingTheUnitTheJobHasKeepsTheToolTheBoxesAndTheZoom) {
+  // An operator who set a 6 mm tool and clicks "Millimeters" again keeps 6 mm.
+  struct Case {
+    const char* name;
+    std::int16_t metric;
+    float diameter, feed;
+    const char* otherUnitDiameter;
+  };
+  const Case cases[] = {
+      {"Millimeters on a metric job", kTrue, 6.0F, 250.0F, "0.5"},
+      {"Inches on an inch job", kFalse, 0.375F, 22.0F, "5"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    job.metric = c.metric;
+    job.toolDiameter = c.diameter;
+    job.toolRadius = c.diameter / 2.0F;
+    job.feedRate = c.feed;
+    job.zoomFactor = 4;
+    dialog.load();
+    dialog.controls().speed = "900";  // typed, not yet committed
+    const ToolDialogControls before = dialog.controls();
+
+    dialog.unitClicked(job.isMetric());
+    EXPECT_EQ(job.metric, c.metric);
+    EXPECT_FLOAT_EQ(job.toolDiameter, c.diameter);
+    EXPECT_FLOAT_EQ(job.toolRadius, c.diameter / 2.0F);
+    EXPECT_FLOAT_EQ(job.feedRate, c.feed);
+    EXPECT_EQ(job.zoomFactor, 4);
+    EXPECT_EQ(dialog.controls().diameter, before.diameter);
+    EXPECT_EQ(dialog.controls().feed, before.feed);
+    EXPECT_EQ(dialog.controls().speed, "900");
+    EXPECT_EQ(dialog.controls().millimetres, before.millimetres);
+    EXPECT_TRUE(dialog.commit().ok());
+    EXPECT_FLOAT_EQ(job.toolDiameter, c.diameter) << "the commit after the click";
+
+    // The other unit is still a switch with its defaults.
+    dialog.unitClicked(!job.isMetric());
+    EXPECT_EQ(dialog.controls().diameter, c.otherUnitDiameter);
+    EXPECT_EQ(job.zoomFactor, 1);
+  }
 }
 
 TEST_F(ToolDialogLogicTest, CommitTakesTheBoxesWithTheRadiusAsHalfTheDiameter) {

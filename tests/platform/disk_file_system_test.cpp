@@ -2,17 +2,31 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <pthread.h>
+#include <signal.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/un.h>
+#include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <iterator>
+#include <limits>
 #include <set>
 #include <string>
 #include <system_error>
+#include <thread>
+#include <vector>
 
 namespace vantrel {
 namespace {
@@ -158,7 +172,6 @@ TEST_F(DiskFileSystemTest, AFailurePartWayLeavesTheOldFileAndNoTemporaryFile) {
 TEST_F(DiskFileSystemTest, RefusesTargetsThatAreNotFilesAndFoldersThatAreMissing) {
   ASSERT_TRUE(fs::create_directory(path("sub")));
   put(path("sub/keep.txt"), "kept");
-  ASSERT_EQ(::mkfifo(path("pipe").c_str(), 0600), 0);
   struct Case {
     const char* name;
     std::string target;
@@ -174,10 +187,6 @@ TEST_F(DiskFileSystemTest, RefusesTargetsThatAreNotFilesAndFoldersThatAreMissing
       {"a name ending in a slash", path("new/"),
        "cannot save \"" + path("new/") + "\": " + errnoText(EISDIR) +
            " (it is a folder, not a file)"},
-      {"a pipe", path("pipe"),
-       "cannot save \"" + path("pipe") + "\": it is not a regular file (a device or a pipe)"},
-      {"a device", "/dev/null",
-       "cannot save \"/dev/null\": it is not a regular file (a device or a pipe)"},
       {"a file used as a folder", path("sub/keep.txt/x"),
        "cannot save \"" + path("sub/keep.txt/x") + "\": " + errnoText(ENOTDIR) +
            " (a part of the path is not a folder)"},
@@ -190,7 +199,7 @@ TEST_F(DiskFileSystemTest, RefusesTargetsThatAreNotFilesAndFoldersThatAreMissing
     EXPECT_EQ(saved.error(), c.expected);
   }
   EXPECT_EQ(contents(path("sub/keep.txt")), "kept");
-  EXPECT_EQ(names(), (std::set<std::string>{"pipe", "sub"}));
+  EXPECT_EQ(names(), (std::set<std::string>{"sub"}));
 }
 
 TEST_F(DiskFileSystemTest, WritesThroughASymbolicLinkAndKeepsTheLink) {
@@ -291,6 +300,276 @@ TEST_F(DiskFileSystemTest, RefusesToReadWithoutPermissionOrAHugeFile) {
   ASSERT_FALSE(read.ok());
   EXPECT_EQ(read.error(), "cannot open \"" + path("secret.scb") + "\": " + errnoText(EACCES) +
                               " (no permission to read it)");
+}
+
+// ---- Targets that are not regular files: pipes, devices, sockets -------------
+
+/// Closes a descriptor when it goes out of scope.
+class Fd {
+ public:
+  explicit Fd(int fd = -1) : fd_(fd) {}
+  Fd(const Fd&) = delete;
+  Fd& operator=(const Fd&) = delete;
+  ~Fd() { reset(); }
+  int get() const { return fd_; }
+  void reset() {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = -1;
+  }
+
+ private:
+  int fd_;
+};
+
+/// Collects on a thread of its own what arrives at the reading end `fd`, until
+/// every writing end is closed, `expected` bytes are in or ten seconds have passed.
+class Drain {
+ public:
+  explicit Drain(int fd, std::size_t expected = std::numeric_limits<std::size_t>::max())
+      : thread_([this, fd, expected] { run(fd, expected); }) {}
+  Drain(const Drain&) = delete;
+  Drain& operator=(const Drain&) = delete;
+  ~Drain() {
+    if (thread_.joinable()) thread_.join();
+  }
+  std::string finish() {
+    thread_.join();
+    return received_;
+  }
+
+ private:
+  void run(int fd, std::size_t expected) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    char buffer[65536];
+    while (received_.size() < expected && std::chrono::steady_clock::now() < deadline) {
+      pollfd ready{fd, POLLIN, 0};
+      if (::poll(&ready, 1, 100) <= 0) continue;
+      const ssize_t count =
+          ::read(fd, buffer, std::min(sizeof buffer, expected - received_.size()));
+      if (count < 0 && (errno == EINTR || errno == EAGAIN)) continue;
+      if (count <= 0) break;
+      received_.append(buffer, static_cast<std::size_t>(count));
+    }
+  }
+
+  std::string received_;
+  std::thread thread_;  // last: it starts once the string exists
+};
+
+/// Every byte value, many times over: more than a pipe holds at once.
+std::string largeProgram() {
+  std::string bytes;
+  for (int i = 0; i < (1 << 20) + 13; ++i) bytes += static_cast<char>((i * 131) >> 3);
+  return bytes;
+}
+
+/// A disk that writes 1000 bytes at a time and closes the reading end of the pipe
+/// after the first 1000, as when the program reading the pipe stops part-way.
+class ReaderLeaves : public DiskFileSystem {
+ public:
+  explicit ReaderLeaves(Fd& reader) : reader_(reader) {}
+
+ protected:
+  ssize_t writeSome(int fd, const char* data, std::size_t size) override {
+    if (calls_++ == 1) reader_.reset();
+    return DiskFileSystem::writeSome(fd, data, std::min<std::size_t>(size, 1000));
+  }
+
+ private:
+  Fd& reader_;
+  int calls_ = 0;
+};
+
+TEST_F(DiskFileSystemTest, WritesIntoAPipeThroughItsDescriptorLinkByteForByte) {
+  // "--gcode >(gzip > prog.gz)": the program is handed /dev/fd/63, a link to the
+  // writing end of a pipe; the bytes go into the pipe, short writes and an
+  // interruption included.
+  const std::string bytes = largeProgram();
+  for (const char* folder : {"/proc/self/fd/", "/dev/fd/"}) {
+    for (bool slow : {false, true}) {
+      SCOPED_TRACE(std::string(folder) + (slow ? ", a few bytes per write" : ""));
+      int ends[2];
+      ASSERT_EQ(::pipe2(ends, O_CLOEXEC), 0);
+      Fd reader(ends[0]);
+      Fd writer(ends[1]);
+      Drain drain(reader.get());
+      FaultyDisk faulty(bytes.size(), ENOSPC, 4093);
+      DiskFileSystem& disk = slow ? faulty : disk_;
+      Status saved = disk.writeFile(folder + std::to_string(writer.get()), bytes);
+      writer.reset();  // the last writing end: the reader sees the end of the bytes
+      EXPECT_TRUE(saved.ok()) << saved.error();
+      const std::string received = drain.finish();
+      EXPECT_EQ(received.size(), bytes.size());
+      EXPECT_TRUE(received == bytes) << "the bytes that arrived differ from those sent";
+    }
+  }
+}
+
+TEST_F(DiskFileSystemTest, WritesIntoANamedPipeDirectlyAndThroughALink) {
+  const std::string fifo = path("to-controller");
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  fs::create_symlink(fifo, path("link.nc"));
+  const std::string bytes = largeProgram();
+  for (const std::string& target : {fifo, path("link.nc")}) {
+    SCOPED_TRACE(target);
+    Fd reader(::open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+    ASSERT_GE(reader.get(), 0);
+    // A writing end of the test's own keeps the reader from seeing an end before
+    // the save has even opened the pipe.
+    Fd keep(::open(fifo.c_str(), O_WRONLY | O_CLOEXEC));
+    ASSERT_GE(keep.get(), 0);
+    Drain drain(reader.get());
+    Status saved = disk_.writeFile(target, bytes);
+    keep.reset();
+    EXPECT_TRUE(saved.ok()) << saved.error();
+    EXPECT_TRUE(drain.finish() == bytes) << "the bytes that arrived differ from those sent";
+  }
+  struct stat status {};
+  ASSERT_EQ(::lstat(fifo.c_str(), &status), 0);
+  EXPECT_TRUE(S_ISFIFO(status.st_mode)) << "the named pipe is still a named pipe";
+  EXPECT_TRUE(fs::is_symlink(path("link.nc")));
+  EXPECT_EQ(names(), (std::set<std::string>{"link.nc", "to-controller"})) << "no temporary file";
+}
+
+TEST_F(DiskFileSystemTest, AReaderThatOpensTheNamedPipeJustAfterTheSaveBeganGetsEveryByte) {
+  // "cat pipe > copy.nc & vantrel-cli --gcode pipe": the reader may come second.
+  const std::string fifo = path("pipe");
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  const std::string bytes = largeProgram();
+  std::string received;
+  std::thread reader([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    Fd end(::open(fifo.c_str(), O_RDONLY | O_CLOEXEC));  // waits for the save to open it
+    if (end.get() < 0) return;
+    char buffer[65536];
+    for (ssize_t count; (count = ::read(end.get(), buffer, sizeof buffer)) != 0;) {
+      if (count < 0 && errno == EINTR) continue;
+      if (count < 0) break;
+      received.append(buffer, static_cast<std::size_t>(count));
+    }
+  });
+  Status saved = disk_.writeFile(fifo, bytes);
+  // A failed save never opened the pipe: a writer of the test's own lets the
+  // reader's open return so that the test ends.
+  if (!saved.ok()) Fd release(::open(fifo.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC));
+  reader.join();
+  EXPECT_TRUE(saved.ok()) << saved.error();
+  EXPECT_TRUE(received == bytes) << received.size() << " of " << bytes.size() << " bytes arrived";
+}
+
+TEST_F(DiskFileSystemTest, APipeThatNothingReadsFailsInsteadOfWaitingForAReader) {
+  const std::string fifo = path("pipe");
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  fs::create_symlink(fifo, path("link.nc"));
+  int ends[2];
+  ASSERT_EQ(::pipe2(ends, O_CLOEXEC), 0);
+  Fd writer(ends[1]);
+  ::close(ends[0]);  // the reading program has already ended
+  const std::string unnamed = "/proc/self/fd/" + std::to_string(writer.get());
+  const std::string waiting =
+      "nothing is reading from the pipe (start the program that reads it first)";
+  const std::string ended = "nothing is reading from the pipe (the program that read it has ended)";
+  struct Case {
+    std::string target;
+    std::string cause;
+  };
+  // An unnamed pipe, unlike a named one, opens without a reader; the first write
+  // then finds that the reader has gone.
+  const Case cases[] = {{fifo, waiting}, {path("link.nc"), waiting}, {unnamed, ended}};
+  for (const auto& [target, cause] : cases) {
+    SCOPED_TRACE(target);
+    auto save = std::async(std::launch::async, [&] { return disk_.writeFile(target, "G20\r\n"); });
+    if (save.wait_for(std::chrono::seconds(10)) == std::future_status::timeout) {
+      // Let the stuck save go on so that the test can end.
+      Fd release(::open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+      save.wait();
+      FAIL() << "the save waited for a reader";
+    }
+    Status saved = save.get();
+    ASSERT_FALSE(saved.ok());
+    EXPECT_EQ(saved.error(), "cannot save \"" + target + "\": " + cause);
+  }
+  EXPECT_EQ(names(), (std::set<std::string>{"link.nc", "pipe"}));
+}
+
+TEST_F(DiskFileSystemTest, AReaderThatStopsPartWayFailsTheSaveAndTheProgramGoesOn) {
+  // SIGPIPE's default action would end the whole program here.
+  int ends[2];
+  ASSERT_EQ(::pipe2(ends, O_CLOEXEC), 0);
+  Fd reader(ends[0]);
+  Fd writer(ends[1]);
+  ReaderLeaves disk(reader);
+  const std::string target = "/proc/self/fd/" + std::to_string(writer.get());
+  const std::string bytes(5000, 'G');
+  Status saved = disk.writeFile(target, bytes);
+  ASSERT_FALSE(saved.ok());
+  EXPECT_EQ(saved.error(), "cannot save \"" + target + "\": " + errnoText(EPIPE) +
+                               " (the program reading from the pipe stopped after 1000 of 5000 "
+                               "bytes)");
+
+  sigset_t pending;
+  ASSERT_EQ(::sigpending(&pending), 0);
+  EXPECT_EQ(sigismember(&pending, SIGPIPE), 0) << "the save left a SIGPIPE pending";
+  sigset_t mask;
+  ASSERT_EQ(::pthread_sigmask(SIG_BLOCK, nullptr, &mask), 0);
+  EXPECT_EQ(sigismember(&mask, SIGPIPE), 0) << "the save left SIGPIPE blocked";
+}
+
+TEST_F(DiskFileSystemTest, WritesIntoACharacterDeviceThroughALinkWithoutReplacingIt) {
+  // A pseudo-terminal stands in for a serial port: the test holds its other side.
+  Fd terminal(::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC));
+  if (terminal.get() < 0) GTEST_SKIP() << "no pseudo-terminals here: " << errnoText(errno);
+  ASSERT_EQ(::grantpt(terminal.get()), 0);
+  ASSERT_EQ(::unlockpt(terminal.get()), 0);
+  char device[128];
+  ASSERT_EQ(::ptsname_r(terminal.get(), device, sizeof device), 0);
+  Fd port(::open(device, O_RDWR | O_NOCTTY | O_CLOEXEC));
+  ASSERT_GE(port.get(), 0) << errnoText(errno);
+  termios raw{};
+  ASSERT_EQ(::tcgetattr(port.get(), &raw), 0);
+  ::cfmakeraw(&raw);  // the bytes pass unchanged: no LF to CR LF on the way
+  ASSERT_EQ(::tcsetattr(port.get(), TCSANOW, &raw), 0);
+  fs::create_symlink(device, path("controller"));
+
+  std::string bytes;
+  for (int i = 0; i < 300; ++i) bytes += "G01 X" + std::to_string(i) + ".2500 Y0.7500 Z-0.2\r\n";
+  Drain drain(terminal.get(), bytes.size());
+  Status saved = disk_.writeFile(path("controller"), bytes);
+  EXPECT_TRUE(saved.ok()) << saved.error();
+  EXPECT_EQ(drain.finish(), bytes);
+  EXPECT_TRUE(fs::is_symlink(path("controller")));
+  EXPECT_EQ(fs::read_symlink(path("controller")), fs::path(device));
+  EXPECT_EQ(names(), std::set<std::string>{"controller"}) << "no temporary file";
+}
+
+TEST_F(DiskFileSystemTest, RefusesASocketAndADiskDeviceAndLeavesThem) {
+  Fd listener(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
+  ASSERT_GE(listener.get(), 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  const std::string socketPath = path("socket");
+  ASSERT_LT(socketPath.size(), sizeof address.sun_path);
+  std::memcpy(address.sun_path, socketPath.c_str(), socketPath.size() + 1);
+  ASSERT_EQ(::bind(listener.get(), reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+  struct Case {
+    std::string target;
+    std::string cause;
+  };
+  std::vector<Case> cases = {{socketPath, "it is a socket, which cannot be opened as a file"}};
+  // A disk device node of no disk (device 0, 0), made only where the machine allows.
+  if (::mknod(path("disk").c_str(), S_IFBLK | 0600, makedev(0, 0)) == 0) {
+    cases.push_back({path("disk"), "it is a disk device, not a file"});
+  }
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.target);
+    Status saved = disk_.writeFile(c.target, "G20\r\n");
+    ASSERT_FALSE(saved.ok());
+    EXPECT_EQ(saved.error(), "cannot save \"" + c.target + "\": " + c.cause);
+    struct stat status {};
+    ASSERT_EQ(::lstat(c.target.c_str(), &status), 0);
+    EXPECT_FALSE(S_ISREG(status.st_mode)) << "it was replaced by a file";
+  }
+  if (cases.size() == 1) GTEST_SKIP() << "no device node could be made here for the disk case";
 }
 
 }  // namespace

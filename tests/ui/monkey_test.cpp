@@ -720,12 +720,24 @@ class MonkeyTest : public DesktopTest, public ::testing::WithParamInterface<unsi
     static const char* const kOptions[] = {"Option1", "Option2", "Option3", "Option4"};
     const std::string name = rng_.among(kOptions);
     QRadioButton* target = option(name.c_str());
+    const bool unitOption = name == "Option3" || name == "Option4";
+    const bool switchesUnit = unitOption && (name == "Option3") != job.isMetric();
+    const DialogState before = dialogState();
+    const int zoomBefore = job.zoomFactor;
     QTest::mouseClick(target, Qt::LeftButton, {}, QPoint(6, target->height() / 2));
     describe("click " + name + " (" + target->text().toStdString() + ")");
-    if (name == "Option3" || name == "Option4") {
+    if (switchesUnit) {
       expect_.unitClicked = name == "Option3";
       expect_.zoomFactor = 1;
       captionMayLag_ = true;
+    } else if (unitOption) {
+      // The unit the job already has: no switch, the boxes and the tool stay.
+      const DialogState after = dialogState();
+      for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(after.boxes[i], before.boxes[i]) << "the selected unit clicked again";
+        EXPECT_EQ(after.fields[i], before.fields[i]) << "the selected unit clicked again";
+      }
+      EXPECT_EQ(job.zoomFactor, zoomBefore);
     }
   }
 

@@ -91,6 +91,41 @@ TEST_F(ToolDialogTest, UnitOptionsResetDiameterFeedAndZoomButNotSpeedOrTheZoomCa
   EXPECT_FLOAT_EQ(job.toolRadius, 0.25F);
 }
 
+TEST_F(ToolDialogTest, ClickingTheSelectedUnitAgainKeepsTheCommittedTool) {
+  typeRectangle();
+  choose("pth");
+  choose("zn");
+  activate(dialog);
+  retype(diameter, "0.8");
+  retype(feed, "22");
+  backToMainWindow();
+  activate(dialog);
+
+  click(inches);  // already selected
+  expectBoxes("0.8", "22", "1200");
+  EXPECT_EQ(job.zoomFactor, 2);
+  backToMainWindow();
+  EXPECT_FLOAT_EQ(job.toolDiameter, 0.8F);
+  EXPECT_FLOAT_EQ(job.feedRate, 22.0F);
+  choose("cn");
+  EXPECT_THAT(programBox()->toPlainText().toStdString(), HasSubstr("G01 X1.6000 Y0.4000 Z-0.2"));
+
+  // The same for millimetres: a 6 mm tool stays a 6 mm tool.
+  activate(dialog);
+  click(millimetres);
+  retype(diameter, "6");
+  backToMainWindow();
+  activate(dialog);
+  click(millimetres);
+  click(millimetres);
+  expectBoxes("6", "100", "1200");
+  backToMainWindow();
+  EXPECT_TRUE(job.isMetric());
+  EXPECT_FLOAT_EQ(job.toolDiameter, 6.0F);
+  EXPECT_FLOAT_EQ(job.toolRadius, 3.0F);
+  EXPECT_FLOAT_EQ(job.feedRate, 100.0F);
+}
+
 TEST_F(ToolDialogTest, FillingFromAMetricJobDoesNotRunTheUnitSwitch) {
   dialog->close();
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
