@@ -3,6 +3,7 @@
 // exactly as the desktop program's command for it writes it.
 
 #include <CLI/CLI.hpp>
+#include <csignal>
 #include <iostream>
 #include <map>
 #include <string>
@@ -48,6 +49,10 @@ vantrel::Result<std::string> encodePng(const vantrel::RasterSurface& picture) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // A reader of standard output that goes away (`vantrel-cli --gcode - | head`)
+  // makes the write fail with a message and exit status 1, instead of ending
+  // the program silently by the signal.
+  std::signal(SIGPIPE, SIG_IGN);
   CLI::App app{"Computes the tool centres of a milling job and writes its outputs."};
   app.set_help_flag("-h,--help", "Print this help and exit");
 

@@ -5,7 +5,7 @@
 #include "input/file_kind.h"
 #include "output/cnc_program.h"
 #include "output/compact5_file.h"
-#include "output/computed_job.h"
+#include "support/sample_jobs.h"
 
 // A CNC program or Compact5 file that Vantrel wrote, opened by mistake as a
 // points file, is told apart by its kind.
@@ -13,8 +13,8 @@
 namespace vantrel {
 namespace {
 
-using output_test::computedJob;
-using output_test::kRectangleEntry;
+using testing::computedJob;
+using testing::kRectangleEntry;
 
 TEST(WrittenFileKindTest, EveryProgramAndCompact5FileVantrelWritesIsKnownByItsKind) {
   for (const bool metric : {false, true}) {
