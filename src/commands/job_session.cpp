@@ -1,12 +1,12 @@
 #include "commands/job_session.h"
 
+#include "input/file_kind.h"
 #include "input/points_file.h"
 #include "output/cnc_program.h"
 #include "output/compact5_file.h"
 #include "output/offset_table.h"
 
 namespace vantrel {
-
 JobSession::JobSession(JobState& job, FileSystem& files, DrawingSurface& plot)
     : job_(job), files_(files), plot_(plot) {}
 
@@ -22,6 +22,7 @@ void JobSession::recalculate() {
   last_ = vantrel::recalculate(entryText_, job_);
   // The check only reads the job: every view, file and printout stays as it is.
   findings_ = checkOvercut(job_, last_.notes);
+  checked_ = true;
   ++changes_.status;
 }
 
@@ -103,7 +104,14 @@ Status JobSession::openPointsFile(const std::string& path) {
   // The whole file is read and checked before the job changes, so a damaged
   // file leaves the operator's job, entry text and view as they were.
   Result<PointsFileContent> content = readPointsFile(bytes.value());
-  if (!content) return Failure{"cannot open \"" + path + "\": " + content.error()};
+  if (!content) {
+    // Points files and CNC programs share a suffix, so a program chosen by
+    // mistake is named for what it is rather than for its first bad field.
+    if (auto kind = misreadFileKind(bytes.value())) {
+      return Failure{path + " is " + std::string(*kind) + ", not a points file"};
+    }
+    return Failure{"cannot open \"" + path + "\": " + content.error()};
+  }
   applyPointsFile(content.value(), job_);
   std::string text = entryTextFor(content.value());
   // The same text leaves the entry box as the operator typed it.
@@ -134,10 +142,11 @@ std::string JobSession::notice() const {
     text = "Only the first 200 points are used: " + std::to_string(leftOut) +
            (leftOut == 1 ? " more point line was" : " more point lines were") + " left out.";
   }
-  if (std::string overcut = overcutSummary(findings_); !overcut.empty()) {
-    if (!text.empty()) text += "   ";
-    text += overcut;
-  }
+  if (!checked_) return text;
+  std::string overcut = overcutSummary(findings_);
+  if (overcut.empty()) overcut = "No overcut";
+  if (!text.empty()) text += "   ";
+  text += overcut;
   return text;
 }
 

@@ -47,6 +47,11 @@ class JobSession {
 
   /// The recalculation, followed by the overcut check of its tool centres.
   void recalculate();
+  /// The tool's settings changed (a unit switch, a side option, a dialog commit):
+  /// the recalculation and its check run again, so the status line never shows
+  /// findings for settings that no longer hold. The views keep what they show
+  /// until their next command.
+  void settingsChanged() { recalculate(); }
   /// The hidden button's command: parses the entry text and nothing else.
   void parseEntry();
   /// Recalculates and writes the offset table afresh.
@@ -86,8 +91,9 @@ class JobSession {
   const std::string& zoomCaption() const { return zoomCaption_; }
   /// What the last recalculation's parse found (or the hidden button's parse).
   const ParseReport& lastParse() const { return last_.parse; }
-  /// A notice for the status line after the last recalculation, or empty: the
-  /// points left out beyond 200, then the overcut check's summary.
+  /// A notice for the status line after the last recalculation: the points left
+  /// out beyond 200, then the overcut check's summary ("No overcut" when it found
+  /// nothing); before the first recalculation only what a parse left out.
   std::string notice() const;
   /// Every finding of the overcut check after the last recalculation, one a
   /// line, for the status line's tooltip; empty when there is none.
@@ -118,6 +124,7 @@ class JobSession {
   std::string zoomCaption_ = "1x";
   Recalculation last_;
   std::vector<OvercutFinding> findings_;
+  bool checked_ = false;  ///< the overcut check has run on some recalculation
   ChangeCounts changes_;
 };
 

@@ -259,10 +259,15 @@ void MainWindow::showStatus() {
 void MainWindow::showTool() {
   if (!toolDialog_) {
     toolDialog_ = new ToolDialog(job_);
+    // The status line follows the settings at once, not only at the next
+    // command, so it never shows findings for a tool that no longer holds.
     connect(toolDialog_, &ToolDialog::committed, this, [this](const QString& rejection) {
       toolRejection_ = rejection;
+      run(&JobSession::settingsChanged);
       showStatus();
     });
+    connect(toolDialog_, &ToolDialog::settingsChanged, this,
+            [this] { run(&JobSession::settingsChanged); });
   }
   toolDialog_->show();
   toolDialog_->raise();

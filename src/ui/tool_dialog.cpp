@@ -145,6 +145,7 @@ void ToolDialog::build() {
   auto side = [this] {
     readControls();
     logic_.sideClicked(offsetLeftOption_->isChecked());
+    emit settingsChanged();
   };
   connect(offsetLeftOption_, &QRadioButton::clicked, this, side);
   connect(offsetRightOption_, &QRadioButton::clicked, this, side);
@@ -152,6 +153,7 @@ void ToolDialog::build() {
     readControls();
     logic_.unitClicked(millimetres);
     showControls();
+    emit settingsChanged();
   };
   connect(millimetresOption_, &QRadioButton::clicked, this, [unit] { unit(true); });
   connect(inchesOption_, &QRadioButton::clicked, this, [unit] { unit(false); });

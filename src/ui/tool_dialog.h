@@ -33,6 +33,8 @@ class ToolDialog : public QWidget {
   /// A commit ran; `rejection` names the boxes it kept at their old values, or is
   /// empty when it took all three.
   void committed(const QString& rejection);
+  /// The operator clicked a side or unit option, which changes the job at once.
+  void settingsChanged();
 
  protected:
   bool event(QEvent* event) override;

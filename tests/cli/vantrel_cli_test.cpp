@@ -114,6 +114,10 @@ TEST_F(VantrelCliTest, FailuresAndUsageErrorsHaveTheirOwnStatus) {
   const Case cases[] = {
       {"missing points file", "--points nowhere.pts --gcode -", 1, "nowhere.pts"},
       {"damaged points file", "--points bad.pts --gcode -", 1, "line 1"},
+      {"a CNC program opened as a points file", "--points prog.scb --gcode -", 1,
+       "prog.scb is a CNC program, not a points file"},
+      {"a Compact5 file opened as a points file", "--points part.lnc --gcode -", 1,
+       "part.lnc is a Compact5 file, not a points file"},
       {"output into a missing folder", "--entry - --gcode no/such/dir/x.nc", 1, "x.nc"},
       {"diameter the dialog refuses", "--diameter abc --gcode -", 2, "--diameter"},
       {"unknown unit", "--units ft", 2, "ft"},
@@ -121,6 +125,8 @@ TEST_F(VantrelCliTest, FailuresAndUsageErrorsHaveTheirOwnStatus) {
       {"points and entry together", "--points a --entry b", 2, "excludes"},
   };
   spit(dir / "bad.pts", "abc\r\n");
+  spit(dir / "prog.scb", kRectangleProgram);
+  spit(dir / "part.lnc", "0,24,0,0,0,0,0,0,0\r\n0,92,-1,250,0,250,0,0,0\r\n");
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     CliRun r = run(c.arguments, kRectangle);

@@ -234,7 +234,7 @@ TEST_F(HostileInputTest, CoordinatesAreKeptWithinTheLargestCoordinate) {
   EXPECT_EQ(job.points.cornerY[1], -kLargestCoordinate);
   EXPECT_EQ(job.points.cornerX[2], kLargestCoordinate);
   EXPECT_EQ(job.points.cornerY[2], 0.0);
-  EXPECT_EQ(window.notice(), "");
+  EXPECT_EQ(window.notice(), "No overcut");
 }
 
 TEST_F(HostileInputTest, ExtremeToolsOnExtremePathsGiveWellFormedOutputs) {

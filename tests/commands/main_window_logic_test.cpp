@@ -209,6 +209,24 @@ TEST_F(MainWindowLogicTest, FailedOpenLeavesJobTextAndViewAsTheyWere) {
   EXPECT_EQ(job.toolDiameter, before.toolDiameter);
 }
 
+TEST_F(MainWindowLogicTest, AProgramOrCompact5FileOpenedAsPointsIsNamedForWhatItIs) {
+  window.setEntryText(kRectangle);
+  window.showCncProgram();
+  files.files["/jobs/prog.scb"] = cncFileBytes(window.programText());
+  files.files["/jobs/part.lnc"] = compact5File(job);
+  const JobState before = job;
+  for (const char* path : {"/jobs/prog.scb", "/jobs/part.lnc"}) {
+    chooser.answer(path);
+    window.openPointsFile();
+  }
+  ASSERT_EQ(messages.shown.size(), 2U);
+  EXPECT_EQ(messages.shown[0], "/jobs/prog.scb is a CNC program, not a points file");
+  EXPECT_EQ(messages.shown[1], "/jobs/part.lnc is a Compact5 file, not a points file");
+  EXPECT_EQ(window.entryText(), kRectangle);
+  EXPECT_EQ(window.view(), View::CncProgram);
+  EXPECT_EQ(job.pointCount, before.pointCount);
+}
+
 TEST_F(MainWindowLogicTest, FailedSaveIsReported) {
   files.failWritesWith("cannot save \"/full/x.nc\": No space left on device");
   chooser.answer("/full/x.nc");
@@ -245,10 +263,11 @@ TEST_F(MainWindowLogicTest, MoreThanTwoHundredPointsGiveANotice) {
   window.setEntryText(text);
   window.showPointFile();
   EXPECT_EQ(job.pointCount, 200);
-  EXPECT_EQ(window.notice(), "Only the first 200 points are used: 3 more point lines were left out.");
+  EXPECT_EQ(window.notice(),
+            "Only the first 200 points are used: 3 more point lines were left out.   No overcut");
   window.setEntryText(kRectangle);
   window.showPointFile();
-  EXPECT_EQ(window.notice(), "");
+  EXPECT_EQ(window.notice(), "No overcut");
 }
 
 TEST_F(MainWindowLogicTest, OvercutCheckFollowsEveryRecalculationAndChangesNoOutput) {
@@ -269,7 +288,8 @@ TEST_F(MainWindowLogicTest, OvercutCheckFollowsEveryRecalculationAndChangesNoOut
 
   window.setEntryText(kRectangle);
   window.zoomIn();
-  EXPECT_EQ(window.notice(), "");
+  // A checked job without findings says so, so it is told from an unchecked one.
+  EXPECT_EQ(window.notice(), "No overcut");
   EXPECT_EQ(window.noticeDetails(), "");
 }
 

@@ -302,7 +302,7 @@ TEST_F(MainWindowTest, MoreThanTwoHundredPointsAreNamedOnTheStatusLine) {
 
   entryBox()->setPlainText("0,0\n1,1\n");
   choose("pf");
-  EXPECT_TRUE(statusLine().isEmpty());
+  EXPECT_EQ(statusLine(), QString("No overcut"));
 }
 
 TEST_F(MainWindowTest, SavedPointsOpenAgainInThePathViewAtOneX) {
@@ -384,7 +384,7 @@ TEST_F(MainWindowTest, StatusLineNamesTheFirstOvercutAndTheTooltipListsThemAll) 
 
   entryBox()->setPlainText("0,0\n2,0\n2,1\n0,1\n0,0\n");
   choose("cn");
-  EXPECT_TRUE(statusLine().isEmpty());
+  EXPECT_EQ(statusLine(), QString("No overcut"));
   EXPECT_TRUE(mainWindow->statusBar()->toolTip().isEmpty());
 }
 

@@ -126,6 +126,26 @@ TEST_F(ToolDialogTest, ClickingTheSelectedUnitAgainKeepsTheCommittedTool) {
   EXPECT_FLOAT_EQ(job.feedRate, 100.0F);
 }
 
+TEST_F(ToolDialogTest, StatusLineFollowsTheSettingsWithoutAnotherCommand) {
+  typeRectangle();  // 2 x 1: the half-inch tool fits inside
+  choose("cn");
+  ASSERT_EQ(statusLine(), QString("No overcut"));
+
+  // In millimetres the same numbers are a 2 x 1 mm pocket and a 5 mm tool.
+  activate(dialog);
+  click(millimetres);
+  EXPECT_THAT(statusLine().toStdString(), HasSubstr("problems: Corners"));
+  click(inches);
+  EXPECT_EQ(statusLine(), QString("No overcut"));
+
+  // A committed diameter too wide for the pocket shows as soon as the operator
+  // is back in the main window.
+  retype(diameter, "1.5");
+  backToMainWindow();
+  EXPECT_THAT(statusLine().toStdString(), HasSubstr("problems: Corners"));
+  EXPECT_THAT(mainWindow->statusBar()->toolTip().toStdString(), HasSubstr("the tool cuts"));
+}
+
 TEST_F(ToolDialogTest, FillingFromAMetricJobDoesNotRunTheUnitSwitch) {
   dialog->close();
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -244,7 +264,8 @@ TEST_F(ToolDialogTest, RejectedBoxesKeepTheirValuesAndAreNamedWithoutAModalBox) 
   backToMainWindow();
   EXPECT_TRUE(dialog->rejection().isEmpty());
   EXPECT_FALSE(control<QLabel>(dialog, "messageLine")->isVisibleTo(dialog));
-  EXPECT_TRUE(statusLine().isEmpty());
+  // The commit checked the job again: nothing is refused and nothing overcuts.
+  EXPECT_EQ(statusLine(), QString("No overcut"));
 }
 
 TEST_F(ToolDialogTest, CommittedValuesReachTheNextCommand) {
