@@ -5,6 +5,7 @@
 
 #include "job/machining_settings.h"
 #include "output/computed_job.h"
+#include "support/output_checks.h"
 #include "support/recording_printer.h"
 
 namespace vantrel {
@@ -235,6 +236,28 @@ TEST(Cnc, ComputedRectangleInPassesRunsEachPassOverTheGoldenMoves) {
     EXPECT_THAT(std::vector<std::string>(lines.end() - 3, lines.end()),
                 ElementsAreArray(golden.end() - 3, golden.end()));
   }
+}
+
+// The shared readers of every output, which the window and fuzz tests use, read
+// jobs in passes too; and they catch a pass that is left out.
+TEST(Cnc, OutputReadersTakeJobsInPasses) {
+  const MachiningSettings settings[] = {{}, {0.3F, 0.25F, 0.1F, 5}, {1, 0.2F, 0.3F, 0},
+                                        {-0.5F, 0.75F, 0, 0}, {0.2F, 0.2F, 0, 7.5F}};
+  for (const char* entry : {"0,0\r\n2,0\r\n2,1\r\n", "0,0\r\n2,0\r\n2,1\r\n0,1\r\n0,0\r\n", ""}) {
+    for (const MachiningSettings& z : settings) {
+      SCOPED_TRACE(std::string(entry) + " cut " + std::to_string(z.cutDepth));
+      JobState job = computedJob(entry);
+      applyMachiningSettings(z, job);
+      EXPECT_EQ(testing::outputsFault(job), "");
+    }
+  }
+  JobState job = computedJob(kRectangleEntry);
+  job.cutDepth = 0.3F;
+  job.passDepth = 0.1F;
+  std::string program = cncProgram(job);
+  EXPECT_EQ(testing::programFault(job, program), "");
+  job.passDepth = 0.15F;
+  EXPECT_NE(testing::programFault(job, program), "");
 }
 
 TEST(CncFileBytes, IsTheTextFollowedByOneEmptyLine) {

@@ -18,8 +18,10 @@
 
 #include "input/point_parser.h"
 #include "input/points_file.h"
+#include "input/settings_lines.h"
 #include "input/strict_number.h"
 #include "job/job_state.h"
+#include "job/machining_settings.h"
 #include "job/number_text.h"
 #include "output/cnc_program.h"
 #include "output/compact5_file.h"
@@ -239,7 +241,11 @@ inline std::string tableFault(const JobState& job, const std::vector<std::string
 inline std::string printoutFault(const JobState& job, const std::vector<std::string>& table,
                                  const std::vector<std::string>& lines) {
   using namespace check_detail;
-  if (lines.size() != table.size() + 6) return "the printout has the wrong number of lines";
+  const MachiningSettings z = machiningSettingsOf(job);
+  const bool zLines = !settingsLinesText(z).empty();
+  if (lines.size() != table.size() + 6 + (zLines ? 4 : 0)) {
+    return "the printout has the wrong number of lines";
+  }
   if (!lines[0].empty() || !lines[1].empty()) return "the printout does not open with two empty lines";
   for (std::size_t i = 0; i < table.size(); ++i) {
     if (lines[i + 2] != table[i]) return "printout line " + std::to_string(i + 3) + " is not the table's";
@@ -250,8 +256,12 @@ inline std::string printoutFault(const JobState& job, const std::vector<std::str
   };
   const Setting settings[] = {{"Diameter of Tool=", job.toolDiameter},
                               {"Speed=", job.spindleSpeed},
-                              {"Feed=", job.feedRate}};
-  for (std::size_t s = 0; s < 3; ++s) {
+                              {"Feed=", job.feedRate},
+                              {"Cut Depth=", z.cutDepth},
+                              {"Clearance=", z.clearance},
+                              {"Depth per Pass=", z.passDepth},
+                              {"Plunge Feed=", z.plungeFeed}};
+  for (std::size_t s = 0; s < (zLines ? 7u : 3u); ++s) {
     std::string_view line = lines[table.size() + 2 + s];
     const std::string_view caption = settings[s].caption;
     if (line.substr(0, caption.size()) != caption) return "printout line " + shownField(line) + " lacks its caption";
@@ -271,48 +281,71 @@ inline std::string printoutFault(const JobState& job, const std::vector<std::str
   return {};
 }
 
-/// The G-code program `cnc` wrote for `job`.
+/// The G-code program `cnc` wrote for `job`: the set-up lines, one pass per
+/// cutting level (a rapid move above the first tool centre at the clearance
+/// height, after a retract for every pass but the first unless the path is closed
+/// and the tool already stands there; the plunge at the first tool centre; one
+/// move per further centre), and the closing lines.
 inline std::string programFault(const JobState& job, std::string_view program) {
   using namespace check_detail;
   std::vector<std::string_view> lines;
   if (!crLfLines(program, lines)) return "a program line is not ended by CR LF";
   const std::size_t points = static_cast<std::size_t>(job.pointCount);
-  const std::size_t expected = 5 + (points > 0 ? points + 1 : 0) + 3;
+  const std::vector<float> levels = cuttingLevels(machiningSettingsOf(job));
+  const PointTable& p = job.points;
+  const int last = job.pointCount;
+  const bool closed = points > 0 && p.cornerX[last] == p.cornerX[1] && p.cornerY[last] == p.cornerY[1] &&
+                      patternText(p.cutterX[last], "#0.0000") == patternText(p.cutterX[1], "#0.0000") &&
+                      patternText(p.cutterY[last], "#0.0000") == patternText(p.cutterY[1], "#0.0000");
+  std::size_t expected = 5 + 3;
+  if (points > 0) expected += levels.size() * points + 1 + (closed ? 0 : 2 * (levels.size() - 1));
   if (lines.size() != expected) {
     return "the program has " + std::to_string(lines.size()) + " lines, not " + std::to_string(expected);
   }
+  const std::string clearance = generalText(job.clearance);
+  const std::string clearanceZ = "Z" + clearance;
   if (lines[0] != (job.isMetric() ? "G21 G40 G80 G90" : "G20 G40 G80 G90")) return "wrong unit line";
-  if (lines[1] != "G92 X0 Y0 Z0" || lines[3] != "G00 Z0.2") return "wrong set-up lines";
+  if (lines[1] != "G92 X0 Y0 Z0" || lines[3] != "G00 " + clearanceZ) return "wrong set-up lines";
   if (lines[2].substr(0, 1) != "S") return "no spindle speed line";
   std::string fault = settingFault("spindle speed", lines[2].substr(1), job.spindleSpeed);
   if (!fault.empty()) return fault;
   if (lines[4].substr(0, 5) != "M03 F") return "no feed line";
   fault = settingFault("feed", lines[4].substr(5), job.feedRate);
   if (!fault.empty()) return fault;
-  for (std::size_t i = 1; i <= points; ++i) {
-    const int slot = static_cast<int>(i);
-    auto move = [&](std::string_view line, std::string_view code,
-                    std::string_view z) -> std::string {
-      const std::vector<std::string_view> words = splitAt(line, ' ');
-      if (words.size() != 4 || words[0] != code || words[3] != z ||
-          words[1].substr(0, 1) != "X" || words[2].substr(0, 1) != "Y") {
-        return "move " + shownField(line) + " is not of the form " + std::string(code) + " X.. Y.. " +
-               std::string(z);
-      }
-      std::string f = coordinateFault(words[1].substr(1), job.points.cutterX[slot]);
-      if (f.empty()) f = coordinateFault(words[2].substr(1), job.points.cutterY[slot]);
-      return f;
-    };
-    if (i == 1) {
-      fault = move(lines[5], "G00", "Z0.2");
-      if (!fault.empty()) return fault;
+  const bool ownPlungeFeed = job.plungeFeed > 0;
+  auto move = [&](std::string_view line, std::string_view code, std::string_view z, int slot,
+                  std::string_view feed) -> std::string {
+    const std::vector<std::string_view> words = splitAt(line, ' ');
+    const std::size_t count = feed.empty() ? 4 : 5;
+    if (words.size() != count || words[0] != code || words[3] != z || words[1].substr(0, 1) != "X" ||
+        words[2].substr(0, 1) != "Y" || (!feed.empty() && words[4] != feed)) {
+      return "move " + shownField(line) + " is not of the form " + std::string(code) + " X.. Y.. " +
+             std::string(z) + (feed.empty() ? "" : " " + std::string(feed));
     }
-    fault = move(lines[5 + i], "G01", "Z-0.2");
-    if (!fault.empty()) return fault;
+    std::string f = coordinateFault(words[1].substr(1), job.points.cutterX[slot]);
+    if (f.empty()) f = coordinateFault(words[2].substr(1), job.points.cutterY[slot]);
+    return f;
+  };
+  std::size_t at = 5;
+  if (points > 0) {
+    const std::string plungeFeed = ownPlungeFeed ? "F" + generalText(job.plungeFeed) : "";
+    const std::string cuttingFeed = ownPlungeFeed ? "F" + generalText(job.feedRate) : "";
+    for (std::size_t pass = 0; pass < levels.size(); ++pass) {
+      const std::string z = "Z" + generalText(-levels[pass]);
+      if (pass == 0 || !closed) {
+        if (pass > 0 && lines[at++] != "G00 " + clearanceZ) return "no retract before pass " + std::to_string(pass + 1);
+        fault = move(lines[at++], "G00", clearanceZ, 1, "");
+        if (!fault.empty()) return fault;
+      }
+      for (std::size_t i = 1; i <= points; ++i) {
+        fault = move(lines[at++], "G01", z, static_cast<int>(i),
+                     i == 1 ? std::string_view(plungeFeed) : i == 2 ? std::string_view(cuttingFeed) : "");
+        if (!fault.empty()) return fault;
+      }
+    }
   }
-  const std::size_t close = lines.size() - 3;
-  if (lines[close] != "G00 Z 0.2" || lines[close + 1] != "G00 X0.0000 Y0.0000 Z 0.2" ||
-      lines[close + 2] != "M30") {
+  if (lines[at] != "G00 Z " + clearance || lines[at + 1] != "G00 X0.0000 Y0.0000 Z " + clearance ||
+      lines[at + 2] != "M30") {
     return "wrong closing lines";
   }
   return {};
@@ -430,6 +463,9 @@ inline std::string pointsFileFault(const JobState& job) {
       return std::string("the ") + setting.name + " saved as " + written + " opens as " +
              generalText(setting.opened);
     }
+  }
+  if (settingsLinesText(content.machining) != settingsLinesText(machiningSettingsOf(job))) {
+    return "the Z settings of the opened points file differ from the saved ones";
   }
   JobState opened;
   applyPointsFile(content, opened);
