@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "job/machining_settings.h"
 #include "output/computed_job.h"
 
 namespace vantrel {
@@ -43,6 +44,12 @@ TEST(Compact5File, RectangleOnEitherSideMatchesItsGoldenFile) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(compact5File(computedJob(kRectangleEntry, c.side)), goldenBytes(c.golden));
   }
+}
+
+TEST(Compact5File, HoldsNoDepthsSoTheZSettingsLeaveItAsItIs) {
+  JobState job = computedJob(kRectangleEntry);
+  applyMachiningSettings({6, 5, 2, 30}, job);
+  EXPECT_EQ(compact5File(job), goldenBytes("rectangle_left.c5"));
 }
 
 TEST(Compact5File, HasTheSameLinesForAnyNumberOfPoints) {
