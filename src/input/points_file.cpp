@@ -5,8 +5,10 @@
 #include <cmath>
 #include <limits>
 #include <optional>
+#include <utility>
 
 #include "input/point_parser.h"
+#include "input/settings_lines.h"
 #include "input/strict_number.h"
 #include "job/number_text.h"
 
@@ -30,6 +32,21 @@ class FieldReader {
 
   bool atEnd() const { return position_ >= bytes_.size(); }
 
+  /// Everything after the line of the last field read, and that text's first line
+  /// number; the rest of the last field's own line is passed over.
+  std::pair<std::string_view, std::size_t> linesAfterField() const {
+    std::size_t start = position_;
+    std::size_t line = line_;
+    if (!lineEnded_) {
+      const std::size_t end = bytes_.find_first_of("\r\n", start);
+      if (end == std::string_view::npos) return {std::string_view(), line};
+      start = end + 1;
+      if (bytes_[end] == '\r' && start < bytes_.size() && bytes_[start] == '\n') ++start;
+      ++line;
+    }
+    return {bytes_.substr(std::min(start, bytes_.size())), line};
+  }
+
   /// The next field, or nothing when the file has ended.
   std::optional<Field> next() {
     if (atEnd()) return std::nullopt;
@@ -45,9 +62,11 @@ class FieldReader {
     field.text = text;
 
     position_ = end;
+    lineEnded_ = true;
     if (end < bytes_.size()) {
       const char ending = bytes_[end];
       ++position_;
+      lineEnded_ = ending != ',';
       if (ending != ',') {
         // CR LF, a lone CR and a lone LF each end one line.
         if (ending == '\r' && position_ < bytes_.size() && bytes_[position_] == '\n') {
@@ -63,6 +82,7 @@ class FieldReader {
   std::string_view bytes_;
   std::size_t position_ = 0;
   std::size_t line_ = 1;
+  bool lineEnded_ = true;  ///< whether the last field read ended its line
 };
 
 std::string at(const Field& field) { return "line " + std::to_string(field.line) + ": "; }
@@ -110,6 +130,7 @@ class ContentReader {
     readSetting("the spindle speed", content_.spindleSpeed);
     readSetting("the feed rate", content_.feedRate);
     readUnit();
+    readSettingsLinesAfterUnit();
     if (failure_) return Failure{*failure_};
     return content_;
   }
@@ -217,6 +238,17 @@ class ContentReader {
     }
   }
 
+  void readSettingsLinesAfterUnit() {
+    if (!ok()) return;
+    const auto [rest, firstLine] = fields_.linesAfterField();
+    Result<MachiningSettings> settings = readSettingsLines(rest, firstLine);
+    if (settings) {
+      content_.machining = settings.value();
+    } else {
+      failure_ = settings.error();
+    }
+  }
+
   FieldReader fields_;
   bool empty_;
   PointsFileContent content_;
@@ -241,6 +273,7 @@ std::string pointsFileText(const JobState& job) {
   appendPrintLine(text, {job.spindleSpeed});
   appendPrintLine(text, {job.feedRate});
   appendPrintLine(text, {PrintItem::truth(job.isMetric())});
+  text += settingsLinesText(machiningSettingsOf(job));
   return text;
 }
 
@@ -261,6 +294,7 @@ void applyPointsFile(const PointsFileContent& content, JobState& job) {
   job.spindleSpeed = content.spindleSpeed;
   job.feedRate = content.feedRate;
   job.metric = content.metric;
+  applyMachiningSettings(content.machining, job);
 }
 
 std::string entryTextFor(const PointsFileContent& content) {

@@ -6,14 +6,17 @@
 #include <vector>
 
 #include "job/job_state.h"
+#include "job/machining_settings.h"
 #include "job/result.h"
 
 namespace vantrel {
 
 // The points file keeps one job between runs: the count, one "X , Y" line per
 // corner, then the offset side, tool diameter, tool radius, spindle speed, feed
-// and True/False for millimetres, each a print line ended by CR LF. The offset
-// and tool-centre columns are never stored; the next recalculation derives them.
+// and True/False for millimetres, each a print line ended by CR LF, then the
+// settings lines (`settingsLinesText`) of the Z settings that differ from their
+// defaults. The offset and tool-centre columns are never stored; the next
+// recalculation derives them.
 
 /// Everything a points file holds, read and checked, not yet applied to a job.
 struct PointsFileContent {
@@ -30,13 +33,15 @@ struct PointsFileContent {
   float spindleSpeed = 0;
   float feedRate = 0;
   std::int16_t metric = kFalse;  ///< -1 millimetres, 0 inches
+  MachiningSettings machining;   ///< from the settings lines; defaults where none
 
   bool operator==(const PointsFileContent&) const = default;
 };
 
 /// The bytes of the points file for `job`: n + 7 print lines (n = `pointCount`),
-/// each number in its `printText` form and every line ended by CR LF. Corners are
-/// written with up to 15 significant digits, settings with up to 7.
+/// each number in its `printText` form and every line ended by CR LF, then the
+/// settings lines. Corners are written with up to 15 significant digits, settings
+/// with up to 7.
 std::string pointsFileText(const JobState& job);
 
 /// Reads and checks a whole points file without touching any job. The file is a
@@ -44,13 +49,15 @@ std::string pointsFileText(const JobState& job);
 /// CR LF), blanks (spaces, tabs) at its ends ignored; lines play no other part.
 /// Count and side are whole numbers, the rest decimal numbers in the form of
 /// `isDecimalNumber`; the unit is True or False in any letter case, or a number
-/// (true unless zero). Nothing after the unit field is read. A failure is one
+/// (true unless zero). The rest of the unit field's line is not read; the lines
+/// after it are the settings lines (`readSettingsLines`). A failure is one
 /// line naming the field, its line and what was found, for example
 /// `line 4: expected a number for the tool diameter, found "abc"`.
 Result<PointsFileContent> readPointsFile(std::string_view bytes);
 
 /// Stores a read file in `job`: `pointCount` (0 for a count of 0 or below), the
-/// corners in slots 1 to `pointCount`, the side, the four settings and the unit.
+/// corners in slots 1 to `pointCount`, the side, the four tool settings, the unit
+/// and the Z settings.
 /// Other slots, the offset and tool-centre columns and the view state are kept.
 void applyPointsFile(const PointsFileContent& content, JobState& job);
 

@@ -9,6 +9,10 @@ void applyStartUpDefaults(JobState& job) {
   job.spindleSpeed = 1200.0F;
   job.metric = kFalse;
   job.toolRadius = job.toolDiameter / 2.0F;
+  job.cutDepth = kDefaultCutDepth;
+  job.clearance = kDefaultClearance;
+  job.passDepth = kDefaultPassDepth;
+  job.plungeFeed = kDefaultPlungeFeed;
 }
 
 }  // namespace vantrel

@@ -55,6 +55,15 @@ struct PointTable {
   PointColumn cutterX, cutterY;  ///< tool centre for that corner
 };
 
+/// Start-up depth of the cut below the work surface (Z0), drawing units.
+inline constexpr float kDefaultCutDepth = 0.2F;
+/// Start-up height above the work surface for the approach and every rapid move.
+inline constexpr float kDefaultClearance = 0.2F;
+/// Start-up depth per pass: 0 cuts the whole depth in one pass.
+inline constexpr float kDefaultPassDepth = 0.0F;
+/// Start-up plunge feed: 0 plunges at the horizontal feed.
+inline constexpr float kDefaultPlungeFeed = 0.0F;
+
 /// Edges of the Path view's window at zoom factor 1, in drawing units.
 struct BaseWindow {
   std::int16_t left = 0, top = 0, right = 0, bottom = 0;
@@ -69,6 +78,12 @@ struct JobState {
   float toolRadius = 0;         ///< the only tool size the offsets use; normally diameter / 2
   float spindleSpeed = 0;       ///< revolutions per minute
   float feedRate = 0;           ///< horizontal feed
+  // The Z settings start at their start-up values, so that every job, defaulted or
+  // not, cuts at Z-0.2 and moves rapidly at Z0.2 until the operator changes them.
+  float cutDepth = kDefaultCutDepth;      ///< depth of the last pass below Z0; negative cuts in the air
+  float clearance = kDefaultClearance;    ///< Z of the approach and every rapid move
+  float passDepth = kDefaultPassDepth;    ///< depth taken by each pass; 0 is one pass
+  float plungeFeed = kDefaultPlungeFeed;  ///< feed of each plunge; 0 plunges at `feedRate`
   std::int16_t offsetSide = 0;  ///< -1 offset left, 1 offset right (seen along the travel)
   std::int16_t zoomFactor = 0;  ///< 1, 2, 4 or 8
   std::int16_t zoomDirection = 0;  ///< 1 inward, 2 outward, 0 before the first zoom
@@ -81,8 +96,9 @@ struct JobState {
 };
 
 /// Gives a fresh job its start-up defaults: offset left, diameter 0.5, feed 15,
-/// speed 1200, inches, and the radius as half the diameter in single precision.
-/// Every other field keeps its start value (zero or empty).
+/// speed 1200, inches, the radius as half the diameter in single precision, cutting
+/// depth 0.2 in one pass at clearance 0.2 with plunges at the feed. Every other
+/// field keeps its start value (zero or empty).
 void applyStartUpDefaults(JobState& job);
 
 }  // namespace vantrel

@@ -15,9 +15,17 @@ inline constexpr float kProgramPrintoutFontSize = 14;
 
 /// The G-code program (the CNC Program view's text) of a computed job, every line ended by
 /// CR LF: the unit line (G21 millimetres, G20 inches), the set-up lines with the
-/// spindle speed and feed, a rapid move to the first tool centre, one cutting move
-/// per tool centre at Z-0.2, the retract, the return to X0 Y0 and "M30". Tool
-/// centres are written with four decimals as they stand, without unit conversion.
+/// spindle speed, the clearance height and the feed, then for each cutting level
+/// (`cuttingLevels`) a pass: a plunge "G01" straight down at the first tool centre,
+/// then one cutting move per further tool centre at that level. The first pass, and
+/// every pass of an open path, starts with a rapid move at the clearance height to
+/// the first tool centre (after a retract to it); on a closed path (last corner and
+/// tool centre equal to the first) the next pass plunges where the last one ended.
+/// With a plunge feed above 0, each plunge ends in its F word and the cutting move
+/// after it in the feed's. Then the retract, the return to X0 Y0 and "M30". Tool
+/// centres are written with four decimals as they stand, without unit conversion;
+/// Z words are the `generalText` of the clearance and of each level's negative.
+/// At the start-up Z settings this is one pass at Z-0.2 with rapids at Z0.2.
 /// Does not recalculate.
 std::string cncProgram(const JobState& job);
 

@@ -1,5 +1,7 @@
 #include "output/offset_table.h"
 
+#include "input/settings_lines.h"
+#include "job/machining_settings.h"
 #include "job/number_text.h"
 
 namespace vantrel {
@@ -41,13 +43,22 @@ std::vector<std::string> offsetTableLines(const JobState& job) {
 std::vector<std::string> pointPrintoutLines(const JobState& job,
                                             const std::vector<std::string>& table) {
   std::vector<std::string> lines;
-  lines.reserve(table.size() + 6);
+  lines.reserve(table.size() + 10);
   lines.emplace_back();
   lines.emplace_back();
   lines.insert(lines.end(), table.begin(), table.end());
   lines.push_back(settingLine("Diameter of Tool=", job.toolDiameter));
   lines.push_back(settingLine("Speed=", job.spindleSpeed));
   lines.push_back(settingLine("Feed=", job.feedRate));
+  // The Z settings are listed together, so a sheet that shows one shows how deep,
+  // in what passes and how high the tool goes.
+  const MachiningSettings machining = machiningSettingsOf(job);
+  if (!settingsLinesText(machining).empty()) {
+    lines.push_back(settingLine("Cut Depth=", machining.cutDepth));
+    lines.push_back(settingLine("Clearance=", machining.clearance));
+    lines.push_back(settingLine("Depth per Pass=", machining.passDepth));
+    lines.push_back(settingLine("Plunge Feed=", machining.plungeFeed));
+  }
   lines.emplace_back(job.offsetSide == kOffsetLeft ? "Offset Left" : "Offset Right");
   return lines;
 }

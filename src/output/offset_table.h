@@ -26,8 +26,10 @@ inline constexpr float kPointPrintoutFontSize = 14;
 std::vector<std::string> offsetTableLines(const JobState& job);
 
 /// The lines of the point printout, in print order: two empty lines, every line of
-/// `table` as it stands, the diameter, speed and feed lines, and the side line
-/// ("Offset Left" for `offsetSide` -1, "Offset Right" otherwise).
+/// `table` as it stands, the diameter, speed and feed lines, the four Z settings
+/// lines (cut depth, clearance, depth per pass, plunge feed) when any of them is
+/// not at its default, and the side line ("Offset Left" for `offsetSide` -1,
+/// "Offset Right" otherwise).
 std::vector<std::string> pointPrintoutLines(const JobState& job,
                                             const std::vector<std::string>& table);
 

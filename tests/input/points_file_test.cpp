@@ -163,7 +163,8 @@ TEST(ReadPointsFileTest, AcceptsTheOddities) {
       {"unit fAlSe with blanks",
        fileWith("2", points, "-1\r\n0.5\r\n0.25\r\n1200\r\n15\r\n fAlSe \r\n"),
        workedExampleContent()},
-      {"text after the unit field is not read", kWorkedExampleFile + "garbage,,x\r\n\r\nmore",
+      {"text after the unit field on its line is not read; blank lines after it are ignored",
+       fileWith("2", points, "-1\r\n0.5\r\n0.25\r\n1200\r\n15\r\nFalse,garbage,,x\r\n\r\n \t\r\n"),
        workedExampleContent()},
       {"tabs and blanks around fields, leading zeros, plus signs",
        "\t002\t\r\n+0\t,\t-0\r\n  +2.50 ,  -1.0 "
@@ -283,6 +284,9 @@ TEST(ReadPointsFileTest, RefusesHostileFilesSayingWhichFieldAndWhy) {
        "line 2: expected a number for the X of point 1, found \"" + std::string(40, 'x') + "...\""},
       {"line numbers count Unix and CR line ends alike", "1\n0,0\r-1\r\n\nabc\n",
        "line 4: expected a number for the tool diameter, found an empty field"},
+      // The lines after the unit line hold settings only.
+      {"a line after the unit line that is no setting", kWorkedExampleFile + "garbage,,x\r\n",
+       "line 10: expected a setting as name=value, found \"garbage,,x\""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

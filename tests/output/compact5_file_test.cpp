@@ -9,12 +9,14 @@
 #include "output/golden_file.h"
 #include "support/crlf_lines.h"
 #include "support/sample_jobs.h"
+#include "job/machining_settings.h"
 
 namespace vantrel {
 namespace {
 
 using output_test::goldenBytes;
 using testing::computedJob;
+using testing::kRectangleEntry;
 using testing::lineOfPointsEntry;
 using testing::onePointJob;
 using testing::rectangleJob;
@@ -38,6 +40,12 @@ TEST(Compact5File, RectangleOnEitherSideMatchesItsGoldenFile) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(compact5File(rectangleJob(c.side)), goldenBytes(c.golden));
   }
+}
+
+TEST(Compact5File, HoldsNoDepthsSoTheZSettingsLeaveItAsItIs) {
+  JobState job = computedJob(kRectangleEntry);
+  applyMachiningSettings({6, 5, 2, 30}, job);
+  EXPECT_EQ(compact5File(job), goldenBytes("rectangle_left.c5"));
 }
 
 TEST(Compact5File, HasTheSameLinesForAnyNumberOfPoints) {

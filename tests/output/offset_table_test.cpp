@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "geometry/cutter_offset.h"
+#include "job/machining_settings.h"
 #include "support/recording_printer.h"
 #include "support/sample_jobs.h"
 
@@ -11,6 +12,7 @@ namespace vantrel {
 namespace {
 
 using testing::computedJob;
+using testing::kRectangleEntry;
 using ::testing::ElementsAre;
 using ::testing::ElementsAreArray;
 using testing::kOpenCornerEntry;
@@ -157,6 +159,36 @@ TEST(PointPrintoutLines, SettingsLines) {
     ASSERT_EQ(lines.size(), 7u);
     EXPECT_THAT(std::vector<std::string>(lines.begin() + 3, lines.end()),
                 ElementsAreArray(c.lines));
+  }
+}
+
+TEST(PointPrintoutLines, ZSettingsAreListedTogetherAfterTheFeedWhenOneIsNotAtItsDefault) {
+  struct Case {
+    const char* name;
+    MachiningSettings settings;
+    std::vector<std::string> zLines;
+  };
+  const Case cases[] = {
+      {"at the defaults none", {}, {}},
+      {"a value written as its default counts as the default", {0.20000001F, 0.2F, 0, 0}, {}},
+      {"one setting changed lists all four", {0.2F, 0.2F, 0.05F, 0},
+       {"Cut Depth= 0.2 ", "Clearance= 0.2 ", "Depth per Pass= 0.05 ", "Plunge Feed= 0 "}},
+      {"millimetres, an air cut", {-0.5F, 5, 2, 30},
+       {"Cut Depth=-0.5 ", "Clearance= 5 ", "Depth per Pass= 2 ", "Plunge Feed= 30 "}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    JobState job = computedJob(kRectangleEntry);
+    applyMachiningSettings(c.settings, job);
+    std::vector<std::string> expected = {"Diameter of Tool= 0.5 ", "Speed= 1200 ", "Feed= 15 "};
+    expected.insert(expected.end(), c.zLines.begin(), c.zLines.end());
+    expected.emplace_back("Offset Left");
+    const std::vector<std::string> table = offsetTableLines(job);
+    const std::vector<std::string> lines = pointPrintoutLines(job, table);
+    ASSERT_EQ(lines.size(), 2 + table.size() + expected.size());
+    EXPECT_THAT(std::vector<std::string>(lines.begin() + 2 + static_cast<std::ptrdiff_t>(table.size()),
+                                         lines.end()),
+                ElementsAreArray(expected));
   }
 }
 

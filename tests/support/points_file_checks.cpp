@@ -5,6 +5,8 @@
 
 #include "input/point_parser.h"
 #include "input/points_file.h"
+#include "input/settings_lines.h"
+#include "job/machining_settings.h"
 #include "input/strict_number.h"
 #include "job/number_text.h"
 #include "support/output_checks.h"
@@ -51,6 +53,9 @@ std::string pointsFileFault(const JobState& job) {
       return std::string("the ") + setting.name + " saved as " + written + " opens as " +
              generalText(setting.opened);
     }
+  }
+  if (settingsLinesText(content.machining) != settingsLinesText(machiningSettingsOf(job))) {
+    return "the Z settings of the opened points file differ from the saved ones";
   }
   JobState opened;
   applyPointsFile(content, opened);

@@ -5,6 +5,8 @@
 #include <string_view>
 #include <vector>
 
+#include "input/settings_lines.h"
+#include "job/machining_settings.h"
 #include "job/number_text.h"
 #include "output/offset_table.h"
 #include "support/output_checks.h"
@@ -70,7 +72,13 @@ std::string tableFault(const JobState& job, const std::vector<std::string>& tabl
 
 std::string printoutFault(const JobState& job, const std::vector<std::string>& table,
                           const std::vector<std::string>& lines) {
-  if (lines.size() != table.size() + 6) return "the printout has the wrong number of lines";
+  const MachiningSettings z = machiningSettingsOf(job);
+  // The four Z lines stand after the feed line when any of them differs from
+  // its default.
+  const bool zLines = !settingsLinesText(z).empty();
+  if (lines.size() != table.size() + 6 + (zLines ? 4 : 0)) {
+    return "the printout has the wrong number of lines";
+  }
   if (!lines[0].empty() || !lines[1].empty())
     return "the printout does not open with two empty lines";
   for (std::size_t i = 0; i < table.size(); ++i) {
@@ -83,8 +91,12 @@ std::string printoutFault(const JobState& job, const std::vector<std::string>& t
   };
   const Setting settings[] = {{"Diameter of Tool=", job.toolDiameter},
                               {"Speed=", job.spindleSpeed},
-                              {"Feed=", job.feedRate}};
-  for (std::size_t s = 0; s < 3; ++s) {
+                              {"Feed=", job.feedRate},
+                              {"Cut Depth=", z.cutDepth},
+                              {"Clearance=", z.clearance},
+                              {"Depth per Pass=", z.passDepth},
+                              {"Plunge Feed=", z.plungeFeed}};
+  for (std::size_t s = 0; s < (zLines ? 7U : 3U); ++s) {
     std::string_view line = lines[table.size() + 2 + s];
     const std::string_view caption = settings[s].caption;
     if (line.substr(0, caption.size()) != caption)

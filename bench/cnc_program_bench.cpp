@@ -1,0 +1,86 @@
+// The program of a long job in many passes, measured against writing the same
+// numbers with the standard library's fastest conversion into one buffer.
+#include <benchmark/benchmark.h>
+
+#include <charconv>
+#include <string>
+#include <vector>
+
+#include "commands/recalculation.h"
+#include "job/machining_settings.h"
+#include "output/cnc_program.h"
+
+namespace {
+
+constexpr int kCorners = 200;
+constexpr int kPasses = 100;
+
+/// A 200-corner zig-zag, recalculated, cut 10 deep in passes of 0.1: 100 passes
+/// of 200 moves.
+vantrel::JobState deepZigZagJob() {
+  std::string text;
+  for (int k = 0; k < kCorners; ++k) {
+    const double x = 12.3456 + 0.5 * k + 0.0137 * (k % 7);
+    const double y = (k % 2 == 0 ? -7.25 : 7.25) + 0.031 * (k % 11);
+    char buffer[64];
+    const auto xEnd = std::to_chars(buffer, buffer + sizeof buffer, x, std::chars_format::fixed, 4);
+    *xEnd.ptr = ',';
+    const auto yEnd =
+        std::to_chars(xEnd.ptr + 1, buffer + sizeof buffer, y, std::chars_format::fixed, 4);
+    text.append(buffer, yEnd.ptr);
+    text += "\r\n";
+  }
+  vantrel::JobState job;
+  vantrel::applyStartUpDefaults(job);
+  vantrel::recalculate(text, job);
+  job.cutDepth = 10.0F;
+  job.passDepth = 0.1F;
+  job.plungeFeed = 5.0F;
+  return job;
+}
+
+void BM_CncProgram200x100(benchmark::State& state) {
+  const vantrel::JobState job = deepZigZagJob();
+  if (vantrel::cuttingLevels(vantrel::machiningSettingsOf(job)).size() != kPasses) {
+    state.SkipWithError("the job does not cut 100 passes");
+    return;
+  }
+  for (auto _ : state) {
+    std::string program = vantrel::cncProgram(job);
+    benchmark::DoNotOptimize(program.data());
+    benchmark::ClobberMemory();
+  }
+  state.SetItemsProcessed(state.iterations() * kCorners * kPasses);
+}
+BENCHMARK(BM_CncProgram200x100);
+
+/// The least any writer of the same moves does: for each of the 20,000 moves, the
+/// X and Y of its tool centre with four decimals and the Z of its level, each by
+/// std::to_chars, with the words' letters, into one buffer reserved beforehand.
+void BM_ProgramFloor200x100(benchmark::State& state) {
+  const vantrel::JobState job = deepZigZagJob();
+  const std::vector<float> levels = vantrel::cuttingLevels(vantrel::machiningSettingsOf(job));
+  std::vector<char> buffer(static_cast<std::size_t>(kCorners) * kPasses * 64);
+  for (auto _ : state) {
+    char* out = buffer.data();
+    char* const end = buffer.data() + buffer.size();
+    for (const float level : levels) {
+      for (int i = 1; i <= job.pointCount; ++i) {
+        out = std::copy_n("G01 X", 5, out);
+        out = std::to_chars(out, end, job.points.cutterX[i], std::chars_format::fixed, 4).ptr;
+        out = std::copy_n(" Y", 2, out);
+        out = std::to_chars(out, end, job.points.cutterY[i], std::chars_format::fixed, 4).ptr;
+        out = std::copy_n(" Z", 2, out);
+        out = std::to_chars(out, end, -level).ptr;
+        out = std::copy_n("\r\n", 2, out);
+      }
+    }
+    benchmark::DoNotOptimize(buffer.data());
+    benchmark::DoNotOptimize(out);
+    benchmark::ClobberMemory();
+  }
+  state.SetItemsProcessed(state.iterations() * kCorners * kPasses);
+}
+BENCHMARK(BM_ProgramFloor200x100);
+
+}  // namespace

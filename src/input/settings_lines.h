@@ -1,0 +1,38 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+#include "job/machining_settings.h"
+#include "job/result.h"
+
+namespace vantrel {
+
+// The settings lines of the points file: after its unit line, one "name=value"
+// line for each setting that differs from its default, for example
+//
+//   cutDepth=6
+//   clearance=5
+//   passDepth=2
+//   plungeFeed=30
+//
+// so that a job at the defaults saves exactly as a file without them, and such a
+// file opens at the defaults. Each setting is one row of a table (name, default,
+// reader, writer); a later setting is one more row.
+
+/// The settings lines for `settings`, in the table's order: "name=" then the value's
+/// `generalText`, CR LF ended, for each setting whose text differs from its
+/// default's; "" when all are at their defaults.
+std::string settingsLinesText(const MachiningSettings& settings);
+
+/// Reads the settings lines: `text` is the rest of the file after the unit line and
+/// `firstLine` the number of its first line. Blank lines are ignored; blanks around
+/// names and values too. A line that is not "name=value", an unknown name, a name
+/// given twice, a value that does not read, or settings refused by
+/// `checkMachiningSettings` fail with one line such as
+/// `line 9: expected a number for the cutting depth, found "abc"`; settings not
+/// named keep their defaults.
+Result<MachiningSettings> readSettingsLines(std::string_view text, std::size_t firstLine);
+
+}  // namespace vantrel

@@ -1,0 +1,174 @@
+#include "job/machining_settings.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "job/number_text.h"
+
+namespace vantrel {
+namespace {
+
+/// A value as the decimal digits it is written with: `units` x 10^`exponent`.
+struct WrittenDecimal {
+  std::int64_t units = 0;
+  int exponent = 0;
+};
+
+/// The digits of `generalText(value)` without sign, or nothing when that text is
+/// in exponent form. A plain float text has at most 7 significant digits between
+/// 10^-10 and 10^6, so `units` stays far inside 64 bits.
+std::optional<WrittenDecimal> writtenDecimal(float value) {
+  const std::string text = generalText(value);
+  if (text.find('E') != std::string::npos) return std::nullopt;
+  WrittenDecimal out;
+  bool afterPoint = false;
+  for (const char c : text) {
+    if (c == '-') continue;
+    if (c == '.') {
+      afterPoint = true;
+      continue;
+    }
+    out.units = out.units * 10 + (c - '0');
+    if (afterPoint) --out.exponent;
+  }
+  return out;
+}
+
+/// The passes for a cutting depth above a positive pass depth, from the written
+/// digits when both are plain, else from the binary ratio with a tolerance well
+/// above float rounding (about 1E-07 of the ratio) and far below any pass.
+std::int64_t passesAbove(float cutDepth, float passDepth) {
+  const std::optional<WrittenDecimal> cut = writtenDecimal(cutDepth);
+  const std::optional<WrittenDecimal> pass = writtenDecimal(passDepth);
+  if (cut && pass) {
+    const int exponent = std::min(cut->exponent, pass->exponent);
+    std::int64_t cutUnits = cut->units;
+    std::int64_t passUnits = pass->units;
+    for (int e = cut->exponent; e > exponent; --e) cutUnits *= 10;
+    for (int e = pass->exponent; e > exponent; --e) passUnits *= 10;
+    if (passUnits > 0) return (cutUnits + passUnits - 1) / passUnits;
+  }
+  const double ratio = static_cast<double>(cutDepth) / static_cast<double>(passDepth);
+  const double passes = std::ceil(ratio * (1.0 - 1e-6));
+  if (!(passes < 9.0e18)) return std::numeric_limits<std::int64_t>::max();
+  return std::max<std::int64_t>(1, static_cast<std::int64_t>(passes));
+}
+
+/// The depth of the first pass: the pass depth when there are several passes.
+float firstLevel(const MachiningSettings& s) {
+  return passCount(s.cutDepth, s.passDepth) > 1 ? s.passDepth : s.cutDepth;
+}
+
+MachiningFault faultOf(MachiningSetting setting, MachiningSetting against, std::string text) {
+  return MachiningFault{setting, against, std::move(text)};
+}
+
+}  // namespace
+
+MachiningSettings machiningSettingsOf(const JobState& job) {
+  return MachiningSettings{job.cutDepth, job.clearance, job.passDepth, job.plungeFeed};
+}
+
+void applyMachiningSettings(const MachiningSettings& settings, JobState& job) {
+  job.cutDepth = settings.cutDepth;
+  job.clearance = settings.clearance;
+  job.passDepth = settings.passDepth;
+  job.plungeFeed = settings.plungeFeed;
+}
+
+std::string machiningSettingName(MachiningSetting setting) {
+  switch (setting) {
+    case MachiningSetting::CutDepth:
+      return "the cutting depth";
+    case MachiningSetting::Clearance:
+      return "the clearance height";
+    case MachiningSetting::PassDepth:
+      return "the depth per pass";
+    case MachiningSetting::PlungeFeed:
+      return "the plunge feed";
+  }
+  return "a setting";
+}
+
+std::int64_t passCount(float cutDepth, float passDepth) {
+  if (!(passDepth > 0) || !(passDepth < cutDepth)) return 1;
+  return passesAbove(cutDepth, passDepth);
+}
+
+std::vector<float> cuttingLevels(const MachiningSettings& settings) {
+  const std::int64_t passes = std::min<std::int64_t>(passCount(settings.cutDepth, settings.passDepth),
+                                                      kMaxPasses);
+  std::vector<float> levels;
+  levels.reserve(static_cast<std::size_t>(passes));
+  // Levels are told apart by the Z word they are written as: a level that would
+  // repeat the one before it, or the last one, is left out.
+  const std::string lastText = generalText(settings.cutDepth);
+  std::string previousText;
+  for (std::int64_t k = 1; k < passes; ++k) {
+    const auto level = static_cast<float>(static_cast<double>(k) * settings.passDepth);
+    if (!(level < settings.cutDepth)) break;
+    std::string text = generalText(level);
+    if (text == lastText || text == previousText) continue;
+    levels.push_back(level);
+    previousText = std::move(text);
+  }
+  levels.push_back(settings.cutDepth);
+  return levels;
+}
+
+std::optional<MachiningFault> checkMachiningSettings(const MachiningSettings& s) {
+  struct Value {
+    MachiningSetting setting;
+    float value;
+    bool writtenAsZ;  // written as a Z word, so it must have a plain form
+  };
+  const Value values[] = {
+      {MachiningSetting::CutDepth, s.cutDepth, true},
+      {MachiningSetting::Clearance, s.clearance, true},
+      {MachiningSetting::PassDepth, s.passDepth, true},
+      {MachiningSetting::PlungeFeed, s.plungeFeed, false},
+  };
+  for (const Value& v : values) {
+    const std::string name = machiningSettingName(v.setting);
+    if (!std::isfinite(v.value)) {
+      return faultOf(v.setting, v.setting, name + " is not a finite number");
+    }
+    if (v.writtenAsZ && generalText(v.value).find('E') != std::string::npos) {
+      return faultOf(v.setting, v.setting,
+                     std::fabs(v.value) < 1.0F
+                         ? name + " " + generalText(v.value) +
+                               " is too small for a controller to read: 0, or at least 0.0001"
+                         : name + " " + generalText(v.value) +
+                               " is too large for a controller to read: below 10000000");
+    }
+  }
+  for (const Value& v : values) {
+    if (v.setting != MachiningSetting::PassDepth && v.setting != MachiningSetting::PlungeFeed) {
+      continue;
+    }
+    if (v.value < 0) {
+      return faultOf(v.setting, v.setting,
+                     machiningSettingName(v.setting) + " " + generalText(v.value) +
+                         " is negative");
+    }
+  }
+  if (passCount(s.cutDepth, s.passDepth) > kMaxPasses) {
+    return faultOf(MachiningSetting::PassDepth, MachiningSetting::CutDepth,
+                   "the depth per pass " + generalText(s.passDepth) + " makes more than " +
+                       std::to_string(kMaxPasses) + " passes down to the cutting depth " +
+                       generalText(s.cutDepth));
+  }
+  const bool severalPasses = passCount(s.cutDepth, s.passDepth) > 1;
+  const float topZ = -firstLevel(s);
+  if (!(s.clearance > topZ)) {
+    return faultOf(MachiningSetting::Clearance,
+                   severalPasses ? MachiningSetting::PassDepth : MachiningSetting::CutDepth,
+                   "the clearance height " + generalText(s.clearance) + " is not above the " +
+                       (severalPasses ? "first cutting level Z" : "cutting level Z") +
+                       generalText(topZ));
+  }
+  return std::nullopt;
+}
+
+}  // namespace vantrel

@@ -1,0 +1,209 @@
+#include "input/settings_lines.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "input/points_file.h"
+#include "job/number_text.h"
+
+namespace vantrel {
+namespace {
+
+// The points file of a one-corner job with the start-up tool, inches; its unit
+// line is line 8, so settings lines start on line 9.
+const std::string kFileToUnitLine =
+    " 1 \r\n"
+    " 0 , 0 \r\n"
+    "-1 \r\n"
+    " 0.5 \r\n"
+    " 0.25 \r\n"
+    " 1200 \r\n"
+    " 15 \r\n"
+    "False\r\n";
+constexpr std::size_t kFirstSettingsLine = 9;
+
+JobState oneCornerJob() {
+  JobState job;
+  applyStartUpDefaults(job);
+  job.pointCount = 1;
+  job.points.cornerX.set(1, 0.0);
+  job.points.cornerY.set(1, 0.0);
+  return job;
+}
+
+TEST(SettingsLinesTest, WritesOnlyTheSettingsThatDifferFromTheirDefaults) {
+  struct Case {
+    const char* name;
+    MachiningSettings settings;
+    const char* lines;
+  };
+  const Case cases[] = {
+      {"the defaults write nothing", {}, ""},
+      {"all four, in the table's order", {6, 5, 2, 30},
+       "cutDepth=6\r\nclearance=5\r\npassDepth=2\r\nplungeFeed=30\r\n"},
+      {"one alone", {0.2F, 0.2F, 0.1F, 0}, "passDepth=0.1\r\n"},
+      {"float digits, a negative depth", {-0.5F, 0.6F, 0, 12.34F},
+       "cutDepth=-0.5\r\nclearance=0.6\r\nplungeFeed=12.34\r\n"},
+      {"a value written as its default is not written", {0.20000001F, -0.0F, 0, 0},
+       "clearance=0\r\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(settingsLinesText(c.settings), c.lines);
+  }
+}
+
+TEST(SettingsLinesTest, ReadsWhatItWritesAndTheOddities) {
+  struct Case {
+    const char* name;
+    std::string lines;
+    MachiningSettings expected;
+  };
+  const Case cases[] = {
+      {"nothing after the unit line", "", {}},
+      {"blank lines only", "\r\n \t\r\n\n\r", {}},
+      {"all four", "cutDepth=6\r\nclearance=5\r\npassDepth=2\r\nplungeFeed=30\r\n", {6, 5, 2, 30}},
+      {"any order, blanks around names and values, blank lines between, no last line end",
+       "\r\n plungeFeed = 30 \r\n\r\n\tcutDepth=6\nclearance=5\rpassDepth= 2", {6, 5, 2, 30}},
+      {"a default written out", "cutDepth=0.2\r\n", {}},
+      {"the number forms of the rest of the file", "cutDepth=+.3\r\npassDepth=1E-1\r\n",
+       {0.3F, 0.2F, 0.1F, 0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Result<MachiningSettings> read = readSettingsLines(c.lines, kFirstSettingsLine);
+    ASSERT_TRUE(read.ok()) << read.error();
+    EXPECT_EQ(read.value(), c.expected);
+  }
+}
+
+TEST(SettingsLinesTest, RefusesWithTheLineNumber) {
+  struct Case {
+    const char* name;
+    std::string lines;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {"no equals sign", "cutDepth 6\r\n",
+       "line 9: expected a setting as name=value, found \"cutDepth 6\""},
+      {"after blank lines", "\r\n\r\nzzz\r\n",
+       "line 11: expected a setting as name=value, found \"zzz\""},
+      {"unknown name", "cutDepth=6\r\ncorners=round\r\n",
+       "line 10: unknown setting \"corners\" (known: cutDepth, clearance, passDepth, plungeFeed)"},
+      {"names are written as the file writes them", "CutDepth=6\r\n",
+       "line 9: unknown setting \"CutDepth\" (known: cutDepth, clearance, passDepth, plungeFeed)"},
+      {"empty name", "=6\r\n",
+       "line 9: unknown setting \"\" (known: cutDepth, clearance, passDepth, plungeFeed)"},
+      {"set twice", "cutDepth=6\r\n\r\ncutDepth=7\r\n",
+       "line 11: the cutting depth is set twice (first on line 9)"},
+      {"not a number", "passDepth=abc\r\n",
+       "line 9: expected a number for the depth per pass, found \"abc\""},
+      {"an empty value", "clearance=\r\n",
+       "line 9: expected a number for the clearance height, found an empty value"},
+      {"a unit after the number", "plungeFeed=30 mm/min\r\n",
+       "line 9: expected a number for the plunge feed, found \"30 mm/min\""},
+      {"nan", "cutDepth=nan\r\n", "line 9: expected a number for the cutting depth, found \"nan\""},
+      {"beyond the float range", "clearance=1e39\r\n",
+       "line 9: the clearance height 1e39 is beyond the range of a tool setting (about 3.4E+38)"},
+      // The checks of the settings themselves, on the line of the setting named.
+      {"negative depth per pass", "cutDepth=6\r\npassDepth=-2\r\n",
+       "line 10: the depth per pass -2 is negative"},
+      {"negative plunge feed", "plungeFeed=-30\r\n", "line 9: the plunge feed -30 is negative"},
+      {"exponent form", "\r\ncutDepth=0.00001\r\n",
+       "line 10: the cutting depth 1E-05 is too small for a controller to read: 0, or at least "
+       "0.0001"},
+      {"too many passes", "passDepth=0.0001\r\n",
+       "line 9: the depth per pass 0.0001 makes more than 1000 passes down to the cutting depth "
+       "0.2"},
+      {"clearance not above the cut", "passDepth=0.1\r\ncutDepth=0.3\r\nclearance=-0.1\r\n",
+       "line 11: the clearance height -0.1 is not above the first cutting level Z-0.1"},
+      // Clearance at its default: the line of the depth that it is weighed against.
+      {"an air cut above the default clearance", "cutDepth=-0.5\r\n",
+       "line 9: the clearance height 0.2 is not above the cutting level Z0.5"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Result<MachiningSettings> read = readSettingsLines(c.lines, kFirstSettingsLine);
+    ASSERT_FALSE(read.ok());
+    EXPECT_EQ(read.error(), c.expected);
+  }
+}
+
+TEST(PointsFileSettingsTest, AtTheDefaultsTheFileIsAsBeforeAndOpensAtTheDefaults) {
+  const JobState job = oneCornerJob();
+  EXPECT_EQ(pointsFileText(job), kFileToUnitLine);
+
+  JobState opened;
+  opened.cutDepth = 9;  // from an earlier job
+  opened.plungeFeed = 9;
+  Result<PointsFileContent> read = readPointsFile(kFileToUnitLine);
+  ASSERT_TRUE(read.ok()) << read.error();
+  EXPECT_EQ(read.value().machining, MachiningSettings{});
+  applyPointsFile(read.value(), opened);
+  EXPECT_EQ(machiningSettingsOf(opened), MachiningSettings{});
+}
+
+TEST(PointsFileSettingsTest, EverySettingRoundTripsAfterTheUnitLine) {
+  struct Case {
+    const char* name;
+    MachiningSettings settings;
+    const char* lines;
+  };
+  const Case cases[] = {
+      {"millimetres, all four", {6, 5, 2, 30},
+       "cutDepth=6\r\nclearance=5\r\npassDepth=2\r\nplungeFeed=30\r\n"},
+      {"cutting depth", {0.3F, 0.2F, 0, 0}, "cutDepth=0.3\r\n"},
+      {"clearance height", {0.2F, 0.125F, 0, 0}, "clearance=0.125\r\n"},
+      {"depth per pass", {0.2F, 0.2F, 0.05F, 0}, "passDepth=0.05\r\n"},
+      {"plunge feed", {0.2F, 0.2F, 0, 7.5F}, "plungeFeed=7.5\r\n"},
+      {"an air cut", {-0.5F, 0.75F, 0, 0}, "cutDepth=-0.5\r\nclearance=0.75\r\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    JobState job = oneCornerJob();
+    applyMachiningSettings(c.settings, job);
+    const std::string text = pointsFileText(job);
+    EXPECT_EQ(text, kFileToUnitLine + c.lines);
+
+    Result<PointsFileContent> read = readPointsFile(text);
+    ASSERT_TRUE(read.ok()) << read.error();
+    EXPECT_EQ(read.value().machining, c.settings);
+    JobState opened;
+    applyPointsFile(read.value(), opened);
+    EXPECT_EQ(machiningSettingsOf(opened), c.settings);
+    EXPECT_EQ(pointsFileText(opened), text) << "saved again, the same bytes";
+  }
+}
+
+TEST(PointsFileSettingsTest, ARefusedSettingLineRefusesTheFile) {
+  struct Case {
+    const char* name;
+    std::string rest;  // after the unit line
+    std::string expected;
+  };
+  const Case cases[] = {
+      {"unknown name", "cutDepth=6\r\nlead=2\r\n",
+       "line 10: unknown setting \"lead\" (known: cutDepth, clearance, passDepth, plungeFeed)"},
+      {"bad value", "\r\nclearance=high\r\n",
+       "line 10: expected a number for the clearance height, found \"high\""},
+      {"refused setting", "passDepth=-1\r\n", "line 9: the depth per pass -1 is negative"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Result<PointsFileContent> read = readPointsFile(kFileToUnitLine + c.rest);
+    ASSERT_FALSE(read.ok());
+    EXPECT_EQ(read.error(), c.expected);
+  }
+  // Lines are counted as in the rest of the file, and the settings lines start on
+  // the line after the unit field's, the rest of which is not read.
+  Result<PointsFileContent> unix = readPointsFile("0\n-1\n0.5\n0.25\n1200\n15\nFalse\nzzz\n");
+  ASSERT_FALSE(unix.ok());
+  EXPECT_EQ(unix.error(), "line 8: expected a setting as name=value, found \"zzz\"");
+  Result<PointsFileContent> spread = readPointsFile("0\r\n-1,0.5,0.25\r\n1200,15,False,x\r\nzzz");
+  ASSERT_FALSE(spread.ok());
+  EXPECT_EQ(spread.error(), "line 4: expected a setting as name=value, found \"zzz\"");
+}
+
+}  // namespace
+}  // namespace vantrel

@@ -1,0 +1,213 @@
+#include "job/machining_settings.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <charconv>
+#include <string>
+#include <vector>
+
+#include "job/number_text.h"
+
+namespace vantrel {
+namespace {
+
+using ::testing::ElementsAreArray;
+
+/// The levels as the Z words' numbers show them (depths below Z0).
+std::vector<std::string> levelTexts(float cutDepth, float passDepth) {
+  MachiningSettings settings;
+  settings.cutDepth = cutDepth;
+  settings.passDepth = passDepth;
+  std::vector<std::string> texts;
+  for (const float level : cuttingLevels(settings)) texts.push_back(generalText(level));
+  return texts;
+}
+
+/// The float an operator gets by typing `text`.
+float typed(const std::string& text) {
+  float value = 0;
+  std::from_chars(text.data(), text.data() + text.size(), value);
+  return value;
+}
+
+TEST(MachiningSettingsTest, FreshAndStartUpJobsHoldTheDefaultsAndTheyTravelTogether) {
+  JobState fresh;
+  JobState started;
+  applyStartUpDefaults(started);
+  for (const JobState* job : {&fresh, &started}) {
+    EXPECT_EQ(machiningSettingsOf(*job), MachiningSettings{});
+    EXPECT_EQ(job->cutDepth, 0.2F);
+    EXPECT_EQ(job->clearance, 0.2F);
+    EXPECT_EQ(job->passDepth, 0.0F);
+    EXPECT_EQ(job->plungeFeed, 0.0F);
+  }
+
+  JobState job;
+  applyStartUpDefaults(job);
+  job.cutDepth = 6;
+  job.clearance = 5;
+  job.passDepth = 2;
+  job.plungeFeed = 30;
+  applyStartUpDefaults(job);
+  EXPECT_EQ(machiningSettingsOf(job), MachiningSettings{}) << "start-up sets them again";
+
+  const MachiningSettings set{6, 5, 2, 30};
+  applyMachiningSettings(set, job);
+  EXPECT_EQ(machiningSettingsOf(job), set);
+  EXPECT_EQ(job.toolDiameter, 0.5F) << "nothing else changes";
+}
+
+TEST(MachiningSettingsTest, CuttingLevels) {
+  struct Case {
+    const char* name;
+    float cutDepth, passDepth;
+    std::vector<std::string> levels;
+  };
+  const Case cases[] = {
+      {"the defaults: one pass at 0.2", 0.2F, 0, {"0.2"}},
+      {"a pass depth not below the depth is one pass", 0.2F, 0.5F, {"0.2"}},
+      {"a pass depth equal to the depth is one pass", 0.2F, 0.2F, {"0.2"}},
+      {"inches, 0.3 in passes of 0.1: exactly 3", 0.3F, 0.1F, {"0.1", "0.2", "0.3"}},
+      {"millimetres, 7.62 in passes of 2.54: exactly 3", 7.62F, 2.54F, {"2.54", "5.08", "7.62"}},
+      {"millimetres, 6 in passes of 2", 6, 2, {"2", "4", "6"}},
+      {"a last pass that takes less", 1, 0.3F, {"0.3", "0.6", "0.9", "1"}},
+      {"inches, 0.7 in passes of 0.1", 0.7F, 0.1F,
+       {"0.1", "0.2", "0.3", "0.4", "0.5", "0.6", "0.7"}},
+      {"a sliver of a last pass is still cut", 0.2001F, 0.1F, {"0.1", "0.2", "0.2001"}},
+      {"an air cut above the work is one pass", -0.5F, 0.1F, {"-0.5"}},
+      {"a depth of 0 cuts at the surface", 0, 0.1F, {"0"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_THAT(levelTexts(c.cutDepth, c.passDepth), ElementsAreArray(c.levels));
+    EXPECT_EQ(passCount(c.cutDepth, c.passDepth), static_cast<std::int64_t>(c.levels.size()));
+  }
+}
+
+// A depth typed as a whole multiple of a pass depth gives exactly that many
+// passes, whatever binary value the two floats have: never an extra sliver of a
+// pass, never the last level twice.
+TEST(MachiningSettingsTest, WholeMultiplesAsTypedGiveExactlyThatManyPasses) {
+  struct Pass {
+    long long units;  // the pass depth is units x 10^-decimals
+    int decimals;
+  };
+  const Pass passes[] = {{1, 1}, {1, 2}, {1, 3}, {25, 2}, {254, 2}, {3, 1}, {7, 1}, {15, 3}, {2, 0}};
+  for (const Pass& pass : passes) {
+    for (long long n = 1; n <= 1000; ++n) {
+      auto decimalText = [&](long long units) {
+        std::string digits = std::to_string(units);
+        if (pass.decimals == 0) return digits;
+        if (digits.size() <= static_cast<std::size_t>(pass.decimals)) {
+          digits.insert(0, static_cast<std::size_t>(pass.decimals) + 1 - digits.size(), '0');
+        }
+        digits.insert(digits.size() - static_cast<std::size_t>(pass.decimals), ".");
+        return digits;
+      };
+      const std::string passText = decimalText(pass.units);
+      const std::string cutText = decimalText(pass.units * n);
+      SCOPED_TRACE(cutText + " in passes of " + passText);
+      const float cut = typed(cutText);
+      const float passDepth = typed(passText);
+      ASSERT_EQ(passCount(cut, passDepth), n);
+      if (n > 100 && n % 100 != 0) continue;  // the levels of a sample of the longer ones
+      MachiningSettings settings;
+      settings.cutDepth = cut;
+      settings.passDepth = passDepth;
+      const std::vector<float> levels = cuttingLevels(settings);
+      ASSERT_EQ(levels.size(), static_cast<std::size_t>(n));
+      ASSERT_EQ(levels.back(), cut);
+      for (std::size_t k = 1; k < levels.size(); ++k) {
+        ASSERT_LT(levels[k - 1], levels[k]) << "level " << k;
+        ASSERT_NE(generalText(levels[k - 1]), generalText(levels[k])) << "level " << k;
+      }
+    }
+  }
+}
+
+TEST(MachiningSettingsTest, PassCountOfValuesWrittenWithAnExponentUsesTheRatio) {
+  EXPECT_EQ(passCount(1e-5F, 1e-6F), 10);
+  EXPECT_EQ(passCount(3e7F, 1e7F), 3);
+  EXPECT_EQ(passCount(1e30F, 1e-30F), std::numeric_limits<std::int64_t>::max());
+  // Far beyond what a program may cut: the levels stop at 1000, the last at the depth.
+  MachiningSettings settings;
+  settings.cutDepth = 100;
+  settings.passDepth = 0.001F;
+  const std::vector<float> levels = cuttingLevels(settings);
+  EXPECT_EQ(levels.size(), static_cast<std::size_t>(kMaxPasses));
+  EXPECT_EQ(levels.back(), 100.0F);
+}
+
+TEST(MachiningSettingsTest, AcceptsWorkableSettings) {
+  const MachiningSettings cases[] = {
+      {},                    // the defaults
+      {6, 5, 2, 30},         // millimetres, three passes, own plunge feed
+      {-0.5F, 0.6F, 0, 0},   // an air cut above the work, clearance above it
+      {0.2F, 0, 0, 0},       // rapids at the work surface
+      {0.2F, -0.1F, 0, 0},   // clearance below the surface but above the cut
+      {1, 0.2F, 0.001F, 0},  // exactly 1000 passes
+      {0.0001F, 0.2F, 0.0001F, 0},
+      {9999999, 10000000 - 1, 9999.999F, 0},
+      {0.2F, 0.2F, 0, 1e-5F},  // a plunge feed is written as the feed is
+  };
+  for (const MachiningSettings& s : cases) {
+    SCOPED_TRACE(generalText(s.cutDepth) + " " + generalText(s.clearance) + " " +
+                 generalText(s.passDepth) + " " + generalText(s.plungeFeed));
+    const std::optional<MachiningFault> fault = checkMachiningSettings(s);
+    EXPECT_FALSE(fault.has_value()) << fault->text;
+  }
+}
+
+TEST(MachiningSettingsTest, RefusesNamingTheSettingAndWhy) {
+  using S = MachiningSetting;
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  const float inf = std::numeric_limits<float>::infinity();
+  struct Case {
+    MachiningSettings settings;
+    S setting, against;
+    const char* text;
+  };
+  const Case cases[] = {
+      {{nan, 0.2F, 0, 0}, S::CutDepth, S::CutDepth, "the cutting depth is not a finite number"},
+      {{0.2F, inf, 0, 0}, S::Clearance, S::Clearance,
+       "the clearance height is not a finite number"},
+      {{0.2F, 0.2F, 0, -inf}, S::PlungeFeed, S::PlungeFeed,
+       "the plunge feed is not a finite number"},
+      {{1e-5F, 0.2F, 0, 0}, S::CutDepth, S::CutDepth,
+       "the cutting depth 1E-05 is too small for a controller to read: 0, or at least 0.0001"},
+      {{0.2F, -0.00005F, 0, 0}, S::Clearance, S::Clearance,
+       "the clearance height -5E-05 is too small for a controller to read: 0, or at least 0.0001"},
+      {{0.2F, 1e7F, 0, 0}, S::Clearance, S::Clearance,
+       "the clearance height 1E+07 is too large for a controller to read: below 10000000"},
+      {{0.2F, 0.2F, 2e7F, 0}, S::PassDepth, S::PassDepth,
+       "the depth per pass 2E+07 is too large for a controller to read: below 10000000"},
+      {{-1e8F, 0.2F, 0, 0}, S::CutDepth, S::CutDepth,
+       "the cutting depth -1E+08 is too large for a controller to read: below 10000000"},
+      {{0.2F, 0.2F, -0.1F, 0}, S::PassDepth, S::PassDepth, "the depth per pass -0.1 is negative"},
+      {{0.2F, 0.2F, 0, -5}, S::PlungeFeed, S::PlungeFeed, "the plunge feed -5 is negative"},
+      {{1.001F, 0.2F, 0.001F, 0}, S::PassDepth, S::CutDepth,
+       "the depth per pass 0.001 makes more than 1000 passes down to the cutting depth 1.001"},
+      {{-0.5F, 0.2F, 0, 0}, S::Clearance, S::CutDepth,
+       "the clearance height 0.2 is not above the cutting level Z0.5"},
+      {{-0.2F, 0.2F, 0, 0}, S::Clearance, S::CutDepth,
+       "the clearance height 0.2 is not above the cutting level Z0.2"},
+      {{0.2F, -0.2F, 0, 0}, S::Clearance, S::CutDepth,
+       "the clearance height -0.2 is not above the cutting level Z-0.2"},
+      {{0.3F, -0.1F, 0.1F, 0}, S::Clearance, S::PassDepth,
+       "the clearance height -0.1 is not above the first cutting level Z-0.1"},
+      // The first failure in order: the value itself before how it weighs with others.
+      {{-0.5F, 0.2F, -1, -1}, S::PassDepth, S::PassDepth, "the depth per pass -1 is negative"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    const std::optional<MachiningFault> fault = checkMachiningSettings(c.settings);
+    ASSERT_TRUE(fault.has_value());
+    EXPECT_EQ(fault->text, c.text);
+    EXPECT_EQ(fault->setting, c.setting);
+    EXPECT_EQ(fault->against, c.against);
+  }
+}
+
+}  // namespace
+}  // namespace vantrel

@@ -1,0 +1,271 @@
+// Programs in passes as LinuxCNC's own interpreter reads them: rs274 runs each
+// program and writes the moves it would send to the machine, one canonical call a
+// line, which are checked against the levels, plunges and rapids of the job.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "job/machining_settings.h"
+#include "job/number_text.h"
+#include "output/cnc_program.h"
+#include "support/sample_jobs.h"
+#include "output/program_check.h"
+
+namespace vantrel {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::computedJob;
+
+/// The rs274 program on the search path, or nothing.
+std::optional<fs::path> rs274Program() {
+  const char* path = std::getenv("PATH");
+  std::string folders = path != nullptr ? path : "";
+  folders += ":/usr/bin";
+  std::stringstream list(folders);
+  std::string folder;
+  while (std::getline(list, folder, ':')) {
+    if (folder.empty()) continue;
+    const fs::path candidate = fs::path(folder) / "rs274";
+    if (::access(candidate.c_str(), X_OK) == 0) return candidate;
+  }
+  return std::nullopt;
+}
+
+struct Rs274Run {
+  int status = -1;
+  std::string canonical;  ///< the canonical calls, one a line
+  std::string messages;   ///< what it wrote besides: its errors and the refused line
+};
+
+std::string fileText(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+/// Runs `rs274 -g` on the program file bytes of `program` in a folder of its own.
+Rs274Run runRs274(const fs::path& rs274, const std::string& program) {
+  static int runs = 0;
+  const fs::path folder = fs::temp_directory_path() /
+                          ("vantrel_rs274_" + std::to_string(::getpid()) + "_" + std::to_string(++runs));
+  fs::create_directories(folder);
+  {
+    std::ofstream out(folder / "program.nc", std::ios::binary);
+    out << cncFileBytes(program);
+  }
+  const std::string command = "cd '" + folder.string() + "' && '" + rs274.string() +
+                              "' -g program.nc canonical.txt < /dev/null > messages.txt 2>&1";
+  Rs274Run run;
+  const int raw = std::system(command.c_str());
+  run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+  run.canonical = fileText(folder / "canonical.txt");
+  run.messages = fileText(folder / "messages.txt");
+  fs::remove_all(folder);
+  return run;
+}
+
+struct Point {
+  double x = 0, y = 0, z = 0;
+};
+
+/// One straight move the interpreter would send, with the feed rate in force.
+struct Move {
+  bool rapid = false;
+  Point from, to;
+  double feed = 0;
+};
+
+/// The straight moves of rs274's canonical calls, starting from the origin, and
+/// the last length unit it was told.
+struct Canonical {
+  std::vector<Move> moves;
+  std::string unit;
+};
+
+Canonical canonicalMoves(const std::string& text) {
+  Canonical out;
+  Point at;
+  double feed = 0;
+  std::istringstream lines(text);
+  std::string line;
+  auto arguments = [](const std::string& l, const std::string& call) {
+    std::vector<double> values;
+    std::string rest = l.substr(l.find(call) + call.size());
+    rest = rest.substr(0, rest.find(')'));
+    std::stringstream list(rest);
+    std::string value;
+    while (std::getline(list, value, ',')) values.push_back(std::stod(value));
+    return values;
+  };
+  while (std::getline(lines, line)) {
+    const bool rapid = line.find("STRAIGHT_TRAVERSE(") != std::string::npos;
+    const bool cut = line.find("STRAIGHT_FEED(") != std::string::npos;
+    if (rapid || cut) {
+      const std::vector<double> v = arguments(line, rapid ? "STRAIGHT_TRAVERSE(" : "STRAIGHT_FEED(");
+      const Point to{v.at(0), v.at(1), v.at(2)};
+      out.moves.push_back({rapid, at, to, feed});
+      at = to;
+    } else if (line.find("SET_FEED_RATE(") != std::string::npos) {
+      feed = arguments(line, "SET_FEED_RATE(").at(0);
+    } else if (line.find("USE_LENGTH_UNITS(") != std::string::npos) {
+      out.unit = line.substr(line.find("USE_LENGTH_UNITS("));
+    }
+  }
+  return out;
+}
+
+/// Equal as the interpreter's four decimals show them.
+bool same(double a, double b) { return std::fabs(a - b) <= 0.00006; }
+bool sameXY(const Point& a, const Point& b) { return same(a.x, b.x) && same(a.y, b.y); }
+
+struct Case {
+  const char* name;
+  std::string entry;
+  bool metric;
+  float diameter, feed;
+  MachiningSettings z;
+  std::vector<double> levels;  ///< the Z of each pass, as typed
+  bool closed;
+};
+
+std::vector<Case> cases() {
+  const std::string openInches = "0,0\r\n2,0\r\n2,1\r\n";
+  const std::string closedInches = "0,0\r\n2,0\r\n2,1\r\n0,1\r\n0,0\r\n";
+  const std::string openMm = "0,0\r\n50.8,0\r\n50.8,25.4\r\n";
+  const std::string closedMm = "0,0\r\n50.8,0\r\n50.8,25.4\r\n0,25.4\r\n0,0\r\n";
+  return {
+      {"open path, inches, 0.3 in passes of 0.1, plunge feed 5", openInches, false, 0.5F, 15,
+       {0.3F, 0.25F, 0.1F, 5}, {-0.1, -0.2, -0.3}, false},
+      {"closed path, inches, 1 in passes of 0.3, plunges at the feed", closedInches, false, 0.5F,
+       15, {1, 0.2F, 0.3F, 0}, {-0.3, -0.6, -0.9, -1}, true},
+      {"open path, millimetres, 7.62 in passes of 2.54, plunges at the feed", openMm, true, 12.7F,
+       100, {7.62F, 5, 2.54F, 0}, {-2.54, -5.08, -7.62}, false},
+      {"closed path, millimetres, 6 in passes of 2, plunge feed 30", closedMm, true, 12.7F, 100,
+       {6, 5, 2, 30}, {-2, -4, -6}, true},
+      {"an air cut above the work", closedMm, true, 12.7F, 100, {-2, 5, 1, 0}, {2}, true},
+  };
+}
+
+TEST(Rs274Program, ProgramsInPassesAreReadAsLevelsPlungesAndRapidsAboveTheClearance) {
+  const std::optional<fs::path> rs274 = rs274Program();
+  if (!rs274) GTEST_SKIP() << "LinuxCNC's rs274 interpreter (package linuxcnc-uspace) is not installed";
+
+  for (const Case& c : cases()) {
+    SCOPED_TRACE(c.name);
+    JobState job;
+    applyStartUpDefaults(job);
+    job.metric = c.metric ? kTrue : kFalse;
+    job.toolDiameter = c.diameter;
+    job.toolRadius = c.diameter / 2;
+    job.feedRate = c.feed;
+    applyMachiningSettings(c.z, job);
+    ASSERT_FALSE(checkMachiningSettings(c.z).has_value());
+    testing::computeFrom(c.entry, job);
+    const std::string program = cncProgram(job);
+    ASSERT_TRUE(checkProgram(program).empty());
+
+    const Rs274Run run = runRs274(*rs274, program);
+    ASSERT_EQ(run.status, 0) << run.messages << "\n" << program;
+    const Canonical canonical = canonicalMoves(run.canonical);
+    EXPECT_EQ(canonical.unit, c.metric ? "USE_LENGTH_UNITS(CANON_UNITS_MM)"
+                                       : "USE_LENGTH_UNITS(CANON_UNITS_INCHES)");
+    const double clearance = c.z.clearance;
+    const double plungeFeed = c.z.plungeFeed > 0 ? c.z.plungeFeed : c.feed;
+    const int centres = job.pointCount;
+    ASSERT_GE(centres, 2);
+    auto centre = [&](int i) { return Point{job.points.cutterX[i], job.points.cutterY[i], 0}; };
+
+    // Every rapid move is straight up or down, or goes across at the clearance.
+    for (const Move& m : canonical.moves) {
+      if (!m.rapid || sameXY(m.from, m.to)) continue;
+      EXPECT_TRUE(same(m.from.z, clearance) && same(m.to.z, clearance))
+          << "a rapid move across at Z" << m.from.z << " to Z" << m.to.z;
+    }
+
+    // The feed moves are, pass after pass, a plunge straight down at the first
+    // tool centre, at the plunge feed, then the tool centres in order at that level.
+    std::vector<Move> feeds;
+    for (const Move& m : canonical.moves) {
+      if (!m.rapid) feeds.push_back(m);
+    }
+    ASSERT_EQ(feeds.size(), c.levels.size() * static_cast<std::size_t>(centres));
+    for (std::size_t pass = 0; pass < c.levels.size(); ++pass) {
+      SCOPED_TRACE("pass " + std::to_string(pass + 1));
+      const double level = c.levels[pass];
+      const Move& plunge = feeds[pass * static_cast<std::size_t>(centres)];
+      EXPECT_TRUE(sameXY(plunge.from, centre(1)) && sameXY(plunge.to, centre(1)));
+      EXPECT_TRUE(same(plunge.to.z, level)) << plunge.to.z;
+      EXPECT_GT(plunge.from.z, plunge.to.z) << "a plunge goes down";
+      EXPECT_TRUE(same(plunge.feed, plungeFeed)) << plunge.feed;
+      for (int i = 2; i <= centres; ++i) {
+        const Move& cut = feeds[pass * static_cast<std::size_t>(centres) + static_cast<std::size_t>(i - 1)];
+        EXPECT_TRUE(sameXY(cut.to, centre(i))) << "centre " << i;
+        EXPECT_TRUE(same(cut.from.z, level) && same(cut.to.z, level)) << "centre " << i;
+        EXPECT_TRUE(same(cut.feed, c.feed)) << "centre " << i;
+      }
+    }
+
+    // Between passes a closed path plunges where it stands; an open one goes up,
+    // across and down again. Before the first pass and after the last the tool
+    // travels at the clearance.
+    std::size_t rapids = 0;
+    for (const Move& m : canonical.moves) rapids += m.rapid ? 1 : 0;
+    const std::size_t between = c.closed ? 0 : 2 * (c.levels.size() - 1);
+    EXPECT_EQ(rapids, 2 + between + 2);
+    EXPECT_TRUE(canonical.moves.front().rapid && same(canonical.moves.front().to.z, clearance));
+    const Move& last = canonical.moves.back();
+    EXPECT_TRUE(last.rapid && same(last.to.x, 0) && same(last.to.y, 0) && same(last.to.z, clearance));
+  }
+}
+
+// The check's limits are the interpreter's: what it reports LinuxCNC refusing,
+// rs274 refuses, and a program it passes, rs274 reads.
+TEST(Rs274Program, RefusesWhatTheProgramCheckReports) {
+  const std::optional<fs::path> rs274 = rs274Program();
+  if (!rs274) GTEST_SKIP() << "LinuxCNC's rs274 interpreter (package linuxcnc-uspace) is not installed";
+
+  auto farEntry = [](double coordinate) {
+    return std::to_string(coordinate) + "," + std::to_string(coordinate) + "\r\n" +
+           std::to_string(coordinate) + ",0\r\n";
+  };
+  struct Refusal {
+    const char* name;
+    std::string entry;
+    float speed;
+    bool refused;
+  };
+  const Refusal refusals[] = {
+      {"a speed of 2E+07", "0,0\r\n1,0\r\n", 2e7F, true},
+      {"a speed just below the exponent form", "0,0\r\n1,0\r\n", 9999999, false},
+      {"moves of 251 characters", farEntry(1e113), 1200, false},
+      {"moves of 253 characters", farEntry(1e114), 1200, true},
+  };
+  for (const Refusal& r : refusals) {
+    SCOPED_TRACE(r.name);
+    JobState job = computedJob(r.entry);
+    job.spindleSpeed = r.speed;
+    const std::string program = cncProgram(job);
+    bool linuxCncRefuses = false;
+    for (const ProgramFinding& f : checkProgram(program)) {
+      linuxCncRefuses = linuxCncRefuses || f.text.find("LinuxCNC") != std::string::npos;
+    }
+    EXPECT_EQ(linuxCncRefuses, r.refused);
+    const Rs274Run run = runRs274(*rs274, program);
+    EXPECT_EQ(run.status != 0, r.refused) << run.messages;
+  }
+}
+
+}  // namespace
+}  // namespace vantrel
