@@ -8,6 +8,13 @@
 // output the event produced are checked. A failure names the seed and the event
 // and lists the events that led to it; the same seed and event count replay it.
 //
+// The checks hold the window to the monkey's own model of the session (see
+// monkey_oracle.h): the texts as the operator typed them, the dialog's boxes and
+// options, the job's settings and points, the view and the zoom, from which the
+// core predicts every view, file and printout. Expectations are rebuilt only when
+// what they come from changed, and a box or list is read only after the toolkit
+// signalled a change to it or its expectation changed.
+//
 //   VANTREL_MONKEY_SEEDS   seeds to run, "1,2,3" or ranges "1-20" (default 1,2,3)
 //   VANTREL_MONKEY_EVENTS  events per seed (default 1500)
 //   VANTREL_MONKEY_LOG     when set, every event is written to standard error
@@ -20,6 +27,7 @@
 #include <QImage>
 #include <QPointer>
 #include <QTemporaryDir>
+#include <QTextCursor>
 #include <cstdint>
 #include <cstdlib>
 #include <deque>
@@ -30,9 +38,12 @@
 #include <random>
 #include <sstream>
 #include <string>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 #include "desktop_fixture.h"
+#include "monkey_oracle.h"
 #include "input/points_file.h"
 #include "input/strict_number.h"
 #include "job/number_text.h"
@@ -233,20 +244,8 @@ QColor viewColour(Colour colour) {
                 static_cast<int>((colour >> 16) & 0xFF));
 }
 
-/// The entry box's text as the job reads it, lines ended by CR LF.
-std::string entryTextOf(const QPlainTextEdit* box) {
-  QString text = box->toPlainText();
-  text.replace(QChar::LineSeparator, QLatin1Char('\n'));
-  text.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
-  text.replace(QLatin1Char('\n'), QLatin1String("\r\n"));
-  return text.toStdString();
-}
-
-std::string programTextOf(const QPlainTextEdit* box) {
-  QString text = box->toPlainText();
-  text.replace(QLatin1Char('\n'), QLatin1String("\r\n"));
-  return text.toStdString();
-}
+/// A text box's lines as its document holds them, joined with CR LF.
+std::string boxText(const QPlainTextEdit* box) { return crLfJoined(documentLines(*box->document())); }
 
 std::vector<std::string> listItems(const QListWidget* list) {
   std::vector<std::string> items;
@@ -291,11 +290,41 @@ class MonkeyTest : public DesktopTest, public ::testing::WithParamInterface<unsi
     } else {
       root_ = "/jobs";
     }
+    watchWindow();
   }
 
   void TearDown() override {
+    qApp->removeEventFilter(&watch_);
     QGuiApplication::clipboard()->clear();
     DesktopTest::TearDown();
+  }
+
+  /// Lets the model follow the toolkit's activation and focus events, and counts
+  /// the changes of the boxes and the table.
+  void watchWindow() {
+    watch_.plot = plotWidget();
+    watch_.isDialog = [](QObject* target) { return qobject_cast<ToolDialog*>(target) != nullptr; };
+    watch_.dialogActivated = [this] { model_.dialogActivated(); };
+    // A commit checks the changed tool again at once, unless it happens inside
+    // a command, which recalculates on its own.
+    watch_.dialogLeft = [this] {
+      model_.dialogCommitted();
+      if (!inCommand_) model_.recalculate();
+    };
+    watch_.dialogClosed = [this] {
+      model_.dialogCommitted();
+      if (!inCommand_) model_.recalculate();
+      model_.dialog.reset();
+    };
+    // The plot area taking the focus redraws, unless a command's own view switch
+    // handed it the focus.
+    watch_.plotFocused = [this] {
+      if (!inCommand_) model_.recalculate();
+    };
+    qApp->installEventFilter(&watch_);
+    entryChanges_.watch(entryBox()->document());
+    programChanges_.watch(programBox()->document());
+    tableChanges_.watch(tableList()->model());
   }
 
   /// Runs `events` events, checking after each; stops at the first failure.
@@ -330,13 +359,14 @@ class MonkeyTest : public DesktopTest, public ::testing::WithParamInterface<unsi
       checkCommitted(*open);
       EXPECT_FALSE(dialogShown()) << "the tool dialog outlived the main window";
     }
+    EXPECT_EQ(jobDifference(job, model_.job), "") << "after the close";
   }
 
  private:
   /// What the window showed before an event, for the checks of what it changed.
   struct Snapshot {
-    std::string job;
-    std::string entry;
+    std::string job;                  ///< taken by Open Points File only
+    std::vector<QString> entry;       ///< taken by Open Points File only
     int zoomFactor = 0;
     std::size_t messages = 0;
     std::size_t printerCalls = 0;
@@ -345,8 +375,6 @@ class MonkeyTest : public DesktopTest, public ::testing::WithParamInterface<unsi
 
     static Snapshot of(const MonkeyTest& t) {
       Snapshot s;
-      s.job = jobText(t.job);
-      s.entry = entryTextOf(t.entryBox());
       s.zoomFactor = t.job.zoomFactor;
       s.messages = t.messages.shown.size();
       s.printerCalls = t.printer.calls().size();
@@ -468,13 +496,25 @@ class MonkeyTest : public DesktopTest, public ::testing::WithParamInterface<unsi
              std::to_string(at.y()));
   }
 
+  /// Where the entry box's cursor stands is the toolkit's business (clicks, the
+  /// arrow keys over wrapped lines): the model takes it before an edit.
+  void takeEntryCursor() {
+    const QTextCursor cursor = entryBox()->textCursor();
+    model_.entry.place(cursor.position(), cursor.anchor());
+  }
+
   void typeIntoEntry() {
     showEntry();
     clickIntoEntry();
     const QString line = typedLine(rng_);
+    takeEntryCursor();
     typeText(entryBox(), line);
+    for (const QChar c : line) model_.entry.insert(QString(c));
     const bool enter = rng_.chance(85);
-    if (enter) QTest::keyClick(entryBox(), Qt::Key_Return);
+    if (enter) {
+      QTest::keyClick(entryBox(), Qt::Key_Return);
+      model_.entry.insert(QStringLiteral("\n"));
+    }
     describe("type \"" + line.toStdString() + "\"" + (enter ? " and Enter" : ""));
   }
 
@@ -504,34 +544,60 @@ class MonkeyTest : public DesktopTest, public ::testing::WithParamInterface<unsi
     if (rng_.chance(12)) {
       QTest::keyClick(entryBox(), Qt::Key_A, Qt::ControlModifier);
       QTest::keyClick(entryBox(), Qt::Key_Delete);
+      model_.entry.clear();
       describe("select all and Delete in the entry box");
       return;
     }
     const Key& key = rng_.among(kKeys);
     const int times = rng_.between(1, 6);
-    for (int i = 0; i < times; ++i) QTest::keyClick(entryBox(), key.key, key.modifiers);
+    takeEntryCursor();
+    for (int i = 0; i < times; ++i) {
+      QTest::keyClick(entryBox(), key.key, key.modifiers);
+      if (key.key == Qt::Key_Backspace) model_.entry.backspace();
+      if (key.key == Qt::Key_Delete) model_.entry.deleteForward();
+      if (key.key == Qt::Key_X && model_.entry.hasSelection()) model_.entry.removeSelection();
+    }
     describe(std::string(key.name) + " x" + std::to_string(times) + " in the entry box");
+    if (key.key == Qt::Key_Z) {
+      // What an undo takes back depends on how the toolkit grouped the edits:
+      // the model takes the box's lines from its document.
+      model_.entry.setLines(documentLines(*entryBox()->document()));
+      describe("the model takes the " + std::to_string(model_.entry.lines().size()) +
+               " lines the undo left");
+    }
   }
 
   void pasteIntoEntry() {
     showEntry();
     clickIntoEntry();
     std::string what;
-    QGuiApplication::clipboard()->setText(pastedBlock(rng_, what));
+    const QString block = pastedBlock(rng_, what);
+    QGuiApplication::clipboard()->setText(block);
+    takeEntryCursor();
     QTest::keyClick(entryBox(), Qt::Key_V, Qt::ControlModifier);
+    model_.entry.insert(TypedText::pasted(block));
     describe("paste " + what + " into the entry box");
   }
 
   void chooseCommand(const char* name) {
     enterMainWindow();
     // Leaving the dialog may have committed it; the command starts from there.
-    before_.job = jobText(job);
     before_.zoomFactor = job.zoomFactor;
     expect_.command = name;
     const std::string command = name;
     const bool inPath = plotWidget()->isVisible();
+    std::optional<PointsFileContent> opening;
     if (command == "opf") {
+      before_.job = jobText(job);
+      before_.entry = documentLines(*entryBox()->document());
       answerOpen();
+      const FileAnswer& f = expect_.file;
+      if (f.path && !f.failing) {
+        if (const std::optional<std::string> bytes = fileBytes(*f.path)) {
+          Result<PointsFileContent> content = readPointsFile(*bytes);
+          if (content) opening = content.value();
+        }
+      }
     } else if (command == "spf" || command == "scnc" || command == "sc5") {
       answerSave();
     }
@@ -543,7 +609,14 @@ class MonkeyTest : public DesktopTest, public ::testing::WithParamInterface<unsi
       captionMayLag_ = false;
     }
     describe(std::string("choose ") + name + fileDescription());
+    inCommand_ = true;
     action(name)->trigger();
+    inCommand_ = false;
+    if (opening) {
+      model_.openedFile(*opening);
+    } else {
+      model_.command(command);
+    }
   }
 
   void menuCommand() {
@@ -678,6 +751,7 @@ class MonkeyTest : public DesktopTest, public ::testing::WithParamInterface<unsi
     describe("choose tl");
     action("tl")->trigger();
     ASSERT_NE(dialog(), nullptr);
+    if (!model_.dialog) model_.dialogLoaded();
     if (dialog() != watchedDialog_) {
       watchedDialog_ = dialog();
       dialogRejection_.clear();
@@ -699,14 +773,25 @@ class MonkeyTest : public DesktopTest, public ::testing::WithParamInterface<unsi
     QLineEdit* target = box(name);
     const QString text = QString::fromUtf8(rng_.among(kToolBoxTexts));
     QTest::mouseClick(target, Qt::LeftButton, {}, QPoint(rng_.between(2, target->width() - 2), 5));
+    TypedText& typed = model_.dialog->boxes[name[4] - '1'];
+    // Where the click put the cursor is the toolkit's business.
+    const int cursor = target->cursorPosition();
+    const int start = target->hasSelectedText() ? target->selectionStart() : cursor;
+    const int end = target->hasSelectedText() ? start + target->selectionLength() : cursor;
+    typed.place(cursor, cursor == start ? end : start);
     if (rng_.chance(75)) {
       target->selectAll();
-      if (text.isEmpty()) QTest::keyClick(target, Qt::Key_Delete);
+      typed.place(static_cast<int>(typed.text.size()), 0);
+      if (text.isEmpty()) {
+        QTest::keyClick(target, Qt::Key_Delete);
+        typed.deleteForward();
+      }
       describe(std::string("retype the tool box ") + name + " as \"" + text.toStdString() + "\"");
     } else {
       describe(std::string("type \"") + text.toStdString() + "\" into the tool box " + name);
     }
     typeText(target, text);
+    for (const QChar c : text) typed.insert(QString(c));
     if (rng_.chance(20)) {
       QTest::keyClick(target, Qt::Key_Tab);
       describe("Tab");
@@ -726,6 +811,8 @@ class MonkeyTest : public DesktopTest, public ::testing::WithParamInterface<unsi
     const int zoomBefore = job.zoomFactor;
     QTest::mouseClick(target, Qt::LeftButton, {}, QPoint(6, target->height() / 2));
     describe("click " + name + " (" + target->text().toStdString() + ")");
+    if (name == "Option1" || name == "Option2") model_.sideClicked(name == "Option1");
+    if (unitOption) model_.unitClicked(name == "Option3");
     if (switchesUnit) {
       expect_.unitClicked = name == "Option3";
       expect_.zoomFactor = 1;
@@ -774,6 +861,7 @@ class MonkeyTest : public DesktopTest, public ::testing::WithParamInterface<unsi
                                                    : "middle";
     describe(std::string("press the ") + name + " button in the plot at " + std::to_string(at.x()) +
              "," + std::to_string(at.y()));
+    const int factor = job.zoomFactor;
     if (button == Qt::LeftButton) {
       expect_.zoomFactor = std::min(job.zoomFactor * 2, 8);
       expect_.recalculates = true;
@@ -787,13 +875,25 @@ class MonkeyTest : public DesktopTest, public ::testing::WithParamInterface<unsi
     }
     QTest::mousePress(plotWidget(), button, {}, at);
     QTest::mouseRelease(plotWidget(), button, {}, at);
+    if (button != Qt::MiddleButton) {
+      model_.zoomTo(button == Qt::LeftButton ? std::min(factor * 2, 8) : std::max(factor / 2, 1));
+      model_.recalculate();
+    }
   }
 
   void moveFocus() {
     enterMainWindow();
     QWidget* focused = QApplication::focusWidget();
     if (focused == nullptr) focused = mainWindow.get();
-    const QString program = programBox()->toPlainText();
+    // With no other control to move to, a text box takes the Tab as a character
+    // at its cursor.
+    const std::uint64_t entryChanges = entryChanges_.changes();
+    const std::uint64_t programChanges = programChanges_.changes();
+    if (focused == entryBox()) takeEntryCursor();
+    if (focused == programBox()) {
+      const QTextCursor cursor = programBox()->textCursor();
+      model_.program.place(cursor.position(), cursor.anchor());
+    }
     if (rng_.chance(30)) {
       QTest::keyClick(focused, Qt::Key_Backtab, Qt::ShiftModifier);
       describe("Shift+Tab in the main window");
@@ -801,8 +901,15 @@ class MonkeyTest : public DesktopTest, public ::testing::WithParamInterface<unsi
       QTest::keyClick(focused, Qt::Key_Tab);
       describe("Tab in the main window");
     }
-    // With no other control to move to, the box takes the Tab as a character.
-    if (programBox()->toPlainText() != program) programEdited_ = true;
+    if (entryChanges_.changes() != entryChanges) {
+      model_.entry.insert(QStringLiteral("\t"));
+      describe("the entry box took it as a character");
+    }
+    if (programChanges_.changes() != programChanges) {
+      model_.program.insert(QStringLiteral("\t"));
+      programEdited_ = true;
+      describe("the program box took it as a character");
+    }
   }
 
   // ---- Checks ---------------------------------------------------------------
@@ -841,8 +948,9 @@ class MonkeyTest : public DesktopTest, public ::testing::WithParamInterface<unsi
     }
 
     if (e.recalculates) {
+      // The operator's entry text as the model has it, read afresh.
       JobState reparsed;
-      const ParseReport report = fetchum(entryTextOf(entryBox()), reparsed);
+      const ParseReport report = recalculate(model_.entryText(), reparsed).parse;
       EXPECT_EQ(job.pointCount, report.pointCount)
           << "the job does not hold the entry text's points";
       for (int i = 1; i <= std::min<int>(job.pointCount, report.pointCount); ++i) {
@@ -886,7 +994,7 @@ class MonkeyTest : public DesktopTest, public ::testing::WithParamInterface<unsi
       EXPECT_NE(messages.shown.back().find(*f.path), std::string::npos)
           << "the message does not name the file: " << messages.shown.back();
       EXPECT_EQ(jobText(job), before_.job) << "a file that did not open changed the job";
-      EXPECT_EQ(entryTextOf(entryBox()), before_.entry)
+      EXPECT_EQ(linesDifference(documentLines(*entryBox()->document()), before_.entry), "")
           << "a file that did not open changed the entry text";
       EXPECT_EQ(shownView(), before_.view) << "a file that did not open changed the view";
       EXPECT_EQ(job.zoomFactor, before_.zoomFactor);
@@ -895,7 +1003,9 @@ class MonkeyTest : public DesktopTest, public ::testing::WithParamInterface<unsi
     const PointsFileContent& c = content.value();
     record("  opened " + std::to_string(c.corners.size()) + " points");
     EXPECT_EQ(newMessages, 0u) << "a good file was refused: " << messages.shown.back();
-    EXPECT_EQ(entryTextOf(entryBox()), entryTextFor(c)) << "the entry text is not the file's points";
+    EXPECT_EQ(linesDifference(documentLines(*entryBox()->document()), crLfSplit(entryTextFor(c))),
+              "")
+        << "the entry text is not the file's points";
     EXPECT_EQ(shownView(), View::Path);
     EXPECT_EQ(job.zoomFactor, 1);
     EXPECT_EQ(action("ix")->text(), QString("1X"));
@@ -941,15 +1051,18 @@ class MonkeyTest : public DesktopTest, public ::testing::WithParamInterface<unsi
     if (command == "spf") {
       savedPoints_.push_back(*f.path);
       EXPECT_EQ(*after, pointsFileText(job)) << "the points file is not the job's";
+      EXPECT_EQ(*after, pointsFileText(model_.job)) << "the points file is not the session's";
       const Result<PointsFileContent> read = readPointsFile(*after);
       ASSERT_TRUE(read) << "a saved points file does not open: " << read.error();
       EXPECT_EQ(read.value().pointCount, job.pointCount);
     } else if (command == "scnc") {
-      const std::string program = programTextOf(programBox());
+      const std::string program = boxText(programBox());
       EXPECT_EQ(programFileFault(program, *after), "");
       EXPECT_EQ(programFault(job, program), "");
+      EXPECT_EQ(*after, cncFileBytes(cncProgram(model_.job))) << "the CNC file is not the session's";
     } else {
       EXPECT_EQ(compact5Fault(job, *after), "");
+      EXPECT_EQ(*after, compact5File(model_.job)) << "the Compact5 file is not the session's";
     }
   }
 
@@ -960,6 +1073,7 @@ class MonkeyTest : public DesktopTest, public ::testing::WithParamInterface<unsi
         calls.begin() + static_cast<std::ptrdiff_t>(before_.printerCalls), calls.end());
     EXPECT_EQ(document.front(), PrinterCall::size(14));
     EXPECT_EQ(document.back(), PrinterCall::end());
+    EXPECT_TRUE(document == model_.printout(command)) << "the printout is not the session's";
     std::vector<std::string> lines;
     for (const PrinterCall& call : document) {
       if (call.kind == PrinterCall::Kind::Line) lines.push_back(call.text);
@@ -975,6 +1089,10 @@ class MonkeyTest : public DesktopTest, public ::testing::WithParamInterface<unsi
   /// What holds after every event, whatever it was.
   void checkWindow() {
     EXPECT_EQ(jobFault(job), "");
+    EXPECT_EQ(jobDifference(job, model_.job), "") << "the job is not the session's";
+    EXPECT_EQ(shownView(), model_.view) << "the view is not the one last chosen";
+    EXPECT_EQ(action("ix")->text().toStdString(), model_.caption) << "the zoom caption";
+    checkEntryBox();
     ASSERT_GE(job.pointCount, 0);
     ASSERT_LE(job.pointCount, kMaxPoints);
     EXPECT_TRUE(job.zoomFactor == 1 || job.zoomFactor == 2 || job.zoomFactor == 4 ||
@@ -1009,24 +1127,11 @@ class MonkeyTest : public DesktopTest, public ::testing::WithParamInterface<unsi
     EXPECT_EQ(action("zo")->isVisible(), layout.zoomCommandsVisible);
     EXPECT_FALSE(action("ca")->isVisible());
 
-    // The table and the program as the last commands that built them left them.
-    const std::vector<std::string> table = listItems(tableList());
-    if (tableJob_) {
-      EXPECT_EQ(tableFault(*tableJob_, table), "");
-    } else {
-      EXPECT_TRUE(table.empty()) << "a table before any Point File command";
-    }
-    const std::string program = programTextOf(programBox());
-    if (programEdited_) {
-      // The operator's own text in the box; the next program command replaces it.
-    } else if (programJob_) {
-      EXPECT_EQ(programFault(*programJob_, program), "");
-      for (const char* bad : {"inf", "nan", "INF", "NAN"}) {
-        EXPECT_EQ(program.find(bad), std::string::npos) << "the program holds " << bad;
-      }
-    } else {
-      EXPECT_EQ(program, "Text3");
-    }
+    // The table and the program as the last commands that built them left them,
+    // read again only when the toolkit says they changed or what they must hold
+    // changed.
+    checkTable();
+    checkProgram();
 
     // What the tool dialog's last commit refused stands on the status line until
     // the next commit.
@@ -1038,10 +1143,93 @@ class MonkeyTest : public DesktopTest, public ::testing::WithParamInterface<unsi
           << "status line: " << statusLine().toStdString();
     }
 
-    // Every output of the job as it stands now.
-    EXPECT_EQ(outputsFault(job), "");
+    // Every output of the job as it stands now: the outputs are the job's alone,
+    // so an unchanged job has the outputs last checked.
+    const std::uint64_t outputsOf = jobFingerprint(job);
+    if (!outputsChecked_ || *outputsChecked_ != outputsOf) {
+      outputsFault_ = outputsFault(job);
+      outputsChecked_ = outputsOf;
+    }
+    EXPECT_EQ(outputsFault_, "");
+
+    // The notice of points left out follows the last recalculation; a tool
+    // rejection stands until the next commit.
+    EXPECT_EQ(statusLine().contains(QLatin1String("Only the first 200 points")),
+              model_.lastParse.linesLeftOut > 0)
+        << "the notice of points left out: " << statusLine().toStdString();
+    // The overcut check speaks of the job as it is set now, never of a tool
+    // that no longer holds.
+    if (!model_.overcut.empty()) {
+      EXPECT_TRUE(statusLine().contains(QString::fromStdString(model_.overcut)))
+          << "the status line does not show the check of the job as set: expected \""
+          << model_.overcut << "\" in \"" << statusLine().toStdString() << "\"";
+    }
+    const char* const boxNames[] = {"Diameter", "Horizontal Feed", "Speed RPM"};
+    const bool refused = model_.lastCommitRefused &&
+                         std::find(model_.lastCommitRefused->begin(),
+                                   model_.lastCommitRefused->end(),
+                                   true) != model_.lastCommitRefused->end();
+    EXPECT_EQ(statusLine().contains(QStringLiteral("Tool: ")), refused)
+        << "status line: " << statusLine().toStdString();
+    for (int i = 0; refused && i < 3; ++i) {
+      if ((*model_.lastCommitRefused)[static_cast<std::size_t>(i)]) {
+        EXPECT_TRUE(statusLine().contains(QString::fromUtf8(boxNames[i])))
+            << boxNames[i] << " is not named on the status line: " << statusLine().toStdString();
+      }
+    }
 
     checkDialog();
+  }
+
+  /// The entry box holds the lines the operator typed, as the model has them.
+  void checkEntryBox() {
+    if (entryChanges_.changes() == entryCompared_.first && model_.entry.text == entryCompared_.second) {
+      return;
+    }
+    entryCompared_ = {entryChanges_.changes(), model_.entry.text};
+    EXPECT_EQ(linesDifference(documentLines(*entryBox()->document()), model_.entry.lines()), "")
+        << "the entry box does not hold what was typed";
+  }
+
+  void checkTable() {
+    const std::uint64_t expected = model_.tableJob ? jobFingerprint(*model_.tableJob) : 0;
+    const std::optional<std::uint64_t> real =
+        tableJob_ ? std::optional(jobFingerprint(*tableJob_)) : std::nullopt;
+    const auto now = std::tuple(tableChanges_.changes(), expected, real);
+    if (tableCompared_ == now) return;
+    tableCompared_ = now;
+    const std::vector<std::string> table = listItems(tableList());
+    if (tableJob_) {
+      EXPECT_EQ(tableFault(*tableJob_, table), "");
+    } else {
+      EXPECT_TRUE(table.empty()) << "a table before any Point File command";
+    }
+    if (model_.tableJob) {
+      EXPECT_TRUE(table == offsetTableLines(*model_.tableJob)) << "the table is not the session's";
+    } else {
+      EXPECT_FALSE(tableJob_.has_value()) << "a table the session did not build";
+    }
+  }
+
+  void checkProgram() {
+    const std::optional<std::uint64_t> built =
+        programJob_ ? std::optional(jobFingerprint(*programJob_)) : std::nullopt;
+    const auto now = std::tuple(programChanges_.changes(), model_.program.text, built, programEdited_);
+    if (programCompared_ == now) return;
+    programCompared_ = now;
+    const std::string program = boxText(programBox());
+    EXPECT_EQ(linesDifference(documentLines(*programBox()->document()), model_.program.lines()), "")
+        << "the program box is not the session's";
+    if (programEdited_) {
+      // The operator's own text in the box; the next program command replaces it.
+    } else if (programJob_) {
+      EXPECT_EQ(programFault(*programJob_, program), "");
+      for (const char* bad : {"inf", "nan", "INF", "NAN"}) {
+        EXPECT_EQ(program.find(bad), std::string::npos) << "the program holds " << bad;
+      }
+    } else {
+      EXPECT_EQ(program, "Text3");
+    }
   }
 
   /// The dialog has just filled its boxes from the job.
@@ -1077,7 +1265,10 @@ class MonkeyTest : public DesktopTest, public ::testing::WithParamInterface<unsi
 
   void checkDialog() {
     const Expectation& e = expect_;
-    if (!dialogShown()) return;
+    if (!dialogShown()) {
+      EXPECT_FALSE(model_.dialog.has_value()) << "the tool dialog is not shown";
+      return;
+    }
 
     const bool left = option("Option1")->isChecked();
     EXPECT_NE(left, option("Option2")->isChecked()) << "exactly one side option";
@@ -1094,6 +1285,14 @@ class MonkeyTest : public DesktopTest, public ::testing::WithParamInterface<unsi
       EXPECT_EQ(box("Text2")->text(), QString(*e.unitClicked ? "100" : "15"));
     }
     if (e.unitClicked) checkFilled();
+    ASSERT_TRUE(model_.dialog.has_value()) << "a tool dialog the session did not open";
+    const char* const boxes[] = {"Text1", "Text2", "Text3"};
+    for (int i = 0; i < 3; ++i) {
+      EXPECT_EQ(box(boxes[i])->text(), model_.dialog->boxes[i].text)
+          << boxes[i] << " does not hold what was typed or filled";
+    }
+    EXPECT_EQ(left, model_.dialog->left) << "the side option";
+    EXPECT_EQ(millimetres, model_.dialog->millimetres) << "the unit option";
     if (dialog()->isActiveWindow()) {
       EXPECT_EQ(millimetres, job.isMetric()) << "the unit option is not the job's unit";
       EXPECT_EQ(left, job.offsetSide == kOffsetLeft) << "the side option is not the job's side";
@@ -1138,6 +1337,18 @@ class MonkeyTest : public DesktopTest, public ::testing::WithParamInterface<unsi
   std::vector<std::string> savedPoints_;  ///< where points files were saved
   bool programEdited_ = false;            ///< a Tab went into the program box as text
   std::deque<std::string> history_;
+
+  SessionModel model_;
+  EventWatch watch_;
+  bool inCommand_ = false;  ///< set while a menu command runs
+  ChangeCounter entryChanges_, programChanges_, tableChanges_;
+  std::pair<std::uint64_t, QString> entryCompared_{~0ULL, {}};
+  std::optional<std::tuple<std::uint64_t, std::uint64_t, std::optional<std::uint64_t>>>
+      tableCompared_;
+  std::optional<std::tuple<std::uint64_t, QString, std::optional<std::uint64_t>, bool>>
+      programCompared_;
+  std::optional<std::uint64_t> outputsChecked_;  ///< the job whose outputs were last checked
+  std::string outputsFault_;
 };
 
 TEST_P(MonkeyTest, RandomEventsKeepTheWindowSound) { runSession(monkeyEvents()); }

@@ -1,0 +1,456 @@
+#pragma once
+
+// The monkey's own account of a session: what the operator has typed into the
+// entry box and the tool dialog's boxes, which options are selected, the job's
+// settings and points, the view, the zoom and what the table and program boxes
+// were last built from. It is kept from the operator's events alone, keystroke
+// by keystroke, and predicts through the core (recalculation, table, program,
+// Compact5 file, points file, printouts) what the window, the job, every file
+// and every printout must hold. It never reads the window's own conversions:
+// the boxes are read through their QTextDocument, block by block.
+
+#include <QAbstractItemModel>
+#include <QFocusEvent>
+#include <QListWidget>
+#include <QObject>
+#include <QPlainTextEdit>
+#include <QString>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "commands/recalculation.h"
+#include "geometry/cutter_offset.h"
+#include "geometry/overcut_check.h"
+#include "input/points_file.h"
+#include "input/strict_number.h"
+#include "job/job_state.h"
+#include "job/number_text.h"
+#include "output/cnc_program.h"
+#include "output/compact5_file.h"
+#include "output/offset_table.h"
+#include "support/recording_printer.h"
+#include "view/view_window.h"
+
+namespace vantrel::testing {
+
+// ---- Text as the operator made it -------------------------------------------
+
+/// The text of one box as keystrokes made it: lines separated by '\n' (the
+/// model's own line break, one position as in a text document), a cursor and
+/// the other end of the selection. Where the text lies on the screen is the
+/// toolkit's business: before editing, the cursor is taken from the box.
+struct TypedText {
+  QString text;
+  int cursor = 0;
+  int anchor = 0;
+
+  void place(int position, int otherEnd) {
+    cursor = std::clamp(position, 0, static_cast<int>(text.size()));
+    anchor = std::clamp(otherEnd, 0, static_cast<int>(text.size()));
+  }
+  bool hasSelection() const { return cursor != anchor; }
+  void removeSelection() {
+    const int from = std::min(cursor, anchor);
+    text.remove(from, std::abs(cursor - anchor));
+    cursor = anchor = from;
+  }
+  /// Typing or pasting `typed`: it replaces the selection.
+  void insert(const QString& typed) {
+    removeSelection();
+    text.insert(cursor, typed);
+    cursor = anchor = cursor + static_cast<int>(typed.size());
+  }
+  void backspace() {
+    if (hasSelection()) return removeSelection();
+    if (cursor == 0) return;
+    text.remove(--cursor, 1);
+    anchor = cursor;
+  }
+  void deleteForward() {
+    if (hasSelection()) return removeSelection();
+    if (cursor < text.size()) text.remove(cursor, 1);
+  }
+  void clear() {
+    text.clear();
+    cursor = anchor = 0;
+  }
+  /// Pasted text: each CR LF, lone CR, LF or paragraph separator starts a line.
+  static QString pasted(const QString& clipboard) {
+    QString lines;
+    for (qsizetype i = 0; i < clipboard.size(); ++i) {
+      const QChar c = clipboard[i];
+      if (c == u'\r' && i + 1 < clipboard.size() && clipboard[i + 1] == u'\n') continue;
+      lines += (c == u'\r' || c == QChar::ParagraphSeparator) ? QChar(u'\n') : c;
+    }
+    return lines;
+  }
+  std::vector<QString> lines() const {
+    std::vector<QString> out;
+    qsizetype start = 0;
+    for (qsizetype end; (end = text.indexOf(u'\n', start)) >= 0; start = end + 1) {
+      out.push_back(text.mid(start, end - start));
+    }
+    out.push_back(text.mid(start));
+    return out;
+  }
+  void setLines(const std::vector<QString>& lines) {
+    text.clear();
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+      if (i > 0) text += u'\n';
+      text += lines[i];
+    }
+    cursor = anchor = 0;
+  }
+};
+
+/// The lines of a text document, one per block, exactly as stored.
+inline std::vector<QString> documentLines(const QTextDocument& document) {
+  std::vector<QString> lines;
+  for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+    lines.push_back(block.text());
+  }
+  return lines;
+}
+
+/// Lines joined with CR LF, in UTF-8: every line but the last was closed.
+inline std::string crLfJoined(const std::vector<QString>& lines) {
+  std::string text;
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    if (i > 0) text += "\r\n";
+    text += lines[i].toUtf8().toStdString();
+  }
+  return text;
+}
+
+/// The lines of a CR LF text as a text box shows them: an empty last line after
+/// a closing CR LF.
+inline std::vector<QString> crLfSplit(const std::string& text) {
+  std::vector<QString> lines;
+  std::size_t start = 0;
+  for (std::size_t end; (end = text.find("\r\n", start)) != std::string::npos; start = end + 2) {
+    lines.push_back(QString::fromUtf8(text.substr(start, end - start)));
+  }
+  lines.push_back(QString::fromUtf8(text.substr(start)));
+  return lines;
+}
+
+/// Where two line lists first differ, for a failure message; empty when equal.
+inline std::string linesDifference(const std::vector<QString>& shown,
+                                   const std::vector<QString>& expected) {
+  const std::size_t common = std::min(shown.size(), expected.size());
+  for (std::size_t i = 0; i < common; ++i) {
+    if (shown[i] != expected[i]) {
+      return "line " + std::to_string(i + 1) + " is \"" + shown[i].left(80).toStdString() +
+             "\", expected \"" + expected[i].left(80).toStdString() + "\"";
+    }
+  }
+  if (shown.size() != expected.size()) {
+    return std::to_string(shown.size()) + " lines, expected " + std::to_string(expected.size());
+  }
+  return {};
+}
+
+// ---- Fingerprints -------------------------------------------------------------
+
+/// FNV-1a over raw bytes.
+class Fingerprint {
+ public:
+  void add(const void* data, std::size_t size) {
+    const auto* bytes = static_cast<const unsigned char*>(data);
+    for (std::size_t i = 0; i < size; ++i) hash_ = (hash_ ^ bytes[i]) * 1099511628211ULL;
+  }
+  template <class T>
+  void add(const T& value) {
+    add(&value, sizeof value);
+  }
+  std::uint64_t value() const { return hash_; }
+
+ private:
+  std::uint64_t hash_ = 14695981039346656037ULL;
+};
+
+/// Everything of a job that its outputs and their checks read: the count, the
+/// settings, every slot of every point column and whether it was written.
+inline std::uint64_t jobFingerprint(const JobState& job) {
+  Fingerprint f;
+  f.add(job.pointCount);
+  f.add(job.toolDiameter);
+  f.add(job.toolRadius);
+  f.add(job.spindleSpeed);
+  f.add(job.feedRate);
+  f.add(job.offsetSide);
+  f.add(job.metric);
+  const PointTable& p = job.points;
+  for (const PointColumn* column :
+       {&p.cornerX, &p.cornerY, &p.offsetX, &p.offsetY, &p.cutterX, &p.cutterY}) {
+    for (int i = 0; i < kPointSlots; ++i) {
+      const double value = (*column)[i];
+      f.add(value);
+      f.add(column->written(i));
+    }
+  }
+  return f.value();
+}
+
+/// The first difference between the job and the model's, or empty.
+inline std::string jobDifference(const JobState& job, const JobState& model) {
+  if (job.pointCount != model.pointCount) {
+    return "the job holds " + std::to_string(job.pointCount) + " points, expected " +
+           std::to_string(model.pointCount);
+  }
+  struct Setting {
+    const char* name;
+    float shown, expected;
+  };
+  const Setting settings[] = {{"tool diameter", job.toolDiameter, model.toolDiameter},
+                              {"tool radius", job.toolRadius, model.toolRadius},
+                              {"spindle speed", job.spindleSpeed, model.spindleSpeed},
+                              {"feed", job.feedRate, model.feedRate}};
+  for (const Setting& s : settings) {
+    if (std::memcmp(&s.shown, &s.expected, sizeof(float)) != 0) {
+      return std::string("the ") + s.name + " is " + generalText(s.shown) + ", expected " +
+             generalText(s.expected);
+    }
+  }
+  if (job.offsetSide != model.offsetSide) return "the offset side is not the expected one";
+  if (job.metric != model.metric) return "the unit is not the expected one";
+  if (job.zoomFactor != model.zoomFactor) {
+    return "zoom factor " + std::to_string(job.zoomFactor) + ", expected " +
+           std::to_string(model.zoomFactor);
+  }
+  const char* const names[] = {"corner X", "corner Y", "offset X",
+                               "offset Y", "tool centre X", "tool centre Y"};
+  const PointColumn* shown[] = {&job.points.cornerX, &job.points.cornerY, &job.points.offsetX,
+                                &job.points.offsetY, &job.points.cutterX, &job.points.cutterY};
+  const PointColumn* expected[] = {&model.points.cornerX, &model.points.cornerY,
+                                   &model.points.offsetX, &model.points.offsetY,
+                                   &model.points.cutterX, &model.points.cutterY};
+  for (int c = 0; c < 6; ++c) {
+    for (int i = 0; i < kPointSlots; ++i) {
+      const double a = (*shown[c])[i];
+      const double b = (*expected[c])[i];
+      if (std::memcmp(&a, &b, sizeof a) != 0 || shown[c]->written(i) != expected[c]->written(i)) {
+        return std::string(names[c]) + " of slot " + std::to_string(i) + " is " + generalText(a) +
+               ", expected " + generalText(b);
+      }
+    }
+  }
+  return {};
+}
+
+// ---- The session as the monkey has it -----------------------------------------
+
+/// What the operator sees in the tool dialog while it is open.
+struct DialogModel {
+  TypedText boxes[3];  ///< diameter, feed, speed
+  bool left = false;
+  bool millimetres = false;
+};
+
+/// The model of the whole session. Its transitions are the behaviour of the
+/// program as the operator knows it; each calls the core as the job requires.
+struct SessionModel {
+  JobState job;
+  TypedText entry;
+  View view = View::EditPoints;
+  std::string caption = "1X";
+  ParseReport lastParse;
+  /// The overcut check's summary after the last recalculation, empty before it.
+  std::string overcut;
+  std::optional<DialogModel> dialog;
+  /// What the last commit refused, box by box (diameter, feed, speed).
+  std::optional<std::array<bool, 3>> lastCommitRefused;
+  /// The table list: the job the last table was built from.
+  std::optional<JobState> tableJob;
+  /// The program box: the lines it holds, built or typed into.
+  TypedText program;
+  bool programBuilt = false;
+  /// Bumped whenever the job changes, so expectations built from it are rebuilt.
+  std::uint64_t jobVersion = 0;
+
+  SessionModel() {
+    applyStartUpDefaults(job);
+    job.zoomFactor = 1;  // the window's load step
+    program.text = QStringLiteral("Text3");
+  }
+
+  /// The entry text the job must read: the lines as typed, each one the
+  /// operator closed with Enter ended by CR LF.
+  std::string entryText() const { return crLfJoined(entry.lines()); }
+
+  void recalculate() {
+    const Recalculation done = vantrel::recalculate(entryText(), job);
+    lastParse = done.parse;
+    overcut = overcutSummary(checkOvercut(job, done.notes));
+    if (overcut.empty()) overcut = "No overcut";
+    ++jobVersion;
+  }
+  void zoomTo(int factor) {
+    job.zoomFactor = static_cast<std::int16_t>(factor);
+    caption = zoomCaption(job);
+  }
+
+  // The tool dialog.
+  void fillBoxes() {
+    DialogModel& d = *dialog;
+    d.boxes[0].text = QString::fromStdString(generalText(job.toolDiameter));
+    job.toolRadius = job.toolDiameter / 2.0F;
+    d.boxes[1].text = QString::fromStdString(generalText(job.feedRate));
+    d.boxes[2].text = QString::fromStdString(generalText(job.spindleSpeed));
+    d.millimetres = job.isMetric();
+    ++jobVersion;
+  }
+  /// Created, or opened anew after a close: the side and the unit from the job.
+  void dialogLoaded() {
+    dialog.emplace();
+    dialog->left = job.offsetSide == kOffsetLeft;
+    fillBoxes();
+  }
+  /// Made the active window: the side from the dialog's own option, then the
+  /// boxes from the job.
+  void dialogActivated() {
+    if (!dialog) dialogLoaded();
+    job.offsetSide = dialog->left ? kOffsetLeft : kOffsetRight;
+    fillBoxes();
+  }
+  /// Left or closed: every box that holds a number sets its field.
+  void dialogCommitted() {
+    if (!dialog) return;
+    std::array<bool, 3> refused{};
+    job.offsetSide = dialog->left ? kOffsetLeft : kOffsetRight;
+    float* fields[] = {&job.toolDiameter, &job.feedRate, &job.spindleSpeed};
+    for (int i = 0; i < 3; ++i) {
+      const Result<float> read = strictNumber(dialog->boxes[i].text.toStdString());
+      if (read) {
+        *fields[i] = read.value();
+      } else {
+        refused[static_cast<std::size_t>(i)] = true;
+      }
+      if (i == 0) job.toolRadius = job.toolDiameter / 2.0F;
+    }
+    lastCommitRefused = refused;
+    ++jobVersion;
+  }
+  void sideClicked(bool left) {
+    dialog->left = left;
+    job.offsetSide = left ? kOffsetLeft : kOffsetRight;
+    // A changed tool is checked again at once.
+    recalculate();
+  }
+  /// A unit option clicked: the unit's tool defaults, zoom factor 1 (the caption
+  /// stays until the next zoom), and the dialog filled as when it opens.
+  void unitClicked(bool millimetres) {
+    // Clicking the unit the job already has changes nothing but the check,
+    // which runs after every click of an option.
+    if ((job.metric != kFalse) != millimetres) {
+      job.metric = millimetres ? kTrue : kFalse;
+      job.toolDiameter = millimetres ? 5.0F : 0.5F;
+      job.feedRate = millimetres ? 100.0F : 15.0F;
+      job.zoomFactor = 1;
+      dialog->left = job.offsetSide == kOffsetLeft;
+      fillBoxes();
+    }
+    recalculate();
+  }
+
+  // Menu commands.
+  void openedFile(const PointsFileContent& content) {
+    applyPointsFile(content, job);
+    entry.setLines(crLfSplit(entryTextFor(content)));
+    view = View::Path;
+    zoomTo(1);
+    recalculate();
+  }
+  void buildTable() { tableJob = job; }
+  void buildProgram() {
+    program.setLines(crLfSplit(cncProgram(job)));
+    programBuilt = true;
+  }
+  /// The menu command `name`, for all but Open Points File.
+  void command(const std::string& name) {
+    if (name == "ep") {
+      view = View::EditPoints;
+      return;
+    }
+    if (name == "opf" || name == "tl") return;
+    if (name == "pth" || name == "ix") zoomTo(1);
+    if (name == "pth") view = View::Path;
+    if (name == "zn") zoomTo(std::min(job.zoomFactor * 2, 8));
+    if (name == "zo") zoomTo(std::max(job.zoomFactor / 2, 1));
+    recalculate();
+    if (name == "pf") view = View::PointFile;
+    if (name == "cn") view = View::CncProgram;
+    if (name == "pf" || name == "ppf") buildTable();
+    if (name == "cn" || name == "scnc" || name == "pcnc") buildProgram();
+  }
+  /// The expected printer calls of a print command run now.
+  std::vector<PrinterCall> printout(const std::string& name) const {
+    RecordingPrinter printer;
+    if (name == "ppf") {
+      (void)printPointPrintout(job, offsetTableLines(job), printer);
+    } else {
+      (void)printCncProgram(cncProgram(job), printer);
+    }
+    return printer.calls();
+  }
+};
+
+/// Counts the changes of a text box's document or a list's items, as the
+/// toolkit signals them, so that a box is read only after it changed.
+class ChangeCounter {
+ public:
+  void watch(QTextDocument* document) {
+    QObject::connect(document, &QTextDocument::contentsChange, document,
+                     [this](int, int, int) { ++changes_; });
+  }
+  void watch(QAbstractItemModel* model) {
+    auto bump = [this] { ++changes_; };
+    QObject::connect(model, &QAbstractItemModel::rowsInserted, model, bump);
+    QObject::connect(model, &QAbstractItemModel::rowsRemoved, model, bump);
+    QObject::connect(model, &QAbstractItemModel::rowsMoved, model, bump);
+    QObject::connect(model, &QAbstractItemModel::dataChanged, model, bump);
+    QObject::connect(model, &QAbstractItemModel::modelReset, model, bump);
+    QObject::connect(model, &QAbstractItemModel::layoutChanged, model, bump);
+  }
+  std::uint64_t changes() const { return changes_; }
+
+ private:
+  std::uint64_t changes_ = 0;
+};
+
+/// Hands the toolkit's window and focus events that the program answers to the
+/// model, in the order the toolkit delivers them: the tool dialog becoming the
+/// active window or leaving it, its close, and the plot area taking the focus.
+class EventWatch : public QObject {
+ public:
+  std::function<bool(QObject*)> isDialog;
+  QObject* plot = nullptr;
+  std::function<void()> dialogActivated, dialogLeft, dialogClosed, plotFocused;
+
+  bool eventFilter(QObject* target, QEvent* event) override {
+    const QEvent::Type type = event->type();
+    if (target == plot && type == QEvent::FocusIn) {
+      const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+      // Opening and closing a menu hands the focus away and back: no operator
+      // move.
+      if (reason != Qt::PopupFocusReason && reason != Qt::MenuBarFocusReason) plotFocused();
+    } else if (type == QEvent::WindowActivate || type == QEvent::WindowDeactivate ||
+               type == QEvent::Close) {
+      if (isDialog(target)) {
+        if (type == QEvent::WindowActivate) dialogActivated();
+        if (type == QEvent::WindowDeactivate) dialogLeft();
+        if (type == QEvent::Close) dialogClosed();
+      }
+    }
+    return false;
+  }
+};
+
+}  // namespace vantrel::testing
