@@ -51,7 +51,7 @@ void MainWindowLogic::recalculated(const ParseReport& report) {
 
 void MainWindowLogic::ca() { recalculated(recalculate(entryText_, job_, &notes_)); }
 
-void MainWindowLogic::command1() { lastParse_ = fetchum(entryText_, job_); }
+void MainWindowLogic::command1() { lastParse_ = parseEntryText(entryText_, job_); }
 
 void MainWindowLogic::showView(View view) { view_ = view; }
 

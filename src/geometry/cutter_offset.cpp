@@ -134,7 +134,7 @@ ParseReport recalculate(std::string_view entryText, JobState& job) {
 }
 
 ParseReport recalculate(std::string_view entryText, JobState& job, OffsetNotes* notes) {
-  const ParseReport report = fetchum(entryText, job);
+  const ParseReport report = parseEntryText(entryText, job);
   computeOffsets(job, notes);
   return report;
 }

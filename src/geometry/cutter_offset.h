@@ -23,7 +23,7 @@ void computeOffsets(JobState& job);
 /// The same, and when `notes` is not null, also fills it afresh for this job.
 void computeOffsets(JobState& job, OffsetNotes* notes);
 
-/// The recalculation (the `ca` command): `fetchum` of the entry text, then
+/// The recalculation (the `ca` command): `parseEntryText` of the entry text, then
 /// `computeOffsets`. Returns what the parse found.
 ParseReport recalculate(std::string_view entryText, JobState& job);
 /// The same, and when `notes` is not null, also fills it from the computation.

@@ -217,7 +217,7 @@ double leadingNumber(std::string_view text) {
   return convertNumber(text.substr(numberStart, numberEnd - numberStart), negative);
 }
 
-ParseReport fetchum(std::string_view entryText, JobState& job) {
+ParseReport parseEntryText(std::string_view entryText, JobState& job) {
   // Positions count characters from 1, as the operator sees them in the entry box.
   ParseReport report;
   std::size_t pointCount = 0;

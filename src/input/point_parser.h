@@ -26,11 +26,11 @@ struct ParseReport {
   std::size_t linesLeftOut = 0;
 };
 
-/// `fetchum`: rebuilds `pointCount`, `cornerX` and `cornerY` (slots 1 to
-/// pointCount) from the entry text, one X,Y pair per line. A line ended by a
-/// line feed loses the character before it (its carriage return); a line of
-/// fewer than 2 characters ends the list. At most 200 points are read; further
-/// point lines are counted in `linesLeftOut`. Any text length works.
-ParseReport fetchum(std::string_view entryText, JobState& job);
+/// Rebuilds `pointCount`, `cornerX` and `cornerY` (slots 1 to pointCount) from
+/// the entry text, one X,Y pair per line. A line ended by a line feed loses the
+/// character before it (its carriage return); a line of fewer than 2 characters
+/// ends the list. At most 200 points are read; further point lines are counted
+/// in `linesLeftOut`. Any text length works.
+ParseReport parseEntryText(std::string_view entryText, JobState& job);
 
 }  // namespace vantrel

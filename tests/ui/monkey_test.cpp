@@ -830,7 +830,7 @@ class MonkeyTest : public DesktopTest, public ::testing::WithParamInterface<unsi
 
     if (e.recalculates) {
       JobState reparsed;
-      const ParseReport report = fetchum(entryTextOf(text1()), reparsed);
+      const ParseReport report = parseEntryText(entryTextOf(text1()), reparsed);
       EXPECT_EQ(job.pointCount, report.pointCount)
           << "the job does not hold the entry text's points";
       for (int i = 1; i <= std::min<int>(job.pointCount, report.pointCount); ++i) {
