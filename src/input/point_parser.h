@@ -3,14 +3,10 @@
 #include <cstddef>
 #include <string_view>
 
+#include "input/coordinate_range.h"
 #include "job/job_state.h"
 
 namespace vantrel {
-
-/// Magnitudes read from the entry text are kept within this bound, so that the
-/// differences, products and squares the job computes from corners stay finite
-/// and no view or file ever shows "inf" or "nan".
-inline constexpr double kLargestCoordinate = 1e300;
 
 /// The value of the number at the start of `text`, blanks, tabs and line feeds
 /// ignored wherever they stand; 0 when there is none. Accepts a sign, digits with
