@@ -18,20 +18,6 @@ constexpr std::size_t kNumberBufferSize = 96;
 /// beyond any floating range, so that no count overflows whatever the text holds.
 constexpr std::int64_t kOrderSaturation = std::int64_t{1} << 40;
 
-bool isIgnored(char c) { return c == ' ' || c == '\t' || c == '\n'; }
-
-bool startsExponent(char c, ExponentLetters letters) {
-  switch (letters) {
-    case ExponentLetters::None:
-      return false;
-    case ExponentLetters::E:
-      return c == 'E' || c == 'e';
-    case ExponentLetters::EOrD:
-      return c == 'E' || c == 'e' || c == 'D' || c == 'd';
-  }
-  return false;
-}
-
 /// The characters of a number gathered for std::from_chars: a small stack
 /// buffer, with a heap copy only for absurdly long digit strings.
 class NumberBuffer {
@@ -104,95 +90,19 @@ Number magnitudeOf(std::string_view number, const DecimalScan& scan) {
 
 }  // namespace
 
-DecimalScan scanDecimal(std::string_view text, DecimalSyntax syntax) {
-  DecimalScan scan;
-  const std::size_t size = text.size();
-  std::size_t pos = 0;   // just past the last character taken into the number
-  std::size_t next = 0;  // where the character `peek` gave stands
-  bool gap = false;      // something ignored stood before a character taken
-  // The next character past any ignored ones, '\0' at the end of the text.
-  const auto peek = [&]() -> char {
-    next = pos;
-    if (syntax.ignoresBlanks) {
-      while (next < size && isIgnored(text[next])) ++next;
-    }
-    return next < size ? text[next] : '\0';
-  };
-  // Takes the character `peek` gave into the number.
-  const auto take = [&] {
-    if (next != pos) gap = true;
-    pos = next + 1;
-  };
-
-  char c = peek();
-  if (c == '+' || c == '-') {
-    scan.negative = c == '-';
-    take();
-    c = peek();
-  }
-  // What stands before the first digit or "." is not within the number proper.
-  scan.start = next;
-  pos = next;
-  gap = false;
-
-  std::size_t digits = 0;
-  while (isAsciiDigit(c)) {
-    take();
-    ++digits;
-    c = peek();
-  }
-  if (syntax.point && c == '.') {
-    take();
-    c = peek();
-    while (isAsciiDigit(c)) {
-      take();
-      ++digits;
-      c = peek();
-    }
-  }
-  scan.mantissa = text.substr(scan.start, pos - scan.start);
-  scan.end = pos;
-  if (digits == 0) return scan;
-  scan.found = true;
-  scan.inOnePiece = !gap;
-
-  if (!startsExponent(c, syntax.exponent)) return scan;
-  const bool dExponent = c == 'D' || c == 'd';
-  take();
-  c = peek();
-  bool exponentNegative = false;
-  if (c == '+' || c == '-') {
-    exponentNegative = c == '-';
-    take();
-    c = peek();
-  }
-  const std::size_t exponentStart = next;
-  while (isAsciiDigit(c)) {
-    take();
-    c = peek();
-  }
-  // An exponent letter without digits after it is not part of the number.
-  if (pos <= exponentStart) return scan;
-  scan.exponentDigits = text.substr(exponentStart, pos - exponentStart);
-  scan.exponentNegative = exponentNegative;
-  scan.end = pos;
-  scan.inOnePiece = !gap && !dExponent;
-  return scan;
-}
-
 template <class Number>
-Number scannedValue(std::string_view text, const DecimalScan& scan) {
+Number generalScannedValue(std::string_view text, const DecimalScan& scan) {
   if (!scan.found) return Number{0};
   // The sign is kept apart: std::from_chars refuses a leading "+".
   const std::string_view number = text.substr(scan.start, scan.end - scan.start);
   Number magnitude{};
   if (scan.inOnePiece) {
-    // Most numbers stand in one piece ("12.3456") and are converted in place.
     magnitude = magnitudeOf<Number>(number, scan);
   } else {
+    // Blanks within the number and "D" exponents: gathered into from_chars form.
     NumberBuffer gathered;
     for (char c : number) {
-      if (isIgnored(c)) continue;
+      if (isIgnoredInNumber(c)) continue;
       gathered.push(c == 'D' || c == 'd' ? 'e' : c);
     }
     magnitude = magnitudeOf<Number>(gathered.view(), scan);
@@ -200,7 +110,7 @@ Number scannedValue(std::string_view text, const DecimalScan& scan) {
   return scan.negative ? -magnitude : magnitude;
 }
 
-template float scannedValue<float>(std::string_view, const DecimalScan&);
-template double scannedValue<double>(std::string_view, const DecimalScan&);
+template float generalScannedValue<float>(std::string_view, const DecimalScan&);
+template double generalScannedValue<double>(std::string_view, const DecimalScan&);
 
 }  // namespace vantrel

@@ -17,7 +17,7 @@ constexpr DecimalSyntax kEntryTextSyntax{
 }  // namespace
 
 double leadingNumber(std::string_view text) {
-  const DecimalScan scan = scanDecimal(text, kEntryTextSyntax);
+  const DecimalScan scan = scanDecimal<kEntryTextSyntax>(text);
   double value = scannedValue<double>(text, scan);
   if (isBeyondLargestCoordinate(value)) value = value < 0 ? -kLargestCoordinate : kLargestCoordinate;
   // A zero is a plain zero, never "-0".

@@ -83,7 +83,7 @@ constexpr DecimalSyntax kWholeNumberSyntax{
 /// A whole number field: nothing when it is not one, else its value, saturated
 /// to the 64-bit range (any value there is already beyond what a field may hold).
 std::optional<std::int64_t> wholeNumber(std::string_view text) {
-  const DecimalScan scan = scanDecimal(text, kWholeNumberSyntax);
+  const DecimalScan scan = scanDecimal<kWholeNumberSyntax>(text);
   if (!scan.fills(text)) return std::nullopt;
   const std::string_view digits = scan.mantissa;
   std::int64_t value = 0;

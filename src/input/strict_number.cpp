@@ -20,7 +20,7 @@ constexpr DecimalSyntax kDecimalSyntax{
 /// for the nearest value (infinite beyond the range of `Number`).
 template <class Number, class Beyond>
 DecimalFault readWithin(std::string_view text, Number& value, Beyond beyond) {
-  const DecimalScan scan = scanDecimal(text, kDecimalSyntax);
+  const DecimalScan scan = scanDecimal<kDecimalSyntax>(text);
   if (!scan.fills(text)) return DecimalFault::NotANumber;
   const Number read = scannedValue<Number>(text, scan);
   if (beyond(read)) return DecimalFault::TooLarge;
@@ -36,7 +36,7 @@ DecimalFault readDecimalAs(std::string_view text, Number& value) {
 }  // namespace
 
 bool isDecimalNumber(std::string_view text) {
-  return scanDecimal(text, kDecimalSyntax).fills(text);
+  return scanDecimal<kDecimalSyntax>(text).fills(text);
 }
 
 DecimalFault readDecimal(std::string_view text, float& value) { return readDecimalAs(text, value); }
@@ -50,7 +50,7 @@ DecimalFault readCoordinate(std::string_view text, double& value) {
 }
 
 bool isDecimalZero(std::string_view text) {
-  const DecimalScan scan = scanDecimal(text, kDecimalSyntax);
+  const DecimalScan scan = scanDecimal<kDecimalSyntax>(text);
   return scan.fills(text) && scan.mantissa.find_first_not_of("0.") == std::string_view::npos;
 }
 
