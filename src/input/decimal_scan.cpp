@@ -31,9 +31,7 @@ class NumberBuffer {
     large_.push_back(c);
     ++size_;
   }
-  std::string_view view() const {
-    return {large_.empty() ? small_ : large_.data(), size_};
-  }
+  std::string_view view() const { return {large_.empty() ? small_ : large_.data(), size_}; }
 
  private:
   char small_[kNumberBufferSize];

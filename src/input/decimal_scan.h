@@ -38,7 +38,11 @@ struct DecimalScan {
   /// At least one digit stands before any exponent; without one nothing else here
   /// describes a number.
   bool found = false;
-  bool negative = false;  ///< the number has a "-" sign
+  bool negative = false;          ///< the number has a "-" sign
+  bool exponentNegative = false;  ///< the exponent has a "-" sign
+  /// The text from `start` to `end` is already in the form std::from_chars reads:
+  /// nothing ignored stands within it and its exponent letter is not a "D".
+  bool inOnePiece = true;
   std::size_t start = 0;  ///< where its first digit or "." stands, past its sign
   std::size_t end = 0;    ///< just past its last character
   /// From `start`: the digits and their ".", as they stand in the text.
@@ -46,10 +50,6 @@ struct DecimalScan {
   /// The exponent's digits as they stand, past its letter and sign; empty when
   /// the number has no exponent.
   std::string_view exponentDigits;
-  bool exponentNegative = false;  ///< the exponent has a "-" sign
-  /// The text from `start` to `end` is already in the form std::from_chars reads:
-  /// nothing ignored stands within it and its exponent letter is not a "D".
-  bool inOnePiece = true;
 
   /// Whether the number fills all of `text`, the text it was scanned from.
   bool fills(std::string_view text) const { return found && end == text.size(); }

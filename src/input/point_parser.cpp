@@ -19,7 +19,9 @@ constexpr DecimalSyntax kEntryTextSyntax{
 double leadingNumber(std::string_view text) {
   const DecimalScan scan = scanDecimal<kEntryTextSyntax>(text);
   double value = scannedValue<double>(text, scan);
-  if (isBeyondLargestCoordinate(value)) value = value < 0 ? -kLargestCoordinate : kLargestCoordinate;
+  if (isBeyondLargestCoordinate(value)) {
+    value = value < 0 ? -kLargestCoordinate : kLargestCoordinate;
+  }
   // A zero is a plain zero, never "-0".
   if (value == 0.0) return 0.0;
   return value;

@@ -145,15 +145,15 @@ class ContentReader {
 
   void readCorner(std::size_t point) {
     PointsFileContent::Corner corner;
-    if (!readCoordinate(pointField('X', point), corner.x)) return;
-    if (!readCoordinate(pointField('Y', point), corner.y)) return;
+    if (!readCoordinateField(pointField('X', point), corner.x)) return;
+    if (!readCoordinateField(pointField('Y', point), corner.y)) return;
     content_.corners.push_back(corner);
   }
 
-  bool readCoordinate(const std::string& name, double& value) {
+  bool readCoordinateField(const std::string& name, double& value) {
     std::optional<Field> coordinate = field(name);
     if (!coordinate) return false;
-    DecimalFault fault = vantrel::readCoordinate(coordinate->text, value);
+    DecimalFault fault = readCoordinate(coordinate->text, value);
     if (fault == DecimalFault::NotANumber) {
       failure_ = at(*coordinate) + "expected a number for " + name + ", " + found(*coordinate);
     } else if (fault == DecimalFault::TooLarge) {

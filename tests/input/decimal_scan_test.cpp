@@ -109,8 +109,8 @@ TEST(NumberReaders, AgreeOnEveryTextOfTheExactForm) {
     // The entry text keeps what the points file refuses at the largest coordinate,
     // and its zero has no sign, however the number is written there.
     const double kept = beyond ? std::copysign(kLargestCoordinate, c.nearest) : c.nearest + 0.0;
-    for (const std::string& entry : {c.text, spreadOut(c.text), withDExponent(c.text),
-                                     spreadOut(withDExponent(c.text))}) {
+    for (const std::string& entry :
+         {c.text, spreadOut(c.text), withDExponent(c.text), spreadOut(withDExponent(c.text))}) {
       SCOPED_TRACE(entry.size() > 60 ? entry.substr(0, 60) + "..." : entry);
       const double lenient = leadingNumber(entry);
       EXPECT_EQ(lenient, kept);
@@ -121,8 +121,8 @@ TEST(NumberReaders, AgreeOnEveryTextOfTheExactForm) {
 
 TEST(NumberReaders, TheExactReadersRefuseTheSameTexts) {
   const char* const texts[] = {
-      "", "-", ".", "-.", "e5", "1e", "1e+", "1e2.5", "1.2.3", "1 5", " 1", "1 ", "\t5",
-      "1d5", "1D5", "1,5", "--5", "+-5", "nan", "inf", "0x10", "5\n",
+      "",   "-",   ".",   "-.",  "e5",  "1e",  "1e+", "1e2.5", "1.2.3", "1 5",  " 1",
+      "1 ", "\t5", "1d5", "1D5", "1,5", "--5", "+-5", "nan",   "inf",   "0x10", "5\n",
   };
   for (const char* text : texts) {
     SCOPED_TRACE(text);
