@@ -27,7 +27,7 @@ void JobSession::recalculate() {
 }
 
 void JobSession::parseEntry() {
-  last_.parse = fetchum(entryText_, job_);
+  last_.parse = parseEntryText(entryText_, job_);
   ++changes_.status;
 }
 

@@ -150,7 +150,7 @@ TEST(PathDrawing, SegmentOf1Point9GetsTwelveCirclesAThirdOfTheDiameterApartThenT
 TEST(PathDrawing, EachToolSegmentStartsAtThePreviousToolCentre) {
   JobState job;
   applyStartUpDefaults(job);
-  fetchum("0,0\r\n2,0\r\n2,1\r\n0,1\r\n0,0\r\n", job);
+  parseEntryText("0,0\r\n2,0\r\n2,1\r\n0,1\r\n0,0\r\n", job);
   computeOffsets(job);
   const RecordingSurface surface = recorded(job);
   const std::vector<DrawCall> tool = toolPathCalls(surface);
@@ -421,7 +421,7 @@ TEST_F(CircleCulling, EngravingPassesGiveTheSamePictureAsEveryCircle) {
       entry +=
           (k % 2 == 0 ? "0," : std::to_string(c.width) + ",") + std::to_string(c.rise * k) + "\r\n";
     }
-    fetchum(entry, job);
+    parseEntryText(entry, job);
     computeOffsets(job);
     ASSERT_EQ(job.pointCount, c.corners);
     const BaseWindow base = baseWindowFor(true);

@@ -29,7 +29,7 @@ struct Plot {
   Plot() {
     applyStartUpDefaults(job);
     job.zoomFactor = 1;
-    fetchum(kRectangleEntry, job);
+    parseEntryText(kRectangleEntry, job);
     computeOffsets(job);
   }
 
