@@ -58,6 +58,7 @@ int main(int argc, char** argv) {
 
   vantrel::BatchOptions options;
   std::string points, entry, units, side, diameter, feed, speed;
+  std::string cutDepth, clearance, passDepth, plungeFeed;
   auto* pointsOption =
       app.add_option("--points", points, "Open this points file as the job")->type_name("FILE");
   auto* entryOption =
@@ -71,6 +72,18 @@ int main(int argc, char** argv) {
   app.add_option("--feed", feed, "Horizontal feed")->check(settingValidator("--feed"))->type_name("NUMBER");
   app.add_option("--speed", speed, "Spindle speed")->check(settingValidator("--speed"))->type_name("NUMBER");
   app.add_option("--side", side, "Offset side: left or right")->check(CLI::IsMember({"left", "right"}));
+  app.add_option("--depth", cutDepth, "Cutting depth below the work surface (Z0)")
+      ->check(settingValidator("--depth"))
+      ->type_name("NUMBER");
+  app.add_option("--clearance", clearance, "Clearance height of the approach and rapid moves")
+      ->check(settingValidator("--clearance"))
+      ->type_name("NUMBER");
+  app.add_option("--pass-depth", passDepth, "Depth taken by each pass (0: one pass)")
+      ->check(settingValidator("--pass-depth"))
+      ->type_name("NUMBER");
+  app.add_option("--plunge-feed", plungeFeed, "Feed of each plunge (0: the horizontal feed)")
+      ->check(settingValidator("--plunge-feed"))
+      ->type_name("NUMBER");
 
   struct OutputOption {
     const char* name;
@@ -96,7 +109,8 @@ int main(int argc, char** argv) {
   }
 
   app.add_flag("--check", options.check,
-               "Print where the tool would cut into the path (exit status 3 when it does)");
+               "Print where the tool would cut into the path and the program lines a controller "
+               "would refuse (exit status 3 when there is one)");
 
   try {
     app.parse(argc, argv);
@@ -114,6 +128,10 @@ int main(int argc, char** argv) {
   if (!feed.empty()) options.feed = vantrel::strictNumber(feed).value();
   if (!speed.empty()) options.speed = vantrel::strictNumber(speed).value();
   if (!side.empty()) options.offsetLeft = side == "left";
+  if (!cutDepth.empty()) options.cutDepth = vantrel::strictNumber(cutDepth).value();
+  if (!clearance.empty()) options.clearance = vantrel::strictNumber(clearance).value();
+  if (!passDepth.empty()) options.passDepth = vantrel::strictNumber(passDepth).value();
+  if (!plungeFeed.empty()) options.plungeFeed = vantrel::strictNumber(plungeFeed).value();
 
   // Outputs are written in the order they stand on the command line.
   std::map<const CLI::Option*, std::size_t> taken;

@@ -44,6 +44,14 @@ std::string jobJson(const JobState& job) {
   appendNumber(out, job.spindleSpeed);
   out += ", \"feedRate\": ";
   appendNumber(out, job.feedRate);
+  out += ", \"cutDepth\": ";
+  appendNumber(out, job.cutDepth);
+  out += ", \"clearance\": ";
+  appendNumber(out, job.clearance);
+  out += ", \"passDepth\": ";
+  appendNumber(out, job.passDepth);
+  out += ", \"plungeFeed\": ";
+  appendNumber(out, job.plungeFeed);
   out += ", \"points\": [";
   const PointTable& p = job.points;
   for (int i = 1; i <= job.pointCount; ++i) {
