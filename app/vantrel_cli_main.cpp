@@ -25,11 +25,12 @@ namespace {
 constexpr int kExitUsage = 2;
 
 // Reads a tool setting as the tool dialog reads its boxes; a value the dialog
-// would refuse is a usage error.
-std::function<std::string(const std::string&)> settingValidator(const char* name) {
-  return [name](const std::string& text) -> std::string {
+// would refuse is a usage error. The parser puts the option's name in front of
+// the reason ("--diameter: \"abc\" is not a number").
+std::function<std::string(const std::string&)> settingValidator() {
+  return [](const std::string& text) -> std::string {
     auto value = vantrel::strictNumber(text);
-    if (!value) return std::string(name) + ": " + value.error();
+    if (!value) return value.error();
     return {};
   };
 }
@@ -68,21 +69,21 @@ int main(int argc, char** argv) {
   pointsOption->excludes(entryOption);
   app.add_option("--units", units, "Switch the units as the tool dialog does: in or mm")
       ->check(CLI::IsMember({"in", "mm"}));
-  app.add_option("--diameter", diameter, "Tool diameter")->check(settingValidator("--diameter"))->type_name("NUMBER");
-  app.add_option("--feed", feed, "Horizontal feed")->check(settingValidator("--feed"))->type_name("NUMBER");
-  app.add_option("--speed", speed, "Spindle speed")->check(settingValidator("--speed"))->type_name("NUMBER");
+  app.add_option("--diameter", diameter, "Tool diameter")->check(settingValidator())->type_name("NUMBER");
+  app.add_option("--feed", feed, "Horizontal feed")->check(settingValidator())->type_name("NUMBER");
+  app.add_option("--speed", speed, "Spindle speed")->check(settingValidator())->type_name("NUMBER");
   app.add_option("--side", side, "Offset side: left or right")->check(CLI::IsMember({"left", "right"}));
   app.add_option("--depth", cutDepth, "Cutting depth below the work surface (Z0)")
-      ->check(settingValidator("--depth"))
+      ->check(settingValidator())
       ->type_name("NUMBER");
   app.add_option("--clearance", clearance, "Clearance height of the approach and rapid moves")
-      ->check(settingValidator("--clearance"))
+      ->check(settingValidator())
       ->type_name("NUMBER");
   app.add_option("--pass-depth", passDepth, "Depth taken by each pass (0: one pass)")
-      ->check(settingValidator("--pass-depth"))
+      ->check(settingValidator())
       ->type_name("NUMBER");
   app.add_option("--plunge-feed", plungeFeed, "Feed of each plunge (0: the horizontal feed)")
-      ->check(settingValidator("--plunge-feed"))
+      ->check(settingValidator())
       ->type_name("NUMBER");
 
   struct OutputOption {
