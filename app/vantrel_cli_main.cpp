@@ -6,7 +6,9 @@
 #include <csignal>
 #include <iostream>
 #include <map>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "commands/batch_job.h"
 #include "input/strict_number.h"
@@ -59,7 +61,6 @@ int main(int argc, char** argv) {
 
   vantrel::BatchOptions options;
   std::string points, entry, units, side, diameter, feed, speed;
-  std::string cutDepth, clearance, passDepth, plungeFeed;
   auto* pointsOption =
       app.add_option("--points", points, "Open this points file as the job")->type_name("FILE");
   auto* entryOption =
@@ -69,22 +70,32 @@ int main(int argc, char** argv) {
   pointsOption->excludes(entryOption);
   app.add_option("--units", units, "Switch the units as the tool dialog does: in or mm")
       ->check(CLI::IsMember({"in", "mm"}));
-  app.add_option("--diameter", diameter, "Tool diameter")->check(settingValidator())->type_name("NUMBER");
+  app.add_option("--diameter", diameter, "Tool diameter")
+      ->check(settingValidator())
+      ->type_name("NUMBER");
   app.add_option("--feed", feed, "Horizontal feed")->check(settingValidator())->type_name("NUMBER");
   app.add_option("--speed", speed, "Spindle speed")->check(settingValidator())->type_name("NUMBER");
   app.add_option("--side", side, "Offset side: left or right")->check(CLI::IsMember({"left", "right"}));
-  app.add_option("--depth", cutDepth, "Cutting depth below the work surface (Z0)")
-      ->check(settingValidator())
-      ->type_name("NUMBER");
-  app.add_option("--clearance", clearance, "Clearance height of the approach and rapid moves")
-      ->check(settingValidator())
-      ->type_name("NUMBER");
-  app.add_option("--pass-depth", passDepth, "Depth taken by each pass (0: one pass)")
-      ->check(settingValidator())
-      ->type_name("NUMBER");
-  app.add_option("--plunge-feed", plungeFeed, "Feed of each plunge (0: the horizontal feed)")
-      ->check(settingValidator())
-      ->type_name("NUMBER");
+  // The Z settings, read as the tool dialog reads their boxes.
+  struct ZOption {
+    const char* name;
+    const char* help;
+    std::optional<float> vantrel::BatchOptions::*setting;
+    std::string text;
+  };
+  std::vector<ZOption> zOptions = {
+      {"--depth", "Cutting depth below the work surface (Z0)", &vantrel::BatchOptions::cutDepth,
+       {}},
+      {"--clearance", "Clearance height of the approach and every rapid move",
+       &vantrel::BatchOptions::clearance, {}},
+      {"--pass-depth", "Depth taken by each pass (0: one pass)", &vantrel::BatchOptions::passDepth,
+       {}},
+      {"--plunge-feed", "Feed of each plunge (0: the horizontal feed)",
+       &vantrel::BatchOptions::plungeFeed, {}},
+  };
+  for (ZOption& z : zOptions) {
+    app.add_option(z.name, z.text, z.help)->check(settingValidator())->type_name("NUMBER");
+  }
 
   struct OutputOption {
     const char* name;
@@ -129,10 +140,9 @@ int main(int argc, char** argv) {
   if (!feed.empty()) options.feed = vantrel::strictNumber(feed).value();
   if (!speed.empty()) options.speed = vantrel::strictNumber(speed).value();
   if (!side.empty()) options.offsetLeft = side == "left";
-  if (!cutDepth.empty()) options.cutDepth = vantrel::strictNumber(cutDepth).value();
-  if (!clearance.empty()) options.clearance = vantrel::strictNumber(clearance).value();
-  if (!passDepth.empty()) options.passDepth = vantrel::strictNumber(passDepth).value();
-  if (!plungeFeed.empty()) options.plungeFeed = vantrel::strictNumber(plungeFeed).value();
+  for (const ZOption& z : zOptions) {
+    if (!z.text.empty()) options.*z.setting = vantrel::strictNumber(z.text).value();
+  }
 
   // Outputs are written in the order they stand on the command line.
   std::map<const CLI::Option*, std::size_t> taken;

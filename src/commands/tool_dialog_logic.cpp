@@ -133,8 +133,11 @@ CommitReport ToolDialogLogic::commit() {
     }
   }
   if (std::optional<MachiningFault> fault = checkMachiningSettings(read)) {
+    // The reason as a sentence of its own: "The clearance height ...".
     std::string text = fault->text;
-    if (!text.empty()) text[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(text[0])));
+    if (!text.empty()) {
+      text[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(text[0])));
+    }
     report.settingsError = text + "; the Z settings were kept";
     report.settingsFault = std::move(fault);
   } else {

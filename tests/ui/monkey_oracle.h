@@ -344,7 +344,8 @@ struct SessionModel {
     fillToolBoxes();
     const std::array<float*, kDialogBoxes> fields = boxFields();
     for (int i = kFirstZBox; i < kDialogBoxes; ++i) {
-      dialog->boxes[i].text = QString::fromStdString(generalText(*fields[static_cast<std::size_t>(i)]));
+      const float value = *fields[static_cast<std::size_t>(i)];
+      dialog->boxes[i].text = QString::fromStdString(generalText(value));
     }
   }
   /// Created, or opened anew after a close: the side and the unit from the job.

@@ -1196,7 +1196,8 @@ class MonkeyTest : public DesktopTest, public ::testing::WithParamInterface<unsi
     for (int i = 0; refused && i < kDialogBoxes; ++i) {
       if ((*model_.lastCommitRefused)[static_cast<std::size_t>(i)]) {
         EXPECT_TRUE(statusLine().contains(QString::fromUtf8(kBoxCaptions[i])))
-            << kBoxCaptions[i] << " is not named on the status line: " << statusLine().toStdString();
+            << kBoxCaptions[i]
+            << " is not named on the status line: " << statusLine().toStdString();
       }
     }
     if (refused && !model_.lastSettingsFault.empty()) {

@@ -293,11 +293,13 @@ TEST_F(ToolDialogTest, ZSettingBoxesFillCommitAndReachTheProgram) {
   EXPECT_EQ(cutDepth->x(), speed->x());
   activate(dialog);
   millimetres->setFocus();
-  for (QWidget* next : std::initializer_list<QWidget*>{cutDepth, clearance, passDepth, plungeFeed}) {
+  for (QWidget* next :
+       std::initializer_list<QWidget*>{cutDepth, clearance, passDepth, plungeFeed}) {
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     EXPECT_EQ(QApplication::focusWidget(), next) << next->objectName().toStdString();
   }
-  for (const char* caption : {"cutDepthLabel", "clearanceLabel", "passDepthLabel", "plungeFeedLabel"}) {
+  for (const char* caption :
+       {"cutDepthLabel", "clearanceLabel", "passDepthLabel", "plungeFeedLabel"}) {
     EXPECT_TRUE(control<QLabel>(dialog, caption)->isVisibleTo(dialog)) << caption;
   }
   EXPECT_EQ(cutDepth->text(), QString("0.2"));
