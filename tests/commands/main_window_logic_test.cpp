@@ -293,6 +293,35 @@ TEST_F(MainWindowLogicTest, OvercutCheckFollowsEveryRecalculationAndChangesNoOut
   EXPECT_EQ(window.noticeDetails(), "");
 }
 
+TEST_F(MainWindowLogicTest, ProgramLinesAControllerRefusesAreCountedWithTheOvercuts) {
+  struct Case {
+    const char* name;
+    const char* entry;
+    float speed;
+    const char* notice;        // the whole status notice, or its start
+    const char* lastInDetail;  // the tooltip's last line
+  };
+  const char* slot = "0,0\r\n2,0\r\n2,0.3\r\n0,0.3\r\n0,0";
+  const Case cases[] = {
+      {"a program line alone", kRectangle, 2E+07F,
+       "1 problem: Line 3 \"S2E+07\": grbl and LinuxCNC refuse the number in exponent form",
+       "Line 3 \"S2E+07\": grbl and LinuxCNC refuse the number in exponent form"},
+      // The overcuts come first, in the order of the path; the program's line after.
+      {"with four overcuts", slot, 2E+07F, "5 problems: Corners 1 to 2: the tool cuts 0.2000",
+       "Line 3 \"S2E+07\": grbl and LinuxCNC refuse the number in exponent form"},
+      {"the speed set right again", kRectangle, 1200.0F, "No overcut", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    window.setEntryText(c.entry);
+    job.spindleSpeed = c.speed;
+    window.settingsChanged();
+    EXPECT_TRUE(window.notice().starts_with(c.notice)) << window.notice();
+    const std::string details = window.noticeDetails();
+    EXPECT_EQ(details.substr(details.rfind('\n') + 1), c.lastInDetail) << details;
+  }
+}
+
 TEST_F(MainWindowLogicTest, APointsFileNamedWithoutItsDialogOpensAsOpenPointsFileDoes) {
   files.files["/jobs/two.scb"] =
       " 2 \r\n 0 , 0 \r\n 2.5 ,-1 \r\n-1 \r\n 0.5 \r\n 0.25 \r\n 1200 \r\n 15 \r\nFalse\r\n";
