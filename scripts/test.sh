@@ -46,8 +46,6 @@ declare -A title=(
 declare -A needs=(
   [format]=setup [build]=setup [suite]=build [locale]=suite [sanitizers]=setup [fuzz]=setup
 )
-# Niceness: the other trees' builds take the cores the plain build leaves.
-declare -A niceness=([sanitizers]=5 [fuzz]=5)
 
 step_setup() { "$root/scripts/setup.sh" --no-build; }
 step_format() { "$root/scripts/format.sh" --check; }
@@ -60,7 +58,9 @@ step_locale() {
   fi
   LC_ALL=de_DE.UTF-8 ctest --test-dir "$build" --output-on-failure -j "$cores" -LE package
 }
-step_sanitizers() { "$root/scripts/sanitize.sh"; }
+# The sanitizer build takes the cores that the plain build, the fuzz build and
+# the suites leave; it is the largest of the three.
+step_sanitizers() { "$root/scripts/sanitize.sh" --nice 10; }
 step_fuzz() { "$root/scripts/fuzz.sh" "$fuzz_seconds"; }
 
 declare -A state pid started took
@@ -76,8 +76,7 @@ start() {
   state[$step]=running
   started[$step]=$SECONDS
   echo "$(clock) $step: ${title[$step]}"
-  setsid -w nice -n "${niceness[$step]:-0}" \
-    bash -c "$(declare -p root build cores fuzz_seconds; declare -f "step_$step"); step_$step" \
+  setsid -w bash -c "$(declare -p root build cores fuzz_seconds; declare -f "step_$step"); step_$step" \
     >"$logs/$step.log" 2>&1 </dev/null &
   pid[$step]=$!
   step_of_pid[$!]=$step
