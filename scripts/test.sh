@@ -69,14 +69,18 @@ for step in "${steps[@]}"; do state[$step]=waiting; done
 
 clock() { printf '[%4d s]' "$SECONDS"; }
 
-# Each step runs in a session of its own, so that stopping it stops everything
-# it started (ninja's compilers, ctest's tests, the fuzzers).
+# Each step runs in a process group of its own (job control), so that stopping
+# it stops everything it started: ninja's compilers, ctest's tests, the fuzzers.
+# The steps stay in this session, where the scheduler shares the cores by their
+# niceness (a session of its own would take an equal share whatever its
+# niceness).
+set -m
 start() {
   local step=$1
   state[$step]=running
   started[$step]=$SECONDS
   echo "$(clock) $step: ${title[$step]}"
-  setsid -w bash -c "$(declare -p root build cores fuzz_seconds; declare -f "step_$step"); step_$step" \
+  bash -c "$(declare -p root build cores fuzz_seconds; declare -f "step_$step"); step_$step" \
     >"$logs/$step.log" 2>&1 </dev/null &
   pid[$step]=$!
   step_of_pid[$!]=$step
