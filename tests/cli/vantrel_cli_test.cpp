@@ -7,6 +7,8 @@
 #include <iterator>
 #include <string>
 
+#include "support/sample_jobs.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -55,7 +57,8 @@ class VantrelCliTest : public ::testing::Test {
   fs::path dir;
 };
 
-constexpr std::string_view kRectangle = "0,0\r\n2,0\r\n2,1\r\n0,1\r\n0,0";
+// The rectangle as the entry box holds it.
+constexpr std::string_view kRectangle = vantrel::testing::kRectangleEntry;
 
 constexpr std::string_view kRectangleProgram =
     "G20 G40 G80 G90\r\nG92 X0 Y0 Z0\r\nS1200\r\nG00 Z0.2\r\nM03 F15\r\n"

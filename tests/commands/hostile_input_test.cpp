@@ -22,11 +22,12 @@
 #include "output/offset_table.h"
 #include "support/desktop_fakes.h"
 #include "support/output_checks.h"
+#include "support/sample_jobs.h"
 
 namespace vantrel {
 namespace {
 
-constexpr const char* kRectangle = "0,0\r\n2,0\r\n2,1\r\n0,1\r\n0,0";
+const std::string kRectangle{testing::kRectangleEntry};
 constexpr std::size_t kTenMegabytes = std::size_t{10} << 20;
 
 std::string repeated(std::string_view piece, std::size_t bytes) {

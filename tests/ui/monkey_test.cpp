@@ -54,6 +54,7 @@
 #include "platform/disk_file_system.h"
 #include "support/output_checks.h"
 #include "view/view_window.h"
+#include "support/crlf_lines.h"
 
 namespace vantrel::testing {
 namespace {
@@ -269,16 +270,6 @@ std::vector<std::string> listItems(const QListWidget* list) {
   std::vector<std::string> items;
   for (int i = 0; i < list->count(); ++i) items.push_back(list->item(i)->text().toStdString());
   return items;
-}
-
-std::vector<std::string> crLfLinesOf(const std::string& text) {
-  std::vector<std::string> lines;
-  std::size_t start = 0;
-  for (std::size_t end; (end = text.find("\r\n", start)) != std::string::npos; start = end + 2) {
-    lines.push_back(text.substr(start, end - start));
-  }
-  if (start < text.size()) lines.push_back(text.substr(start));
-  return lines;
 }
 
 /// The job's settings and points as a points file holds them: equal texts mean
@@ -1104,7 +1095,7 @@ class MonkeyTest : public DesktopTest, public ::testing::WithParamInterface<unsi
       EXPECT_EQ(document[1], PrinterCall::font("Courier New"));
       EXPECT_EQ(printoutFault(job, offsetTableLines(job), lines), "");
     } else {
-      EXPECT_EQ(lines, crLfLinesOf(cncProgram(job))) << "the printed program is not the program";
+      EXPECT_EQ(lines, splitCrLfLines(cncProgram(job))) << "the printed program is not the program";
     }
   }
 
