@@ -70,7 +70,7 @@ if ((install_packages)); then
       libgtest-dev libgmock-dev libbenchmark-dev
       dpkg-dev poppler-utils xvfb xauth
       clang libclang-rt-14-dev locales clang-format
-      linuxcnc-uspace
+      linuxcnc-uspace libgeos-dev
     )
   fi
   install_missing "${packages[@]}"
