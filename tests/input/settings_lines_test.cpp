@@ -89,12 +89,12 @@ TEST(SettingsLinesTest, RefusesWithTheLineNumber) {
        "line 9: expected a setting as name=value, found \"cutDepth 6\""},
       {"after blank lines", "\r\n\r\nzzz\r\n",
        "line 11: expected a setting as name=value, found \"zzz\""},
-      {"unknown name", "cutDepth=6\r\ncorners=round\r\n",
-       "line 10: unknown setting \"corners\" (known: cutDepth, clearance, passDepth, plungeFeed)"},
+      {"unknown name", "cutDepth=6\r\ncoolant=on\r\n",
+       "line 10: unknown setting \"coolant\" (known: cutDepth, clearance, passDepth, plungeFeed, corners, lead)"},
       {"names are written as the file writes them", "CutDepth=6\r\n",
-       "line 9: unknown setting \"CutDepth\" (known: cutDepth, clearance, passDepth, plungeFeed)"},
+       "line 9: unknown setting \"CutDepth\" (known: cutDepth, clearance, passDepth, plungeFeed, corners, lead)"},
       {"empty name", "=6\r\n",
-       "line 9: unknown setting \"\" (known: cutDepth, clearance, passDepth, plungeFeed)"},
+       "line 9: unknown setting \"\" (known: cutDepth, clearance, passDepth, plungeFeed, corners, lead)"},
       {"set twice", "cutDepth=6\r\n\r\ncutDepth=7\r\n",
        "line 11: the cutting depth is set twice (first on line 9)"},
       {"not a number", "passDepth=abc\r\n",
@@ -183,8 +183,8 @@ TEST(PointsFileSettingsTest, ARefusedSettingLineRefusesTheFile) {
     std::string expected;
   };
   const Case cases[] = {
-      {"unknown name", "cutDepth=6\r\nlead=2\r\n",
-       "line 10: unknown setting \"lead\" (known: cutDepth, clearance, passDepth, plungeFeed)"},
+      {"unknown name", "cutDepth=6\r\ncoolant=2\r\n",
+       "line 10: unknown setting \"coolant\" (known: cutDepth, clearance, passDepth, plungeFeed, corners, lead)"},
       {"bad value", "\r\nclearance=high\r\n",
        "line 10: expected a number for the clearance height, found \"high\""},
       {"refused setting", "passDepth=-1\r\n", "line 9: the depth per pass -1 is negative"},

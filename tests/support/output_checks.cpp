@@ -47,7 +47,7 @@ std::string outputsFault(const JobState& job) {
   const std::string program = cncProgram(job);
   if (fault.empty()) fault = programFault(job, program);
   if (fault.empty()) fault = programFileFault(program, cncFileBytes(program));
-  if (fault.empty()) fault = compact5Fault(job, compact5File(job));
+  if (fault.empty()) fault = compact5Fault(job, compact5File(job).value());
   if (fault.empty()) fault = pointsFileFault(job);
   return fault;
 }
