@@ -220,6 +220,12 @@ std::vector<CornerShape> cornerShapes(const JobState& job) {
   return shapes;
 }
 
+bool roundsCorners(const JobState& job) {
+  const double r = job.toolRadius;
+  return job.corners == CornerStyle::Round && r >= kSmallestArcRadius && std::isfinite(r) &&
+         job.offsetSide != 0;
+}
+
 bool hasShapedPath(const JobState& job) {
   return job.corners == CornerStyle::Round || job.lead > 0;
 }
@@ -231,10 +237,7 @@ ToolPath toolPath(const JobState& job) {
     return path;
   }
   const Outline outline = outlineOf(job);
-  const double r = job.toolRadius;
-  const bool round = job.corners == CornerStyle::Round && r >= kSmallestArcRadius &&
-                     std::isfinite(r) && outline.side != 0 && outline.segments() > 0;
-  if (round) {
+  if (roundsCorners(job) && outline.segments() > 0) {
     roundMoves(job, outline, path);
   } else {
     sharpMoves(job, path);

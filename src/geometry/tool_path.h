@@ -76,6 +76,10 @@ struct CornerShape {
 /// it and the closing corner is `End`.
 std::vector<CornerShape> cornerShapes(const JobState& job);
 
+/// Whether `toolPath` rounds the outside corners of `job`: round corners, a tool
+/// radius of at least `kSmallestArcRadius` and an offset side.
+bool roundsCorners(const JobState& job);
+
 /// Whether `job` cuts something other than its tool centres joined by straight
 /// moves and plunged on the path: round corners, or a lead.
 bool hasShapedPath(const JobState& job);
