@@ -13,6 +13,7 @@
 
 #include "input/strict_number.h"
 #include "job/job_state.h"
+#include "job/machining_settings.h"
 
 namespace vantrel::fuzzing {
 
@@ -52,13 +53,14 @@ inline FuzzInput splitInput(std::string_view bytes) {
 }
 
 /// The start-up job with the settings line applied as the tool dialog commits
-/// it: "diameter|feed|speed|radius|side|unit". Each box goes through
+/// it: "diameter|feed|speed|radius|side|unit|corners|lead". Each box goes through
 /// `strictNumber` and a rejected one keeps its value, as in the dialog; the
 /// diameter sets the radius to half of it, unless a radius of its own follows
-/// (as a points file can hold). Side "R" is offset right, unit "mm" millimetres.
+/// (as a points file can hold). Side "R" is offset right, unit "mm" millimetres,
+/// corners "round" round; a lead that the machining check refuses stays 0.
 inline void applySettings(std::string_view line, JobState& job) {
   applyStartUpDefaults(job);
-  std::string_view fields[6];
+  std::string_view fields[8];
   for (std::string_view& field : fields) {
     const std::size_t bar = line.find('|');
     field = line.substr(0, bar);
@@ -71,6 +73,12 @@ inline void applySettings(std::string_view line, JobState& job) {
   if (auto radius = strictNumber(fields[3])) job.toolRadius = radius.value();
   job.offsetSide = fields[4] == "R" ? kOffsetRight : kOffsetLeft;
   job.metric = fields[5] == "mm" ? kTrue : kFalse;
+  job.corners = fields[6] == "round" ? CornerStyle::Round : CornerStyle::Sharp;
+  if (auto lead = strictNumber(fields[7])) {
+    MachiningSettings settings = machiningSettingsOf(job);
+    settings.lead = lead.value();
+    if (!checkMachiningSettings(settings)) job.lead = lead.value();
+  }
 }
 
 }  // namespace vantrel::fuzzing

@@ -139,7 +139,9 @@ Status JobSession::saveCncFile(const std::string& path) {
 }
 
 Status JobSession::saveCompact5File(const std::string& path) {
-  return files_.writeFile(path, compact5File(job_));
+  Result<std::string> file = compact5File(job_);
+  if (!file) return file.failure();
+  return files_.writeFile(path, file.value());
 }
 
 std::string JobSession::notice() const {

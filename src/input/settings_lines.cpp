@@ -53,12 +53,34 @@ constexpr SettingRow floatRow(std::string_view name) {
                     &readFloat<Field, Setting>};
 }
 
+bool cornersAtDefault(const MachiningSettings& settings) {
+  return settings.corners == MachiningSettings{}.corners;
+}
+
+std::string writeCorners(const MachiningSettings& settings) {
+  return settings.corners == CornerStyle::Round ? "round" : "sharp";
+}
+
+std::optional<std::string> readCorners(std::string_view text, MachiningSettings& settings) {
+  if (text == "sharp") {
+    settings.corners = CornerStyle::Sharp;
+  } else if (text == "round") {
+    settings.corners = CornerStyle::Round;
+  } else {
+    return "expected sharp or round for the corners, found " +
+           (text.empty() ? std::string("an empty value") : "\"" + shownText(text) + "\"");
+  }
+  return std::nullopt;
+}
+
 /// Every setting of the settings lines, in the order they are written.
 constexpr std::array kRows = {
     floatRow<&MachiningSettings::cutDepth, MachiningSetting::CutDepth>("cutDepth"),
     floatRow<&MachiningSettings::clearance, MachiningSetting::Clearance>("clearance"),
     floatRow<&MachiningSettings::passDepth, MachiningSetting::PassDepth>("passDepth"),
     floatRow<&MachiningSettings::plungeFeed, MachiningSetting::PlungeFeed>("plungeFeed"),
+    SettingRow{"corners", MachiningSetting::Corners, &cornersAtDefault, &writeCorners, &readCorners},
+    floatRow<&MachiningSettings::lead, MachiningSetting::Lead>("lead"),
 };
 
 bool isBlank(char c) { return c == ' ' || c == '\t'; }

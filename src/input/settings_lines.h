@@ -16,6 +16,8 @@ namespace vantrel {
 //   clearance=5
 //   passDepth=2
 //   plungeFeed=30
+//   corners=round
+//   lead=0.25
 //
 // so that a job at the defaults saves exactly as a file without them, and such a
 // file opens at the defaults. Each setting is one row of a table (name, default,

@@ -13,6 +13,8 @@ void applyStartUpDefaults(JobState& job) {
   job.clearance = kDefaultClearance;
   job.passDepth = kDefaultPassDepth;
   job.plungeFeed = kDefaultPlungeFeed;
+  job.corners = CornerStyle::Sharp;
+  job.lead = kDefaultLead;
 }
 
 }  // namespace vantrel

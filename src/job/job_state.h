@@ -63,6 +63,13 @@ inline constexpr float kDefaultClearance = 0.2F;
 inline constexpr float kDefaultPassDepth = 0.0F;
 /// Start-up plunge feed: 0 plunges at the horizontal feed.
 inline constexpr float kDefaultPlungeFeed = 0.0F;
+/// Start-up lead: 0 plunges on the path itself, with no lead-in or lead-out.
+inline constexpr float kDefaultLead = 0.0F;
+
+/// How the tool centre goes around an outside corner: sharp stops on the corner's
+/// bisector, where the offset lines of its two segments meet; round follows an arc
+/// of the tool radius about the corner from one offset line to the other.
+enum class CornerStyle : std::int16_t { Sharp = 0, Round = 1 };
 
 /// Edges of the Path view's window at zoom factor 1, in drawing units.
 struct BaseWindow {
@@ -84,6 +91,8 @@ struct JobState {
   float clearance = kDefaultClearance;    ///< Z of the approach and every rapid move
   float passDepth = kDefaultPassDepth;    ///< depth taken by each pass; 0 is one pass
   float plungeFeed = kDefaultPlungeFeed;  ///< feed of each plunge; 0 plunges at `feedRate`
+  CornerStyle corners = CornerStyle::Sharp;  ///< how the tool goes around outside corners
+  float lead = kDefaultLead;  ///< length of the lead-in and lead-out, drawing units; 0 is none
   std::int16_t offsetSide = 0;  ///< -1 offset left, 1 offset right (seen along the travel)
   std::int16_t zoomFactor = 0;  ///< 1, 2, 4 or 8
   std::int16_t zoomDirection = 0;  ///< 1 inward, 2 outward, 0 before the first zoom
@@ -97,7 +106,8 @@ struct JobState {
 
 /// Gives a fresh job its start-up defaults: offset left, diameter 0.5, feed 15,
 /// speed 1200, inches, the radius as half the diameter in single precision, cutting
-/// depth 0.2 in one pass at clearance 0.2 with plunges at the feed. Every other
+/// depth 0.2 in one pass at clearance 0.2 with plunges at the feed, sharp corners
+/// and no lead. Every other
 /// field keeps its start value (zero or empty).
 void applyStartUpDefaults(JobState& job);
 

@@ -67,7 +67,8 @@ MachiningFault faultOf(MachiningSetting setting, MachiningSetting against, std::
 }  // namespace
 
 MachiningSettings machiningSettingsOf(const JobState& job) {
-  return MachiningSettings{job.cutDepth, job.clearance, job.passDepth, job.plungeFeed};
+  return MachiningSettings{job.cutDepth,   job.clearance, job.passDepth,
+                           job.plungeFeed, job.corners,   job.lead};
 }
 
 void applyMachiningSettings(const MachiningSettings& settings, JobState& job) {
@@ -75,6 +76,8 @@ void applyMachiningSettings(const MachiningSettings& settings, JobState& job) {
   job.clearance = settings.clearance;
   job.passDepth = settings.passDepth;
   job.plungeFeed = settings.plungeFeed;
+  job.corners = settings.corners;
+  job.lead = settings.lead;
 }
 
 std::string machiningSettingName(MachiningSetting setting) {
@@ -87,6 +90,10 @@ std::string machiningSettingName(MachiningSetting setting) {
       return "the depth per pass";
     case MachiningSetting::PlungeFeed:
       return "the plunge feed";
+    case MachiningSetting::Corners:
+      return "the corners";
+    case MachiningSetting::Lead:
+      return "the lead";
   }
   return "a setting";
 }
@@ -121,20 +128,22 @@ std::optional<MachiningFault> checkMachiningSettings(const MachiningSettings& s)
   struct Value {
     MachiningSetting setting;
     float value;
-    bool writtenAsZ;  // written as a Z word, so it must have a plain form
+    bool writtenPlain;  // written as a Z word or a length, so it must have a plain form
+    bool neverNegative;
   };
   const Value values[] = {
-      {MachiningSetting::CutDepth, s.cutDepth, true},
-      {MachiningSetting::Clearance, s.clearance, true},
-      {MachiningSetting::PassDepth, s.passDepth, true},
-      {MachiningSetting::PlungeFeed, s.plungeFeed, false},
+      {MachiningSetting::CutDepth, s.cutDepth, true, false},
+      {MachiningSetting::Clearance, s.clearance, true, false},
+      {MachiningSetting::PassDepth, s.passDepth, true, true},
+      {MachiningSetting::PlungeFeed, s.plungeFeed, false, true},
+      {MachiningSetting::Lead, s.lead, true, true},
   };
   for (const Value& v : values) {
     const std::string name = machiningSettingName(v.setting);
     if (!std::isfinite(v.value)) {
       return faultOf(v.setting, v.setting, name + " is not a finite number");
     }
-    if (v.writtenAsZ && generalText(v.value).find('E') != std::string::npos) {
+    if (v.writtenPlain && generalText(v.value).find('E') != std::string::npos) {
       return faultOf(v.setting, v.setting,
                      std::fabs(v.value) < 1.0F
                          ? name + " " + generalText(v.value) +
@@ -144,9 +153,7 @@ std::optional<MachiningFault> checkMachiningSettings(const MachiningSettings& s)
     }
   }
   for (const Value& v : values) {
-    if (v.setting != MachiningSetting::PassDepth && v.setting != MachiningSetting::PlungeFeed) {
-      continue;
-    }
+    if (!v.neverNegative) continue;
     if (v.value < 0) {
       return faultOf(v.setting, v.setting,
                      machiningSettingName(v.setting) + " " + generalText(v.value) +

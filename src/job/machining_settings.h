@@ -9,8 +9,9 @@
 
 namespace vantrel {
 
-// The Z settings of a job as one value, so that a dialog, the command line or a
-// file can check a whole set before any of it reaches the job.
+// The machining settings of a job as one value (the Z settings, the corner style
+// and the lead), so that a dialog, the command line or a file can check a whole
+// set before any of it reaches the job.
 
 /// The most passes a program may cut.
 inline constexpr int kMaxPasses = 1000;
@@ -22,12 +23,14 @@ struct MachiningSettings {
   float clearance = kDefaultClearance;    ///< Z of the approach and every rapid move
   float passDepth = kDefaultPassDepth;    ///< depth taken by each pass; 0 is one pass
   float plungeFeed = kDefaultPlungeFeed;  ///< feed of each plunge; 0 plunges at the feed
+  CornerStyle corners = CornerStyle::Sharp;  ///< how the tool goes around outside corners
+  float lead = kDefaultLead;  ///< length of the lead-in and lead-out; 0 is none
 
   bool operator==(const MachiningSettings&) const = default;
 };
 
 /// One of the Z settings, to say which one a refusal is about.
-enum class MachiningSetting { CutDepth, Clearance, PassDepth, PlungeFeed };
+enum class MachiningSetting { CutDepth, Clearance, PassDepth, PlungeFeed, Corners, Lead };
 
 /// Why a set of Z settings is refused.
 struct MachiningFault {
@@ -42,11 +45,13 @@ struct MachiningFault {
 /// The Z settings held by `job`.
 MachiningSettings machiningSettingsOf(const JobState& job);
 
-/// Stores the four Z settings in `job`, changing nothing else.
+/// Stores the four Z settings, the corner style and the lead in `job`, changing
+/// nothing else.
 void applyMachiningSettings(const MachiningSettings& settings, JobState& job);
 
 /// The operator's name of a setting, as refusals use it: "the cutting depth",
-/// "the clearance height", "the depth per pass", "the plunge feed".
+/// "the clearance height", "the depth per pass", "the plunge feed", "the corners",
+/// "the lead".
 std::string machiningSettingName(MachiningSetting setting);
 
 /// How many passes cut down to `cutDepth`: 1 when `passDepth` is 0 (or not a
@@ -62,11 +67,11 @@ std::int64_t passCount(float cutDepth, float passDepth);
 std::vector<float> cuttingLevels(const MachiningSettings& settings);
 
 /// The first reason the settings cannot make a program, or nothing when they can.
-/// In this order: a value that is not finite; a cutting depth, clearance height or
-/// depth per pass that would be written in exponent form (not 0 and below 1E-04 in
-/// magnitude, or 1E+07 or more); a negative depth per pass or plunge feed; more
-/// than 1000 passes; a clearance height not above every cutting level. A negative
-/// cutting depth (a cut in the air, to try a program) is allowed.
+/// In this order: a value that is not finite; a cutting depth, clearance height,
+/// depth per pass or lead that would be written in exponent form (not 0 and below
+/// 1E-04 in magnitude, or 1E+07 or more); a negative depth per pass, plunge feed or
+/// lead; more than 1000 passes; a clearance height not above every cutting level.
+/// A negative cutting depth (a cut in the air, to try a program) is allowed.
 std::optional<MachiningFault> checkMachiningSettings(const MachiningSettings& settings);
 
 }  // namespace vantrel

@@ -1,8 +1,12 @@
 #include "output/cnc_program.h"
 
 #include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <limits>
 #include <vector>
 
+#include "geometry/tool_path.h"
 #include "job/machining_settings.h"
 #include "job/number_text.h"
 
@@ -22,9 +26,186 @@ void addLine(std::string& text, std::string_view line) {
   text += kCrLf;
 }
 
+/// One coordinate as the program writes it, and the value a controller reads.
+struct WrittenNumber {
+  std::string text;
+  double value = 0;
+};
+
+WrittenNumber writtenNumber(double value) {
+  WrittenNumber out{patternText(value, "#0.0000"), 0};
+  std::from_chars(out.text.data(), out.text.data() + out.text.size(), out.value);
+  return out;
+}
+
+struct WrittenPoint {
+  WrittenNumber x, y;
+};
+
+WrittenPoint writtenPoint(PathPoint p) { return {writtenNumber(p.x), writtenNumber(p.y)}; }
+
+/// One step of the four-decimal grid the coordinates are written on.
+constexpr double kGridStep = 0.0001;
+/// An arc whose radii from the written numbers differ by no more than this is
+/// written with its nearest four-decimal words; grbl refuses 0.005 mm, and this
+/// is well inside that in either unit.
+constexpr double kCloseRadii = 0.00002;
+
+/// The words of one move after its G code and before its Z word, the point the
+/// controller then stands at, and the words after the Z word.
+struct MoveWords {
+  std::string code;
+  std::string xy;
+  std::string afterZ;
+  WrittenPoint end;
+};
+
+/// The words of an arc from the written point `from`. A controller takes the
+/// centre as `from` plus I J and checks that the end lies on the circle through
+/// `from`: rounding the end and I J to four decimals can set the two radii apart
+/// by almost three grid steps, which grbl refuses for a small tool in inches. So
+/// the end is written on one of the grid points around it and I J on one of the
+/// nine around the centre, choosing the pair whose radii agree best, the nearest
+/// words first. An arc whose ends are written alike would be a full circle to
+/// the controller; it is written as a straight move instead.
+MoveWords arcWords(const WrittenPoint& from, const ToolMove& arc) {
+  const WrittenPoint nearestEnd = writtenPoint(arc.to);
+  if (nearestEnd.x.text == from.x.text && nearestEnd.y.text == from.y.text) {
+    return {"G01", xyWords(arc.to.x, arc.to.y), "", nearestEnd};
+  }
+  auto around = [](double value, bool withCentre) {
+    // The nearest grid value first, then its neighbours below and above.
+    const WrittenNumber nearest = writtenNumber(value);
+    std::vector<WrittenNumber> candidates{nearest};
+    if (withCentre) {
+      candidates.push_back(writtenNumber(nearest.value - kGridStep));
+      candidates.push_back(writtenNumber(nearest.value + kGridStep));
+    } else {
+      candidates.push_back(writtenNumber(nearest.value + (value < nearest.value ? -kGridStep : kGridStep)));
+    }
+    return candidates;
+  };
+  const std::vector<WrittenNumber> endX = around(arc.to.x, false);
+  const std::vector<WrittenNumber> endY = around(arc.to.y, false);
+  const std::vector<WrittenNumber> offsetI = around(arc.centre.x - from.x.value, true);
+  const std::vector<WrittenNumber> offsetJ = around(arc.centre.y - from.y.value, true);
+  const WrittenNumber* best[4] = {};
+  double bestDifference = std::numeric_limits<double>::infinity();
+  for (const WrittenNumber& ex : endX) {
+    for (const WrittenNumber& ey : endY) {
+      if (ex.text == from.x.text && ey.text == from.y.text) continue;
+      for (const WrittenNumber& i : offsetI) {
+        for (const WrittenNumber& j : offsetJ) {
+          const double cx = from.x.value + i.value;
+          const double cy = from.y.value + j.value;
+          const double difference =
+              std::abs(std::hypot(i.value, j.value) - std::hypot(ex.value - cx, ey.value - cy));
+          if (difference < bestDifference) {
+            bestDifference = difference;
+            best[0] = &ex;
+            best[1] = &ey;
+            best[2] = &i;
+            best[3] = &j;
+          }
+          if (bestDifference <= kCloseRadii) break;
+        }
+        if (bestDifference <= kCloseRadii) break;
+      }
+      if (bestDifference <= kCloseRadii) break;
+    }
+    if (bestDifference <= kCloseRadii) break;
+  }
+  MoveWords words;
+  words.code = arc.clockwise ? "G02" : "G03";
+  words.end = {*best[0], *best[1]};
+  words.xy = "X" + best[0]->text + " Y" + best[1]->text;
+  words.afterZ = " I" + best[2]->text + " J" + best[3]->text;
+  return words;
+}
+
+/// The program of a job whose path has round corners or leads: the set-up lines,
+/// then each pass plunges at the lead-in point (or the start), feeds along the
+/// lead-in, the tool path and the lead-out, and the closing lines.
+std::string shapedProgram(const JobState& job) {
+  const ToolPath path = toolPath(job);
+  const std::vector<float> levels = cuttingLevels(machiningSettingsOf(job));
+  const std::string clearance = generalText(job.clearance);
+  const std::string feed = generalText(job.feedRate);
+  const bool ownPlungeFeed = job.plungeFeed > 0;
+  const std::string plungeFeedWord = ownPlungeFeed ? " F" + generalText(job.plungeFeed) : "";
+  const std::string cuttingFeedWord = ownPlungeFeed ? " F" + feed : "";
+
+  // The moves of a pass are worked out once: every pass cuts the same words.
+  const PathPoint first = path.leadIn.value_or(path.start);
+  const WrittenPoint firstWritten = writtenPoint(first);
+  const std::string firstXY = "X" + firstWritten.x.text + " Y" + firstWritten.y.text;
+  std::vector<MoveWords> body;
+  body.reserve(path.moves.size() + 2);
+  WrittenPoint at = firstWritten;
+  auto addLineTo = [&](PathPoint p) {
+    const WrittenPoint end = writtenPoint(p);
+    body.push_back({"G01", "X" + end.x.text + " Y" + end.y.text, "", end});
+    at = end;
+  };
+  if (path.leadIn) addLineTo(path.start);
+  for (const ToolMove& move : path.moves) {
+    if (move.kind == MoveKind::Arc) {
+      body.push_back(arcWords(at, move));
+      at = body.back().end;
+    } else {
+      addLineTo(move.to);
+    }
+  }
+  if (path.leadOut) addLineTo(*path.leadOut);
+  // Without leads, a closed path that ends where it started plunges to the next
+  // level where it stands, as with sharp corners.
+  const PointTable& p = job.points;
+  const int count = job.pointCount;
+  const bool closed = !path.leadIn && count >= 1 && p.cornerX[count] == p.cornerX[1] &&
+                      p.cornerY[count] == p.cornerY[1] && at.x.text == firstWritten.x.text &&
+                      at.y.text == firstWritten.y.text;
+
+  std::string text;
+  addLine(text, job.isMetric() ? "G21 G40 G80 G90" : "G20 G40 G80 G90");
+  addLine(text, "G92 X0 Y0 Z0");
+  addLine(text, "S" + generalText(job.spindleSpeed));
+  text += "G00 Z";
+  addLine(text, clearance);
+  addLine(text, "M03 F" + feed);
+  if (count > 0) {
+    for (std::size_t pass = 0; pass < levels.size(); ++pass) {
+      const std::string levelWord = " Z" + generalText(-levels[pass]);
+      if (pass == 0 || !closed) {
+        if (pass > 0) {
+          text += "G00 Z";
+          addLine(text, clearance);
+        }
+        addLine(text, "G00 " + firstXY + " Z" + clearance);
+      }
+      addLine(text, "G01 " + firstXY + levelWord + plungeFeedWord);
+      for (std::size_t i = 0; i < body.size(); ++i) {
+        text += body[i].code;
+        text += ' ';
+        text += body[i].xy;
+        text += levelWord;
+        text += body[i].afterZ;
+        if (i == 0) text += cuttingFeedWord;
+        text += kCrLf;
+      }
+    }
+  }
+  text += "G00 Z ";
+  addLine(text, clearance);
+  text += "G00 X" + patternText(0, "#0.0000") + " Y" + patternText(0, "#0.0000") + " Z ";
+  addLine(text, clearance);
+  addLine(text, "M30");
+  return text;
+}
+
 }  // namespace
 
 std::string cncProgram(const JobState& job) {
+  if (hasShapedPath(job)) return shapedProgram(job);
   const int count = std::max<int>(job.pointCount, 0);
   // Each tool centre's words are written once and copied into every pass.
   std::vector<std::string> centres;

@@ -26,6 +26,12 @@ inline constexpr float kProgramPrintoutFontSize = 14;
 /// centres are written with four decimals as they stand, without unit conversion;
 /// Z words are the `generalText` of the clearance and of each level's negative.
 /// At the start-up Z settings this is one pass at Z-0.2 with rapids at Z0.2.
+/// With round corners or a lead, each pass follows `toolPath` instead: it plunges
+/// at the lead-in point (or the path's start), feeds along the lead-in, every
+/// move of the path (arcs as G02 clockwise or G03, "X Y Z I J" with I J the
+/// centre from the arc's start, four decimals, the radii from the written numbers
+/// agreeing as grbl and LinuxCNC require) and the lead-out; with a lead every pass
+/// starts with the rapid move over the lead-in point.
 /// Does not recalculate.
 std::string cncProgram(const JobState& job);
 

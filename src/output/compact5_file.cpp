@@ -2,7 +2,9 @@
 
 #include <cmath>
 #include <string_view>
+#include <vector>
 
+#include "geometry/tool_path.h"
 #include "job/number_text.h"
 
 namespace vantrel {
@@ -29,10 +31,9 @@ void addLine(std::string& file, std::string_view line) {
 /// field) for the tool centre of `slot`. The controller marks a positive Y and a
 /// negative X with -1, so the two sign fields mean opposite things; an exact 0 is
 /// unsigned on both axes. A magnitude that rounds to 0 leaves its field empty.
-std::string positionLine(const JobState& job, int slot, std::string_view code,
-                         std::string_view feedField) {
-  const double x = job.points.cutterX[slot];
-  const double y = job.points.cutterY[slot];
+std::string positionLine(PathPoint at, std::string_view code, std::string_view feedField) {
+  const double x = at.x;
+  const double y = at.y;
   std::string line = "0,";
   line += code;
   line += y > 0 ? ",-1," : ",0,";
@@ -45,9 +46,36 @@ std::string positionLine(const JobState& job, int slot, std::string_view code,
   return line;
 }
 
+PathPoint centreAt(const JobState& job, int slot) {
+  return {job.points.cutterX[slot], job.points.cutterY[slot]};
+}
+
+/// The points a path with round corners or leads moves through, in order: the
+/// lead-in point (or the start) twice, as origin and first move, then the end of
+/// every move with each arc walked in chords, then the lead-out point.
+std::vector<PathPoint> shapedPositions(const JobState& job) {
+  const ToolPath path = toolPath(job);
+  std::vector<PathPoint> positions;
+  const PathPoint first = path.leadIn.value_or(path.start);
+  positions.push_back(first);
+  positions.push_back(first);
+  if (path.leadIn) positions.push_back(path.start);
+  PathPoint at = path.start;
+  for (const ToolMove& move : path.moves) {
+    if (move.kind == MoveKind::Arc) {
+      for (const PathPoint& p : arcChordPoints(at, move, kCompact5ChordTolerance)) positions.push_back(p);
+    } else {
+      positions.push_back(move.to);
+    }
+    at = move.to;
+  }
+  if (path.leadOut) positions.push_back(*path.leadOut);
+  return positions;
+}
+
 }  // namespace
 
-std::string compact5File(const JobState& job) {
+Result<std::string> compact5File(const JobState& job) {
   // The feed setting is a 32-bit float and its product with ten stays one, so the
   // field is rounded from the float's seven digits (12.34 gives 123.4, then 123).
   const float feedTimesTen = job.feedRate * kFeedTenths;
@@ -60,15 +88,33 @@ std::string compact5File(const JobState& job) {
   // field, which no controller reads as a number: it is the empty field of 0.
   if (feedField == "-") feedField.clear();
 
+  // The origin and the moves: the tool centres of the point table, or the
+  // points of a path with round corners or leads.
+  std::vector<PathPoint> positions;
+  int moves = job.pointCount;
+  if (hasShapedPath(job) && job.pointCount > 0) {
+    positions = shapedPositions(job);
+    moves = static_cast<int>(positions.size()) - 1;
+    if (moves > kCompact5Moves) {
+      return Failure{"the Compact5 file holds at most " + std::to_string(kCompact5Moves) +
+                     " moves; this path needs " + std::to_string(moves) +
+                     (job.corners == CornerStyle::Round ? " with its round corners in chords" : "")};
+    }
+  }
+  auto position = [&](int index) {
+    return positions.empty() ? centreAt(job, index == 0 ? 1 : index)
+                             : positions[static_cast<std::size_t>(index)];
+  };
+
   std::string file;
   file.reserve(static_cast<std::size_t>(kCompact5Lines) * 32);
   addLine(file, kHeaderLine1);
   addLine(file, kHeaderLine2);
-  addLine(file, positionLine(job, 1, "92", "0"));
+  addLine(file, positionLine(position(0), "92", "0"));
   for (int block = 1; block <= kCompact5Blocks; ++block) {
-    if (block <= job.pointCount) {
-      addLine(file, positionLine(job, block, "01", feedField));
-    } else if (block == job.pointCount + 1) {
+    if (block <= moves) {
+      addLine(file, positionLine(position(block), "01", feedField));
+    } else if (block == moves + 1) {
       addLine(file, kEndLine);
     } else {
       addLine(file, kFillerLine);

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "job/job_state.h"
+#include "job/result.h"
 
 namespace vantrel {
 
@@ -11,11 +12,22 @@ inline constexpr int kCompact5Lines = 223;
 /// Block lines of every Compact5 file: the moves, one end line, then filler lines.
 inline constexpr int kCompact5Blocks = 218;
 
+/// The most moves a Compact5 file holds: its blocks less the end line.
+inline constexpr int kCompact5Moves = kCompact5Blocks - 1;
+/// The Compact5 format knows straight moves only: an arc is written as chords at
+/// most this far from it, drawing units (half a thousandth).
+inline constexpr double kCompact5ChordTolerance = 0.0005;
+
 /// The Compact5 controller file of a computed job: exactly 223 lines, each ended
 /// by CR LF: two header lines, the origin line from slot 1 (read whatever
 /// `pointCount` is), 218 block lines (a move per tool centre, one end line, filler
 /// lines), the trailer line and an empty line. Tool centres are signed thousandths
-/// of the drawing unit, Y before X; the feed is in tenths. Does not recalculate.
-std::string compact5File(const JobState& job);
+/// of the drawing unit, Y before X; the feed is in tenths. With round corners or a
+/// lead the origin and the moves follow `toolPath` instead: the lead-in point (or
+/// the start) as origin and first move, the end of each move with every arc in
+/// chords (`kCompact5ChordTolerance`), then the lead-out point. A path of more
+/// than `kCompact5Moves` moves fails with a line giving the count, and nothing is
+/// written. Does not recalculate.
+Result<std::string> compact5File(const JobState& job);
 
 }  // namespace vantrel

@@ -4,6 +4,9 @@
 #include <cmath>
 #include <utility>
 
+#include "geometry/tool_path.h"
+#include "output/path_json.h"
+
 namespace vantrel {
 namespace {
 
@@ -61,7 +64,10 @@ std::string jobJson(const JobState& job) {
     appendPair(out, "cutter", p.cutterX[i], p.cutterY[i]);
     out += '}';
   }
-  out += "]}\n";
+  out += ']';
+  // Round corners and leads add the tool path's moves; a plain job is as before.
+  if (hasShapedPath(job)) out += ", " + movesJson(toolPath(job));
+  out += "}\n";
   return out;
 }
 

@@ -1,5 +1,8 @@
 #include "output/offset_table.h"
 
+#include <initializer_list>
+
+#include "geometry/tool_path.h"
 #include "input/settings_lines.h"
 #include "job/machining_settings.h"
 #include "job/number_text.h"
@@ -22,9 +25,40 @@ std::string settingLine(std::string_view caption, float value) {
   return line;
 }
 
+std::string tableRow(std::initializer_list<double> values) {
+  std::string row;
+  for (const double value : values) {
+    if (!row.empty()) row += ", ";
+    row += tableField(value);
+  }
+  return row;
+}
+
+/// The rows of a path with round corners: one for each point the tool centre
+/// goes to, a rounded corner giving the arc's start and its end.
+std::vector<std::string> roundTableLines(const JobState& job) {
+  const ToolPath path = toolPath(job);
+  std::vector<std::string> table;
+  table.reserve(path.moves.size() + 2);
+  table.emplace_back(kOffsetTableHeader);
+  const PointTable& p = job.points;
+  auto addRow = [&](int slot, PathPoint centre) {
+    const double cx = p.cornerX[slot];
+    const double cy = p.cornerY[slot];
+    // A corner's own tool centre keeps its offset as the computation stored it.
+    const bool stored = centre.x == p.cutterX[slot] && centre.y == p.cutterY[slot];
+    table.push_back(tableRow({cx, cy, stored ? p.offsetX[slot] : centre.x - cx,
+                              stored ? p.offsetY[slot] : centre.y - cy, centre.x, centre.y}));
+  };
+  if (job.pointCount > 0) addRow(path.startCorner, path.start);
+  for (const ToolMove& move : path.moves) addRow(move.corner, move.to);
+  return table;
+}
+
 }  // namespace
 
 std::vector<std::string> offsetTableLines(const JobState& job) {
+  if (job.corners == CornerStyle::Round) return roundTableLines(job);
   std::vector<std::string> table;
   table.reserve(static_cast<std::size_t>(job.pointCount > 0 ? job.pointCount : 0) + 1);
   table.emplace_back(kOffsetTableHeader);
@@ -53,11 +87,22 @@ std::vector<std::string> pointPrintoutLines(const JobState& job,
   // The Z settings are listed together, so a sheet that shows one shows how deep,
   // in what passes and how high the tool goes.
   const MachiningSettings machining = machiningSettingsOf(job);
-  if (!settingsLinesText(machining).empty()) {
+  MachiningSettings zOnly;
+  zOnly.cutDepth = machining.cutDepth;
+  zOnly.clearance = machining.clearance;
+  zOnly.passDepth = machining.passDepth;
+  zOnly.plungeFeed = machining.plungeFeed;
+  if (!settingsLinesText(zOnly).empty()) {
     lines.push_back(settingLine("Cut Depth=", machining.cutDepth));
     lines.push_back(settingLine("Clearance=", machining.clearance));
     lines.push_back(settingLine("Depth per Pass=", machining.passDepth));
     lines.push_back(settingLine("Plunge Feed=", machining.plungeFeed));
+  }
+  // The path's shape is named when it is not the plain one, so that a sheet with
+  // two rows at a corner says why.
+  if (machining.corners == CornerStyle::Round) lines.emplace_back("Corners=Round");
+  if (generalText(machining.lead) != generalText(kDefaultLead)) {
+    lines.push_back(settingLine("Lead=", machining.lead));
   }
   lines.emplace_back(job.offsetSide == kOffsetLeft ? "Offset Left" : "Offset Right");
   return lines;

@@ -22,13 +22,18 @@ inline constexpr float kPointPrintoutFontSize = 14;
 /// The offset table (the Point File view) of a computed job. Entry 0 is the header,
 /// entry i (1 to `pointCount`) the row of point i: corner X, corner Y, offset X,
 /// offset Y, tool centre X, tool centre Y, each four decimals right-aligned in 8
-/// characters (wider values written in full), joined by ", ". Does not recalculate.
+/// characters (wider values written in full), joined by ", ". With round corners
+/// the rows follow `toolPath` instead: one for its start and one for the end of
+/// each move, each with the corner it belongs to, the offset from that corner and
+/// the tool centre, so a rounded corner gives two rows (the arc's start and end).
+/// Does not recalculate.
 std::vector<std::string> offsetTableLines(const JobState& job);
 
 /// The lines of the point printout, in print order: two empty lines, every line of
 /// `table` as it stands, the diameter, speed and feed lines, the four Z settings
 /// lines (cut depth, clearance, depth per pass, plunge feed) when any of them is
-/// not at its default, and the side line ("Offset Left" for `offsetSide` -1,
+/// not at its default, "Corners=Round" with round corners, the lead line
+/// ("Lead=" and the lead as a print item) when a lead is set, and the side line ("Offset Left" for `offsetSide` -1,
 /// "Offset Right" otherwise).
 std::vector<std::string> pointPrintoutLines(const JobState& job,
                                             const std::vector<std::string>& table);

@@ -214,7 +214,7 @@ TEST_F(MainWindowLogicTest, AProgramOrCompact5FileOpenedAsPointsIsNamedForWhatIt
   window.setEntryText(kRectangle);
   window.showCncProgram();
   files.files["/jobs/prog.scb"] = cncFileBytes(window.programText());
-  files.files["/jobs/part.lnc"] = compact5File(job);
+  files.files["/jobs/part.lnc"] = compact5File(job).value();
   const JobState before = job;
   for (const char* path : {"/jobs/prog.scb", "/jobs/part.lnc"}) {
     chooser.answer(path);
@@ -350,7 +350,7 @@ TEST_F(MainWindowLogicTest, FileOperationsOnAPathReturnTheirFailureAndShowNothin
   ASSERT_TRUE(window.saveCompact5File("/out/rect.lnc").ok());
   EXPECT_EQ(files.files["/jobs/rect.scb"], pointsFileText(job));
   EXPECT_EQ(files.files["/out/rect.nc"], cncFileBytes(window.programText()));
-  EXPECT_EQ(files.files["/out/rect.lnc"], compact5File(job));
+  EXPECT_EQ(files.files["/out/rect.lnc"], compact5File(job).value());
   EXPECT_TRUE(chooser.questions.empty());
 
   files.files["/jobs/bad.scb"] = " 2 \r\n 0 , 0 \r\n 1 , x \r\n";

@@ -38,14 +38,14 @@ TEST(Compact5File, RectangleOnEitherSideMatchesItsGoldenFile) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    EXPECT_EQ(compact5File(rectangleJob(c.side)), goldenBytes(c.golden));
+    EXPECT_EQ(compact5File(rectangleJob(c.side)).value(), goldenBytes(c.golden));
   }
 }
 
 TEST(Compact5File, HoldsNoDepthsSoTheZSettingsLeaveItAsItIs) {
   JobState job = computedJob(kRectangleEntry);
   applyMachiningSettings({6, 5, 2, 30}, job);
-  EXPECT_EQ(compact5File(job), goldenBytes("rectangle_left.c5"));
+  EXPECT_EQ(compact5File(job).value(), goldenBytes("rectangle_left.c5"));
 }
 
 TEST(Compact5File, HasTheSameLinesForAnyNumberOfPoints) {
@@ -59,7 +59,7 @@ TEST(Compact5File, HasTheSameLinesForAnyNumberOfPoints) {
     SCOPED_TRACE(c.name);
     const JobState job = computedJob(lineOfPointsEntry(c.points));
     ASSERT_EQ(job.pointCount, c.points);
-    const std::string file = compact5File(job);
+    const std::string file = compact5File(job).value();
     const std::vector<std::string> lines = splitCrLfLines(file);
 
     ASSERT_EQ(lines.size(), 223u);
@@ -80,7 +80,7 @@ TEST(Compact5File, HasTheSameLinesForAnyNumberOfPoints) {
 }
 
 TEST(Compact5File, FreshJobWithNoPointsReadsTheEmptySlotOneForItsOriginLine) {
-  const std::vector<std::string> lines = splitCrLfLines(compact5File(computedJob("")));
+  const std::vector<std::string> lines = splitCrLfLines(compact5File(computedJob("")).value());
   ASSERT_EQ(lines.size(), 223u);
   EXPECT_EQ(lines[2], "0,92,0,,0,,0,0,0");
   EXPECT_EQ(lines[3], kEndLine);
@@ -90,7 +90,7 @@ TEST(Compact5File, NoPointsAfterAnEarlierJobTakesTheOriginFromItsSlotOne) {
   JobState job = rectangleJob();
   testing::computeFrom("", job);
   ASSERT_EQ(job.pointCount, 0);
-  const std::vector<std::string> lines = splitCrLfLines(compact5File(job));
+  const std::vector<std::string> lines = splitCrLfLines(compact5File(job).value());
   EXPECT_EQ(lines[2], "0,92,-1,250,0,250,0,0,0");
   EXPECT_EQ(lines[3], kEndLine);
 }
@@ -124,7 +124,7 @@ TEST(Compact5File, MoveLineFields) {
     SCOPED_TRACE(c.name);
     JobState job = onePointJob(c.x, c.y);
     job.feedRate = c.feed;
-    const std::vector<std::string> lines = splitCrLfLines(compact5File(job));
+    const std::vector<std::string> lines = splitCrLfLines(compact5File(job).value());
     ASSERT_EQ(lines.size(), 223u);
     EXPECT_EQ(lines[3], c.moveLine);
   }
@@ -133,7 +133,7 @@ TEST(Compact5File, MoveLineFields) {
 TEST(Compact5File, OriginLineHasCode92AndNoFeed) {
   JobState job = onePointJob(-0.25, 0.75);
   job.feedRate = 12.34F;
-  EXPECT_EQ(splitCrLfLines(compact5File(job))[2], "0,92,-1,750,-1,250,0,0,0");
+  EXPECT_EQ(splitCrLfLines(compact5File(job).value())[2], "0,92,-1,750,-1,250,0,0,0");
 }
 
 }  // namespace

@@ -25,7 +25,7 @@ TEST(WrittenFileKindTest, EveryProgramAndCompact5FileVantrelWritesIsKnownByItsKi
         JobState job = computedJob(entry, side);
         job.metric = metric ? kTrue : kFalse;
         std::string program = cncFileBytes(cncProgram(job));
-        std::string compact5 = compact5File(job);
+        std::string compact5 = compact5File(job).value();
         EXPECT_EQ(misreadFileKind(program), "a CNC program");
         EXPECT_EQ(misreadFileKind(compact5), "a Compact5 file");
         // The same files after a copy that turned every CR LF into LF.

@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "geometry/tool_path.h"
 #include "job/number_text.h"
 #include "output/compact5_file.h"
 #include "support/crlf_lines.h"
@@ -30,7 +31,92 @@ std::string magnitudeFault(std::string_view field, double value) {
   return {};
 }
 
+/// The position a well-formed position line stands for, in drawing units.
+PathPoint linePosition(std::string_view line) {
+  const std::vector<std::string_view> f = splitAt(line, ',');
+  const double y = (f[3].empty() ? 0.0 : valueOf(f[3])) / 1000.0;
+  const double x = (f[5].empty() ? 0.0 : valueOf(f[5])) / 1000.0;
+  return {f[4] == "-1" ? -x : x, f[2] == "-1" ? y : -y};
+}
+
+/// How far a written position may stand from the point it shows: half a
+/// thousandth on each axis.
+constexpr double kWrittenDistance = 0.0005 * 1.4143;
+
+bool writtenNear(PathPoint written, PathPoint p) {
+  return std::hypot(written.x - p.x, written.y - p.y) <= kWrittenDistance + 1e-12 * (std::abs(p.x) + std::abs(p.y));
+}
+
+/// The moves of a path with round corners or leads: the first point as origin
+/// and first move, then the path's points in order, each arc walked in chords
+/// that stay within half a thousandth of it.
+std::string shapedPositionsFault(const JobState& job, const std::vector<std::string>& lines,
+                                 int& moves) {
+  const ToolPath path = toolPath(job);
+  std::vector<PathPoint> written;
+  for (std::size_t index = 3; index < 3 + static_cast<std::size_t>(kCompact5Blocks); ++index) {
+    if (lines[index].substr(0, 5) != "0,01,") break;
+    written.push_back(linePosition(lines[index]));
+  }
+  moves = static_cast<int>(written.size());
+  const PathPoint first = path.leadIn.value_or(path.start);
+  if (written.empty() || !writtenNear(linePosition(lines[2]), first) || !writtenNear(written[0], first)) {
+    return "the Compact5 file does not start at the path's first point";
+  }
+  std::size_t at = 1;
+  auto fault = [&](const std::string& what) { return "Compact5 move " + std::to_string(at + 1) + ": " + what; };
+  if (path.leadIn) {
+    if (at >= written.size() || !writtenNear(written[at], path.start)) return fault("no lead-in");
+    ++at;
+  }
+  PathPoint from = path.start;
+  for (const ToolMove& move : path.moves) {
+    if (move.kind == MoveKind::Line) {
+      if (at >= written.size() || !writtenNear(written[at], move.to)) return fault("not the path's point");
+      ++at;
+    } else {
+      const double radius = std::hypot(from.x - move.centre.x, from.y - move.centre.y);
+      PathPoint chordStart = from;
+      const std::size_t chords = arcChordPoints(from, move, kCompact5ChordTolerance).size();
+      for (std::size_t c = 0; c < chords; ++c) {
+        if (at >= written.size()) return fault("the file ends inside an arc");
+        const PathPoint p = written[at++];
+        const PathPoint middle{(p.x + chordStart.x) / 2, (p.y + chordStart.y) / 2};
+        const double off = std::abs(std::hypot(p.x - move.centre.x, p.y - move.centre.y) - radius);
+        const double midOff = radius - std::hypot(middle.x - move.centre.x, middle.y - move.centre.y);
+        if (off > kWrittenDistance + 1e-9 || midOff > 0.0005 + kWrittenDistance + 1e-9) {
+          return fault("a chord strays from the arc");
+        }
+        chordStart = p;
+        if (c + 1 == chords && !writtenNear(p, move.to)) return fault("an arc does not end at its end");
+      }
+    }
+    from = move.to;
+  }
+  if (path.leadOut) {
+    if (at >= written.size() || !writtenNear(written[at], *path.leadOut)) return fault("no lead-out");
+    ++at;
+  }
+  if (at != written.size()) return fault("a move past the path's end");
+  return {};
+}
+
 }  // namespace
+
+std::string compact5RefusalFault(const JobState& job, std::string_view refusal) {
+  if (!hasShapedPath(job)) return "the Compact5 file of a plain job is refused: " + std::string(refusal);
+  const std::size_t needs = refusal.find("needs ");
+  if (needs == std::string_view::npos) return "the Compact5 refusal gives no count: " + std::string(refusal);
+  std::size_t end = needs + 6;
+  while (end < refusal.size() && refusal[end] >= '0' && refusal[end] <= '9') ++end;
+  const double count = valueOf(refusal.substr(needs + 6, end - needs - 6));
+  const ToolPath path = toolPath(job);
+  const double least = 1.0 + static_cast<double>(path.moves.size()) + (path.leadIn ? 2 : 0);
+  if (!(count > kCompact5Moves) || count < least) {
+    return "the Compact5 file is refused for a count it can hold: " + std::string(refusal);
+  }
+  return {};
+}
 
 std::string compact5Fault(const JobState& job, std::string_view file) {
   if (!everyLineEndsWithCrLf(file)) return "a Compact5 line is not ended by CR LF";
@@ -72,6 +158,19 @@ std::string compact5Fault(const JobState& job, std::string_view file) {
     }
     return {};
   };
+  if (hasShapedPath(job) && job.pointCount > 0) {
+    int moves = 0;
+    std::string fault = shapedPositionsFault(job, lines, moves);
+    if (!fault.empty()) return fault;
+    for (int block = 1; block <= kCompact5Blocks; ++block) {
+      const std::size_t index = static_cast<std::size_t>(block) + 2;
+      if (block <= moves) continue;
+      if (lines[index] != (block == moves + 1 ? "1,30,0,0,0,0,0,0,0" : "2,-.001,0,0,0,0,0,0,0")) {
+        return "Compact5 block " + std::to_string(block) + " is " + shownField(lines[index]);
+      }
+    }
+    return {};
+  }
   std::string fault = position(2, 1, "92", false);
   if (!fault.empty()) return fault;
   for (int block = 1; block <= kCompact5Blocks; ++block) {

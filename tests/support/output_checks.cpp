@@ -47,7 +47,10 @@ std::string outputsFault(const JobState& job) {
   const std::string program = cncProgram(job);
   if (fault.empty()) fault = programFault(job, program);
   if (fault.empty()) fault = programFileFault(program, cncFileBytes(program));
-  if (fault.empty()) fault = compact5Fault(job, compact5File(job));
+  if (fault.empty()) {
+    const Result<std::string> compact5 = compact5File(job);
+    fault = compact5 ? compact5Fault(job, compact5.value()) : compact5RefusalFault(job, compact5.error());
+  }
   if (fault.empty()) fault = pointsFileFault(job);
   return fault;
 }

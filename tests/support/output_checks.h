@@ -37,8 +37,13 @@ std::string programFault(const JobState& job, std::string_view program);
 std::string programFileFault(std::string_view program, std::string_view file);
 
 /// The Compact5 file of `job`: 223 CR LF lines, every field numeric and agreeing with the tool
-/// centres and the feed.
+/// centres and the feed (with round corners or leads, with the tool path: arcs in chords within
+/// half a thousandth).
 std::string compact5Fault(const JobState& job, std::string_view file);
+
+/// A Compact5 file refused for `job`: only a path with round corners or leads,
+/// with a count of moves it needs that is above what the file holds.
+std::string compact5RefusalFault(const JobState& job, std::string_view refusal);
 
 /// A points file saved from `job` opens again to the same job: the count, every
 /// corner in its 15-digit text form, the side and the unit exactly, and each of

@@ -5,6 +5,9 @@
 #include <string_view>
 #include <vector>
 
+#include <cmath>
+
+#include "geometry/tool_path.h"
 #include "job/machining_settings.h"
 #include "job/number_text.h"
 #include "support/crlf_lines.h"
@@ -33,10 +36,157 @@ std::string coordinateFault(std::string_view word, double value) {
   return {};
 }
 
+/// The largest difference between an arc's start and end radii that grbl takes
+/// whatever the radius (0.005 mm), in the job's unit.
+double radiusTolerance(const JobState& job) { return job.isMetric() ? 0.005 : 0.005 / 25.4; }
+
+/// A program of a path with round corners or leads: each pass plunges at the
+/// first point, then follows the path's moves, arcs with I J whose radii from the
+/// written numbers agree, every pass the same moves at its own level.
+std::string shapedProgramFault(const JobState& job, const std::vector<std::string>& lines) {
+  const ToolPath path = toolPath(job);
+  const std::vector<float> levels = cuttingLevels(machiningSettingsOf(job));
+  const std::string clearance = generalText(job.clearance);
+  const std::string clearanceZ = "Z" + clearance;
+  // The points the tool centre feeds to in a pass after the plunge.
+  std::vector<ToolMove> targets;
+  if (path.leadIn) targets.push_back({MoveKind::Line, path.start, {}, false, path.startCorner});
+  targets.insert(targets.end(), path.moves.begin(), path.moves.end());
+  if (path.leadOut) targets.push_back({MoveKind::Line, *path.leadOut, {}, false, 0});
+  const PathPoint first = path.leadIn.value_or(path.start);
+  const std::string firstXY = "X" + patternText(first.x, "#0.0000") + " Y" + patternText(first.y, "#0.0000");
+
+  std::size_t at = 5;
+  auto next = [&]() -> const std::string* { return at < lines.size() ? &lines[at++] : nullptr; };
+  const bool ownPlungeFeed = job.plungeFeed > 0;
+  const std::string plungeFeed = ownPlungeFeed ? " F" + generalText(job.plungeFeed) : "";
+  const std::string cuttingFeed = ownPlungeFeed ? " F" + generalText(job.feedRate) : "";
+  std::vector<std::string> firstPassBody;
+  bool closedPlunge = false;
+  if (job.pointCount > 0) {
+    for (std::size_t pass = 0; pass < levels.size(); ++pass) {
+      const std::string z = "Z" + generalText(-levels[pass]);
+      const std::string passName = "pass " + std::to_string(pass + 1) + ": ";
+      if (pass == 0 || !closedPlunge) {
+        if (pass > 0) {
+          const std::string* retract = next();
+          if (retract == nullptr || *retract != "G00 " + clearanceZ) return passName + "no retract";
+        }
+        const std::string* rapid = next();
+        if (rapid == nullptr || *rapid != "G00 " + firstXY + " " + clearanceZ) {
+          return passName + "no rapid move over " + firstXY;
+        }
+      }
+      const std::string* plunge = next();
+      if (plunge == nullptr || *plunge != "G01 " + firstXY + " " + z + plungeFeed) {
+        return passName + "no plunge at " + firstXY;
+      }
+      double sx = valueOf(firstXY.substr(1, firstXY.find(' ') - 1));
+      double sy = valueOf(firstXY.substr(firstXY.find('Y') + 1));
+      std::vector<std::string> body;
+      for (std::size_t t = 0; t < targets.size(); ++t) {
+        const std::string* line = next();
+        if (line == nullptr) return passName + "the program ends inside the pass";
+        const ToolMove& target = targets[t];
+        const std::vector<std::string_view> words = splitAt(*line, ' ');
+        const std::string where = passName + "move " + shownField(*line) + ": ";
+        const std::size_t feedWords = t == 0 && ownPlungeFeed ? 1 : 0;
+        const bool arcLine = !words.empty() && (words[0] == "G02" || words[0] == "G03");
+        if (words.size() != (arcLine ? 6 : 4) + feedWords || words[1].substr(0, 1) != "X" ||
+            words[2].substr(0, 1) != "Y" || words[3] != z ||
+            (feedWords == 1 && words.back() != cuttingFeed.substr(1))) {
+          return where + "is not a move of the form G0n X.. Y.. " + z + " [I.. J..]";
+        }
+        const double allowed = target.kind == MoveKind::Arc ? 0.0001 : 0.00005;
+        for (const auto& [word, value] : {std::pair{words[1].substr(1), target.to.x},
+                                          std::pair{words[2].substr(1), target.to.y}}) {
+          std::string f = coordinateFault(word, value);
+          if (!f.empty() && target.kind == MoveKind::Arc && !near(valueOf(word), value, allowed, 1e-14)) {
+            return where + f;
+          }
+          if (!f.empty() && target.kind != MoveKind::Arc) return where + f;
+        }
+        const double ex = valueOf(words[1].substr(1));
+        const double ey = valueOf(words[2].substr(1));
+        if (target.kind == MoveKind::Line && words[0] != "G01") return where + "is not a straight move";
+        if (target.kind == MoveKind::Arc) {
+          if (!arcLine) {
+            // Only an arc whose ends are written alike is written straight.
+            if (words[0] != "G01" || words[1].substr(1) != patternText(sx, "#0.0000") ||
+                words[2].substr(1) != patternText(sy, "#0.0000")) {
+              return where + "an arc is written as a straight move";
+            }
+          } else {
+            if (words[0] != (target.clockwise ? "G02" : "G03")) return where + "turns the wrong way";
+            if (words[4].substr(0, 1) != "I" || words[5].substr(0, 1) != "J") {
+              return where + "has no I J words";
+            }
+            std::string f = coordinateFault(words[4].substr(1), valueOf(words[4].substr(1)));
+            if (f.empty()) f = coordinateFault(words[5].substr(1), valueOf(words[5].substr(1)));
+            if (!f.empty()) return where + f;
+            const double cx = sx + valueOf(words[4].substr(1));
+            const double cy = sy + valueOf(words[5].substr(1));
+            if (!near(cx, target.centre.x, 0.0002, 1e-14) || !near(cy, target.centre.y, 0.0002, 1e-14)) {
+              return where + "I J do not give the arc's centre";
+            }
+            const double startRadius = std::hypot(sx - cx, sy - cy);
+            const double endRadius = std::hypot(ex - cx, ey - cy);
+            if (std::abs(startRadius - endRadius) > radiusTolerance(job) &&
+                std::abs(startRadius - endRadius) > 1e-12 * std::max(std::abs(cx), std::abs(cy))) {
+              return where + "start radius " + generalText(startRadius) + " and end radius " +
+                     generalText(endRadius) + " differ by more than grbl takes";
+            }
+            if (ex == sx && ey == sy) return where + "ends where it starts: a full circle";
+          }
+        }
+        sx = ex;
+        sy = ey;
+        // The moves without their level and feed, to compare the passes.
+        body.push_back(std::string(words[0]) + " " + std::string(words[1]) + " " + std::string(words[2]) +
+                       (arcLine ? " " + std::string(words[4]) + " " + std::string(words[5]) : ""));
+      }
+      if (pass == 0) {
+        firstPassBody = body;
+        const PointTable& p = job.points;
+        const int count = job.pointCount;
+        closedPlunge = !path.leadIn && p.cornerX[count] == p.cornerX[1] &&
+                       p.cornerY[count] == p.cornerY[1] &&
+                       patternText(sx, "#0.0000") + patternText(sy, "#0.0000") ==
+                           patternText(first.x, "#0.0000") + patternText(first.y, "#0.0000");
+      } else if (body != firstPassBody) {
+        return passName + "does not follow the path of the first pass";
+      }
+    }
+  }
+  if (at + 3 != lines.size()) {
+    return "the program has " + std::to_string(lines.size()) + " lines, not " + std::to_string(at + 3);
+  }
+  if (lines[at] != "G00 Z " + clearance || lines[at + 1] != "G00 X0.0000 Y0.0000 Z " + clearance ||
+      lines[at + 2] != "M30") {
+    return "wrong closing lines";
+  }
+  return {};
+}
+
 }  // namespace
 
 std::string programFault(const JobState& job, std::string_view program) {
   if (!everyLineEndsWithCrLf(program)) return "a program line is not ended by CR LF";
+  if (hasShapedPath(job)) {
+    const std::vector<std::string> lines = splitCrLfLines(program);
+    if (lines.size() < 8) return "the program has only " + std::to_string(lines.size()) + " lines";
+    if (lines[0] != (job.isMetric() ? "G21 G40 G80 G90" : "G20 G40 G80 G90")) return "wrong unit line";
+    if (lines[1] != "G92 X0 Y0 Z0" || lines[3] != "G00 Z" + generalText(job.clearance)) {
+      return "wrong set-up lines";
+    }
+    if (lines[2].substr(0, 1) != "S") return "no spindle speed line";
+    std::string fault = settingFault("spindle speed", lines[2].substr(1), job.spindleSpeed);
+    if (!fault.empty()) return fault;
+    if (lines[4].substr(0, 5) != "M03 F") return "no feed line";
+    fault = settingFault("feed", lines[4].substr(5), job.feedRate);
+    if (!fault.empty()) return fault;
+    return shapedProgramFault(job, lines);
+  }
   const std::vector<std::string> lines = splitCrLfLines(program);
   const std::size_t points = static_cast<std::size_t>(job.pointCount);
   const std::vector<float> levels = cuttingLevels(machiningSettingsOf(job));

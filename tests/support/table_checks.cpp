@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "geometry/tool_path.h"
 #include "input/settings_lines.h"
 #include "job/machining_settings.h"
 #include "job/number_text.h"
@@ -40,9 +41,55 @@ std::string tableFieldFault(std::string_view field, double value) {
   return {};
 }
 
+/// The six fields of a table row.
+std::vector<std::string_view> rowFields(const std::string& row) {
+  std::vector<std::string_view> fields;
+  std::string_view rest = row;
+  for (;;) {
+    const std::size_t end = rest.find(", ");
+    fields.push_back(rest.substr(0, end));
+    if (end == std::string_view::npos) break;
+    rest.remove_prefix(end + 2);
+  }
+  return fields;
+}
+
+/// The table of a path with round corners: a row for the start and one for the
+/// end of every move, each with its corner, the offset from it and the tool centre.
+std::string roundTableFault(const JobState& job, const std::vector<std::string>& table) {
+  const ToolPath path = toolPath(job);
+  const std::size_t rows = job.pointCount > 0 ? path.moves.size() + 1 : 0;
+  if (table.size() != rows + 1) {
+    return "the table has " + std::to_string(table.size()) + " entries for a path of " +
+           std::to_string(rows) + " points";
+  }
+  if (table[0] != kOffsetTableHeader) return "the table header is " + shownField(table[0]);
+  const PointTable& p = job.points;
+  for (std::size_t r = 1; r <= rows; ++r) {
+    const int corner = r == 1 ? path.startCorner : path.moves[r - 2].corner;
+    const PathPoint centre = r == 1 ? path.start : path.moves[r - 2].to;
+    if (corner < 1 || corner > job.pointCount) return "row " + std::to_string(r) + " has no corner";
+    const std::vector<std::string_view> fields = rowFields(table[r]);
+    if (fields.size() != 6) return "row " + std::to_string(r) + " does not have six fields";
+    const double values[] = {p.cornerX[corner], p.cornerY[corner], centre.x - p.cornerX[corner],
+                             centre.y - p.cornerY[corner], centre.x, centre.y};
+    for (std::size_t f = 0; f < 6; ++f) {
+      std::string fault = tableFieldFault(fields[f], values[f]);
+      // The offset is the tool centre less the corner, rounded either way once.
+      if (!fault.empty() && (f == 2 || f == 3) &&
+          near(valueOf(fields[f]), values[f], 0.00005, 1e-12)) {
+        fault.clear();
+      }
+      if (!fault.empty()) return "row " + std::to_string(r) + ": " + fault;
+    }
+  }
+  return {};
+}
+
 }  // namespace
 
 std::string tableFault(const JobState& job, const std::vector<std::string>& table) {
+  if (job.corners == CornerStyle::Round) return roundTableFault(job, table);
   if (table.size() != static_cast<std::size_t>(job.pointCount) + 1) {
     return "the table has " + std::to_string(table.size()) + " entries for " +
            std::to_string(job.pointCount) + " points";
@@ -74,10 +121,28 @@ std::string printoutFault(const JobState& job, const std::vector<std::string>& t
                           const std::vector<std::string>& lines) {
   const MachiningSettings z = machiningSettingsOf(job);
   // The four Z lines stand after the feed line when any of them differs from
-  // its default.
-  const bool zLines = !settingsLinesText(z).empty();
-  if (lines.size() != table.size() + 6 + (zLines ? 4 : 0)) {
+  // its default; the corners and lead lines after them when they do.
+  MachiningSettings zOnly = z;
+  zOnly.corners = CornerStyle::Sharp;
+  zOnly.lead = kDefaultLead;
+  const bool zLines = !settingsLinesText(zOnly).empty();
+  const bool cornersLine = z.corners == CornerStyle::Round;
+  const bool leadLine = generalText(z.lead) != generalText(kDefaultLead);
+  if (lines.size() != table.size() + 6 + (zLines ? 4 : 0) + (cornersLine ? 1 : 0) + (leadLine ? 1 : 0)) {
     return "the printout has the wrong number of lines";
+  }
+  std::size_t shapeAt = table.size() + 5 + (zLines ? 4 : 0);
+  if (cornersLine && lines[shapeAt++] != "Corners=Round") return "the printout has no corners line";
+  if (leadLine) {
+    std::string_view line = lines[shapeAt];
+    if (line.substr(0, 5) != "Lead=" || line.size() < 8 || line.back() != ' ') {
+      return "the printout's lead line is " + shownField(line);
+    }
+    line.remove_prefix(5);
+    line.remove_suffix(1);
+    if (line.front() == ' ') line.remove_prefix(1);
+    std::string fault = settingFault("Lead=", line, z.lead);
+    if (!fault.empty()) return fault;
   }
   if (!lines[0].empty() || !lines[1].empty())
     return "the printout does not open with two empty lines";

@@ -1075,7 +1075,7 @@ class MonkeyTest : public DesktopTest, public ::testing::WithParamInterface<unsi
       EXPECT_EQ(*after, cncFileBytes(cncProgram(model_.job))) << "the CNC file is not the session's";
     } else {
       EXPECT_EQ(compact5Fault(job, *after), "");
-      EXPECT_EQ(*after, compact5File(model_.job)) << "the Compact5 file is not the session's";
+      EXPECT_EQ(*after, compact5File(model_.job).value()) << "the Compact5 file is not the session's";
     }
   }
 

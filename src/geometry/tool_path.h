@@ -1,0 +1,112 @@
+#pragma once
+
+#include <optional>
+#include <vector>
+
+#include "job/job_state.h"
+
+namespace vantrel {
+
+// The path of the tool centre as a sequence of moves, worked out from a computed
+// job: what the program cuts in every pass, what the Path view draws and what the
+// overcut check measures. With sharp corners it is the tool centres of the point
+// table joined by straight moves; with round corners each outside corner becomes
+// an arc of the tool radius about the corner.
+
+/// A point of the tool-centre path, drawing units.
+struct PathPoint {
+  double x = 0, y = 0;
+
+  bool operator==(const PathPoint&) const = default;
+};
+
+/// Whether a move is straight or an arc about a centre.
+enum class MoveKind { Line, Arc };
+
+/// One move of the tool centre, from where the move before it ended.
+struct ToolMove {
+  MoveKind kind = MoveKind::Line;
+  PathPoint to;            ///< where the move ends
+  PathPoint centre;        ///< the arc's centre (its corner); unused on a line
+  bool clockwise = false;  ///< the arc's turn, seen from above; unused on a line
+  int corner = 0;          ///< the slot of the corner the move ends at or goes around
+};
+
+/// The tool-centre path of one pass at the cutting level, and its leads.
+struct ToolPath {
+  PathPoint start;              ///< where the path begins (the first tool centre)
+  int startCorner = 1;          ///< the slot of the corner the start belongs to
+  std::vector<ToolMove> moves;  ///< in cutting order; empty for fewer than 2 points
+  /// Where each pass plunges, the lead length from `start` on the tool's side,
+  /// square to the travel there; empty without a lead.
+  std::optional<PathPoint> leadIn;
+  /// Where each pass leaves the path to, the lead length from the last point on
+  /// the tool's side, square to the travel there; empty without a lead.
+  std::optional<PathPoint> leadOut;
+
+  /// Where the path ends: the last move's end, or `start` when there is none.
+  PathPoint end() const { return moves.empty() ? start : moves.back().to; }
+  /// Whether any move is an arc.
+  bool hasArcs() const;
+};
+
+/// The smallest tool radius that rounds corners, drawing units: below it an arc
+/// would be shorter than the program's last digit, so corners stay sharp.
+inline constexpr double kSmallestArcRadius = 0.0005;
+
+/// How the path turns at a corner, seen from the tool's side.
+enum class CornerTurn {
+  End,       ///< an end of an open path, or a corner with no segment on one side
+  Repeat,    ///< a repeat of the corner before it (consecutive equal corners)
+  Straight,  ///< the path goes straight on
+  Inside,    ///< the path turns towards the tool: the offset lines cross
+  Outside,   ///< the path turns away from the tool (or reverses): the offset lines part
+};
+
+/// The turn at one corner and the corner's angle between its two segments
+/// (radians, 0 for a reversal to pi for straight on; 0 at an end or a repeat).
+struct CornerShape {
+  CornerTurn turn = CornerTurn::End;
+  double angle = 0;
+};
+
+/// The shape of every corner, indexed by slot (index 0 unused; 1 to `pointCount`),
+/// from the corners and `offsetSide`, with consecutive equal corners skipped for
+/// the directions. On a closed path the first corner has the last segment before
+/// it and the closing corner is `End`.
+std::vector<CornerShape> cornerShapes(const JobState& job);
+
+/// Whether `toolPath` rounds the outside corners of `job`: round corners, a tool
+/// radius of at least `kSmallestArcRadius` and an offset side.
+bool roundsCorners(const JobState& job);
+
+/// Whether `job` cuts something other than its tool centres joined by straight
+/// moves and plunged on the path: round corners, or a lead.
+bool hasShapedPath(const JobState& job);
+
+/// The tool-centre path of the computed `job` (the tool-centre columns as the
+/// recalculation left them), changing nothing. Sharp corners, a tool radius below
+/// `kSmallestArcRadius` or no offset side: the tool centres of slots 1 to
+/// `pointCount` joined by lines. Round corners: at every outside corner the path
+/// ends the incoming offset at corner + r n_in, goes around on an arc of radius r
+/// about the corner (clockwise when the tool is on the left) and starts the
+/// outgoing offset at corner + r n_out (n the unit normal on the tool's side); a
+/// reversal becomes a half circle; inside and straight-on corners keep their
+/// bisector tool centre, open paths their square ends; consecutive equal corners
+/// give one corner. On a closed path whose first corner is round, the path starts
+/// where the first segment's offset begins and ends with that corner's arc. With
+/// `lead` above 0 and at least one segment, the lead points are set.
+ToolPath toolPath(const JobState& job);
+
+/// The angle an arc sweeps from `from` (where the move before it ended) to its
+/// end, radians, 0 to pi: the path's arcs go around outside corners, so none
+/// sweeps more than a half circle.
+double arcSweep(PathPoint from, const ToolMove& arc);
+
+/// Points along an arc from `from`, every chord between consecutive ones at most
+/// `tolerance` from the arc (a positive length, drawing units): the points after
+/// `from`, the last being the arc's end exactly. A straight drawing or a
+/// controller that knows only straight moves goes through them.
+std::vector<PathPoint> arcChordPoints(PathPoint from, const ToolMove& arc, double tolerance);
+
+}  // namespace vantrel

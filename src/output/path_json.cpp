@@ -1,0 +1,64 @@
+#include "output/path_json.h"
+
+#include <charconv>
+#include <cmath>
+
+namespace vantrel {
+namespace {
+
+void appendNumber(std::string& out, double value) {
+  if (!std::isfinite(value)) value = 0;  // never reached: corners and settings are bounded
+  char buffer[64];
+  auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value);
+  if (ec != std::errc()) {
+    out += '0';
+    return;
+  }
+  out.append(buffer, end);
+}
+
+void appendPoint(std::string& out, PathPoint p) {
+  out += '[';
+  appendNumber(out, p.x);
+  out += ", ";
+  appendNumber(out, p.y);
+  out += ']';
+}
+
+void appendLine(std::string& out, PathPoint to, bool first) {
+  if (!first) out += ", ";
+  out += "{\"kind\": \"line\", \"to\": ";
+  appendPoint(out, to);
+  out += '}';
+}
+
+}  // namespace
+
+std::string movesJson(const ToolPath& path) {
+  std::string out = "\"start\": ";
+  appendPoint(out, path.leadIn.value_or(path.start));
+  out += ", \"moves\": [";
+  bool first = true;
+  if (path.leadIn) {
+    appendLine(out, path.start, first);
+    first = false;
+  }
+  for (const ToolMove& move : path.moves) {
+    if (move.kind == MoveKind::Line) {
+      appendLine(out, move.to, first);
+    } else {
+      if (!first) out += ", ";
+      out += "{\"kind\": \"arc\", \"to\": ";
+      appendPoint(out, move.to);
+      out += ", \"centre\": ";
+      appendPoint(out, move.centre);
+      out += move.clockwise ? ", \"clockwise\": true}" : ", \"clockwise\": false}";
+    }
+    first = false;
+  }
+  if (path.leadOut) appendLine(out, *path.leadOut, first);
+  out += ']';
+  return out;
+}
+
+}  // namespace vantrel

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <string>
+
+#include "geometry/tool_path.h"
+
+namespace vantrel {
+
+/// The moves of one pass as two JSON members, for the job's JSON object:
+/// `"start": [x, y], "moves": [...]`, where the start is the lead-in point (or the
+/// path's start) and each move is {"kind": "line" or "arc", "to": [x, y]} with,
+/// on arcs only, "centre": [x, y] and "clockwise": true or false; a lead-in and a
+/// lead-out are the first and last line. Numbers are doubles in the shortest form
+/// that reads back to the same value.
+std::string movesJson(const ToolPath& path);
+
+}  // namespace vantrel

@@ -1,0 +1,292 @@
+#include "geometry/tool_path.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <numbers>
+#include <string>
+#include <vector>
+
+#include "support/sample_jobs.h"
+
+namespace vantrel {
+namespace {
+
+using testing::computeFrom;
+
+JobState roundJob(std::string_view entry, std::int16_t side, float lead = 0) {
+  JobState job;
+  applyStartUpDefaults(job);
+  job.offsetSide = side;
+  job.corners = CornerStyle::Round;
+  job.lead = lead;
+  computeFrom(entry, job);
+  return job;
+}
+
+PathPoint cornerOf(const JobState& job, int slot) {
+  return {job.points.cornerX[slot], job.points.cornerY[slot]};
+}
+
+double distance(PathPoint a, PathPoint b) { return std::hypot(a.x - b.x, a.y - b.y); }
+
+/// Signed distance of `p` from the line through a and b, positive on the tool's
+/// side (left of travel for a tool on the left).
+double sideDistance(PathPoint p, PathPoint a, PathPoint b, std::int16_t side) {
+  const double length = distance(a, b);
+  const double left = ((b.x - a.x) * (p.y - a.y) - (b.y - a.y) * (p.x - a.x)) / length;
+  return side == kOffsetLeft ? left : -left;
+}
+
+/// What every round path holds, whatever the corners: each arc goes around its
+/// own corner at the tool radius, turning the tool's way, by at most a half
+/// circle; each straight move runs on the offset of the segment it follows, the
+/// tool radius off it on the tool's side.
+void expectSoundRoundPath(const JobState& job, const ToolPath& path) {
+  const double r = job.toolRadius;
+  PathPoint at = path.start;
+  PathPoint atCorner = cornerOf(job, path.startCorner);
+  for (std::size_t m = 0; m < path.moves.size(); ++m) {
+    SCOPED_TRACE("move " + std::to_string(m + 1));
+    const ToolMove& move = path.moves[m];
+    const PathPoint corner = cornerOf(job, move.corner);
+    if (move.kind == MoveKind::Arc) {
+      EXPECT_EQ(move.centre, corner);
+      EXPECT_NEAR(distance(at, corner), r, 1e-12);
+      EXPECT_NEAR(distance(move.to, corner), r, 1e-12);
+      EXPECT_EQ(move.clockwise, job.offsetSide == kOffsetLeft);
+      // Turning the arc's way from its start towards its end (a half circle
+      // has no side of its own).
+      const double turn = (at.x - corner.x) * (move.to.y - corner.y) -
+                          (at.y - corner.y) * (move.to.x - corner.x);
+      if (std::abs(turn) > 1e-12) {
+        EXPECT_EQ(turn < 0, move.clockwise);
+      }
+    } else if (!(atCorner == corner)) {
+      EXPECT_NEAR(sideDistance(at, atCorner, corner, job.offsetSide), r, 1e-5 * r);
+      EXPECT_NEAR(sideDistance(move.to, atCorner, corner, job.offsetSide), r, 1e-5 * r);
+    }
+    at = move.to;
+    atCorner = corner;
+  }
+}
+
+int arcCount(const ToolPath& path) {
+  int arcs = 0;
+  for (const ToolMove& m : path.moves) arcs += m.kind == MoveKind::Arc ? 1 : 0;
+  return arcs;
+}
+
+double totalSweep(const ToolPath& path) {
+  double sweep = 0;
+  PathPoint at = path.start;
+  for (const ToolMove& m : path.moves) {
+    if (m.kind == MoveKind::Arc) sweep += arcSweep(at, m);
+    at = m.to;
+  }
+  return sweep;
+}
+
+TEST(ToolPathTest, TheRectangleOffsetOutwardsGoesAroundFourQuarterCircles) {
+  const JobState job = roundJob(testing::kRectangleEntry, kOffsetRight);
+  const ToolPath path = toolPath(job);
+  // The first corner is rounded too: the path starts where the first segment's
+  // offset begins and closes with that corner's arc.
+  EXPECT_EQ(path.start, (PathPoint{0, -0.25}));
+  struct Expected {
+    MoveKind kind;
+    PathPoint to, centre;
+    int corner;
+  };
+  const Expected expected[] = {
+      {MoveKind::Line, {2, -0.25}, {}, 2},  {MoveKind::Arc, {2.25, 0}, {2, 0}, 2},
+      {MoveKind::Line, {2.25, 1}, {}, 3},   {MoveKind::Arc, {2, 1.25}, {2, 1}, 3},
+      {MoveKind::Line, {0, 1.25}, {}, 4},   {MoveKind::Arc, {-0.25, 1}, {0, 1}, 4},
+      {MoveKind::Line, {-0.25, 0}, {}, 5},  {MoveKind::Arc, {0, -0.25}, {0, 0}, 5},
+  };
+  ASSERT_EQ(path.moves.size(), std::size(expected));
+  for (std::size_t m = 0; m < path.moves.size(); ++m) {
+    SCOPED_TRACE("move " + std::to_string(m + 1));
+    const ToolMove& move = path.moves[m];
+    EXPECT_EQ(move.kind, expected[m].kind);
+    EXPECT_NEAR(move.to.x, expected[m].to.x, 1e-15);
+    EXPECT_NEAR(move.to.y, expected[m].to.y, 1e-15);
+    EXPECT_EQ(move.corner, expected[m].corner);
+    if (move.kind == MoveKind::Arc) {
+      EXPECT_EQ(move.centre, expected[m].centre);
+      EXPECT_FALSE(move.clockwise) << "a tool on the right of a counterclockwise path turns left";
+    }
+  }
+  EXPECT_EQ(path.end(), path.start);
+  EXPECT_NEAR(totalSweep(path), 2 * std::numbers::pi, 1e-12);
+  expectSoundRoundPath(job, path);
+}
+
+TEST(ToolPathTest, OutsideCornersAreRoundedAndTheRestKeepTheirBisectorCentres) {
+  struct Case {
+    const char* name;
+    std::string_view entry;
+    std::int16_t side;
+    int arcs;
+    double sweep;  ///< of all arcs together
+  };
+  const Case cases[] = {
+      {"the rectangle offset inwards: no arc", testing::kRectangleEntry, kOffsetLeft, 0, 0},
+      {"a triangle offset outwards: its arcs make a whole turn",
+       "0,0\r\n4,0\r\n2,3\r\n0,0\r\n", kOffsetRight, 3, 2 * std::numbers::pi},
+      {"a triangle offset inwards", "0,0\r\n4,0\r\n2,3\r\n0,0\r\n", kOffsetLeft, 0, 0},
+      {"an exact reversal of an open path: a half circle", "0,0\r\n2,0\r\n1,0\r\n", kOffsetLeft, 1,
+       std::numbers::pi},
+      {"the reversal on the other side", "0,0\r\n2,0\r\n1,0\r\n", kOffsetRight, 1,
+       std::numbers::pi},
+      {"a closed out-and-back: two half circles", "0,0\r\n2,1\r\n0,0\r\n", kOffsetLeft, 2,
+       2 * std::numbers::pi},
+      {"an open zigzag on the left: the right turns are rounded",
+       "0,0\r\n1,1\r\n2,0\r\n3,1\r\n4,0\r\n", kOffsetLeft, 2, std::numbers::pi},
+      {"the zigzag on the right: the left turn is rounded", "0,0\r\n1,1\r\n2,0\r\n3,1\r\n4,0\r\n",
+       kOffsetRight, 1, std::numbers::pi / 2},
+      {"straight on: no arc", "0,0\r\n1,1\r\n2,2\r\n", kOffsetRight, 0, 0},
+      {"a clockwise square offset outwards on the left", "0,0\r\n0,2\r\n2,2\r\n2,0\r\n0,0\r\n",
+       kOffsetLeft, 4, 2 * std::numbers::pi},
+      {"an L offset outwards from its inside corner: the arcs turn a quarter more",
+       "1,1\r\n1,2\r\n0,2\r\n0,0\r\n2,0\r\n2,1\r\n1,1\r\n", kOffsetRight, 5,
+       2.5 * std::numbers::pi},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const JobState job = roundJob(c.entry, c.side);
+    const ToolPath path = toolPath(job);
+    EXPECT_EQ(arcCount(path), c.arcs);
+    EXPECT_NEAR(totalSweep(path), c.sweep, 1e-12);
+    expectSoundRoundPath(job, path);
+    // Every corner that is not rounded keeps the offset computation's centre.
+    const std::vector<CornerShape> shapes = cornerShapes(job);
+    for (const ToolMove& move : path.moves) {
+      const CornerTurn turn = shapes[static_cast<std::size_t>(move.corner)].turn;
+      if (turn == CornerTurn::Outside) continue;
+      if (turn == CornerTurn::End && move.corner == job.pointCount && arcCount(path) > 0 &&
+          path.moves.back().kind == MoveKind::Arc) {
+        continue;  // the closing corner of a rounded first corner
+      }
+      EXPECT_EQ(move.to, (PathPoint{job.points.cutterX[move.corner], job.points.cutterY[move.corner]}))
+          << "corner " << move.corner;
+    }
+    // Open paths start and end square to their end segments, as with sharp corners.
+    if (!(cornerOf(job, 1) == cornerOf(job, job.pointCount))) {
+      EXPECT_EQ(path.start, (PathPoint{job.points.cutterX[1], job.points.cutterY[1]}));
+    }
+  }
+}
+
+TEST(ToolPathTest, AReversalGoesAroundItsCornerToTheOtherSide) {
+  const JobState job = roundJob("0,0\r\n2,0\r\n1,0\r\n", kOffsetLeft);
+  const ToolPath path = toolPath(job);
+  ASSERT_EQ(path.moves.size(), 3u);
+  EXPECT_EQ(path.moves[0].to, (PathPoint{2, 0.25}));
+  EXPECT_EQ(path.moves[1].kind, MoveKind::Arc);
+  EXPECT_EQ(path.moves[1].to, (PathPoint{2, -0.25}));
+  EXPECT_EQ(path.moves[1].centre, (PathPoint{2, 0}));
+  EXPECT_TRUE(path.moves[1].clockwise);
+  // The half circle passes ahead of the corner, not behind it.
+  const std::vector<PathPoint> middle = arcChordPoints(path.moves[0].to, path.moves[1], 0.3);
+  ASSERT_EQ(middle.size(), 2u);
+  EXPECT_NEAR(middle[0].x, 2.25, 1e-12);
+  EXPECT_NEAR(middle[0].y, 0, 1e-12);
+}
+
+TEST(ToolPathTest, RepeatedCornersCountAsOneCorner) {
+  const ToolPath plain = toolPath(roundJob(testing::kRectangleEntry, kOffsetRight));
+  const JobState repeated = roundJob("0,0\r\n2,0\r\n2,0\r\n2,1\r\n0,1\r\n0,1\r\n0,0\r\n0,0\r\n", kOffsetRight);
+  const ToolPath path = toolPath(repeated);
+  ASSERT_EQ(path.moves.size(), plain.moves.size());
+  EXPECT_EQ(path.start, plain.start);
+  for (std::size_t m = 0; m < path.moves.size(); ++m) {
+    EXPECT_EQ(path.moves[m].kind, plain.moves[m].kind) << m;
+    EXPECT_NEAR(distance(path.moves[m].to, plain.moves[m].to), 0, 1e-15) << m;
+  }
+  expectSoundRoundPath(repeated, path);
+  const std::vector<CornerShape> shapes = cornerShapes(repeated);
+  EXPECT_EQ(shapes[3].turn, CornerTurn::Repeat);
+  EXPECT_EQ(shapes[7].turn, CornerTurn::End) << "the closing corner";
+  EXPECT_EQ(shapes[8].turn, CornerTurn::Repeat);
+}
+
+TEST(ToolPathTest, SharpCornersAreTheToolCentresJoinedByLines) {
+  for (const std::string_view entry : {testing::kRectangleEntry, testing::kOpenCornerEntry,
+                                       std::string_view("0,0\r\n2,0\r\n2,0\r\n1,0\r\n")}) {
+    JobState job = roundJob(entry, kOffsetRight);
+    job.corners = CornerStyle::Sharp;
+    const ToolPath path = toolPath(job);
+    EXPECT_EQ(path.start, (PathPoint{job.points.cutterX[1], job.points.cutterY[1]}));
+    ASSERT_EQ(path.moves.size(), static_cast<std::size_t>(job.pointCount - 1));
+    for (int i = 2; i <= job.pointCount; ++i) {
+      const ToolMove& move = path.moves[static_cast<std::size_t>(i - 2)];
+      EXPECT_EQ(move.kind, MoveKind::Line);
+      EXPECT_EQ(move.to, (PathPoint{job.points.cutterX[i], job.points.cutterY[i]}));
+      EXPECT_EQ(move.corner, i);
+    }
+    EXPECT_FALSE(path.leadIn.has_value());
+    EXPECT_FALSE(hasShapedPath(job));
+  }
+  // A tool too small for an arc the program could write keeps the corners sharp.
+  JobState tiny = roundJob(testing::kRectangleEntry, kOffsetRight);
+  tiny.toolRadius = 0.0001F;
+  EXPECT_FALSE(toolPath(tiny).hasArcs());
+}
+
+TEST(ToolPathTest, LeadsStandSquareToTheTravelOnTheToolsSide) {
+  struct Case {
+    const char* name;
+    std::string_view entry;
+    std::int16_t side;
+    CornerStyle corners;
+    PathPoint leadIn, leadOut;
+  };
+  const Case cases[] = {
+      {"open, left", testing::kOpenCornerEntry, kOffsetLeft, CornerStyle::Round, {0, 0.75},
+       {1.25, 1}},
+      {"open, right", testing::kOpenCornerEntry, kOffsetRight, CornerStyle::Round, {0, -0.75},
+       {2.75, 1}},
+      {"closed, first corner rounded: in and out on the first segment",
+       testing::kRectangleEntry, kOffsetRight, CornerStyle::Round, {0, -0.75}, {0, -0.75}},
+      {"closed, sharp, inside the rectangle: out square to the last segment",
+       testing::kRectangleEntry, kOffsetLeft, CornerStyle::Sharp, {0.25, 0.75}, {0.75, 0.25}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    JobState job = roundJob(c.entry, c.side, 0.5F);
+    job.corners = c.corners;
+    const ToolPath path = toolPath(job);
+    ASSERT_TRUE(path.leadIn.has_value() && path.leadOut.has_value());
+    EXPECT_NEAR(distance(*path.leadIn, c.leadIn), 0, 1e-6);
+    EXPECT_NEAR(distance(*path.leadOut, c.leadOut), 0, 1e-6);
+    EXPECT_NEAR(distance(*path.leadIn, path.start), 0.5, 1e-12);
+    EXPECT_NEAR(distance(*path.leadOut, path.end()), 0.5, 1e-12);
+  }
+  EXPECT_FALSE(toolPath(roundJob("1,1\r\n", kOffsetLeft, 0.5F)).leadIn.has_value())
+      << "a single point has no travel to stand square to";
+}
+
+TEST(ToolPathTest, ArcChordsStayWithinTheirToleranceAndEndOnTheArcsEnd) {
+  const JobState job = roundJob("0,0\r\n2,0\r\n1,0\r\n", kOffsetLeft);
+  const ToolPath path = toolPath(job);
+  const ToolMove& arc = path.moves[1];
+  for (const double tolerance : {0.0005, 0.01, 0.1}) {
+    SCOPED_TRACE(tolerance);
+    const std::vector<PathPoint> points = arcChordPoints(path.moves[0].to, arc, tolerance);
+    EXPECT_EQ(points.back(), arc.to);
+    PathPoint from = path.moves[0].to;
+    for (const PathPoint& p : points) {
+      EXPECT_NEAR(distance(p, arc.centre), 0.25, 1e-12);
+      const PathPoint middle{(from.x + p.x) / 2, (from.y + p.y) / 2};
+      EXPECT_LE(0.25 - distance(middle, arc.centre), tolerance + 1e-15);
+      from = p;
+    }
+    // A half circle of radius 0.25 in chords of sagitta t needs pi / (2 acos(1 - t / r)).
+    EXPECT_EQ(points.size(),
+              static_cast<std::size_t>(std::ceil(std::numbers::pi / (2 * std::acos(1 - tolerance / 0.25)))));
+  }
+}
+
+}  // namespace
+}  // namespace vantrel
