@@ -17,7 +17,7 @@ for file in usr/bin/vantrel usr/bin/vantrel-cli usr/share/applications/vantrel.d
   usr/share/doc/vantrel/copyright usr/share/doc/vantrel/changelog.gz \
   usr/share/man/man1/vantrel.1.gz usr/share/man/man1/vantrel-cli.1.gz \
   usr/share/bash-completion/completions/vantrel-cli; do
-  [[ -e "$root/$file" ]] || fail "missing in the package: $file (the manual pages need help2man, which scripts/setup.sh installs)"
+  [[ -e "$root/$file" ]] || fail "missing in the package: $file (the manual pages need help2man, which scripts/setup.sh installs; configure the build again after installing it)"
 done
 cli=$root/usr/bin/vantrel-cli
 "$cli" --help | grep -q -- "--gcode" || fail "the installed vantrel-cli --help does not list --gcode"
