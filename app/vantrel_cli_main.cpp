@@ -13,6 +13,7 @@
 #include "commands/batch_job.h"
 #include "input/strict_number.h"
 #include "platform/disk_file_system.h"
+#include "vantrel_version.h"
 
 #ifdef VANTREL_HAVE_QT_GUI
 #include <QBuffer>
@@ -58,6 +59,9 @@ int main(int argc, char** argv) {
   std::signal(SIGPIPE, SIG_IGN);
   CLI::App app{"Computes the tool centres of a milling job and writes its outputs."};
   app.set_help_flag("-h,--help", "Print this help and exit");
+  app.set_version_flag(
+      "--version", std::string("vantrel-cli ") + vantrel::kVersion + "\n" + vantrel::kVersionNotice,
+      "Print the version and exit");
 
   vantrel::BatchOptions options;
   std::string points, entry, units, side, diameter, feed, speed;
@@ -128,6 +132,8 @@ int main(int argc, char** argv) {
     app.parse(argc, argv);
   } catch (const CLI::CallForHelp& help) {
     return app.exit(help);
+  } catch (const CLI::CallForVersion& version) {
+    return app.exit(version);
   } catch (const CLI::ParseError& error) {
     app.exit(error);
     return kExitUsage;

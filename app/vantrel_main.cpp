@@ -1,5 +1,7 @@
 #include <QApplication>
 #include <QStringList>
+#include <cstdio>
+#include <cstring>
 
 #include "job/job_state.h"
 #include "platform/disk_file_system.h"
@@ -8,11 +10,45 @@
 #include "ui/qt_message_box.h"
 #include "ui/qt_printer.h"
 #include "ui/qt_program_folder.h"
+#include "vantrel_version.h"
+
+namespace {
+
+constexpr const char* kUsage =
+    "Usage: vantrel [FILE]\n"
+    "Prepares two-axis milling jobs with cutter-radius compensation: type the corners\n"
+    "of a tool path and set the tool, then see, print and save the tool-centre path,\n"
+    "its G-code program and its Compact5 file.\n"
+    "\n"
+    "FILE is a points file (*.scb) to open at start-up.\n"
+    "\n"
+    "Options:\n"
+    "  -h, --help     Print this help and exit\n"
+    "      --version  Print the version and exit\n";
+
+// --help and --version answer before the window system is touched, so that they
+// work without a display (a terminal over ssh, a package's build).
+bool answersAtOnce(int argc, char* argv[]) {
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
+      std::fputs(kUsage, stdout);
+      return true;
+    }
+    if (std::strcmp(argv[i], "--version") == 0) {
+      std::printf("vantrel %s\n%s\n", vantrel::kVersion, vantrel::kVersionNotice);
+      return true;
+    }
+  }
+  return false;
+}
+
+}  // namespace
 
 // Start-up: the job gets its defaults, then the main window opens maximised.
 // `vantrel FILE` then opens the points file FILE.
 // Closing it ends the program; nothing is saved on the way out.
 int main(int argc, char* argv[]) {
+  if (answersAtOnce(argc, argv)) return std::fflush(stdout) == 0 ? 0 : 1;
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Vantrel"));
 

@@ -5,7 +5,9 @@
 #   bash scripts/format.sh           rewrites the files that need it
 #   bash scripts/format.sh --check   changes nothing; lists the files that are not
 #                                    formatted, with the lines clang-format would
-#                                    change, and exits non-zero when there are any
+#                                    change, and those that do not start with the
+#                                    licence line (scripts/spdx.sh --check), and
+#                                    exits non-zero when there are any
 set -euo pipefail
 
 check=0
@@ -44,11 +46,13 @@ unformatted=$(printf '%s\0' "${files[@]}" | xargs -0 -P "$(nproc)" -I{} \
   sh -c '"$1" --style=file "$2" | cmp -s - "$2" || echo "$2"' sh "$clang_format" {} | sort)
 if [[ -z $unformatted ]]; then
   echo "All ${#files[@]} C++ files are formatted."
-  exit 0
+  # And the licence line stands first in every one.
+  exec "$root/scripts/spdx.sh" --check
 fi
 while IFS= read -r file; do
   "$clang_format" --style=file "$file" | diff -u --label "$file" --label "$file (formatted)" "$file" - || true
 done <<<"$unformatted"
 echo "Not formatted ($(wc -l <<<"$unformatted") of ${#files[@]} files; bash scripts/format.sh formats them):"
 sed 's/^/  /' <<<"$unformatted"
+"$root/scripts/spdx.sh" --check || true
 exit 1

@@ -63,12 +63,15 @@ if ((install_packages)); then
     libcli11-dev qt6-base-dev fonts-liberation2
   )
   if ((!programs_only)); then
-    # The test suite and the benchmarks; the Debian package test (dpkg-shlibdeps);
-    # the printer and screenshot tests; the fuzz targets; the comma locale; the
-    # format check; LinuxCNC's interpreter rs274, which reads the programs back.
+    # The test suite and the benchmarks; the Debian package and its tests
+    # (dpkg-shlibdeps, the manual pages made by help2man and read by man, lintian,
+    # bash-completion); the printer and screenshot tests; the fuzz targets; the
+    # comma locale; the format check; LinuxCNC's interpreter rs274, which reads
+    # the programs back.
     packages+=(
       libgtest-dev libgmock-dev libbenchmark-dev
-      dpkg-dev poppler-utils xvfb xauth
+      dpkg-dev help2man man-db lintian bash-completion
+      poppler-utils xvfb xauth
       clang libclang-rt-14-dev locales clang-format
       linuxcnc-uspace libgeos-dev
     )
