@@ -60,7 +60,7 @@ step_locale() {
 }
 # The sanitizer build takes the cores that the plain build, the fuzz build and
 # the suites leave; it is the largest of the three.
-step_sanitizers() { "$root/scripts/sanitize.sh" --nice 10; }
+step_sanitizers() { "$root/scripts/sanitize.sh" --nice 0; }
 step_fuzz() { "$root/scripts/fuzz.sh" "$fuzz_seconds"; }
 
 declare -A state pid started took
