@@ -27,12 +27,6 @@ build=${VANTREL_BUILD_DIR:-$root/build}
 logs=${VANTREL_TEST_LOGS:-$root/build-logs}
 fuzz_seconds=${VANTREL_FUZZ_SECONDS:-60}
 cores=$(nproc 2>/dev/null || echo 2)
-# The three builds share the cores: the plain and the sanitizer build half each,
-# the small fuzz build a quarter (after it, its cores go to the fuzzers). More
-# compilations at once than cores would stretch the longest ones, which decide
-# when each build ends.
-tree_jobs=$((cores / 2 + 1))
-fuzz_jobs=$(((cores + 3) / 4))
 export VANTREL_BUILD_DIR=$build
 
 mkdir -p "$logs"
@@ -55,7 +49,7 @@ declare -A needs=(
 
 step_setup() { "$root/scripts/setup.sh" --no-build; }
 step_format() { "$root/scripts/format.sh" --check; }
-step_build() { CMAKE_BUILD_PARALLEL_LEVEL=$tree_jobs "$root/scripts/setup.sh" --no-packages; }
+step_build() { "$root/scripts/setup.sh" --no-packages; }
 step_suite() { ctest --test-dir "$build" --output-on-failure -j "$cores"; }
 step_locale() {
   if ! locale -a 2>/dev/null | grep -qiE '^de_DE\.utf-?8$'; then
@@ -64,8 +58,11 @@ step_locale() {
   fi
   LC_ALL=de_DE.UTF-8 ctest --test-dir "$build" --output-on-failure -j "$cores" -LE package
 }
-step_sanitizers() { CMAKE_BUILD_PARALLEL_LEVEL=$tree_jobs "$root/scripts/sanitize.sh"; }
-step_fuzz() { CMAKE_BUILD_PARALLEL_LEVEL=$fuzz_jobs "$root/scripts/fuzz.sh" "$fuzz_seconds"; }
+# The sanitizer build takes the cores that the plain build, the fuzz build and
+# the suites leave, so that a plain failure shows early; its suite runs at the
+# usual priority.
+step_sanitizers() { "$root/scripts/sanitize.sh" --nice 10; }
+step_fuzz() { "$root/scripts/fuzz.sh" "$fuzz_seconds"; }
 
 declare -A state pid started took
 declare -A step_of_pid
@@ -84,7 +81,7 @@ start() {
   state[$step]=running
   started[$step]=$SECONDS
   echo "$(clock) $step: ${title[$step]}"
-  bash -c "$(declare -p root build cores tree_jobs fuzz_jobs fuzz_seconds; declare -f "step_$step"); step_$step" \
+  bash -c "$(declare -p root build cores fuzz_seconds; declare -f "step_$step"); step_$step" \
     >"$logs/$step.log" 2>&1 </dev/null &
   pid[$step]=$!
   step_of_pid[$!]=$step
