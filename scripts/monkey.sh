@@ -39,6 +39,9 @@ root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build=${VANTREL_BUILD_DIR:-$root/build}
 if [[ ! -f "$build/build.ninja" ]]; then
   cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release
+elif grep -q '^VANTREL_TESTS:BOOL=OFF' "$build/CMakeCache.txt"; then
+  # A build folder set up by scripts/run.sh has no tests yet.
+  cmake "$build" -DVANTREL_TESTS=ON
 fi
 cmake --build "$build" --target vantrel_ui_tests
 

@@ -59,7 +59,8 @@ step_locale() {
   LC_ALL=de_DE.UTF-8 ctest --test-dir "$build" --output-on-failure -j "$cores" -LE package
 }
 # The sanitizer build takes the cores that the plain build, the fuzz build and
-# the suites leave; it is the largest of the three.
+# the suites leave, so that a plain failure shows early; its suite runs at the
+# usual priority.
 step_sanitizers() { "$root/scripts/sanitize.sh" --nice 10; }
 step_fuzz() { "$root/scripts/fuzz.sh" "$fuzz_seconds"; }
 
@@ -86,11 +87,34 @@ start() {
   step_of_pid[$!]=$step
 }
 
+# The processes started from process PID, from /proc: ninja and ctest start
+# theirs in process groups of their own.
+descendants() {
+  local stat line rest pid ppid
+  local -A children=()
+  for stat in /proc/[0-9]*/stat; do
+    read -r line <"$stat" 2>/dev/null || continue
+    pid=${line%% *}
+    rest=${line##*) }
+    read -r _ ppid _ <<<"$rest"
+    children[$ppid]+=" $pid"
+  done
+  local queue=("$1") next
+  while ((${#queue[@]} > 0)); do
+    next=${queue[0]}
+    queue=("${queue[@]:1}")
+    for pid in ${children[$next]:-}; do
+      echo "$pid"
+      queue+=("$pid")
+    done
+  done
+}
+
 stop_running() {
   local step
   for step in "${steps[@]}"; do
     if [[ ${state[$step]} == running ]]; then
-      kill -TERM -- "-${pid[$step]}" 2>/dev/null
+      kill -TERM -- "-${pid[$step]}" $(descendants "${pid[$step]}") 2>/dev/null
       state[$step]=stopped
     fi
   done
