@@ -6,7 +6,9 @@
 #include <csignal>
 #include <iostream>
 #include <map>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "commands/batch_job.h"
 #include "input/strict_number.h"
@@ -25,11 +27,12 @@ namespace {
 constexpr int kExitUsage = 2;
 
 // Reads a tool setting as the tool dialog reads its boxes; a value the dialog
-// would refuse is a usage error.
-std::function<std::string(const std::string&)> settingValidator(const char* name) {
-  return [name](const std::string& text) -> std::string {
+// would refuse is a usage error. The parser puts the option's name in front of
+// the reason ("--diameter: \"abc\" is not a number").
+std::function<std::string(const std::string&)> settingValidator() {
+  return [](const std::string& text) -> std::string {
     auto value = vantrel::strictNumber(text);
-    if (!value) return std::string(name) + ": " + value.error();
+    if (!value) return value.error();
     return {};
   };
 }
@@ -67,10 +70,32 @@ int main(int argc, char** argv) {
   pointsOption->excludes(entryOption);
   app.add_option("--units", units, "Switch the units as the tool dialog does: in or mm")
       ->check(CLI::IsMember({"in", "mm"}));
-  app.add_option("--diameter", diameter, "Tool diameter")->check(settingValidator("--diameter"))->type_name("NUMBER");
-  app.add_option("--feed", feed, "Horizontal feed")->check(settingValidator("--feed"))->type_name("NUMBER");
-  app.add_option("--speed", speed, "Spindle speed")->check(settingValidator("--speed"))->type_name("NUMBER");
+  app.add_option("--diameter", diameter, "Tool diameter")
+      ->check(settingValidator())
+      ->type_name("NUMBER");
+  app.add_option("--feed", feed, "Horizontal feed")->check(settingValidator())->type_name("NUMBER");
+  app.add_option("--speed", speed, "Spindle speed")->check(settingValidator())->type_name("NUMBER");
   app.add_option("--side", side, "Offset side: left or right")->check(CLI::IsMember({"left", "right"}));
+  // The Z settings, read as the tool dialog reads their boxes.
+  struct ZOption {
+    const char* name;
+    const char* help;
+    std::optional<float> vantrel::BatchOptions::*setting;
+    std::string text;
+  };
+  std::vector<ZOption> zOptions = {
+      {"--depth", "Cutting depth below the work surface (Z0)", &vantrel::BatchOptions::cutDepth,
+       {}},
+      {"--clearance", "Clearance height of the approach and every rapid move",
+       &vantrel::BatchOptions::clearance, {}},
+      {"--pass-depth", "Depth taken by each pass (0: one pass)", &vantrel::BatchOptions::passDepth,
+       {}},
+      {"--plunge-feed", "Feed of each plunge (0: the horizontal feed)",
+       &vantrel::BatchOptions::plungeFeed, {}},
+  };
+  for (ZOption& z : zOptions) {
+    app.add_option(z.name, z.text, z.help)->check(settingValidator())->type_name("NUMBER");
+  }
 
   struct OutputOption {
     const char* name;
@@ -96,7 +121,8 @@ int main(int argc, char** argv) {
   }
 
   app.add_flag("--check", options.check,
-               "Print where the tool would cut into the path (exit status 3 when it does)");
+               "Print where the tool would cut into the path and the program lines a controller "
+               "would refuse (exit status 3 when there is one)");
 
   try {
     app.parse(argc, argv);
@@ -114,6 +140,9 @@ int main(int argc, char** argv) {
   if (!feed.empty()) options.feed = vantrel::strictNumber(feed).value();
   if (!speed.empty()) options.speed = vantrel::strictNumber(speed).value();
   if (!side.empty()) options.offsetLeft = side == "left";
+  for (const ZOption& z : zOptions) {
+    if (!z.text.empty()) options.*z.setting = vantrel::strictNumber(z.text).value();
+  }
 
   // Outputs are written in the order they stand on the command line.
   std::map<const CLI::Option*, std::size_t> taken;

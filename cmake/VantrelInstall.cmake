@@ -3,7 +3,7 @@
 include(GNUInstallDirs)
 
 install(TARGETS vantrel-cli RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-if(TARGET vantrel)
+if(VANTREL_GUI)
   install(TARGETS vantrel RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 endif()
 install(FILES ${PROJECT_SOURCE_DIR}/data/vantrel.desktop

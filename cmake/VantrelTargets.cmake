@@ -1,10 +1,8 @@
-# Shared target settings: warnings, sanitizers and the per-folder module libraries.
+# Shared target settings: warnings, sanitizers, and the helpers that declare the
+# libraries of src/ and the test programs of tests/. The fuzz project includes
+# this file too, so that it builds the same libraries from the same lists.
 
 function(vantrel_set_warnings target)
-  get_target_property(_type ${target} TYPE)
-  if(_type STREQUAL "INTERFACE_LIBRARY")
-    return()
-  endif()
   target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic)
   # GCC 12 at -O3 reports false -Wrestrict overlaps inside std::string's own
   # copies (GCC bug 105651); the check is kept for other compilers.
@@ -21,43 +19,38 @@ if(VANTREL_SANITIZE)
   add_link_options(-fsanitize=${VANTREL_SANITIZE})
 endif()
 
-# vantrel_module(NAME [QT] DEPS lib...): a library built from every .cpp in src/NAME.
-# A folder that holds only headers becomes an interface library.
-function(vantrel_module name)
-  cmake_parse_arguments(M "" "" "DEPS" ${ARGN})
-  file(GLOB _sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${name}/*.cpp)
-  if(_sources)
-    add_library(vantrel_${name} STATIC ${_sources})
-    target_include_directories(vantrel_${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
-    target_link_libraries(vantrel_${name} PUBLIC ${M_DEPS})
-    vantrel_set_warnings(vantrel_${name})
-  else()
-    add_library(vantrel_${name} INTERFACE)
-    target_include_directories(vantrel_${name} INTERFACE ${PROJECT_SOURCE_DIR}/src)
-    target_link_libraries(vantrel_${name} INTERFACE ${M_DEPS})
-  endif()
+# vantrel_library(NAME FILES file... [PUBLIC lib...] [PRIVATE lib...]): the static
+# library vantrel_NAME from the listed files of the folder NAME. Its headers are
+# included as "NAME/file.h". PUBLIC names what the folder's headers include,
+# PRIVATE what only its .cpp files include.
+function(vantrel_library name)
+  cmake_parse_arguments(L "" "" "FILES;PUBLIC;PRIVATE" ${ARGN})
+  list(TRANSFORM L_FILES PREPEND ${name}/)
+  add_library(vantrel_${name} STATIC ${L_FILES})
+  target_include_directories(vantrel_${name} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
+  target_link_libraries(vantrel_${name} PUBLIC ${L_PUBLIC} PRIVATE ${L_PRIVATE})
+  vantrel_set_warnings(vantrel_${name})
 endfunction()
 
-# vantrel_test_module(NAME DEPS lib... [MAIN file]): one test program for the folder
-# tests/NAME, built from its *_test.cpp files and registered with ctest.
-function(vantrel_test_module name)
-  cmake_parse_arguments(T "" "MAIN" "DEPS;PROPERTIES" ${ARGN})
-  file(GLOB _sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${name}/*_test.cpp)
-  if(NOT _sources)
-    return()
-  endif()
+# vantrel_test_program(NAME FILES file... LIBRARIES lib... [LONG filter]
+#                      [PROPERTIES prop value...]): the test program
+# vantrel_NAME_tests from the listed files of tests/NAME, its tests registered
+# with ctest one by one. The tests that match the GoogleTest filter LONG take
+# seconds each; ctest starts them first so that they do not come last and run
+# on alone.
+function(vantrel_test_program name)
+  cmake_parse_arguments(T "" "LONG" "FILES;LIBRARIES;PROPERTIES" ${ARGN})
+  list(TRANSFORM T_FILES PREPEND ${name}/)
   set(_target vantrel_${name}_tests)
-  add_executable(${_target} ${_sources} ${T_MAIN})
-  target_link_libraries(${_target} PRIVATE ${T_DEPS} vantrel_test_support GTest::gmock)
-  if(NOT T_MAIN)
-    target_link_libraries(${_target} PRIVATE GTest::gtest_main)
-  endif()
-  target_compile_definitions(${_target} PRIVATE
-    VANTREL_TESTDATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/${name}/testdata")
+  add_executable(${_target} ${T_FILES})
+  target_link_libraries(${_target} PRIVATE ${T_LIBRARIES})
   vantrel_set_warnings(${_target})
-  if(T_PROPERTIES)
-    gtest_discover_tests(${_target} DISCOVERY_TIMEOUT 120 PROPERTIES ${T_PROPERTIES})
+  if(T_LONG)
+    gtest_discover_tests(${_target} DISCOVERY_TIMEOUT 120 TEST_FILTER "${T_LONG}"
+                         PROPERTIES COST 1000 ${T_PROPERTIES})
+    gtest_discover_tests(${_target} DISCOVERY_TIMEOUT 120 TEST_FILTER "-${T_LONG}"
+                         PROPERTIES ${T_PROPERTIES})
   else()
-    gtest_discover_tests(${_target} DISCOVERY_TIMEOUT 120)
+    gtest_discover_tests(${_target} DISCOVERY_TIMEOUT 120 PROPERTIES ${T_PROPERTIES})
   endif()
 endfunction()

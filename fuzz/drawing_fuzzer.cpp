@@ -117,10 +117,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // recalculates it; every later command would recalculate the same corners.
   for (JobState* job : {&recorded, &rastered}) {
     if (!input.earlierText.empty()) {
-      fetchum(input.earlierText, *job);
+      parseEntryText(input.earlierText, *job);
       computeOffsets(*job);
     }
-    fetchum(input.entryText, *job);
+    parseEntryText(input.entryText, *job);
     computeOffsets(*job);
   }
   CheckingSurface recording;

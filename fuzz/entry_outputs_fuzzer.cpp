@@ -104,13 +104,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   std::size_t highestCount = 0;
   if (!input.earlierText.empty()) {
-    const ParseReport earlier = fetchum(input.earlierText, job);
+    const ParseReport earlier = parseEntryText(input.earlierText, job);
     computeOffsets(job);
     require(countFault(input.earlierText, earlier, job), "earlier parse");
     require(testing::outputsFault(job), "earlier job");
     highestCount = static_cast<std::size_t>(job.pointCount);
   }
-  const ParseReport report = fetchum(input.entryText, job);
+  const ParseReport report = parseEntryText(input.entryText, job);
   const OffsetNotes notes = computeOffsets(job);
   require(countFault(input.entryText, report, job), "parse");
   if (static_cast<std::size_t>(job.pointCount) > highestCount) highestCount = static_cast<std::size_t>(job.pointCount);

@@ -80,7 +80,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   applyPointsFile(content, job);
   require(testing::pointsFileFault(job), "opened job");
   const std::string entryText = entryTextFor(content);
-  const ParseReport report = fetchum(entryText, job);
+  const ParseReport report = parseEntryText(entryText, job);
   computeOffsets(job);
   if (report.pointCount != static_cast<std::int16_t>(content.corners.size()) || report.linesLeftOut != 0) {
     require("the rebuilt entry text gives " + std::to_string(report.pointCount) + " points", "reopen");

@@ -3,7 +3,9 @@
 // exactly the decimal form (blanks only at the ends) and nothing beyond the float
 // range, gives the float nearest the text, and what it shows reads back to
 // itself; a refusal is one short line. `leadingNumber` always gives a finite
-// value within the largest coordinate.
+// value within the largest coordinate. On a text of the decimal form the double
+// readers give the double nearest it, checked against from_chars on the text
+// itself, each within its own range.
 
 #include <cfloat>
 #include <charconv>
@@ -75,6 +77,47 @@ double referenceValue(std::string_view s) {
   return negative ? -value : value;
 }
 
+/// `s` with a blank between every two characters, as the entry text may hold it.
+std::string spreadOut(std::string_view s) {
+  std::string spread;
+  for (std::size_t i = 0; i < s.size(); ++i) {
+    if (i > 0) spread += ' ';
+    spread += s[i];
+  }
+  return spread;
+}
+
+/// The double readers on a text of the decimal form whose value is `reference`:
+/// the exact reader gives that double and refuses one beyond the double range,
+/// the coordinate reader refuses beyond the largest coordinate, and the entry
+/// text reads it, in one piece or spread out with blanks, within that bound and
+/// without a negative zero.
+void requireDoubleReaders(std::string_view number, double reference) {
+  const std::string shown(number.substr(0, 60));
+  double wide = 0;
+  const DecimalFault wideFault = readDecimal(number, wide);
+  if (std::isinf(reference)) {
+    if (wideFault != DecimalFault::TooLarge) require("readDecimal accepted " + shown, "readDecimal");
+  } else if (wideFault != DecimalFault::None || wide != reference) {
+    require("readDecimal is not the double nearest " + shown, "readDecimal");
+  }
+
+  const bool beyond = std::fabs(reference) > kLargestCoordinate;
+  double coordinate = 0;
+  const DecimalFault coordinateFault = readCoordinate(number, coordinate);
+  if (beyond ? coordinateFault != DecimalFault::TooLarge
+             : coordinateFault != DecimalFault::None || coordinate != reference) {
+    require("readCoordinate disagrees on " + shown, "readCoordinate");
+  }
+
+  const double kept = beyond ? std::copysign(kLargestCoordinate, reference) : reference;
+  for (const double lenient : {leadingNumber(number), leadingNumber(spreadOut(number))}) {
+    if (lenient != kept || (lenient == 0 && std::signbit(lenient))) {
+      require("leadingNumber disagrees on " + shown, "leadingNumber");
+    }
+  }
+}
+
 std::string messageFault(const std::string& message) {
   if (message.size() > 200) return "the refusal is too long: " + message;
   for (char c : message) {
@@ -106,6 +149,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     return 0;
   }
   const double reference = referenceValue(number);
+  requireDoubleReaders(number, reference);
+
   // Beyond the largest float by more than half its last step the nearest float
   // is infinite, so the text is too large.
   const double largest = static_cast<double>(FLT_MAX) + std::ldexp(1.0, 127 - 24);
@@ -140,16 +185,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Result<float> third = strictNumber(shownAgain);
   if (!third || generalText(third.value()) != shownAgain) {
     require("the shown value " + shownAgain + " changes each time it is read", "strictNumber");
-  }
-
-  double wide = 0;
-  if (readDecimal(number, wide) == DecimalFault::None) {
-    if (!std::isfinite(wide)) require("readDecimal gave a double that is not finite", "readDecimal");
-    const double lenient = leadingNumber(number);
-    const double expected = std::fabs(wide) > kLargestCoordinate ? std::copysign(kLargestCoordinate, wide) : wide;
-    if (lenient != expected && !(lenient == 0 && expected == 0)) {
-      require("leadingNumber and readDecimal disagree on " + std::string(number), "leadingNumber");
-    }
   }
   return 0;
 }

@@ -1,16 +1,18 @@
 #!/usr/bin/env bash
 # Builds the fuzz targets with clang (libFuzzer, address and undefined-behaviour
-# sanitizers) into their own build folder and runs each for SECONDS seconds
-# (default 60), several at a time when the machine has the cores. Exits non-zero
-# when any target finds a fault: a failed check, a sanitizer report, a crash, a
-# hang or runaway memory. The input that did it is kept under
-# build-fuzz/findings/<target>/ with the command that replays it.
+# sanitizers) into their own build folder, runs each target once over its seeds
+# in fuzz/corpus/<target>/ and then fuzzes each for SECONDS seconds (default 60),
+# all targets at once when the machine has the cores. Exits non-zero when any
+# target finds a fault: a failed check, a sanitizer report, a crash, a hang or
+# runaway memory; a seed that fails stops the run before the fuzzing. The input
+# that did it is kept under build-fuzz/findings/<target>/ with the command that
+# replays it.
 #
 #   bash scripts/fuzz.sh 60
 #
-# Each target starts from its seeds in fuzz/corpus/<target>/ and keeps what it
-# learns in build-fuzz/corpus/<target>/, so later runs on the same machine go on
-# from there. Needs clang and libclang-rt-14-dev (scripts/setup.sh installs them).
+# Each target starts from its seeds and keeps what it learns in
+# build-fuzz/corpus/<target>/, so later runs on the same machine go on from
+# there. Needs clang and libclang-rt-14-dev (scripts/setup.sh installs them).
 set -euo pipefail
 
 seconds=${1:-60}
@@ -30,10 +32,42 @@ cmake --build "$build"
 
 # Per input: a hang beyond 20 s or more than 2 GB is a finding. Entry texts of up
 # to 8 KB hold more than the 200 points a job takes.
-options=(-max_total_time="$seconds" -timeout=20 -rss_limit_mb=2048 -max_len=8192
-         -print_final_stats=1)
+limits=(-timeout=20 -rss_limit_mb=2048)
+options=("${limits[@]}" -max_total_time="$seconds" -max_len=8192 -print_final_stats=1)
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
+
+# Each target once over every one of its seeds, all targets at once, so that a
+# seed that fails (most often a fault found before that has come back) shows in
+# seconds rather than after the fuzzing. The exit status goes to a file, as
+# background jobs report theirs only once.
+run_seeds() {
+  local target=$1 result=0
+  mkdir -p "$build/findings/$target"
+  "$build/${target}_fuzzer" "${limits[@]}" -artifact_prefix="$build/findings/$target/" \
+    "$root/fuzz/corpus/$target"/* >"$build/$target.seeds.log" 2>&1 || result=$?
+  echo "$result" >"$build/$target.seeds.status"
+}
+for target in "${targets[@]}"; do
+  rm -f "$build/$target.seeds.status"
+  run_seeds "$target" &
+done
+wait
+seeds_status=0
+for target in "${targets[@]}"; do
+  result=$(cat "$build/$target.seeds.status" 2>/dev/null || echo 1)
+  ((result == 0)) && continue
+  seeds_status=1
+  log="$build/$target.seeds.log"
+  printf '  %-14s a seed FAILS (exit %d)\n' "$target" "$result"
+  grep -E '^(==[0-9]+==ERROR|SUMMARY|Running: )|runtime error' "$log" | tail -5 | sed 's/^/      /'
+  echo "      log: $log"
+done
+if ((seeds_status != 0)); then
+  echo "A seed fails: fix the fault it finds, then run the fuzzers."
+  exit 1
+fi
+echo "Every seed of the ${#targets[@]} targets passes"
 
 cores=$(nproc 2>/dev/null || echo 2)
 # Runs one target; its exit status goes to a file, as background jobs report

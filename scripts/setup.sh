@@ -1,38 +1,52 @@
 #!/usr/bin/env bash
 # Installs the Debian packages Vantrel needs (only those missing), then configures
 # and builds it into build/. Quick when nothing changed.
+#
+#   bash scripts/setup.sh                everything the test command needs (test
+#                                        libraries, clang, locales, ...); builds all
+#   bash scripts/setup.sh --programs     only what the two programs need; a new
+#                                        build/ leaves the tests out, and only the
+#                                        programs are built
+#   bash scripts/setup.sh --no-build     everything the test command needs; no build
+#   bash scripts/setup.sh --no-packages  no packages or locale; configures and
+#                                        builds as the full set-up does
 set -euo pipefail
+
+programs_only=0
+install_packages=1
+build_it=1
+for argument in "$@"; do
+  case $argument in
+    --programs) programs_only=1 ;;
+    --no-build) build_it=0 ;;
+    --no-packages) install_packages=0 ;;
+    *) echo "usage: $0 [--programs] [--no-build | --no-packages]" >&2; exit 2 ;;
+  esac
+done
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build=${VANTREL_BUILD_DIR:-$root/build}
 
-packages=(
-  cmake ninja-build g++ pkg-config dpkg-dev
-  libgtest-dev libgmock-dev libbenchmark-dev libcli11-dev
-  qt6-base-dev fonts-liberation2
-  poppler-utils xvfb xauth
-  clang libclang-rt-14-dev locales
-)
-
 sudo=()
 if [[ $(id -u) -ne 0 ]]; then sudo=(sudo); fi
 
-missing=()
-for package in "${packages[@]}"; do
-  if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed"; then
-    missing+=("$package")
-  fi
-done
-
-if ((${#missing[@]} > 0)); then
+install_missing() {
+  local package missing=()
+  for package in "$@"; do
+    if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed"; then
+      missing+=("$package")
+    fi
+  done
+  ((${#missing[@]} > 0)) || return 0
   echo "Installing: ${missing[*]}"
   "${sudo[@]}" apt-get update -q
   "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends "${missing[@]}"
-fi
+}
 
 # The tests also run under a locale whose decimal mark is a comma, de_DE.UTF-8.
 # It is enabled in /etc/locale.gen, so that a later locale-gen keeps it.
-if ! locale -a 2>/dev/null | grep -qiE '^de_DE\.utf-?8$'; then
+generate_comma_locale() {
+  locale -a 2>/dev/null | grep -qiE '^de_DE\.utf-?8$' && return 0
   echo "Generating the locale de_DE.UTF-8"
   if grep -qE '^# *de_DE\.UTF-8 UTF-8' /etc/locale.gen 2>/dev/null; then
     "${sudo[@]}" sed -i -E 's/^# *(de_DE\.UTF-8 UTF-8)/\1/' /etc/locale.gen
@@ -40,9 +54,42 @@ if ! locale -a 2>/dev/null | grep -qiE '^de_DE\.utf-?8$'; then
     echo "de_DE.UTF-8 UTF-8" | "${sudo[@]}" tee -a /etc/locale.gen >/dev/null
   fi
   "${sudo[@]}" locale-gen
+}
+
+if ((install_packages)); then
+  # Building and running the programs.
+  packages=(
+    cmake ninja-build g++ pkg-config
+    libcli11-dev qt6-base-dev fonts-liberation2
+  )
+  if ((!programs_only)); then
+    # The test suite and the benchmarks; the Debian package test (dpkg-shlibdeps);
+    # the printer and screenshot tests; the fuzz targets; the comma locale; the
+    # format check; LinuxCNC's interpreter rs274, which reads the programs back.
+    packages+=(
+      libgtest-dev libgmock-dev libbenchmark-dev
+      dpkg-dev poppler-utils xvfb xauth
+      clang libclang-rt-14-dev locales clang-format
+      linuxcnc-uspace libgeos-dev
+    )
+  fi
+  install_missing "${packages[@]}"
+  if ((!programs_only)); then generate_comma_locale; fi
 fi
 
+((build_it)) || exit 0
+
+# A new build folder for the programs alone needs neither GoogleTest nor Google
+# Benchmark; one that has the tests keeps them. The full set-up turns them on.
+tests_setting=$(sed -n 's/^VANTREL_TESTS:BOOL=//p' "$build/CMakeCache.txt" 2>/dev/null || true)
 if [[ ! -f "$build/build.ninja" ]]; then
-  cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release
+  cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+    -DVANTREL_TESTS=$( ((programs_only)) && echo OFF || echo ON)
+elif ((!programs_only)) && [[ $tests_setting == OFF ]]; then
+  cmake "$build" -DVANTREL_TESTS=ON
 fi
-cmake --build "$build"
+if ((programs_only)); then
+  cmake --build "$build" --target vantrel vantrel-cli
+else
+  cmake --build "$build"
+fi

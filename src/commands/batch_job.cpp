@@ -9,6 +9,7 @@
 #include "commands/tool_dialog_logic.h"
 #include "geometry/overcut_check.h"
 #include "job/job_state.h"
+#include "job/machining_settings.h"
 #include "output/offset_table.h"
 #include "view/raster_surface.h"
 
@@ -39,6 +40,27 @@ class StandardStreamFiles : public FileSystem {
   std::istream& in_;
   std::ostream& out_;
 };
+
+/// The options that set the settings a refusal names: "--pass-depth" or
+/// "--clearance, --depth".
+std::string machiningOptionsOf(const MachiningFault& fault) {
+  auto option = [](MachiningSetting setting) -> std::string {
+    switch (setting) {
+      case MachiningSetting::CutDepth:
+        return "--depth";
+      case MachiningSetting::Clearance:
+        return "--clearance";
+      case MachiningSetting::PassDepth:
+        return "--pass-depth";
+      case MachiningSetting::PlungeFeed:
+        return "--plunge-feed";
+    }
+    return {};
+  };
+  std::string text = option(fault.setting);
+  if (fault.against != fault.setting) text += ", " + option(fault.against);
+  return text;
+}
 
 std::string crlfLines(const std::vector<std::string>& lines) {
   std::string text;
@@ -86,6 +108,18 @@ int runBatch(const BatchOptions& options, std::istream& in, std::ostream& out, s
   if (options.feed) job.feedRate = *options.feed;
   if (options.speed) job.spindleSpeed = *options.speed;
   if (options.offsetLeft) job.offsetSide = *options.offsetLeft ? kOffsetLeft : kOffsetRight;
+  MachiningSettings machining = machiningSettingsOf(job);
+  if (options.cutDepth) machining.cutDepth = *options.cutDepth;
+  if (options.clearance) machining.clearance = *options.clearance;
+  if (options.passDepth) machining.passDepth = *options.passDepth;
+  if (options.plungeFeed) machining.plungeFeed = *options.plungeFeed;
+  // The Z settings, whether from the points file or the options, are checked as
+  // a set before anything is written, so a refused set leaves no output behind.
+  if (const std::optional<MachiningFault> fault = checkMachiningSettings(machining)) {
+    err << fault->text << " (" << machiningOptionsOf(*fault) << ")\n";
+    return kBatchSettingsRefused;
+  }
+  applyMachiningSettings(machining, job);
 
   // Each output is made as the window's command for it makes it.
   for (const BatchOptions::Output& output : options.outputs) {

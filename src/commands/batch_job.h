@@ -23,15 +23,21 @@ struct BatchOptions {
   std::optional<bool> millimetres;        ///< the tool dialog's unit switch
   std::optional<float> diameter, feed, speed;
   std::optional<bool> offsetLeft;
+  /// The Z settings; each given one replaces what the input set.
+  std::optional<float> cutDepth, clearance, passDepth, plungeFeed;
   struct Output {
     BatchOutput kind;
     std::string path;  ///< "-" for standard output
   };
   std::vector<Output> outputs;
-  /// Print the overcut check's problems and notes, one a line, after the outputs.
+  /// Print the problems and notes of the overcut check and of the program check,
+  /// one a line, after the outputs.
   bool check = false;
 };
 
+/// The exit status of a batch run whose settings cannot make a program, as for
+/// any other usage error of the command line.
+inline constexpr int kBatchSettingsRefused = 2;
 /// The exit status of a batch run whose check found a problem.
 inline constexpr int kBatchProblemFound = 3;
 
@@ -40,11 +46,14 @@ inline constexpr int kBatchProblemFound = 3;
 using PlotEncoder = std::function<Result<std::string>(const RasterSurface& picture)>;
 
 /// Runs one batch job: input, then settings in the order units, diameter, feed,
-/// speed, side, then every output in the order asked, then the check. Files are
-/// written through `files`, except "-", which goes to `out`. Returns 0 on success,
-/// 1 when an input or output failed (after one line on `err` that says what
-/// failed), and `kBatchProblemFound` when the check found the tool cutting into
-/// the path.
+/// speed, side, cutting depth, clearance, depth per pass, plunge feed, then every
+/// output in the order asked, then the check. Files are written through `files`,
+/// except "-", which goes to `out`. Returns 0 on success, 1 when an input or
+/// output failed (after one line on `err` that says what failed),
+/// `kBatchSettingsRefused` when the Z settings cannot make a program (after one
+/// line on `err`, before any output is written), and `kBatchProblemFound` when the
+/// check found the tool cutting into the path or a program line a controller
+/// would refuse.
 int runBatch(const BatchOptions& options, std::istream& in, std::ostream& out, std::ostream& err,
              FileSystem& files, const PlotEncoder& plotEncoder = {});
 

@@ -5,6 +5,7 @@
 #include "output/cnc_program.h"
 #include "output/compact5_file.h"
 #include "output/offset_table.h"
+#include "output/program_check.h"
 
 namespace vantrel {
 JobSession::JobSession(JobState& job, FileSystem& files, DrawingSurface& plot)
@@ -20,14 +21,20 @@ void JobSession::setZoomCaption() { zoomCaption_ = vantrel::zoomCaption(job_); }
 
 void JobSession::recalculate() {
   last_ = vantrel::recalculate(entryText_, job_);
-  // The check only reads the job: every view, file and printout stays as it is.
+  // The checks only read the job: every view, file and printout stays as it is.
   findings_ = checkOvercut(job_, last_.notes);
+  // The program as a controller would read it: a line it would refuse is a
+  // problem of the job as much as a cut into the path. It is the program the job
+  // gives, not the box's text, which the operator may have typed into.
+  for (ProgramFinding& line : checkProgram(cncProgram(job_))) {
+    findings_.push_back(OvercutFinding{line.kind, 0, 0, 0, std::move(line.text)});
+  }
   checked_ = true;
   ++changes_.status;
 }
 
 void JobSession::parseEntry() {
-  last_.parse = fetchum(entryText_, job_);
+  last_.parse = parseEntryText(entryText_, job_);
   ++changes_.status;
 }
 

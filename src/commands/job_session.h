@@ -45,7 +45,8 @@ class JobSession {
   /// The window's load step: zoom factor 1, caption 1X, the Edit Points view.
   void load();
 
-  /// The recalculation, followed by the overcut check of its tool centres.
+  /// The recalculation, followed by the overcut check of its tool centres and
+  /// the check of the job's program as grbl and LinuxCNC read it.
   void recalculate();
   /// The tool's settings changed (a unit switch, a side option, a dialog commit):
   /// the recalculation and its check run again, so the status line never shows
@@ -92,13 +93,16 @@ class JobSession {
   /// What the last recalculation's parse found (or the hidden button's parse).
   const ParseReport& lastParse() const { return last_.parse; }
   /// A notice for the status line after the last recalculation: the points left
-  /// out beyond 200, then the overcut check's summary ("No overcut" when it found
-  /// nothing); before the first recalculation only what a parse left out.
+  /// out beyond 200, then the summary of both checks' findings ("N problems: "
+  /// and the first, "No overcut" when there is nothing); before the first
+  /// recalculation only what a parse left out.
   std::string notice() const;
-  /// Every finding of the overcut check after the last recalculation, one a
-  /// line, for the status line's tooltip; empty when there is none.
+  /// Every finding of both checks after the last recalculation, one a line, for
+  /// the status line's tooltip; empty when there is none.
   std::string noticeDetails() const { return overcutList(findings_); }
-  /// What the overcut check found after the last recalculation.
+  /// What the last recalculation's checks found: the overcut check's findings in
+  /// path order, then the program's lines a controller would refuse, as problems
+  /// that name no corner (corners 0 to 0).
   const std::vector<OvercutFinding>& findings() const { return findings_; }
   /// How often each thing the window shows has changed so far.
   const ChangeCounts& changes() const { return changes_; }

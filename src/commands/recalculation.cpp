@@ -4,7 +4,7 @@ namespace vantrel {
 
 Recalculation recalculate(std::string_view entryText, JobState& job) {
   Recalculation result;
-  result.parse = fetchum(entryText, job);
+  result.parse = parseEntryText(entryText, job);
   result.notes = computeOffsets(job);
   return result;
 }

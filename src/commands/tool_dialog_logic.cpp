@@ -1,5 +1,8 @@
 #include "commands/tool_dialog_logic.h"
 
+#include <cctype>
+#include <utility>
+
 #include "input/strict_number.h"
 #include "job/number_text.h"
 
@@ -12,6 +15,25 @@ constexpr float kMetricDiameter = 5.0F;
 constexpr float kMetricFeed = 100.0F;
 constexpr float kInchDiameter = 0.5F;
 constexpr float kInchFeed = 15.0F;
+
+// The Z settings' boxes: caption, text, rejection line and the setting it sets.
+struct MachiningBox {
+  std::string_view caption;
+  MachiningSetting setting;
+  std::string ToolDialogControls::*text;
+  std::string CommitReport::*error;
+  float MachiningSettings::*value;
+};
+constexpr MachiningBox kMachiningBoxes[] = {
+    {"Cut Depth", MachiningSetting::CutDepth, &ToolDialogControls::cutDepth,
+     &CommitReport::cutDepthError, &MachiningSettings::cutDepth},
+    {"Clearance", MachiningSetting::Clearance, &ToolDialogControls::clearance,
+     &CommitReport::clearanceError, &MachiningSettings::clearance},
+    {"Depth per Pass", MachiningSetting::PassDepth, &ToolDialogControls::passDepth,
+     &CommitReport::passDepthError, &MachiningSettings::passDepth},
+    {"Plunge Feed", MachiningSetting::PlungeFeed, &ToolDialogControls::plungeFeed,
+     &CommitReport::plungeFeedError, &MachiningSettings::plungeFeed},
+};
 
 std::string rejection(std::string_view box, const std::string& why, float kept) {
   // "Diameter is empty", "Horizontal Feed: \"abc\" is not a number".
@@ -27,7 +49,9 @@ std::string rejection(std::string_view box, const std::string& why, float kept) 
 
 std::string CommitReport::summary() const {
   std::string text;
-  for (const std::string* error : {&diameterError, &feedError, &speedError}) {
+  for (const std::string* error : {&diameterError, &feedError, &speedError, &cutDepthError,
+                                    &clearanceError, &passDepthError, &plungeFeedError,
+                                    &settingsError}) {
     if (error->empty()) continue;
     if (!text.empty()) text += ". ";
     text += *error;
@@ -35,24 +59,43 @@ std::string CommitReport::summary() const {
   return text;
 }
 
+std::string CommitReport::boxError(MachiningSetting setting) const {
+  for (const MachiningBox& box : kMachiningBoxes) {
+    if (box.setting == setting && !(this->*box.error).empty()) return this->*box.error;
+  }
+  if (settingsFault && (settingsFault->setting == setting || settingsFault->against == setting)) {
+    return settingsError;
+  }
+  return {};
+}
+
 void ToolDialogLogic::load() {
   controls_.offsetLeft = job_.offsetSide == kOffsetLeft;
-  fillBoxes();
+  fillToolBoxes();
+  fillMachiningBoxes();
 }
 
 void ToolDialogLogic::activate() {
   // The side comes from the dialog's own selection, not from the job: a points
   // file opened meanwhile does not change the option the operator sees.
   job_.offsetSide = controls_.offsetLeft ? kOffsetLeft : kOffsetRight;
-  fillBoxes();
+  fillToolBoxes();
+  fillMachiningBoxes();
 }
 
-void ToolDialogLogic::fillBoxes() {
+void ToolDialogLogic::fillToolBoxes() {
   controls_.diameter = generalText(job_.toolDiameter);
   job_.toolRadius = job_.toolDiameter / 2.0F;
   controls_.feed = generalText(job_.feedRate);
   controls_.speed = generalText(job_.spindleSpeed);
   controls_.millimetres = job_.isMetric();
+}
+
+void ToolDialogLogic::fillMachiningBoxes() {
+  const MachiningSettings settings = machiningSettingsOf(job_);
+  for (const MachiningBox& box : kMachiningBoxes) {
+    controls_.*box.text = generalText(settings.*box.value);
+  }
 }
 
 CommitReport ToolDialogLogic::commit() {
@@ -77,6 +120,29 @@ CommitReport ToolDialogLogic::commit() {
   } else {
     report.speedError = rejection("Speed RPM", speed.error(), job_.spindleSpeed);
   }
+
+  // The Z settings only make a program together (the clearance above the first
+  // cut, a bounded number of passes), so the values read are checked as a set
+  // and reach the job all four or not at all.
+  MachiningSettings read = machiningSettingsOf(job_);
+  for (const MachiningBox& box : kMachiningBoxes) {
+    if (auto value = strictNumber(controls_.*box.text)) {
+      read.*box.value = value.value();
+    } else {
+      report.*box.error = rejection(box.caption, value.error(), read.*box.value);
+    }
+  }
+  if (std::optional<MachiningFault> fault = checkMachiningSettings(read)) {
+    // The reason as a sentence of its own: "The clearance height ...".
+    std::string text = fault->text;
+    if (!text.empty()) {
+      text[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(text[0])));
+    }
+    report.settingsError = text + "; the Z settings were kept";
+    report.settingsFault = std::move(fault);
+  } else {
+    applyMachiningSettings(read, job_);
+  }
   return report;
 }
 
@@ -96,7 +162,10 @@ void ToolDialogLogic::unitClicked(bool millimetres) {
   // Only the zoom factor is reset; the zoom indicator keeps its caption and the
   // plot is not redrawn until the next Path view command or zoom.
   job_.zoomFactor = 1;
-  load();
+  // The fill of the tool alone: a depth or clearance typed for this job is no
+  // tool default, so neither the job's Z settings nor their boxes change.
+  controls_.offsetLeft = job_.offsetSide == kOffsetLeft;
+  fillToolBoxes();
 }
 
 }  // namespace vantrel

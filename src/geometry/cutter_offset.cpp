@@ -1,7 +1,9 @@
 #include "geometry/cutter_offset.h"
 
+#include <bit>
 #include <cassert>
 #include <cmath>
+#include <cstdint>
 
 namespace vantrel {
 
@@ -33,6 +35,38 @@ double segmentAngle(double dx, double dy) {
   return angle;
 }
 
+/// The angle of a segment with extents (dx, dy): a segment parallel to the Y
+/// axis gets +-kHalfPiApprox as it stands, every other one `segmentAngle`.
+double directionAngle(double dx, double dy) {
+  if (dx == 0 && dy > 0) return kHalfPiApprox;
+  if (dx == 0 && dy < 0) return -kHalfPiApprox;
+  return segmentAngle(dx, dy);
+}
+
+/// The angle of the segment a corner's outgoing direction was last taken from,
+/// so that the next corner, whose incoming segment it is, does not take the
+/// arctangent again. Extents are compared bit for bit: equal extents give the
+/// same angle, signed zeros included.
+class AngleOfLastSegment {
+ public:
+  double of(double dx, double dy) {
+    const auto bitsX = std::bit_cast<std::uint64_t>(dx);
+    const auto bitsY = std::bit_cast<std::uint64_t>(dy);
+    if (!known_ || bitsX != bitsX_ || bitsY != bitsY_) {
+      angle_ = directionAngle(dx, dy);
+      bitsX_ = bitsX;
+      bitsY_ = bitsY;
+      known_ = true;
+    }
+    return angle_;
+  }
+
+ private:
+  bool known_ = false;
+  std::uint64_t bitsX_ = 0, bitsY_ = 0;
+  double angle_ = 0;
+};
+
 }  // namespace
 
 OffsetNotes computeOffsets(JobState& job) {
@@ -48,6 +82,7 @@ OffsetNotes computeOffsets(JobState& job) {
   const bool closedPath = cornerX[pointCount] == cornerX[1] && cornerY[pointCount] == cornerY[1];
   const double toolRadius = job.toolRadius;
   const double side = job.offsetSide;
+  AngleOfLastSegment lastSegment;
 
   for (int i = 1; i <= pointCount; ++i) {
     // On a closed path the last corner repeats the first, so the corner after the
@@ -79,26 +114,8 @@ OffsetNotes computeOffsets(JobState& job) {
       }
     }
 
-    double inAngle = 0, outAngle = 0;
-    bool inFixed = false, outFixed = false;
-    if (dyIn > 0 && dxIn == 0) {
-      inAngle = kHalfPiApprox;
-      inFixed = true;
-    }
-    if (dyIn < 0 && dxIn == 0) {
-      inAngle = -kHalfPiApprox;
-      inFixed = true;
-    }
-    if (dyOut < 0 && dxOut == 0) {
-      outAngle = -kHalfPiApprox;
-      outFixed = true;
-    }
-    if (dyOut > 0 && dxOut == 0) {
-      outAngle = kHalfPiApprox;
-      outFixed = true;
-    }
-    if (!inFixed) inAngle = segmentAngle(dxIn, dyIn);
-    if (!outFixed) outAngle = segmentAngle(dxOut, dyOut);
+    const double inAngle = lastSegment.of(dxIn, dyIn);
+    const double outAngle = lastSegment.of(dxOut, dyOut);
 
     // Both tests are strict, and the second sees the result of the first.
     double turn = inAngle - outAngle;

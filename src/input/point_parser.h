@@ -3,14 +3,10 @@
 #include <cstddef>
 #include <string_view>
 
+#include "input/coordinate_range.h"
 #include "job/job_state.h"
 
 namespace vantrel {
-
-/// Magnitudes read from the entry text are kept within this bound, so that the
-/// differences, products and squares the job computes from corners stay finite
-/// and no view or file ever shows "inf" or "nan".
-inline constexpr double kLargestCoordinate = 1e300;
 
 /// The value of the number at the start of `text`, blanks, tabs and line feeds
 /// ignored wherever they stand; 0 when there is none. Accepts a sign, digits with
@@ -26,11 +22,11 @@ struct ParseReport {
   std::size_t linesLeftOut = 0;
 };
 
-/// `fetchum`: rebuilds `pointCount`, `cornerX` and `cornerY` (slots 1 to
-/// pointCount) from the entry text, one X,Y pair per line. A line ended by a
-/// line feed loses the character before it (its carriage return); a line of
-/// fewer than 2 characters ends the list. At most 200 points are read; further
-/// point lines are counted in `linesLeftOut`. Any text length works.
-ParseReport fetchum(std::string_view entryText, JobState& job);
+/// Rebuilds `pointCount`, `cornerX` and `cornerY` (slots 1 to pointCount) from
+/// the entry text, one X,Y pair per line. A line ended by a line feed loses the
+/// character before it (its carriage return); a line of fewer than 2 characters
+/// ends the list. At most 200 points are read; further point lines are counted
+/// in `linesLeftOut`. Any text length works.
+ParseReport parseEntryText(std::string_view entryText, JobState& job);
 
 }  // namespace vantrel

@@ -2,12 +2,12 @@
 
 #include <algorithm>
 #include <charconv>
-#include <cmath>
 #include <limits>
 #include <optional>
 #include <utility>
 
-#include "input/point_parser.h"
+#include "input/coordinate_range.h"
+#include "input/decimal_scan.h"
 #include "input/settings_lines.h"
 #include "input/strict_number.h"
 #include "job/number_text.h"
@@ -96,23 +96,21 @@ std::string pointField(char axis, std::size_t point) {
   return std::string("the ") + axis + " of point " + std::to_string(point);
 }
 
-bool isWholeNumber(std::string_view text) {
-  if (!text.empty() && (text.front() == '+' || text.front() == '-')) text.remove_prefix(1);
-  return !text.empty() &&
-         std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
-}
+/// Whole numbers of the count and side fields: a sign and digits, nothing else.
+constexpr DecimalSyntax kWholeNumberSyntax{
+    .ignoresBlanks = false, .point = false, .exponent = ExponentLetters::None};
 
 /// A whole number field: nothing when it is not one, else its value, saturated
 /// to the 64-bit range (any value there is already beyond what a field may hold).
 std::optional<std::int64_t> wholeNumber(std::string_view text) {
-  if (!isWholeNumber(text)) return std::nullopt;
-  const bool negative = text.front() == '-';
-  if (text.front() == '+' || negative) text.remove_prefix(1);
+  const DecimalScan scan = scanDecimal<kWholeNumberSyntax>(text);
+  if (!scan.fills(text)) return std::nullopt;
+  const std::string_view digits = scan.mantissa;
   std::int64_t value = 0;
-  auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
   (void)end;
   if (error == std::errc::result_out_of_range) value = std::numeric_limits<std::int64_t>::max();
-  return negative ? -value : value;
+  return scan.negative ? -value : value;
 }
 
 /// The file's contents as they are read, field after field, with the first
@@ -168,20 +166,20 @@ class ContentReader {
 
   void readCorner(std::size_t point) {
     PointsFileContent::Corner corner;
-    if (!readCoordinate(pointField('X', point), corner.x)) return;
-    if (!readCoordinate(pointField('Y', point), corner.y)) return;
+    if (!readCoordinateField(pointField('X', point), corner.x)) return;
+    if (!readCoordinateField(pointField('Y', point), corner.y)) return;
     content_.corners.push_back(corner);
   }
 
-  bool readCoordinate(const std::string& name, double& value) {
+  bool readCoordinateField(const std::string& name, double& value) {
     std::optional<Field> coordinate = field(name);
     if (!coordinate) return false;
-    DecimalFault fault = readDecimal(coordinate->text, value);
+    DecimalFault fault = readCoordinate(coordinate->text, value);
     if (fault == DecimalFault::NotANumber) {
       failure_ = at(*coordinate) + "expected a number for " + name + ", " + found(*coordinate);
-    } else if (fault == DecimalFault::TooLarge || std::fabs(value) > kLargestCoordinate) {
+    } else if (fault == DecimalFault::TooLarge) {
       failure_ = at(*coordinate) + name + " is " + shownText(coordinate->text) +
-                 ", beyond the largest coordinate 1E+300";
+                 ", beyond the largest coordinate " + generalText(kLargestCoordinate);
     }
     return ok();
   }

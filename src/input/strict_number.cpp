@@ -1,7 +1,9 @@
 #include "input/strict_number.h"
 
-#include <charconv>
-#include <cstdint>
+#include <cmath>
+
+#include "input/coordinate_range.h"
+#include "input/decimal_scan.h"
 
 namespace vantrel {
 namespace {
@@ -10,104 +12,31 @@ namespace {
 // to recognise a field, short enough for one line of a message box.
 constexpr std::size_t kShownBytes = 40;
 
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
+/// The accepted decimal form: no blanks, one ".", exponents after "E" or "e".
+constexpr DecimalSyntax kDecimalSyntax{
+    .ignoresBlanks = false, .point = true, .exponent = ExponentLetters::E};
 
-// The parts of a text of the accepted form.
-struct DecimalParts {
-  bool negative = false;
-  std::string_view mantissa;  ///< digits and at most one "."
-  std::string_view exponent;  ///< after "e"/"E", with its sign; empty if none
-};
-
-bool splitDecimal(std::string_view text, DecimalParts& parts) {
-  std::size_t i = 0;
-  if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
-    parts.negative = text[i] == '-';
-    ++i;
-  }
-  const std::size_t mantissaStart = i;
-  bool point = false;
-  bool digit = false;
-  for (; i < text.size(); ++i) {
-    if (isDigit(text[i])) {
-      digit = true;
-    } else if (text[i] == '.' && !point) {
-      point = true;
-    } else {
-      break;
-    }
-  }
-  if (!digit) return false;
-  parts.mantissa = text.substr(mantissaStart, i - mantissaStart);
-  if (i == text.size()) return true;
-  if (text[i] != 'e' && text[i] != 'E') return false;
-  parts.exponent = text.substr(i + 1);
-  std::size_t j = 0;
-  if (j < parts.exponent.size() && (parts.exponent[j] == '+' || parts.exponent[j] == '-')) ++j;
-  if (j == parts.exponent.size()) return false;
-  for (; j < parts.exponent.size(); ++j) {
-    if (!isDigit(parts.exponent[j])) return false;
-  }
-  return true;
-}
-
-// The decimal exponent of the first non-zero digit (1.5E2 gives 2, 0.01 gives -2),
-// saturated far beyond any floating range so that no digit count overflows it.
-// Only its sign is used: it tells an overflow from an underflow.
-std::int64_t leadingExponent(const DecimalParts& parts) {
-  constexpr std::int64_t kSaturation = std::int64_t{1} << 40;
-  std::int64_t exponent = 0;
-  bool exponentNegative = false;
-  for (char c : parts.exponent) {
-    if (c == '-') exponentNegative = true;
-    if (isDigit(c) && exponent < kSaturation) exponent = exponent * 10 + (c - '0');
-  }
-  if (exponentNegative) exponent = -exponent;
-
-  std::int64_t integerDigits = 0;  // digits before the point, from the first non-zero
-  std::int64_t zerosAfterPoint = 0;
-  bool afterPoint = false;
-  for (char c : parts.mantissa) {
-    if (c == '.') {
-      afterPoint = true;
-    } else if (!afterPoint) {
-      if ((integerDigits > 0 || c != '0') && integerDigits < kSaturation) ++integerDigits;
-    } else if (integerDigits > 0) {
-      break;
-    } else if (c != '0') {
-      return exponent - zerosAfterPoint - 1;
-    } else if (zerosAfterPoint < kSaturation) {
-      ++zerosAfterPoint;
-    }
-  }
-  return integerDigits > 0 ? exponent + integerDigits - 1 : 0;
+/// Reads `text` as a number of the accepted form, `TooLarge` when `beyond` holds
+/// for the nearest value (infinite beyond the range of `Number`).
+template <class Number, class Beyond>
+DecimalFault readWithin(std::string_view text, Number& value, Beyond beyond) {
+  const DecimalScan scan = scanDecimal<kDecimalSyntax>(text);
+  if (!scan.fills(text)) return DecimalFault::NotANumber;
+  const Number read = scannedValue<Number>(text, scan);
+  if (beyond(read)) return DecimalFault::TooLarge;
+  value = read;
+  return DecimalFault::None;
 }
 
 template <class Number>
 DecimalFault readDecimalAs(std::string_view text, Number& value) {
-  DecimalParts parts;
-  if (!splitDecimal(text, parts)) return DecimalFault::NotANumber;
-  // from_chars takes no "+"; the form is otherwise exactly what it reads.
-  std::string_view digits = text;
-  if (!digits.empty() && digits.front() == '+') digits.remove_prefix(1);
-  Number read{};
-  auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), read,
-                                      std::chars_format::general);
-  if (error == std::errc() && end == digits.data() + digits.size()) {
-    value = read;
-    return DecimalFault::None;
-  }
-  if (error != std::errc::result_out_of_range) return DecimalFault::NotANumber;
-  if (leadingExponent(parts) > 0) return DecimalFault::TooLarge;
-  value = parts.negative ? -Number{0} : Number{0};
-  return DecimalFault::None;
+  return readWithin(text, value, [](Number read) { return std::isinf(read); });
 }
 
 }  // namespace
 
 bool isDecimalNumber(std::string_view text) {
-  DecimalParts parts;
-  return splitDecimal(text, parts);
+  return scanDecimal<kDecimalSyntax>(text).fills(text);
 }
 
 DecimalFault readDecimal(std::string_view text, float& value) { return readDecimalAs(text, value); }
@@ -116,10 +45,13 @@ DecimalFault readDecimal(std::string_view text, double& value) {
   return readDecimalAs(text, value);
 }
 
+DecimalFault readCoordinate(std::string_view text, double& value) {
+  return readWithin(text, value, isBeyondLargestCoordinate);
+}
+
 bool isDecimalZero(std::string_view text) {
-  DecimalParts parts;
-  if (!splitDecimal(text, parts)) return false;
-  return parts.mantissa.find_first_not_of("0.") == std::string_view::npos;
+  const DecimalScan scan = scanDecimal<kDecimalSyntax>(text);
+  return scan.fills(text) && scan.mantissa.find_first_not_of("0.") == std::string_view::npos;
 }
 
 std::string shownText(std::string_view text) {

@@ -34,6 +34,10 @@ bool isDecimalNumber(std::string_view text);
 DecimalFault readDecimal(std::string_view text, float& value);
 /// The same for a double.
 DecimalFault readDecimal(std::string_view text, double& value);
+/// Reads `text` (no blanks around it) as a corner coordinate: as `readDecimal`
+/// for a double, and `TooLarge` for any magnitude beyond the kept range
+/// (`isBeyondLargestCoordinate`).
+DecimalFault readCoordinate(std::string_view text, double& value);
 
 /// Whether a text of the accepted form stands for zero: all its digits before
 /// the exponent are 0 ("0", "-0.000", "0E+99").

@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <utility>
 
 #include "geometry/tool_path.h"
 #include "output/path_json.h"
@@ -39,14 +40,18 @@ std::string jobJson(const JobState& job) {
   std::string out = "{\"units\": ";
   out += job.isMetric() ? "\"mm\"" : "\"in\"";
   out += ", \"offsetSide\": " + std::to_string(job.offsetSide);
-  out += ", \"toolDiameter\": ";
-  appendNumber(out, job.toolDiameter);
-  out += ", \"toolRadius\": ";
-  appendNumber(out, job.toolRadius);
-  out += ", \"spindleSpeed\": ";
-  appendNumber(out, job.spindleSpeed);
-  out += ", \"feedRate\": ";
-  appendNumber(out, job.feedRate);
+  // The tool settings, then the Z settings, each as the float it is.
+  const std::pair<const char*, float> settings[] = {
+      {"toolDiameter", job.toolDiameter}, {"toolRadius", job.toolRadius},
+      {"spindleSpeed", job.spindleSpeed}, {"feedRate", job.feedRate},
+      {"cutDepth", job.cutDepth},         {"clearance", job.clearance},
+      {"passDepth", job.passDepth},       {"plungeFeed", job.plungeFeed}};
+  for (const auto& [name, value] : settings) {
+    out += ", \"";
+    out += name;
+    out += "\": ";
+    appendNumber(out, value);
+  }
   out += ", \"points\": [";
   const PointTable& p = job.points;
   for (int i = 1; i <= job.pointCount; ++i) {

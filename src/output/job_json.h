@@ -6,8 +6,9 @@
 
 namespace vantrel {
 
-/// The computed job as one JSON object: units, side, the four tool settings as
-/// 32-bit floats and every point's corner, offset and tool centre as doubles, each
+/// The computed job as one JSON object: units, side, the four tool settings and
+/// the four Z settings (cutDepth, clearance, passDepth, plungeFeed) as 32-bit
+/// floats and every point's corner, offset and tool centre as doubles, each
 /// number in the shortest form that reads back to the same value. With round
 /// corners or a lead, the tool path's `movesJson` members close the object.
 std::string jobJson(const JobState& job);

@@ -48,7 +48,8 @@ ToolDialog::ToolDialog(JobState& job) : QWidget(nullptr), logic_(job) {
   setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                  Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
   setAttribute(Qt::WA_DeleteOnClose);
-  setFixedSize(326, 244);
+  // The Z settings' rows below the original controls make the window taller.
+  setFixedSize(326, 412);
   build();
   // Load: the fill, before the dialog is first shown.
   logic_.load();
@@ -70,7 +71,7 @@ void ToolDialog::build() {
   frame_ = new QFrame(this);
   frame_->setObjectName(QStringLiteral("Frame1"));
   frame_->setFrameStyle(QFrame::Box | QFrame::Sunken);
-  frame_->setGeometry(at(8, 8, 305, 225));
+  frame_->setGeometry(at(8, 8, 305, 393));
 
   auto box = [this](const char* name, QRect place) {
     auto* edit = new QLineEdit(frame_);
@@ -109,6 +110,16 @@ void ToolDialog::build() {
   millimetresOption_ = option(frame2, "Option3", "Millimeters", at(8, 8, 81, 17));
   inchesOption_ = option(frame2, "Option4", "Inches", at(8, 32, 65, 17));
   inchesOption_->setChecked(true);
+
+  // The Z settings, one box and caption a row as the tool's boxes above them.
+  cutDepthBox_ = box("cutDepthBox", at(24, 216, 81, 19));
+  label("cutDepthLabel", "Cut Depth", at(24, 240, 81, 17));
+  clearanceBox_ = box("clearanceBox", at(24, 256, 81, 19));
+  label("clearanceLabel", "Clearance", at(24, 280, 81, 17));
+  passDepthBox_ = box("passDepthBox", at(24, 296, 81, 19));
+  label("passDepthLabel", "Depth per Pass", at(24, 320, 81, 17));
+  plungeFeedBox_ = box("plungeFeedBox", at(24, 336, 81, 19));
+  label("plungeFeedLabel", "Plunge Feed", at(24, 360, 81, 17));
   // Each pair is its own choice. Left to themselves, option buttons group with
   // every option button under the same frame, the unit options inside Frame2
   // included: clicking the selected side would then clear it (no side, read as
@@ -139,6 +150,10 @@ void ToolDialog::build() {
   setTabOrder(feedBox_, speedBox_);
   setTabOrder(speedBox_, inchesOption_);
   setTabOrder(inchesOption_, millimetresOption_);
+  setTabOrder(millimetresOption_, cutDepthBox_);
+  setTabOrder(cutDepthBox_, clearanceBox_);
+  setTabOrder(clearanceBox_, passDepthBox_);
+  setTabOrder(passDepthBox_, plungeFeedBox_);
 
   // `clicked` comes only from the operator; the selections that the fill makes
   // with setChecked never run the side step or the unit switch.
@@ -166,6 +181,10 @@ void ToolDialog::readControls() {
   controls.diameter = diameterBox_->text().toStdString();
   controls.feed = feedBox_->text().toStdString();
   controls.speed = speedBox_->text().toStdString();
+  controls.cutDepth = cutDepthBox_->text().toStdString();
+  controls.clearance = clearanceBox_->text().toStdString();
+  controls.passDepth = passDepthBox_->text().toStdString();
+  controls.plungeFeed = plungeFeedBox_->text().toStdString();
   controls.offsetLeft = offsetLeftOption_->isChecked();
   controls.millimetres = millimetresOption_->isChecked();
 }
@@ -180,6 +199,10 @@ void ToolDialog::showControls() {
   show(diameterBox_, controls.diameter);
   show(feedBox_, controls.feed);
   show(speedBox_, controls.speed);
+  show(cutDepthBox_, controls.cutDepth);
+  show(clearanceBox_, controls.clearance);
+  show(passDepthBox_, controls.passDepth);
+  show(plungeFeedBox_, controls.plungeFeed);
   (controls.offsetLeft ? offsetLeftOption_ : offsetRightOption_)->setChecked(true);
   (controls.millimetres ? millimetresOption_ : inchesOption_)->setChecked(true);
 }
@@ -196,6 +219,11 @@ void ToolDialog::commit() {
   markBox(diameterBox_, report.diameterError);
   markBox(feedBox_, report.feedError);
   markBox(speedBox_, report.speedError);
+  // A refused set of Z settings tints the boxes its reason names.
+  markBox(cutDepthBox_, report.boxError(MachiningSetting::CutDepth));
+  markBox(clearanceBox_, report.boxError(MachiningSetting::Clearance));
+  markBox(passDepthBox_, report.boxError(MachiningSetting::PassDepth));
+  markBox(plungeFeedBox_, report.boxError(MachiningSetting::PlungeFeed));
   const QString summary = QString::fromStdString(report.summary());
   messageLine_->setText(summary);
   // As tall as its text, up to the space above the unit options.

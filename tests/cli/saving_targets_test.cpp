@@ -10,6 +10,8 @@
 #include <iterator>
 #include <string>
 
+#include "support/sample_jobs.h"
+
 // vantrel-cli saving into what is not a regular file: a pipe made by the shell's
 // process substitution (handed to the program as /dev/fd/N) and a named pipe.
 
@@ -27,7 +29,8 @@ void spit(const fs::path& path, std::string_view bytes) {
   out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 
-constexpr std::string_view kRectangle = "0,0\r\n2,0\r\n2,1\r\n0,1\r\n0,0";
+// The rectangle as the entry box holds it.
+constexpr std::string_view kRectangle = vantrel::testing::kRectangleEntry;
 
 struct ScriptRun {
   int status = -1;  ///< the exit status; 128 + N when signal N ended the program

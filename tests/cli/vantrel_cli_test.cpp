@@ -7,6 +7,8 @@
 #include <iterator>
 #include <string>
 
+#include "support/sample_jobs.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -55,7 +57,8 @@ class VantrelCliTest : public ::testing::Test {
   fs::path dir;
 };
 
-constexpr std::string_view kRectangle = "0,0\r\n2,0\r\n2,1\r\n0,1\r\n0,0";
+// The rectangle as the entry box holds it.
+constexpr std::string_view kRectangle = vantrel::testing::kRectangleEntry;
 
 constexpr std::string_view kRectangleProgram =
     "G20 G40 G80 G90\r\nG92 X0 Y0 Z0\r\nS1200\r\nG00 Z0.2\r\nM03 F15\r\n"
@@ -153,6 +156,111 @@ TEST_F(VantrelCliTest, CheckReportsOvercutsAndStillWritesTheOutputs) {
   EXPECT_EQ(rectangle.out, "");
 }
 
+// The rectangle 6 mm deep in passes of 2 with the rapid moves 5 above the work.
+constexpr std::string_view kRectangleInThreePasses =
+    "G21 G40 G80 G90\r\nG92 X0 Y0 Z0\r\nS1200\r\nG00 Z5\r\nM03 F100\r\n"
+    "G00 X2.5000 Y2.5000 Z5\r\n"
+    "G01 X2.5000 Y2.5000 Z-2\r\nG01 X37.5000 Y2.5000 Z-2\r\nG01 X37.5000 Y17.5000 Z-2\r\n"
+    "G01 X2.5000 Y17.5000 Z-2\r\nG01 X2.5000 Y2.5000 Z-2\r\n"
+    "G01 X2.5000 Y2.5000 Z-4\r\nG01 X37.5000 Y2.5000 Z-4\r\nG01 X37.5000 Y17.5000 Z-4\r\n"
+    "G01 X2.5000 Y17.5000 Z-4\r\nG01 X2.5000 Y2.5000 Z-4\r\n"
+    "G01 X2.5000 Y2.5000 Z-6\r\nG01 X37.5000 Y2.5000 Z-6\r\nG01 X37.5000 Y17.5000 Z-6\r\n"
+    "G01 X2.5000 Y17.5000 Z-6\r\nG01 X2.5000 Y2.5000 Z-6\r\n"
+    "G00 Z 5\r\nG00 X0.0000 Y0.0000 Z 5\r\nM30\r\n\r\n";
+
+TEST_F(VantrelCliTest, ZSettingsGoIntoTheProgramAndOverrideThePointsFiles) {
+  const std::string outline = "0,0\r\n40,0\r\n40,20\r\n0,20\r\n0,0";
+  CliRun passes =
+      run("--entry - --units mm --depth 6 --pass-depth 2 --clearance 5 --gcode - --save-points "
+          "part.scb",
+          outline);
+  ASSERT_EQ(passes.status, 0) << passes.err;
+  EXPECT_EQ(passes.out, kRectangleInThreePasses);
+  const std::string saved = slurp(dir / "part.scb");
+  EXPECT_TRUE(saved.ends_with("True\r\ncutDepth=6\r\nclearance=5\r\npassDepth=2\r\n")) << saved;
+
+  // The file's own settings lines hold unless an option names the setting.
+  CliRun overridden = run("--points part.scb --depth 3 --plunge-feed 40 --json -");
+  ASSERT_EQ(overridden.status, 0) << overridden.err;
+  EXPECT_NE(overridden.out.find("\"feedRate\": 100, \"cutDepth\": 3, \"clearance\": 5, "
+                                "\"passDepth\": 2, \"plungeFeed\": 40, \"points\""),
+            std::string::npos)
+      << overridden.out;
+}
+
+TEST_F(VantrelCliTest, RefusedZSettingsAreAUsageErrorAndWriteNothing) {
+  spit(dir / "deep.scb",
+       " 2 \r\n 0 , 0 \r\n 2.5 ,-1 \r\n-1 \r\n 0.5 \r\n 0.25 \r\n 1200 \r\n 15 \r\n"
+       "False\r\ncutDepth=6\r\nclearance=5\r\npassDepth=2\r\n");
+  struct Case {
+    const char* name;
+    const char* arguments;
+    const char* error;
+  };
+  const Case cases[] = {
+      {"clearance below the cut", "--entry - --clearance -1",
+       "the clearance height -1 is not above the cutting level Z-0.2 (--clearance, --depth)\n"},
+      {"negative depth per pass", "--entry - --pass-depth -0.5",
+       "the depth per pass -0.5 is negative (--pass-depth)\n"},
+      {"negative plunge feed", "--entry - --plunge-feed -3",
+       "the plunge feed -3 is negative (--plunge-feed)\n"},
+      {"too many passes", "--entry - --depth 1 --pass-depth 0.0005",
+       "the depth per pass 0.0005 makes more than 1000 passes down to the cutting depth 1 "
+       "(--pass-depth, --depth)\n"},
+      {"a depth in exponent form", "--entry - --depth 2E+07",
+       "the cutting depth 2E+07 is too large for a controller to read: below 10000000 (--depth)\n"},
+      {"an option against the points file's clearance", "--points deep.scb --depth -6",
+       "the clearance height 5 is not above the cutting level Z6 (--clearance, --depth)\n"},
+      // Read as the tool dialog reads its boxes, named once by the option.
+      {"a depth that is no number", "--entry - --depth 1,5", "--depth: \"1,5\" is not a number\n"},
+      {"a clearance that is no number", "--entry - --clearance abc",
+       "--clearance: \"abc\" is not a number\n"},
+      {"a depth per pass beyond float range", "--entry - --pass-depth 1e39",
+       "--pass-depth: 1e39 is too large\n"},
+      {"a plunge feed that is no number", "--entry - --plunge-feed nan",
+       "--plunge-feed: \"nan\" is not a number\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CliRun r = run(std::string(c.arguments) + " --gcode prog.nc --json - --save-points back.scb",
+                   kRectangle);
+    EXPECT_EQ(r.status, 2) << r.err;
+    EXPECT_NE(r.err.find(c.error), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find(": --"), std::string::npos) << "the option named twice: " << r.err;
+    EXPECT_EQ(r.out, "");
+    EXPECT_FALSE(fs::exists(dir / "prog.nc"));
+    EXPECT_FALSE(fs::exists(dir / "back.scb"));
+  }
+}
+
+TEST_F(VantrelCliTest, CheckReportsProgramLinesAControllerRefuses) {
+  struct Case {
+    const char* name;
+    const char* settings;
+    int status;
+    const char* out;
+  };
+  const Case cases[] = {
+      {"the start-up tool", "", 0, ""},
+      {"a speed written in exponent form", "--speed 2E+07", 3,
+       "Line 3 \"S2E+07\": grbl and LinuxCNC refuse the number in exponent form\n"},
+      {"a feed written in exponent form", "--feed 1E-05", 3,
+       "Line 5 \"M03 F1E-05\": grbl and LinuxCNC refuse the number in exponent form\n"},
+      {"a plunge feed written in exponent form", "--plunge-feed 3E+07", 3,
+       "Line 7 \"G01 X0.2500 Y0.2500 Z-0.2 F3E+07\": grbl and LinuxCNC refuse the number in "
+       "exponent form\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove(dir / "prog.nc");
+    CliRun r = run(std::string("--entry - --check --gcode prog.nc ") + c.settings, kRectangle);
+    EXPECT_EQ(r.status, c.status) << r.err;
+    EXPECT_EQ(r.out, c.out);
+    EXPECT_EQ(r.err, "");
+    EXPECT_TRUE(slurp(dir / "prog.nc").ends_with("M30\r\n\r\n")) << "the program is still written";
+  }
+}
+
 TEST_F(VantrelCliTest, PlotIsAPngOfThePlotArea) {
   CliRun r = run("--entry - --plot rect.png --plot -", kRectangle);
   ASSERT_EQ(r.status, 0) << r.err;
@@ -168,7 +276,8 @@ TEST_F(VantrelCliTest, HelpListsTheOptionsAndSucceeds) {
   CliRun r = run("--help");
   EXPECT_EQ(r.status, 0);
   for (const char* option : {"--points", "--entry", "--units", "--diameter", "--feed", "--speed",
-                             "--side", "--gcode", "--compact5", "--table", "--printout",
+                             "--side", "--depth", "--clearance", "--pass-depth",
+                             "--plunge-feed", "--gcode", "--compact5", "--table", "--printout",
                              "--save-points", "--json", "--check"}) {
     EXPECT_NE(r.out.find(option), std::string::npos) << option;
   }

@@ -21,6 +21,7 @@
 #include "platform/disk_file_system.h"
 #include "support/desktop_fakes.h"
 #include "support/small_disk.h"
+#include "support/sample_jobs.h"
 
 namespace vantrel {
 namespace {
@@ -28,7 +29,7 @@ namespace {
 namespace fs = std::filesystem;
 using testing::FakeFileChooser;
 
-constexpr const char* kRectangle = "0,0\r\n2,0\r\n2,1\r\n0,1\r\n0,0\r\n";
+const std::string kRectangle{testing::kRectangleEntry};
 
 std::string errnoText(int error) { return std::generic_category().message(error); }
 

@@ -22,11 +22,12 @@
 #include "output/offset_table.h"
 #include "support/desktop_fakes.h"
 #include "support/output_checks.h"
+#include "support/sample_jobs.h"
 
 namespace vantrel {
 namespace {
 
-constexpr const char* kRectangle = "0,0\r\n2,0\r\n2,1\r\n0,1\r\n0,0";
+const std::string kRectangle{testing::kRectangleEntry};
 constexpr std::size_t kTenMegabytes = std::size_t{10} << 20;
 
 std::string repeated(std::string_view piece, std::size_t bytes) {
@@ -234,7 +235,15 @@ TEST_F(HostileInputTest, CoordinatesAreKeptWithinTheLargestCoordinate) {
   EXPECT_EQ(job.points.cornerY[1], -kLargestCoordinate);
   EXPECT_EQ(job.points.cornerX[2], kLargestCoordinate);
   EXPECT_EQ(job.points.cornerY[2], 0.0);
-  EXPECT_EQ(window.notice(), "No overcut");
+  // The tool does not cut into the path; what the check finds is the program's
+  // lines, whose coordinates of 39 digits no controller takes.
+  ASSERT_FALSE(window.findings().empty());
+  for (const OvercutFinding& finding : window.findings()) {
+    EXPECT_EQ(finding.firstCorner, 0) << finding.text;
+    EXPECT_TRUE(finding.text.starts_with("Line ")) << finding.text;
+    EXPECT_NE(finding.text.find("refuse a line of"), std::string::npos) << finding.text;
+  }
+  EXPECT_TRUE(window.notice().starts_with("3 problems: Line 6 \"G00 X1000")) << window.notice();
 }
 
 TEST_F(HostileInputTest, ExtremeToolsOnExtremePathsGiveWellFormedOutputs) {

@@ -10,11 +10,12 @@
 #include "output/cnc_program.h"
 #include "output/compact5_file.h"
 #include "support/desktop_fakes.h"
+#include "support/sample_jobs.h"
 
 namespace vantrel {
 namespace {
 
-constexpr const char* kRectangle = "0,0\r\n2,0\r\n2,1\r\n0,1\r\n0,0";
+const std::string kRectangle{testing::kRectangleEntry};
 constexpr const char* kProgramFolder = "/opt/vantrel/bin";
 
 // The main window's command logic with every desktop service faked; the program
@@ -291,6 +292,35 @@ TEST_F(MainWindowLogicTest, OvercutCheckFollowsEveryRecalculationAndChangesNoOut
   // A checked job without findings says so, so it is told from an unchecked one.
   EXPECT_EQ(window.notice(), "No overcut");
   EXPECT_EQ(window.noticeDetails(), "");
+}
+
+TEST_F(MainWindowLogicTest, ProgramLinesAControllerRefusesAreCountedWithTheOvercuts) {
+  struct Case {
+    const char* name;
+    const char* entry;
+    float speed;
+    const char* notice;        // the whole status notice, or its start
+    const char* lastInDetail;  // the tooltip's last line
+  };
+  const char* slot = "0,0\r\n2,0\r\n2,0.3\r\n0,0.3\r\n0,0";
+  const Case cases[] = {
+      {"a program line alone", kRectangle.c_str(), 2E+07F,
+       "1 problem: Line 3 \"S2E+07\": grbl and LinuxCNC refuse the number in exponent form",
+       "Line 3 \"S2E+07\": grbl and LinuxCNC refuse the number in exponent form"},
+      // The overcuts come first, in the order of the path; the program's line after.
+      {"with four overcuts", slot, 2E+07F, "5 problems: Corners 1 to 2: the tool cuts 0.2000",
+       "Line 3 \"S2E+07\": grbl and LinuxCNC refuse the number in exponent form"},
+      {"the speed set right again", kRectangle.c_str(), 1200.0F, "No overcut", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    window.setEntryText(c.entry);
+    job.spindleSpeed = c.speed;
+    window.settingsChanged();
+    EXPECT_TRUE(window.notice().starts_with(c.notice)) << window.notice();
+    const std::string details = window.noticeDetails();
+    EXPECT_EQ(details.substr(details.rfind('\n') + 1), c.lastInDetail) << details;
+  }
 }
 
 TEST_F(MainWindowLogicTest, APointsFileNamedWithoutItsDialogOpensAsOpenPointsFileDoes) {

@@ -2,7 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <string>
+#include <vector>
+
+#include "job/number_text.h"
 
 namespace vantrel {
 namespace {
@@ -160,6 +165,119 @@ TEST_F(ToolDialogLogicTest, ActivateTakesTheSideFromTheDialogAndTheRestFromTheJo
   EXPECT_EQ(dialog.controls().diameter, "0.125");
   EXPECT_EQ(dialog.controls().feed, "7");
   EXPECT_FLOAT_EQ(job.toolRadius, 0.0625F);
+}
+
+TEST_F(ToolDialogLogicTest, FillShowsTheJobsZSettings) {
+  dialog.load();
+  EXPECT_EQ(dialog.controls().cutDepth, "0.2");
+  EXPECT_EQ(dialog.controls().clearance, "0.2");
+  EXPECT_EQ(dialog.controls().passDepth, "0");
+  EXPECT_EQ(dialog.controls().plungeFeed, "0");
+  // A points file opened meanwhile brings its own settings lines.
+  applyMachiningSettings({6.0F, 5.0F, 2.5F, 0.1F}, job);
+  dialog.controls().cutDepth = "9";  // typed, not committed: the fill replaces it
+  dialog.activate();
+  EXPECT_EQ(dialog.controls().cutDepth, "6");
+  EXPECT_EQ(dialog.controls().clearance, "5");
+  EXPECT_EQ(dialog.controls().passDepth, "2.5");
+  EXPECT_EQ(dialog.controls().plungeFeed, "0.1");
+}
+
+TEST_F(ToolDialogLogicTest, ZSettingsAreReadBoxByBoxThenTakenOrKeptTogether) {
+  struct Case {
+    const char* name;
+    const char* cutDepth;
+    const char* clearance;
+    const char* passDepth;
+    const char* plungeFeed;
+    MachiningSettings expected;         // the job's after the commit
+    std::vector<const char*> messages;  // each in the summary, in this order
+    std::vector<MachiningSetting> tinted;
+  };
+  const MachiningSettings kept{};  // the start-up settings
+  const Case cases[] = {
+      {"all four taken", "6", " 5 ", "2", "30", {6, 5, 2, 30}, {}, {}},
+      {"cut in the air to try a program", "-1", "2", "0", "0", {-1, 2, 0, 0}, {}, {}},
+      {"letters in Cut Depth", "abc", "5", "2", "30", {0.2F, 5, 2, 30},
+       {"Cut Depth: \"abc\" is not a number; kept 0.2"}, {MachiningSetting::CutDepth}},
+      {"empty Clearance", "6", "", "2", "30", {6, 0.2F, 2, 30},
+       {"Clearance is empty; kept 0.2"}, {MachiningSetting::Clearance}},
+      {"Depth per Pass beyond float range", "6", "5", "1e39", "30", {6, 5, 0, 30},
+       {"Depth per Pass: 1e39 is too large; kept 0"}, {MachiningSetting::PassDepth}},
+      {"a comma in Plunge Feed", "6", "5", "2", "1,5", {6, 5, 2, 0},
+       {"Plunge Feed: \"1,5\" is not a number; kept 0"}, {MachiningSetting::PlungeFeed}},
+      {"clearance below the cut", "0.5", "-1", "0", "0", kept,
+       {"The clearance height -1 is not above the cutting level Z-0.5; the Z settings were kept"},
+       {MachiningSetting::Clearance, MachiningSetting::CutDepth}},
+      {"clearance below the first pass", "6", "-3", "2", "0", kept,
+       {"The clearance height -3 is not above the first cutting level Z-2"},
+       {MachiningSetting::Clearance, MachiningSetting::PassDepth}},
+      {"negative plunge feed", "6", "5", "2", "-30", kept,
+       {"The plunge feed -30 is negative"}, {MachiningSetting::PlungeFeed}},
+      {"a depth a controller cannot read", "1E-05", "5", "0", "0", kept,
+       {"The cutting depth 1E-05 is too small for a controller to read"},
+       {MachiningSetting::CutDepth}},
+      // The box refused keeps its old value, and that value takes part in the check.
+      {"refused box, then too many passes", "abc", "5", "0.0001", "0", kept,
+       {"Cut Depth: \"abc\" is not a number; kept 0.2",
+        "The depth per pass 0.0001 makes more than 1000 passes down to the cutting depth 0.2"},
+       {MachiningSetting::CutDepth, MachiningSetting::PassDepth}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    JobState fresh;
+    applyStartUpDefaults(fresh);
+    ToolDialogLogic d(fresh);
+    d.load();
+    d.controls().diameter = "0.75";  // the tool's boxes commit whatever the Z settings do
+    d.controls().cutDepth = c.cutDepth;
+    d.controls().clearance = c.clearance;
+    d.controls().passDepth = c.passDepth;
+    d.controls().plungeFeed = c.plungeFeed;
+    const CommitReport report = d.commit();
+
+    EXPECT_EQ(machiningSettingsOf(fresh), c.expected)
+        << generalText(fresh.cutDepth) << " " << generalText(fresh.clearance) << " "
+        << generalText(fresh.passDepth) << " " << generalText(fresh.plungeFeed);
+    EXPECT_FLOAT_EQ(fresh.toolDiameter, 0.75F);
+    EXPECT_EQ(report.ok(), c.messages.empty()) << report.summary();
+    std::size_t from = 0;
+    for (const char* message : c.messages) {
+      const std::size_t at = report.summary().find(message, from);
+      EXPECT_NE(at, std::string::npos) << message << " in " << report.summary();
+      if (at != std::string::npos) from = at;
+    }
+    EXPECT_EQ(report.summary().find("Diameter"), std::string::npos) << report.summary();
+    for (MachiningSetting setting : {MachiningSetting::CutDepth, MachiningSetting::Clearance,
+                                     MachiningSetting::PassDepth, MachiningSetting::PlungeFeed}) {
+      const bool tinted = std::find(c.tinted.begin(), c.tinted.end(), setting) != c.tinted.end();
+      EXPECT_EQ(!report.boxError(setting).empty(), tinted) << machiningSettingName(setting);
+    }
+  }
+}
+
+TEST_F(ToolDialogLogicTest, UnitSwitchLeavesTheZSettingsAndTheirBoxesAlone) {
+  dialog.load();
+  dialog.controls().cutDepth = "6";
+  dialog.controls().clearance = "5";
+  dialog.controls().passDepth = "2";
+  dialog.controls().plungeFeed = "30";
+  ASSERT_TRUE(dialog.commit().ok());
+  dialog.controls().cutDepth = "9";  // typed, not yet committed
+  for (bool millimetres : {true, false}) {
+    SCOPED_TRACE(millimetres ? "to millimetres" : "to inches");
+    dialog.unitClicked(millimetres);
+    EXPECT_EQ(job.isMetric(), millimetres);
+    EXPECT_EQ(dialog.controls().diameter, millimetres ? "5" : "0.5");  // the tool is reset
+    EXPECT_EQ(machiningSettingsOf(job), (MachiningSettings{6, 5, 2, 30}));
+    EXPECT_EQ(dialog.controls().cutDepth, "9");
+    EXPECT_EQ(dialog.controls().clearance, "5");
+    EXPECT_EQ(dialog.controls().passDepth, "2");
+    EXPECT_EQ(dialog.controls().plungeFeed, "30");
+  }
+  // What was typed is taken by the next commit.
+  EXPECT_TRUE(dialog.commit().ok());
+  EXPECT_FLOAT_EQ(job.cutDepth, 9.0F);
 }
 
 }  // namespace

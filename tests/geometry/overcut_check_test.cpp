@@ -43,7 +43,7 @@ Checked check(std::string_view text, std::int16_t side, float radius = 0.25F) {
   applyStartUpDefaults(c.job);
   c.job.offsetSide = side;
   c.job.toolRadius = radius;
-  fetchum(entry, c.job);
+  parseEntryText(entry, c.job);
   c.notes = computeOffsets(c.job);
   c.findings = checkOvercut(c.job, c.notes);
   return c;
@@ -267,11 +267,11 @@ TEST(CheckOvercut, WithoutACuttingToolReportsOnlyThePath) {
 TEST(CheckOvercut, ClampNotesComeFromTheLatestRecalculation) {
   JobState job;
   applyStartUpDefaults(job);
-  fetchum("0,0\r\n2,0\r\n1,0", job);
+  parseEntryText("0,0\r\n2,0\r\n1,0", job);
   OffsetNotes notes = computeOffsets(job);
   EXPECT_TRUE(notes.clamped.test(2));
   EXPECT_EQ(notes.clamped.count(), 1U);
-  fetchum(testing::kOpenCornerEntry, job);
+  parseEntryText(testing::kOpenCornerEntry, job);
   notes = computeOffsets(job);
   EXPECT_TRUE(notes.clamped.none());
   EXPECT_TRUE(checkOvercut(job, notes).empty());

@@ -96,7 +96,7 @@ TEST(LeadingNumber, ZeroIsNeverNegative) {
   }
 }
 
-// --- fetchum -----------------------------------------------------------------
+// --- parseEntryText ---------------------------------------------------------
 
 using Corners = std::vector<std::pair<double, double>>;
 
@@ -106,7 +106,7 @@ struct ParseCase {
   Corners corners;
 };
 
-TEST(Fetchum, ReadsOnePointPerLine) {
+TEST(ParseEntryText, ReadsOnePointPerLine) {
   const ParseCase cases[] = {
       {"rectangle, last line without line feed",
        "0,0\r\n2,0\r\n2,1\r\n0,1\r\n0,0",
@@ -137,7 +137,7 @@ TEST(Fetchum, ReadsOnePointPerLine) {
   for (const ParseCase& c : cases) {
     SCOPED_TRACE(c.name);
     JobState job;
-    const ParseReport report = fetchum(c.text, job);
+    const ParseReport report = parseEntryText(c.text, job);
     ASSERT_EQ(report.pointCount, static_cast<std::int16_t>(c.corners.size()));
     EXPECT_EQ(job.pointCount, report.pointCount);
     EXPECT_EQ(report.linesLeftOut, 0U);
@@ -158,11 +158,11 @@ std::string pointLines(int count, int firstValue = 1) {
   return text;
 }
 
-TEST(Fetchum, LaterParseLeavesHigherSlotsAndOtherColumnsAlone) {
+TEST(ParseEntryText, LaterParseLeavesHigherSlotsAndOtherColumnsAlone) {
   JobState job;
   job.points.offsetX.set(1, 42);
-  ASSERT_EQ(fetchum(pointLines(5, 10), job).pointCount, 5);
-  ASSERT_EQ(fetchum(pointLines(3, 20), job).pointCount, 3);
+  ASSERT_EQ(parseEntryText(pointLines(5, 10), job).pointCount, 5);
+  ASSERT_EQ(parseEntryText(pointLines(3, 20), job).pointCount, 3);
 
   EXPECT_EQ(job.points.cornerX[3], 22);
   EXPECT_EQ(job.points.cornerX[4], 13);
@@ -180,7 +180,7 @@ struct CapacityCase {
   std::size_t linesLeftOut;
 };
 
-TEST(Fetchum, ReadsAtMostTwoHundredPointsAndCountsTheRest) {
+TEST(ParseEntryText, ReadsAtMostTwoHundredPointsAndCountsTheRest) {
   const CapacityCase cases[] = {
       {"exactly 200 lines", pointLines(200), 200, 0},
       {"201 lines", pointLines(201), 200, 1},
@@ -191,7 +191,7 @@ TEST(Fetchum, ReadsAtMostTwoHundredPointsAndCountsTheRest) {
   for (const CapacityCase& c : cases) {
     SCOPED_TRACE(c.name);
     JobState job;
-    const ParseReport report = fetchum(c.text, job);
+    const ParseReport report = parseEntryText(c.text, job);
     EXPECT_EQ(report.pointCount, c.pointCount);
     EXPECT_EQ(job.pointCount, c.pointCount);
     EXPECT_EQ(report.linesLeftOut, c.linesLeftOut);
@@ -200,11 +200,11 @@ TEST(Fetchum, ReadsAtMostTwoHundredPointsAndCountsTheRest) {
   }
 }
 
-TEST(Fetchum, PositionsBeyondSixteenBitsWork) {
+TEST(ParseEntryText, PositionsBeyondSixteenBitsWork) {
   // One line of 40,000 blanks puts every later line past position 32,767.
   const std::string padded = "1" + std::string(40'000, ' ') + ",2\r\n3,4\r\n5,6";
   JobState job;
-  const ParseReport report = fetchum(padded, job);
+  const ParseReport report = parseEntryText(padded, job);
   ASSERT_EQ(report.pointCount, 3);
   EXPECT_EQ(job.points.cornerX[1], 1);
   EXPECT_EQ(job.points.cornerY[1], 2);
@@ -212,7 +212,7 @@ TEST(Fetchum, PositionsBeyondSixteenBitsWork) {
   EXPECT_EQ(job.points.cornerY[3], 6);
 }
 
-TEST(Fetchum, TenMegabyteTextIsReadWhole) {
+TEST(ParseEntryText, TenMegabyteTextIsReadWhole) {
   std::string text;
   const std::string line = "123.456,-78.9\r\n";  // 15 characters
   const std::size_t lines = 10'000'000 / line.size() + 1;
@@ -220,7 +220,7 @@ TEST(Fetchum, TenMegabyteTextIsReadWhole) {
   for (std::size_t k = 0; k < lines; ++k) text += line;
 
   JobState job;
-  const ParseReport report = fetchum(text, job);
+  const ParseReport report = parseEntryText(text, job);
   EXPECT_EQ(report.pointCount, 200);
   EXPECT_EQ(report.linesLeftOut, lines - 200);
   EXPECT_EQ(job.points.cornerX[200], 123.456);

@@ -434,7 +434,7 @@ TEST(PointsFileRoundTripTest, SavingThenOpeningGivesBackTheJob) {
 
     // The rebuilt entry text parses back to exactly the corners read.
     JobState reparsed;
-    const ParseReport report = fetchum(entryTextFor(content), reparsed);
+    const ParseReport report = parseEntryText(entryTextFor(content), reparsed);
     ASSERT_EQ(report.pointCount, saved.pointCount);
     for (int i = 1; i <= saved.pointCount; ++i) {
       const auto& corner = content.corners[static_cast<std::size_t>(i - 1)];

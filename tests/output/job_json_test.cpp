@@ -207,7 +207,8 @@ void expectHoldsJob(const std::string& json, const JobState& job) {
   std::vector<std::string> names;
   for (const auto& [name, value] : read->members) names.push_back(name);
   EXPECT_EQ(names, (std::vector<std::string>{"units", "offsetSide", "toolDiameter", "toolRadius",
-                                             "spindleSpeed", "feedRate", "points"}));
+                                             "spindleSpeed", "feedRate", "cutDepth", "clearance",
+                                             "passDepth", "plungeFeed", "points"}));
 
   const JsonValue* units = read->member("units");
   ASSERT_NE(units, nullptr);
@@ -223,7 +224,11 @@ void expectHoldsJob(const std::string& json, const JobState& job) {
   const std::pair<const char*, float> settings[] = {{"toolDiameter", job.toolDiameter},
                                                     {"toolRadius", job.toolRadius},
                                                     {"spindleSpeed", job.spindleSpeed},
-                                                    {"feedRate", job.feedRate}};
+                                                    {"feedRate", job.feedRate},
+                                                    {"cutDepth", job.cutDepth},
+                                                    {"clearance", job.clearance},
+                                                    {"passDepth", job.passDepth},
+                                                    {"plungeFeed", job.plungeFeed}};
   for (const auto& [name, value] : settings) {
     const JsonValue* setting = read->member(name);
     ASSERT_NE(setting, nullptr) << name;
@@ -280,11 +285,13 @@ JobState onePoint(double cornerX, double cornerY, double offsetX, double offsetY
 TEST(JobJson, WritesTheFieldsInOrderOnOneLine) {
   EXPECT_EQ(jobJson(onePoint(2, -1, 0.25, 0.5, 2.25, -0.5)),
             "{\"units\": \"in\", \"offsetSide\": -1, \"toolDiameter\": 0.5, \"toolRadius\": 0.25, "
-            "\"spindleSpeed\": 1200, \"feedRate\": 15, \"points\": [{\"corner\": [2, -1], "
+            "\"spindleSpeed\": 1200, \"feedRate\": 15, \"cutDepth\": 0.2, \"clearance\": 0.2, "
+            "\"passDepth\": 0, \"plungeFeed\": 0, \"points\": [{\"corner\": [2, -1], "
             "\"offset\": [0.25, 0.5], \"cutter\": [2.25, -0.5]}]}\n");
   EXPECT_EQ(jobJson(computedJob("")),
             "{\"units\": \"in\", \"offsetSide\": -1, \"toolDiameter\": 0.5, \"toolRadius\": 0.25, "
-            "\"spindleSpeed\": 1200, \"feedRate\": 15, \"points\": []}\n");
+            "\"spindleSpeed\": 1200, \"feedRate\": 15, \"cutDepth\": 0.2, \"clearance\": 0.2, "
+            "\"passDepth\": 0, \"plungeFeed\": 0, \"points\": []}\n");
 }
 
 TEST(JobJson, ReadsBackToTheSameJobBitForBit) {
@@ -294,6 +301,10 @@ TEST(JobJson, ReadsBackToTheSameJobBitForBit) {
   metricRight.toolRadius = 3.4028235E+38F;  // a points file may hold any radius
   metricRight.spindleSpeed = 1.17549435E-38F;
   metricRight.feedRate = -0.0F;
+  metricRight.cutDepth = 6.35F;  // no short binary form: written with 9 digits or fewer
+  metricRight.clearance = 0.1F;
+  metricRight.passDepth = 1.5E-05F;
+  metricRight.plungeFeed = 3.4028235E+38F;
 
   JobState afterLongerJob = rectangleJob();
   testing::computeFrom(kOpenCornerEntry, afterLongerJob);
@@ -357,13 +368,20 @@ TEST(JobJson, NumbersTakeTheirShortestFormThatReadsBack) {
       {"the smallest normal float", FLT_MIN, "1.1754944e-38"},
       {"negative zero", -0.0F, "-0"},
   };
-  for (const FloatCase& c : floats) {
-    SCOPED_TRACE(c.name);
-    JobState job = computedJob("");
-    job.toolDiameter = c.value;
-    EXPECT_NE(jobJson(job).find("\"toolDiameter\": " + std::string(c.text) + ","),
-              std::string::npos)
-        << jobJson(job);
+  // Each float setting is written in its own kind, the Z settings as the tool's.
+  const std::pair<const char*, float JobState::*> fields[] = {
+      {"toolDiameter", &JobState::toolDiameter}, {"cutDepth", &JobState::cutDepth},
+      {"clearance", &JobState::clearance},       {"passDepth", &JobState::passDepth},
+      {"plungeFeed", &JobState::plungeFeed}};
+  for (const auto& [name, field] : fields) {
+    for (const FloatCase& c : floats) {
+      SCOPED_TRACE(std::string(name) + ": " + c.name);
+      JobState job = computedJob("");
+      job.*field = c.value;
+      EXPECT_NE(jobJson(job).find("\"" + std::string(name) + "\": " + c.text + ","),
+                std::string::npos)
+          << jobJson(job);
+    }
   }
 }
 

@@ -76,7 +76,7 @@ std::string pointsFileFault(const JobState& job) {
     return "a points file saved from an opened one changes when it is opened and saved again";
   }
   JobState reparsed;
-  const ParseReport report = fetchum(entryTextFor(content), reparsed);
+  const ParseReport report = parseEntryText(entryTextFor(content), reparsed);
   if (report.pointCount != job.pointCount || report.linesLeftOut != 0) {
     return "the rebuilt entry text parses to " + std::to_string(report.pointCount) + " points";
   }

@@ -6,7 +6,7 @@
 namespace vantrel::testing {
 
 void computeFrom(std::string_view entryText, JobState& job) {
-  fetchum(entryText, job);
+  parseEntryText(entryText, job);
   computeOffsets(job);
 }
 

@@ -18,6 +18,7 @@
 #include <QTextBlock>
 #include <QTextDocument>
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <cstring>
 #include <functional>
@@ -31,10 +32,12 @@
 #include "input/points_file.h"
 #include "input/strict_number.h"
 #include "job/job_state.h"
+#include "job/machining_settings.h"
 #include "job/number_text.h"
 #include "output/cnc_program.h"
 #include "output/compact5_file.h"
 #include "output/offset_table.h"
+#include "output/program_check.h"
 #include "support/recording_printer.h"
 #include "view/view_window.h"
 
@@ -185,6 +188,10 @@ inline std::uint64_t jobFingerprint(const JobState& job) {
   f.add(job.toolRadius);
   f.add(job.spindleSpeed);
   f.add(job.feedRate);
+  f.add(job.cutDepth);
+  f.add(job.clearance);
+  f.add(job.passDepth);
+  f.add(job.plungeFeed);
   f.add(job.offsetSide);
   f.add(job.metric);
   const PointTable& p = job.points;
@@ -212,7 +219,11 @@ inline std::string jobDifference(const JobState& job, const JobState& model) {
   const Setting settings[] = {{"tool diameter", job.toolDiameter, model.toolDiameter},
                               {"tool radius", job.toolRadius, model.toolRadius},
                               {"spindle speed", job.spindleSpeed, model.spindleSpeed},
-                              {"feed", job.feedRate, model.feedRate}};
+                              {"feed", job.feedRate, model.feedRate},
+                              {"cutting depth", job.cutDepth, model.cutDepth},
+                              {"clearance height", job.clearance, model.clearance},
+                              {"depth per pass", job.passDepth, model.passDepth},
+                              {"plunge feed", job.plungeFeed, model.plungeFeed}};
   for (const Setting& s : settings) {
     if (std::memcmp(&s.shown, &s.expected, sizeof(float)) != 0) {
       return std::string("the ") + s.name + " is " + generalText(s.shown) + ", expected " +
@@ -247,9 +258,16 @@ inline std::string jobDifference(const JobState& job, const JobState& model) {
 
 // ---- The session as the monkey has it -----------------------------------------
 
+/// The tool dialog's boxes in the order the model keeps them: the tool's three,
+/// then the four Z settings.
+inline constexpr int kDialogBoxes = 7;
+/// The first of the Z settings' boxes.
+inline constexpr int kFirstZBox = 3;
+
 /// What the operator sees in the tool dialog while it is open.
 struct DialogModel {
-  TypedText boxes[3];  ///< diameter, feed, speed
+  /// diameter, feed, speed, cut depth, clearance, depth per pass, plunge feed
+  TypedText boxes[kDialogBoxes];
   bool left = false;
   bool millimetres = false;
 };
@@ -265,8 +283,10 @@ struct SessionModel {
   /// The overcut check's summary after the last recalculation, empty before it.
   std::string overcut;
   std::optional<DialogModel> dialog;
-  /// What the last commit refused, box by box (diameter, feed, speed).
-  std::optional<std::array<bool, 3>> lastCommitRefused;
+  /// What the last commit refused, box by box (the dialog's box order).
+  std::optional<std::array<bool, kDialogBoxes>> lastCommitRefused;
+  /// Why the last commit refused the Z settings it read, empty when it did not.
+  std::string lastSettingsFault;
   /// The table list: the job the last table was built from.
   std::optional<JobState> tableJob;
   /// The program box: the lines it holds, built or typed into.
@@ -288,7 +308,13 @@ struct SessionModel {
   void recalculate() {
     const Recalculation done = vantrel::recalculate(entryText(), job);
     lastParse = done.parse;
-    overcut = overcutSummary(checkOvercut(job, done.notes));
+    // The status line counts the program's lines a controller refuses with the
+    // overcut check's problems, after them.
+    std::vector<OvercutFinding> findings = checkOvercut(job, done.notes);
+    for (const ProgramFinding& line : checkProgram(cncProgram(job))) {
+      findings.push_back({line.kind, 0, 0, 0, line.text});
+    }
+    overcut = overcutSummary(findings);
     if (overcut.empty()) overcut = "No overcut";
     ++jobVersion;
   }
@@ -298,7 +324,13 @@ struct SessionModel {
   }
 
   // The tool dialog.
-  void fillBoxes() {
+  /// The job's fields behind the dialog's boxes, in the boxes' order.
+  std::array<float*, kDialogBoxes> boxFields() {
+    return {&job.toolDiameter, &job.feedRate,  &job.spindleSpeed, &job.cutDepth,
+            &job.clearance,    &job.passDepth, &job.plungeFeed};
+  }
+  /// The fill of the tool: the unit option and the first three boxes.
+  void fillToolBoxes() {
     DialogModel& d = *dialog;
     d.boxes[0].text = QString::fromStdString(generalText(job.toolDiameter));
     job.toolRadius = job.toolDiameter / 2.0F;
@@ -306,6 +338,15 @@ struct SessionModel {
     d.boxes[2].text = QString::fromStdString(generalText(job.spindleSpeed));
     d.millimetres = job.isMetric();
     ++jobVersion;
+  }
+  /// The fill as the dialog opens or is activated: the tool and the Z settings.
+  void fillBoxes() {
+    fillToolBoxes();
+    const std::array<float*, kDialogBoxes> fields = boxFields();
+    for (int i = kFirstZBox; i < kDialogBoxes; ++i) {
+      const float value = *fields[static_cast<std::size_t>(i)];
+      dialog->boxes[i].text = QString::fromStdString(generalText(value));
+    }
   }
   /// Created, or opened anew after a close: the side and the unit from the job.
   void dialogLoaded() {
@@ -320,21 +361,30 @@ struct SessionModel {
     job.offsetSide = dialog->left ? kOffsetLeft : kOffsetRight;
     fillBoxes();
   }
-  /// Left or closed: every box that holds a number sets its field.
+  /// Left or closed: every tool box that holds a number sets its field; the Z
+  /// settings read (a refused box giving its old value) are taken only together,
+  /// when they can make a program.
   void dialogCommitted() {
     if (!dialog) return;
-    std::array<bool, 3> refused{};
+    std::array<bool, kDialogBoxes> refused{};
     job.offsetSide = dialog->left ? kOffsetLeft : kOffsetRight;
-    float* fields[] = {&job.toolDiameter, &job.feedRate, &job.spindleSpeed};
-    for (int i = 0; i < 3; ++i) {
-      const Result<float> read = strictNumber(dialog->boxes[i].text.toStdString());
-      if (read) {
-        *fields[i] = read.value();
+    const std::array<float*, kDialogBoxes> fields = boxFields();
+    MachiningSettings read = machiningSettingsOf(job);
+    float* readFields[] = {&read.cutDepth, &read.clearance, &read.passDepth, &read.plungeFeed};
+    for (int i = 0; i < kDialogBoxes; ++i) {
+      const auto at = static_cast<std::size_t>(i);
+      float* field = i < kFirstZBox ? fields[at] : readFields[i - kFirstZBox];
+      const Result<float> value = strictNumber(dialog->boxes[i].text.toStdString());
+      if (value) {
+        *field = value.value();
       } else {
-        refused[static_cast<std::size_t>(i)] = true;
+        refused[at] = true;
       }
       if (i == 0) job.toolRadius = job.toolDiameter / 2.0F;
     }
+    const std::optional<MachiningFault> fault = checkMachiningSettings(read);
+    lastSettingsFault = fault ? fault->text : std::string();
+    if (!fault) applyMachiningSettings(read, job);
     lastCommitRefused = refused;
     ++jobVersion;
   }
@@ -345,7 +395,8 @@ struct SessionModel {
     recalculate();
   }
   /// A unit option clicked: the unit's tool defaults, zoom factor 1 (the caption
-  /// stays until the next zoom), and the dialog filled as when it opens.
+  /// stays until the next zoom), and the side, unit and tool filled from the job;
+  /// the Z settings and their boxes stay as they are.
   void unitClicked(bool millimetres) {
     // Clicking the unit the job already has changes nothing but the check,
     // which runs after every click of an option.
@@ -355,7 +406,7 @@ struct SessionModel {
       job.feedRate = millimetres ? 100.0F : 15.0F;
       job.zoomFactor = 1;
       dialog->left = job.offsetSide == kOffsetLeft;
-      fillBoxes();
+      fillToolBoxes();
     }
     recalculate();
   }

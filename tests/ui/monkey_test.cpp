@@ -46,6 +46,7 @@
 #include "monkey_oracle.h"
 #include "input/points_file.h"
 #include "input/strict_number.h"
+#include "job/machining_settings.h"
 #include "job/number_text.h"
 #include "output/cnc_program.h"
 #include "output/compact5_file.h"
@@ -53,6 +54,7 @@
 #include "platform/disk_file_system.h"
 #include "support/output_checks.h"
 #include "view/view_window.h"
+#include "support/crlf_lines.h"
 
 namespace vantrel::testing {
 namespace {
@@ -236,6 +238,23 @@ const char* const kToolBoxTexts[] = {"0.25",
                                      "-1e-45",
                                      "340282346638528859811704183484516925440"};
 
+/// The tool dialog's boxes in the model's order, and the names the dialog and
+/// the status line give them.
+const char* const kBoxNames[kDialogBoxes] = {"Text1",       "Text2",        "Text3",
+                                             "cutDepthBox", "clearanceBox", "passDepthBox",
+                                             "plungeFeedBox"};
+const char* const kBoxCaptions[kDialogBoxes] = {"Diameter",  "Horizontal Feed", "Speed RPM",
+                                                "Cut Depth", "Clearance",       "Depth per Pass",
+                                                "Plunge Feed"};
+
+/// The text a refusal of the Z settings stands on the status line with: the
+/// reason as one sentence.
+QString faultSentence(const std::string& fault) {
+  QString text = QString::fromStdString(fault);
+  if (!text.isEmpty()) text[0] = text[0].toUpper();
+  return text;
+}
+
 // ---- The session ------------------------------------------------------------
 
 /// The colour a view's background shows, from its 0x00BBGGRR value.
@@ -251,16 +270,6 @@ std::vector<std::string> listItems(const QListWidget* list) {
   std::vector<std::string> items;
   for (int i = 0; i < list->count(); ++i) items.push_back(list->item(i)->text().toStdString());
   return items;
-}
-
-std::vector<std::string> crLfLinesOf(const std::string& text) {
-  std::vector<std::string> lines;
-  std::size_t start = 0;
-  for (std::size_t end; (end = text.find("\r\n", start)) != std::string::npos; start = end + 2) {
-    lines.push_back(text.substr(start, end - start));
-  }
-  if (start < text.size()) lines.push_back(text.substr(start));
-  return lines;
 }
 
 /// The job's settings and points as a points file holds them: equal texts mean
@@ -451,19 +460,20 @@ class MonkeyTest : public DesktopTest, public ::testing::WithParamInterface<unsi
 
   /// What a commit of the tool dialog reads, and the fields it may keep.
   struct DialogState {
-    QString boxes[3];
+    QString boxes[kDialogBoxes];
     bool left = false;
-    float fields[3] = {};
+    float fields[kDialogBoxes] = {};
   };
   DialogState dialogState() const {
     DialogState state;
-    state.boxes[0] = box("Text1")->text();
-    state.boxes[1] = box("Text2")->text();
-    state.boxes[2] = box("Text3")->text();
+    const float fields[kDialogBoxes] = {job.toolDiameter, job.feedRate,  job.spindleSpeed,
+                                        job.cutDepth,     job.clearance, job.passDepth,
+                                        job.plungeFeed};
+    for (int i = 0; i < kDialogBoxes; ++i) {
+      state.boxes[i] = box(kBoxNames[i])->text();
+      state.fields[i] = fields[i];
+    }
     state.left = option("Option1")->isChecked();
-    state.fields[0] = job.toolDiameter;
-    state.fields[1] = job.feedRate;
-    state.fields[2] = job.spindleSpeed;
     return state;
   }
 
@@ -768,12 +778,14 @@ class MonkeyTest : public DesktopTest, public ::testing::WithParamInterface<unsi
     if (!dialogShown()) openTool();
     if (!dialogShown()) return;
     enterDialog();
-    static const char* const kBoxes[] = {"Text1", "Text2", "Text3"};
-    const char* name = rng_.among(kBoxes);
+    // Mostly the tool's boxes, now and then one of the Z settings'.
+    const int index = rng_.chance(30) ? rng_.between(kFirstZBox, kDialogBoxes - 1)
+                                      : rng_.below(kFirstZBox);
+    const char* name = kBoxNames[index];
     QLineEdit* target = box(name);
     const QString text = QString::fromUtf8(rng_.among(kToolBoxTexts));
     QTest::mouseClick(target, Qt::LeftButton, {}, QPoint(rng_.between(2, target->width() - 2), 5));
-    TypedText& typed = model_.dialog->boxes[name[4] - '1'];
+    TypedText& typed = model_.dialog->boxes[index];
     // Where the click put the cursor is the toolkit's business.
     const int cursor = target->cursorPosition();
     const int start = target->hasSelectedText() ? target->selectionStart() : cursor;
@@ -820,7 +832,7 @@ class MonkeyTest : public DesktopTest, public ::testing::WithParamInterface<unsi
     } else if (unitOption) {
       // The unit the job already has: no switch, the boxes and the tool stay.
       const DialogState after = dialogState();
-      for (int i = 0; i < 3; ++i) {
+      for (int i = 0; i < kDialogBoxes; ++i) {
         EXPECT_EQ(after.boxes[i], before.boxes[i]) << "the selected unit clicked again";
         EXPECT_EQ(after.fields[i], before.fields[i]) << "the selected unit clicked again";
       }
@@ -1027,6 +1039,7 @@ class MonkeyTest : public DesktopTest, public ::testing::WithParamInterface<unsi
     EXPECT_EQ(job.toolRadius, c.toolRadius);
     EXPECT_EQ(job.spindleSpeed, c.spindleSpeed);
     EXPECT_EQ(job.feedRate, c.feedRate);
+    EXPECT_EQ(machiningSettingsOf(job), c.machining) << "the file's settings lines";
   }
 
   void checkSave(const std::string& command, std::size_t newMessages) {
@@ -1082,7 +1095,7 @@ class MonkeyTest : public DesktopTest, public ::testing::WithParamInterface<unsi
       EXPECT_EQ(document[1], PrinterCall::font("Courier New"));
       EXPECT_EQ(printoutFault(job, offsetTableLines(job), lines), "");
     } else {
-      EXPECT_EQ(lines, crLfLinesOf(cncProgram(job))) << "the printed program is not the program";
+      EXPECT_EQ(lines, splitCrLfLines(cncProgram(job))) << "the printed program is not the program";
     }
   }
 
@@ -1164,18 +1177,24 @@ class MonkeyTest : public DesktopTest, public ::testing::WithParamInterface<unsi
           << "the status line does not show the check of the job as set: expected \""
           << model_.overcut << "\" in \"" << statusLine().toStdString() << "\"";
     }
-    const char* const boxNames[] = {"Diameter", "Horizontal Feed", "Speed RPM"};
     const bool refused = model_.lastCommitRefused &&
-                         std::find(model_.lastCommitRefused->begin(),
-                                   model_.lastCommitRefused->end(),
-                                   true) != model_.lastCommitRefused->end();
+                         (std::find(model_.lastCommitRefused->begin(),
+                                    model_.lastCommitRefused->end(),
+                                    true) != model_.lastCommitRefused->end() ||
+                          !model_.lastSettingsFault.empty());
     EXPECT_EQ(statusLine().contains(QStringLiteral("Tool: ")), refused)
         << "status line: " << statusLine().toStdString();
-    for (int i = 0; refused && i < 3; ++i) {
+    for (int i = 0; refused && i < kDialogBoxes; ++i) {
       if ((*model_.lastCommitRefused)[static_cast<std::size_t>(i)]) {
-        EXPECT_TRUE(statusLine().contains(QString::fromUtf8(boxNames[i])))
-            << boxNames[i] << " is not named on the status line: " << statusLine().toStdString();
+        EXPECT_TRUE(statusLine().contains(QString::fromUtf8(kBoxCaptions[i])))
+            << kBoxCaptions[i]
+            << " is not named on the status line: " << statusLine().toStdString();
       }
+    }
+    if (refused && !model_.lastSettingsFault.empty()) {
+      EXPECT_TRUE(statusLine().contains(faultSentence(model_.lastSettingsFault)))
+          << "the refused Z settings are not named on the status line: \""
+          << model_.lastSettingsFault << "\" in " << statusLine().toStdString();
     }
 
     checkDialog();
@@ -1232,32 +1251,49 @@ class MonkeyTest : public DesktopTest, public ::testing::WithParamInterface<unsi
     }
   }
 
-  /// The dialog has just filled its boxes from the job.
-  void checkFilled() {
+  /// The dialog has just filled its boxes from the job: all of them, or after a
+  /// unit switch the tool's only.
+  void checkFilled(bool zSettings = true) {
     EXPECT_EQ(box("Text1")->text().toStdString(), generalText(job.toolDiameter));
     EXPECT_EQ(box("Text2")->text().toStdString(), generalText(job.feedRate));
     EXPECT_EQ(box("Text3")->text().toStdString(), generalText(job.spindleSpeed));
     EXPECT_EQ(job.toolRadius, job.toolDiameter / 2.0F);
     EXPECT_EQ(option("Option3")->isChecked(), job.isMetric());
+    if (!zSettings) return;
+    EXPECT_EQ(box("cutDepthBox")->text().toStdString(), generalText(job.cutDepth));
+    EXPECT_EQ(box("clearanceBox")->text().toStdString(), generalText(job.clearance));
+    EXPECT_EQ(box("passDepthBox")->text().toStdString(), generalText(job.passDepth));
+    EXPECT_EQ(box("plungeFeedBox")->text().toStdString(), generalText(job.plungeFeed));
   }
 
   /// The dialog has just committed the boxes and options of `at`: each box that
   /// holds a number set its field, each other box kept its field and is named on
-  /// the main window's status line.
+  /// the main window's status line; the Z settings' fields were set only when
+  /// the values read can make a program, else all four kept theirs.
   void checkCommitted(const DialogState& at) {
-    const char* const names[] = {"Diameter", "Horizontal Feed", "Speed RPM"};
-    const float now[] = {job.toolDiameter, job.feedRate, job.spindleSpeed};
-    for (int i = 0; i < 3; ++i) {
-      SCOPED_TRACE(names[i]);
-      const Result<float> read = strictNumber(at.boxes[i].toStdString());
-      if (read) {
-        EXPECT_EQ(now[i], read.value())
-            << "the commit did not take \"" << at.boxes[i].toStdString() << "\"";
-      } else {
-        EXPECT_EQ(now[i], at.fields[i]) << "a rejected box changed its field";
-        EXPECT_TRUE(statusLine().contains(QString::fromUtf8(names[i])))
-            << "the rejection is not on the status line: " << statusLine().toStdString();
+    const float now[kDialogBoxes] = {job.toolDiameter, job.feedRate,  job.spindleSpeed,
+                                     job.cutDepth,     job.clearance, job.passDepth,
+                                     job.plungeFeed};
+    float read[kDialogBoxes];
+    for (int i = 0; i < kDialogBoxes; ++i) {
+      const Result<float> value = strictNumber(at.boxes[i].toStdString());
+      read[i] = value ? value.value() : at.fields[i];
+      if (!value) {
+        EXPECT_TRUE(statusLine().contains(QString::fromUtf8(kBoxCaptions[i])))
+            << kBoxCaptions[i]
+            << ": the rejection is not on the status line: " << statusLine().toStdString();
       }
+    }
+    const std::optional<MachiningFault> fault = checkMachiningSettings(
+        {read[kFirstZBox], read[kFirstZBox + 1], read[kFirstZBox + 2], read[kFirstZBox + 3]});
+    if (fault) {
+      EXPECT_TRUE(statusLine().contains(faultSentence(fault->text)))
+          << "the refused Z settings are not on the status line: " << statusLine().toStdString();
+    }
+    for (int i = 0; i < kDialogBoxes; ++i) {
+      SCOPED_TRACE(kBoxCaptions[i]);
+      const float expected = i >= kFirstZBox && fault ? at.fields[i] : read[i];
+      EXPECT_EQ(now[i], expected) << "after the commit of \"" << at.boxes[i].toStdString() << "\"";
     }
     EXPECT_EQ(job.toolRadius, job.toolDiameter / 2.0F);
     EXPECT_EQ(job.offsetSide, at.left ? kOffsetLeft : kOffsetRight);
@@ -1284,12 +1320,11 @@ class MonkeyTest : public DesktopTest, public ::testing::WithParamInterface<unsi
       EXPECT_EQ(box("Text1")->text(), QString(*e.unitClicked ? "5" : "0.5"));
       EXPECT_EQ(box("Text2")->text(), QString(*e.unitClicked ? "100" : "15"));
     }
-    if (e.unitClicked) checkFilled();
+    if (e.unitClicked) checkFilled(false);
     ASSERT_TRUE(model_.dialog.has_value()) << "a tool dialog the session did not open";
-    const char* const boxes[] = {"Text1", "Text2", "Text3"};
-    for (int i = 0; i < 3; ++i) {
-      EXPECT_EQ(box(boxes[i])->text(), model_.dialog->boxes[i].text)
-          << boxes[i] << " does not hold what was typed or filled";
+    for (int i = 0; i < kDialogBoxes; ++i) {
+      EXPECT_EQ(box(kBoxNames[i])->text(), model_.dialog->boxes[i].text)
+          << kBoxNames[i] << " does not hold what was typed or filled";
     }
     EXPECT_EQ(left, model_.dialog->left) << "the side option";
     EXPECT_EQ(millimetres, model_.dialog->millimetres) << "the unit option";

@@ -17,6 +17,7 @@
 
 #include "commands/recalculation.h"
 #include "output/offset_table.h"
+#include "support/sample_jobs.h"
 
 namespace vantrel {
 namespace {
@@ -77,9 +78,7 @@ class QtPrinterTest : public ::testing::Test {
 };
 
 TEST_F(QtPrinterTest, PointPrintoutGoesToAPdfWhenNoPrinterIsAvailable) {
-  JobState job;
-  applyStartUpDefaults(job);
-  (void)recalculate("0,0\r\n2,0\r\n2,1\r\n0,1\r\n0,0\r\n", job);
+  const JobState job = testing::rectangleJob();
   QtPrinter printer = printerWith(&QtPrinterTest::noPrinter);
 
   const Status printed = printPointPrintout(job, offsetTableLines(job), printer);

@@ -3,6 +3,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <QFrame>
+
 #include "desktop_fixture.h"
 
 namespace vantrel::testing {
@@ -60,7 +62,8 @@ class ToolDialogTest : public DesktopTest {
 TEST_F(ToolDialogTest, FirstOpeningShowsTheStartUpTool) {
   EXPECT_EQ(dialog->windowTitle(), QString("Tool Description"));
   EXPECT_EQ(dialog->parentWidget(), nullptr);
-  EXPECT_EQ(dialog->size(), QSize(4890 / 15, 3660 / 15));
+  // The original 4890 x 3660 twips, taller by the four rows of the Z settings.
+  EXPECT_EQ(dialog->size(), QSize(4890 / 15, 6180 / 15));
   EXPECT_EQ(dialog->minimumSize(), dialog->maximumSize());
   EXPECT_EQ(dialog->palette().color(QPalette::Window), QColor(128, 0, 128));
   expectBoxes("0.5", "15", "1200");
@@ -275,6 +278,68 @@ TEST_F(ToolDialogTest, CommittedValuesReachTheNextCommand) {
   backToMainWindow();
   choose("cn");
   EXPECT_THAT(programBox()->toPlainText().toStdString(), HasSubstr("G01 X1.5000 Y0.5000 Z-0.2"));
+}
+
+TEST_F(ToolDialogTest, ZSettingBoxesFillCommitAndReachTheProgram) {
+  auto* cutDepth = control<QLineEdit>(dialog, "cutDepthBox");
+  auto* clearance = control<QLineEdit>(dialog, "clearanceBox");
+  auto* passDepth = control<QLineEdit>(dialog, "passDepthBox");
+  auto* plungeFeed = control<QLineEdit>(dialog, "plungeFeedBox");
+  // Below the original controls, in a column under the speed box, tabbed through
+  // top to bottom after the unit options.
+  EXPECT_GT(cutDepth->mapTo(dialog, QPoint()).y(),
+            control<QFrame>(dialog, "Frame2")->mapTo(dialog, QPoint()).y() +
+                control<QFrame>(dialog, "Frame2")->height());
+  EXPECT_EQ(cutDepth->x(), speed->x());
+  activate(dialog);
+  millimetres->setFocus();
+  for (QWidget* next :
+       std::initializer_list<QWidget*>{cutDepth, clearance, passDepth, plungeFeed}) {
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), next) << next->objectName().toStdString();
+  }
+  for (const char* caption :
+       {"cutDepthLabel", "clearanceLabel", "passDepthLabel", "plungeFeedLabel"}) {
+    EXPECT_TRUE(control<QLabel>(dialog, caption)->isVisibleTo(dialog)) << caption;
+  }
+  EXPECT_EQ(cutDepth->text(), QString("0.2"));
+  EXPECT_EQ(clearance->text(), QString("0.2"));
+  EXPECT_EQ(passDepth->text(), QString("0"));
+  EXPECT_EQ(plungeFeed->text(), QString("0"));
+
+  typeRectangle();
+  activate(dialog);
+  retype(cutDepth, "0.5");
+  retype(passDepth, "0.25");
+  retype(clearance, "1");
+  retype(plungeFeed, "4");
+  backToMainWindow();
+  EXPECT_FLOAT_EQ(job.cutDepth, 0.5F);
+  EXPECT_FLOAT_EQ(job.passDepth, 0.25F);
+  EXPECT_FLOAT_EQ(job.clearance, 1.0F);
+  EXPECT_FLOAT_EQ(job.plungeFeed, 4.0F);
+  EXPECT_TRUE(dialog->rejection().isEmpty());
+  choose("cn");
+  const std::string program = programBox()->toPlainText().toStdString();
+  EXPECT_THAT(program, HasSubstr("G01 X0.2500 Y0.2500 Z-0.25 F4"));
+  EXPECT_THAT(program, HasSubstr("G01 X0.2500 Y0.2500 Z-0.5 F4"));
+  EXPECT_THAT(program, HasSubstr("G00 Z1"));
+
+  // A set that cannot make a program is refused whole and named in the dialog
+  // and on the status line; the next opening shows the job's values again.
+  activate(dialog);
+  retype(cutDepth, "3");
+  retype(clearance, "-4");
+  backToMainWindow();
+  EXPECT_FLOAT_EQ(job.cutDepth, 0.5F);
+  EXPECT_FLOAT_EQ(job.clearance, 1.0F);
+  EXPECT_THAT(dialog->rejection().toStdString(),
+              HasSubstr("The clearance height -4 is not above the first cutting level Z-0.25"));
+  EXPECT_THAT(statusLine().toStdString(), HasSubstr("Tool: The clearance height -4"));
+  EXPECT_NE(clearance->palette().color(QPalette::Base), cutDepth->palette().color(QPalette::Base));
+  reopen();
+  EXPECT_EQ(control<QLineEdit>(dialog, "cutDepthBox")->text(), QString("0.5"));
+  EXPECT_EQ(control<QLineEdit>(dialog, "clearanceBox")->text(), QString("1"));
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include "support/recording_surface.h"
 #include "view/raster_surface.h"
 #include "view/view_window.h"
+#include "support/sample_jobs.h"
 
 namespace vantrel {
 namespace {
@@ -148,10 +149,7 @@ TEST(PathDrawing, SegmentOf1Point9GetsTwelveCirclesAThirdOfTheDiameterApartThenT
 }
 
 TEST(PathDrawing, EachToolSegmentStartsAtThePreviousToolCentre) {
-  JobState job;
-  applyStartUpDefaults(job);
-  fetchum("0,0\r\n2,0\r\n2,1\r\n0,1\r\n0,0\r\n", job);
-  computeOffsets(job);
+  const JobState job = testing::rectangleJob();
   const RecordingSurface surface = recorded(job);
   const std::vector<DrawCall> tool = toolPathCalls(surface);
   int segment = 1;
@@ -421,7 +419,7 @@ TEST_F(CircleCulling, EngravingPassesGiveTheSamePictureAsEveryCircle) {
       entry +=
           (k % 2 == 0 ? "0," : std::to_string(c.width) + ",") + std::to_string(c.rise * k) + "\r\n";
     }
-    fetchum(entry, job);
+    parseEntryText(entry, job);
     computeOffsets(job);
     ASSERT_EQ(job.pointCount, c.corners);
     const BaseWindow base = baseWindowFor(true);

@@ -12,11 +12,12 @@
 #include "geometry/cutter_offset.h"
 #include "input/point_parser.h"
 #include "support/recording_surface.h"
+#include "support/sample_jobs.h"
 
 namespace vantrel {
 namespace {
 
-constexpr std::string_view kRectangleEntry = "0,0\r\n2,0\r\n2,1\r\n0,1\r\n0,0\r\n";
+using testing::kRectangleEntry;
 
 struct Corners {
   double left, top, right, bottom;
@@ -29,7 +30,7 @@ struct Plot {
   Plot() {
     applyStartUpDefaults(job);
     job.zoomFactor = 1;
-    fetchum(kRectangleEntry, job);
+    parseEntryText(kRectangleEntry, job);
     computeOffsets(job);
   }
 
