@@ -65,7 +65,11 @@ Rs274Run runRs274(const fs::path& rs274, const std::string& program) {
     std::ofstream out(folder / "program.nc", std::ios::binary);
     out << cncFileBytes(program);
   }
-  const std::string command = "cd '" + folder.string() + "' && '" + rs274.string() +
+  // The interpreter keeps its tool table in $HOME/.tool.mmap, which every run
+  // truncates and maps: runs side by side (the suites of the test command) would
+  // share it and die of a bus error. Each run gets the scratch folder as its home.
+  const std::string command = "cd '" + folder.string() + "' && HOME='" + folder.string() +
+                              "' '" + rs274.string() +
                               "' -g program.nc canonical.txt < /dev/null > messages.txt 2>&1";
   Rs274Run run;
   const int raw = std::system(command.c_str());
