@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "commands/recalculation.h"
+#include "geometry/tool_path.h"
 
 namespace {
 
@@ -44,6 +45,23 @@ void BM_Recalculate200(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * kCorners);
 }
 BENCHMARK(BM_Recalculate200);
+
+/// The same recalculation with round corners, and the tool path it gives: the
+/// zig-zag rounds every other corner.
+void BM_RecalculateRound200(benchmark::State& state) {
+  const std::string text = zigZagEntryText();
+  vantrel::JobState job;
+  vantrel::applyStartUpDefaults(job);
+  job.corners = vantrel::CornerStyle::Round;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(vantrel::recalculate(text, job));
+    vantrel::ToolPath path = vantrel::toolPath(job);
+    benchmark::DoNotOptimize(path.moves.data());
+    benchmark::ClobberMemory();
+  }
+  state.SetItemsProcessed(state.iterations() * kCorners);
+}
+BENCHMARK(BM_RecalculateRound200);
 
 /// The unavoidable work for the same corners: converting the 400 numbers from
 /// their text, and per corner the two segment angles, the sine of the half angle

@@ -61,7 +61,12 @@ Outline outlineOf(const JobState& job) {
   for (std::size_t k = 0; k + 1 < outline.slots.size(); ++k) {
     const PathPoint from = cornerAt(job, outline.slots[k]);
     const PathPoint to = cornerAt(job, outline.slots[k + 1]);
-    const double length = std::hypot(to.x - from.x, to.y - from.y);
+    const double dx = to.x - from.x;
+    const double dy = to.y - from.y;
+    // The plain square root is exact enough and far quicker; hypot only where
+    // the squares would overflow or vanish.
+    double length = std::sqrt(dx * dx + dy * dy);
+    if (!std::isfinite(length) || length < 1e-150) length = std::hypot(dx, dy);
     // Distinct corners a subnormal apart have no length in double precision;
     // such a segment runs along X, as the offset computation has it.
     const PathPoint u = length > 0 && std::isfinite(length)
@@ -90,14 +95,16 @@ Neighbours neighboursOf(const Outline& outline, int k) {
   return {static_cast<std::size_t>(k - 1), static_cast<std::size_t>(k), false};
 }
 
-CornerShape shapeOf(const Outline& outline, int k) {
+/// The shape of distinct corner k; its angle only when `withAngle`, which costs
+/// an arctangent.
+CornerShape shapeOf(const Outline& outline, int k, bool withAngle = false) {
   const Neighbours n = neighboursOf(outline, k);
   if (n.ends || outline.side == 0) return {};
   const PathPoint a = outline.directions[n.in];
   const PathPoint b = outline.directions[n.out];
   const double cross = a.x * b.y - a.y * b.x;
   const double dot = a.x * b.x + a.y * b.y;
-  const double angle = std::atan2(std::abs(cross), -dot);
+  const double angle = withAngle ? std::atan2(std::abs(cross), -dot) : 0;
   if (std::abs(cross) < kStraightSine) {
     return {dot > 0 ? CornerTurn::Straight : CornerTurn::Outside, angle};
   }
@@ -215,7 +222,7 @@ std::vector<CornerShape> cornerShapes(const JobState& job) {
   std::vector<CornerShape> shapes(static_cast<std::size_t>(std::max<int>(job.pointCount, 0)) + 1);
   for (int i = 1; i <= job.pointCount; ++i) shapes[static_cast<std::size_t>(i)].turn = CornerTurn::Repeat;
   for (std::size_t k = 0; k < outline.slots.size(); ++k) {
-    shapes[static_cast<std::size_t>(outline.slots[k])] = shapeOf(outline, static_cast<int>(k));
+    shapes[static_cast<std::size_t>(outline.slots[k])] = shapeOf(outline, static_cast<int>(k), true);
   }
   return shapes;
 }

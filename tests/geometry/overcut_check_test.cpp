@@ -372,3 +372,75 @@ TEST(OvercutSummary, NamesTheCountAndTheFirstProblem) {
 
 }  // namespace
 }  // namespace vantrel
+
+namespace vantrel {
+namespace {
+
+std::vector<OvercutFinding> roundFindings(std::string_view entry, std::int16_t side, float lead,
+                                          CornerStyle corners = CornerStyle::Round) {
+  JobState job;
+  applyStartUpDefaults(job);
+  job.offsetSide = side;
+  job.corners = corners;
+  job.lead = lead;
+  testing::computeFrom(entry, job);
+  return checkOvercut(job, computeOffsets(job));
+}
+
+TEST(OvercutCheckTest, WithRoundCornersEachInsideCornerNotesTheMaterialTheToolLeaves) {
+  // Inside the rectangle: 0.25 x (1 / sin 45 degrees - 1) in each corner.
+  const std::vector<OvercutFinding> inside = roundFindings(testing::kRectangleEntry, kOffsetLeft, 0);
+  EXPECT_EQ(textsOf(inside), (std::vector<std::string>{
+                                 "Corner 1: the tool leaves 0.1036 in the corner",
+                                 "Corner 2: the tool leaves 0.1036 in the corner",
+                                 "Corner 3: the tool leaves 0.1036 in the corner",
+                                 "Corner 4: the tool leaves 0.1036 in the corner"}));
+  EXPECT_EQ(overcutSummary(inside), "No overcut; 4 notes");
+  for (const OvercutFinding& f : inside) EXPECT_EQ(f.firstCorner, f.lastCorner);
+  // Sharp corners leave the same, but the status line of a plain job stays as it was.
+  EXPECT_TRUE(roundFindings(testing::kRectangleEntry, kOffsetLeft, 0, CornerStyle::Sharp).empty());
+  // Outside, every corner is rounded: nothing to note.
+  EXPECT_TRUE(roundFindings(testing::kRectangleEntry, kOffsetRight, 0).empty());
+  // A corner of 60 degrees leaves 0.25 x (1 / sin 30 degrees - 1) = 0.25.
+  EXPECT_EQ(textsOf(roundFindings("0,0\r\n2,0\r\n1,1.7320508\r\n0,0\r\n", kOffsetLeft, 0)),
+            (std::vector<std::string>{"Corner 1: the tool leaves 0.2500 in the corner",
+                                      "Corner 2: the tool leaves 0.2500 in the corner",
+                                      "Corner 3: the tool leaves 0.2500 in the corner"}));
+}
+
+TEST(OvercutCheckTest, ArcsAndLeadsThatCutIntoThePathAreProblems) {
+  // The arc about corner 2 crosses the last segment, 0.1 below the corner: the
+  // tool centre on the path cuts a whole radius into it.
+  const std::vector<OvercutFinding> arc =
+      roundFindings("0,0\r\n2,0\r\n2,1\r\n3,1\r\n3,-0.1\r\n2.1,-0.1\r\n", kOffsetRight, 0);
+  const auto around = std::find_if(arc.begin(), arc.end(), [](const OvercutFinding& f) {
+    return f.text.rfind("Corner 2 (around the corner): the tool cuts ", 0) == 0;
+  });
+  ASSERT_NE(around, arc.end()) << overcutList(arc);
+  EXPECT_EQ(around->kind, FindingKind::Problem);
+  EXPECT_NEAR(around->depth, 0.25, 1e-12);
+  EXPECT_EQ(around->text, "Corner 2 (around the corner): the tool cuts 0.2500 into the path");
+  // Short of the segment it only comes near: 0.25 - |(2.25, 0) - (2.3, 0.05)|.
+  const std::vector<OvercutFinding> near =
+      roundFindings("0,0\r\n2,0\r\n2,1\r\n3,1\r\n3,0.05\r\n2.3,0.05\r\n", kOffsetRight, 0);
+  const auto nearArc = std::find_if(near.begin(), near.end(), [](const OvercutFinding& f) {
+    return f.text.rfind("Corner 2 (around the corner)", 0) == 0;
+  });
+  ASSERT_NE(nearArc, near.end()) << overcutList(near);
+  EXPECT_NEAR(nearArc->depth, 0.25 - std::hypot(0.05, 0.05), 1e-9);
+
+  // Leads 2 long inside the 2 x 1 rectangle cross its far sides.
+  const std::vector<OvercutFinding> leads = roundFindings(testing::kRectangleEntry, kOffsetLeft, 2);
+  ASSERT_GE(leads.size(), 2u);
+  EXPECT_EQ(leads.front().text, "The lead-in: the tool cuts 0.2500 into the path");
+  EXPECT_EQ(leads.front().kind, FindingKind::Problem);
+  EXPECT_EQ(leads.back().text, "The lead-out: the tool cuts 0.2500 into the path");
+  EXPECT_EQ(leads.back().firstCorner, 5);
+  // Leads of a sharp path are checked too; outwards they cut nothing.
+  EXPECT_EQ(textsOf(roundFindings(testing::kRectangleEntry, kOffsetLeft, 2, CornerStyle::Sharp)).front(),
+            "The lead-in: the tool cuts 0.2500 into the path");
+  EXPECT_TRUE(roundFindings(testing::kRectangleEntry, kOffsetRight, 2).empty());
+}
+
+}  // namespace
+}  // namespace vantrel

@@ -207,3 +207,54 @@ TEST(PointsFileSettingsTest, ARefusedSettingLineRefusesTheFile) {
 
 }  // namespace
 }  // namespace vantrel
+
+namespace vantrel {
+namespace {
+
+TEST(SettingsLinesTest, TheCornersAndTheLeadAreWrittenWhenSetAndReadBack) {
+  MachiningSettings round;
+  round.corners = CornerStyle::Round;
+  round.lead = 0.25F;
+  EXPECT_EQ(settingsLinesText(round), "corners=round\r\nlead=0.25\r\n");
+  MachiningSettings all{6, 5, 2, 30, CornerStyle::Round, 3};
+  const std::string text = settingsLinesText(all);
+  EXPECT_EQ(text, "cutDepth=6\r\nclearance=5\r\npassDepth=2\r\nplungeFeed=30\r\ncorners=round\r\nlead=3\r\n");
+  Result<MachiningSettings> read = readSettingsLines(text, kFirstSettingsLine);
+  ASSERT_TRUE(read.ok()) << read.error();
+  EXPECT_EQ(read.value(), all);
+  Result<MachiningSettings> sharp = readSettingsLines("corners = sharp\r\nlead=0\r\n", kFirstSettingsLine);
+  ASSERT_TRUE(sharp.ok()) << sharp.error();
+  EXPECT_EQ(sharp.value(), MachiningSettings{});
+
+  struct Refusal {
+    const char* lines;
+    const char* expected;
+  };
+  const Refusal refusals[] = {
+      {"corners=Round\r\n", "line 9: expected sharp or round for the corners, found \"Round\""},
+      {"corners=\r\n", "line 9: expected sharp or round for the corners, found an empty value"},
+      {"lead=-1\r\n", "line 9: the lead -1 is negative"},
+      {"cutDepth=6\r\nlead=0.00001\r\n",
+       "line 10: the lead 1E-05 is too small for a controller to read: 0, or at least 0.0001"},
+      {"corners=round\r\ncorners=round\r\n", "line 10: the corners is set twice (first on line 9)"},
+  };
+  for (const Refusal& r : refusals) {
+    SCOPED_TRACE(r.lines);
+    Result<MachiningSettings> refused = readSettingsLines(r.lines, kFirstSettingsLine);
+    ASSERT_FALSE(refused.ok());
+    EXPECT_EQ(refused.error(), r.expected);
+  }
+
+  // A job with round corners and a lead saves them after the unit line and opens to them.
+  JobState job = oneCornerJob();
+  job.corners = CornerStyle::Round;
+  job.lead = 0.5F;
+  EXPECT_EQ(pointsFileText(job), kFileToUnitLine + "corners=round\r\nlead=0.5\r\n");
+  Result<PointsFileContent> opened = readPointsFile(pointsFileText(job));
+  ASSERT_TRUE(opened.ok()) << opened.error();
+  EXPECT_EQ(opened.value().machining.corners, CornerStyle::Round);
+  EXPECT_EQ(opened.value().machining.lead, 0.5F);
+}
+
+}  // namespace
+}  // namespace vantrel

@@ -211,3 +211,48 @@ TEST(MachiningSettingsTest, RefusesNamingTheSettingAndWhy) {
 
 }  // namespace
 }  // namespace vantrel
+
+namespace vantrel {
+namespace {
+
+TEST(MachiningSettingsTest, TheCornersAndTheLeadTravelWithTheZSettingsAndALeadIsChecked) {
+  JobState job;
+  applyStartUpDefaults(job);
+  EXPECT_EQ(job.corners, CornerStyle::Sharp);
+  EXPECT_EQ(job.lead, 0.0F);
+  applyMachiningSettings({6, 5, 2, 30, CornerStyle::Round, 0.25F}, job);
+  EXPECT_EQ(machiningSettingsOf(job), (MachiningSettings{6, 5, 2, 30, CornerStyle::Round, 0.25F}));
+  applyStartUpDefaults(job);
+  EXPECT_EQ(machiningSettingsOf(job), MachiningSettings{}) << "start-up sets them again";
+
+  struct Case {
+    float lead;
+    const char* fault;  ///< nullptr when accepted
+  };
+  const Case cases[] = {
+      {0, nullptr},
+      {0.0001F, nullptr},
+      {9999999, nullptr},
+      {-0.1F, "the lead -0.1 is negative"},
+      {1e-5F, "the lead 1E-05 is too small for a controller to read: 0, or at least 0.0001"},
+      {2e7F, "the lead 2E+07 is too large for a controller to read: below 10000000"},
+      {std::numeric_limits<float>::infinity(), "the lead is not a finite number"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(generalText(c.lead));
+    MachiningSettings settings;
+    settings.lead = c.lead;
+    settings.corners = CornerStyle::Round;
+    const std::optional<MachiningFault> fault = checkMachiningSettings(settings);
+    if (c.fault == nullptr) {
+      EXPECT_FALSE(fault.has_value()) << fault->text;
+    } else {
+      ASSERT_TRUE(fault.has_value());
+      EXPECT_EQ(fault->text, c.fault);
+      EXPECT_EQ(fault->setting, MachiningSetting::Lead);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace vantrel

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "geometry/tool_path.h"
 #include "job/machining_settings.h"
 #include "job/number_text.h"
 #include "output/cnc_program.h"
@@ -268,6 +269,102 @@ TEST(Rs274Program, RefusesWhatTheProgramCheckReports) {
     EXPECT_EQ(linuxCncRefuses, r.refused);
     const Rs274Run run = runRs274(*rs274, program);
     EXPECT_EQ(run.status != 0, r.refused) << run.messages;
+  }
+}
+
+/// The arcs of rs274's canonical calls: ARC_FEED(end x, end y, centre x,
+/// centre y, rotation, end z, ...), rotation -1 clockwise.
+struct CanonicalArc {
+  double endX, endY, centreX, centreY, rotation, z;
+};
+
+std::vector<CanonicalArc> canonicalArcs(const std::string& text) {
+  std::vector<CanonicalArc> arcs;
+  std::istringstream lines(text);
+  std::string line;
+  while (std::getline(lines, line)) {
+    const std::size_t at = line.find("ARC_FEED(");
+    if (at == std::string::npos) continue;
+    std::string rest = line.substr(at + 9);
+    rest = rest.substr(0, rest.find(')'));
+    std::vector<double> v;
+    std::stringstream list(rest);
+    std::string value;
+    while (std::getline(list, value, ',')) v.push_back(std::stod(value));
+    arcs.push_back({v.at(0), v.at(1), v.at(2), v.at(3), v.at(4), v.at(5)});
+  }
+  return arcs;
+}
+
+// Programs with round corners and leads: the interpreter takes every arc (its
+// radii agree) and sends, pass after pass, the arcs of the tool path about their
+// corners, turning their way, at the pass's level.
+TEST(Rs274Program, ArcsOfRoundCornersAreReadAsTheToolPathsArcs) {
+  const std::optional<fs::path> rs274 = rs274Program();
+  if (!rs274) GTEST_SKIP() << "LinuxCNC's rs274 interpreter (package linuxcnc-uspace) is not installed";
+
+  struct RoundCase {
+    const char* name;
+    std::string entry;
+    bool metric;
+    float diameter;
+    std::int16_t side;
+    MachiningSettings z;
+    std::vector<double> levels;
+  };
+  const RoundCase cases[] = {
+      {"the rectangle outwards, inches, one pass", "0,0\r\n2,0\r\n2,1\r\n0,1\r\n0,0\r\n", false,
+       0.5F, kOffsetRight, {0.2F, 0.2F, 0, 0, CornerStyle::Round, 0}, {-0.2}},
+      {"a zigzag on the left, millimetres, passes and leads",
+       "0,0\r\n10,10\r\n20,0\r\n30,10\r\n40,0\r\n", true, 6, kOffsetLeft,
+       {6, 5, 2, 30, CornerStyle::Round, 4}, {-2, -4, -6}},
+      {"a near reversal and a small tool, inches", "0,0\r\n1.3,0.7\r\n0.2,0.1\r\n", false,
+       0.0625F, kOffsetLeft, {0.1F, 0.2F, 0.05F, 0, CornerStyle::Round, 0.1F}, {-0.05, -0.1}},
+  };
+  for (const RoundCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    JobState job;
+    applyStartUpDefaults(job);
+    job.metric = c.metric ? kTrue : kFalse;
+    job.toolDiameter = c.diameter;
+    job.toolRadius = c.diameter / 2;
+    job.offsetSide = c.side;
+    applyMachiningSettings(c.z, job);
+    ASSERT_FALSE(checkMachiningSettings(c.z).has_value());
+    testing::computeFrom(c.entry, job);
+    const std::string program = cncProgram(job);
+    ASSERT_TRUE(checkProgram(program).empty());
+
+    const Rs274Run run = runRs274(*rs274, program);
+    ASSERT_EQ(run.status, 0) << run.messages << "\n" << program;
+    const std::vector<CanonicalArc> arcs = canonicalArcs(run.canonical);
+    const ToolPath path = toolPath(job);
+    std::vector<ToolMove> pathArcs;
+    for (const ToolMove& m : path.moves) {
+      if (m.kind == MoveKind::Arc) pathArcs.push_back(m);
+    }
+    ASSERT_FALSE(pathArcs.empty());
+    ASSERT_EQ(arcs.size(), pathArcs.size() * c.levels.size());
+    for (std::size_t k = 0; k < arcs.size(); ++k) {
+      const ToolMove& expected = pathArcs[k % pathArcs.size()];
+      const CanonicalArc& arc = arcs[k];
+      EXPECT_NEAR(arc.endX, expected.to.x, 0.00015) << "arc " << k;
+      EXPECT_NEAR(arc.endY, expected.to.y, 0.00015) << "arc " << k;
+      EXPECT_NEAR(arc.centreX, expected.centre.x, 0.00015) << "arc " << k;
+      EXPECT_NEAR(arc.centreY, expected.centre.y, 0.00015) << "arc " << k;
+      EXPECT_EQ(arc.rotation, expected.clockwise ? -1 : 1) << "arc " << k;
+      EXPECT_TRUE(same(arc.z, c.levels[k / pathArcs.size()])) << "arc " << k;
+    }
+    // The straight feeds go to the path's other points, through the leads.
+    const Canonical canonical = canonicalMoves(run.canonical);
+    if (path.leadIn) {
+      bool enters = false;
+      for (const Move& m : canonical.moves) {
+        enters = enters || (!m.rapid && sameXY(m.from, Point{path.leadIn->x, path.leadIn->y, 0}) &&
+                            sameXY(m.to, Point{path.start.x, path.start.y, 0}));
+      }
+      EXPECT_TRUE(enters) << "no feed along the lead-in";
+    }
   }
 }
 
