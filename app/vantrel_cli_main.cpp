@@ -64,7 +64,7 @@ int main(int argc, char** argv) {
       "Print the version and exit");
 
   vantrel::BatchOptions options;
-  std::string points, entry, units, side, diameter, feed, speed;
+  std::string points, entry, units, side, corners, diameter, feed, speed;
   auto* pointsOption =
       app.add_option("--points", points, "Open this points file as the job")->type_name("FILE");
   auto* entryOption =
@@ -80,7 +80,11 @@ int main(int argc, char** argv) {
   app.add_option("--feed", feed, "Horizontal feed")->check(settingValidator())->type_name("NUMBER");
   app.add_option("--speed", speed, "Spindle speed")->check(settingValidator())->type_name("NUMBER");
   app.add_option("--side", side, "Offset side: left or right")->check(CLI::IsMember({"left", "right"}));
-  // The Z settings, read as the tool dialog reads their boxes.
+  app.add_option("--corners", corners,
+                 "Outside corners: sharp (the tool centre on the bisector) or round (an arc "
+                 "about the corner)")
+      ->check(CLI::IsMember({"sharp", "round"}));
+  // The Z settings and the lead, read as the tool dialog reads their boxes.
   struct ZOption {
     const char* name;
     const char* help;
@@ -96,6 +100,8 @@ int main(int argc, char** argv) {
        {}},
       {"--plunge-feed", "Feed of each plunge (0: the horizontal feed)",
        &vantrel::BatchOptions::plungeFeed, {}},
+      {"--lead", "Length of the lead-in and lead-out on the tool's side (0: none)",
+       &vantrel::BatchOptions::lead, {}},
   };
   for (ZOption& z : zOptions) {
     app.add_option(z.name, z.text, z.help)->check(settingValidator())->type_name("NUMBER");
@@ -146,6 +152,7 @@ int main(int argc, char** argv) {
   if (!feed.empty()) options.feed = vantrel::strictNumber(feed).value();
   if (!speed.empty()) options.speed = vantrel::strictNumber(speed).value();
   if (!side.empty()) options.offsetLeft = side == "left";
+  if (!corners.empty()) options.roundCorners = corners == "round";
   for (const ZOption& z : zOptions) {
     if (!z.text.empty()) options.*z.setting = vantrel::strictNumber(z.text).value();
   }

@@ -90,6 +90,15 @@ void BM_RedrawEngraving(benchmark::State& state) {
 }
 BENCHMARK(BM_RedrawEngraving);
 
+/// The engraving job with round corners: every outside corner of the zig-zag an
+/// arc of the tool radius, drawn as chords with its circles along it.
+void BM_RedrawEngravingRound(benchmark::State& state) {
+  vantrel::JobState job = jobAt1X(true, 0.1F);
+  job.corners = vantrel::CornerStyle::Round;
+  redrawIntoRaster(state, engravingEntry(), job);
+}
+BENCHMARK(BM_RedrawEngravingRound);
+
 /// The same redraw without the circles along the segments (a tool of diameter 0
 /// has no steps): the recalculation, the clearing, the grid and the 398 lines of
 /// about 650 pixels each that every engraving redraw has to draw anyway.

@@ -54,6 +54,10 @@ std::string machiningOptionsOf(const MachiningFault& fault) {
         return "--pass-depth";
       case MachiningSetting::PlungeFeed:
         return "--plunge-feed";
+      case MachiningSetting::Corners:
+        return "--corners";
+      case MachiningSetting::Lead:
+        return "--lead";
     }
     return {};
   };
@@ -113,6 +117,10 @@ int runBatch(const BatchOptions& options, std::istream& in, std::ostream& out, s
   if (options.clearance) machining.clearance = *options.clearance;
   if (options.passDepth) machining.passDepth = *options.passDepth;
   if (options.plungeFeed) machining.plungeFeed = *options.plungeFeed;
+  if (options.roundCorners) {
+    machining.corners = *options.roundCorners ? CornerStyle::Round : CornerStyle::Sharp;
+  }
+  if (options.lead) machining.lead = *options.lead;
   // The Z settings, whether from the points file or the options, are checked as
   // a set before anything is written, so a refused set leaves no output behind.
   if (const std::optional<MachiningFault> fault = checkMachiningSettings(machining)) {

@@ -51,7 +51,7 @@ std::string CommitReport::summary() const {
   std::string text;
   for (const std::string* error : {&diameterError, &feedError, &speedError, &cutDepthError,
                                     &clearanceError, &passDepthError, &plungeFeedError,
-                                    &settingsError}) {
+                                    &settingsError, &leadError}) {
     if (error->empty()) continue;
     if (!text.empty()) text += ". ";
     text += *error;
@@ -60,6 +60,7 @@ std::string CommitReport::summary() const {
 }
 
 std::string CommitReport::boxError(MachiningSetting setting) const {
+  if (setting == MachiningSetting::Lead) return leadError;
   for (const MachiningBox& box : kMachiningBoxes) {
     if (box.setting == setting && !(this->*box.error).empty()) return this->*box.error;
   }
@@ -71,6 +72,7 @@ std::string CommitReport::boxError(MachiningSetting setting) const {
 
 void ToolDialogLogic::load() {
   controls_.offsetLeft = job_.offsetSide == kOffsetLeft;
+  controls_.roundCorners = job_.corners == CornerStyle::Round;
   fillToolBoxes();
   fillMachiningBoxes();
 }
@@ -79,6 +81,7 @@ void ToolDialogLogic::activate() {
   // The side comes from the dialog's own selection, not from the job: a points
   // file opened meanwhile does not change the option the operator sees.
   job_.offsetSide = controls_.offsetLeft ? kOffsetLeft : kOffsetRight;
+  job_.corners = controls_.roundCorners ? CornerStyle::Round : CornerStyle::Sharp;
   fillToolBoxes();
   fillMachiningBoxes();
 }
@@ -96,11 +99,13 @@ void ToolDialogLogic::fillMachiningBoxes() {
   for (const MachiningBox& box : kMachiningBoxes) {
     controls_.*box.text = generalText(settings.*box.value);
   }
+  controls_.lead = generalText(settings.lead);
 }
 
 CommitReport ToolDialogLogic::commit() {
   CommitReport report;
   job_.offsetSide = controls_.offsetLeft ? kOffsetLeft : kOffsetRight;
+  job_.corners = controls_.roundCorners ? CornerStyle::Round : CornerStyle::Sharp;
 
   // A box that does not hold a number keeps its field's old value, so a typing
   // slip never turns into a zero diameter or feed.
@@ -143,7 +148,32 @@ CommitReport ToolDialogLogic::commit() {
   } else {
     applyMachiningSettings(read, job_);
   }
+
+  // The lead on its own, checked with the settings the job now holds: a refused
+  // lead keeps the old one and leaves the Z settings as they came out above.
+  if (auto lead = strictNumber(controls_.lead)) {
+    MachiningSettings withLead = machiningSettingsOf(job_);
+    withLead.lead = lead.value();
+    const std::optional<MachiningFault> fault = checkMachiningSettings(withLead);
+    if (fault && (fault->setting == MachiningSetting::Lead ||
+                  fault->against == MachiningSetting::Lead)) {
+      std::string text = fault->text;
+      if (!text.empty()) {
+        text[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(text[0])));
+      }
+      report.leadError = text + "; kept " + generalText(job_.lead);
+    } else {
+      job_.lead = lead.value();
+    }
+  } else {
+    report.leadError = rejection("Lead", lead.error(), job_.lead);
+  }
   return report;
+}
+
+void ToolDialogLogic::cornersClicked(bool round) {
+  controls_.roundCorners = round;
+  job_.corners = round ? CornerStyle::Round : CornerStyle::Sharp;
 }
 
 void ToolDialogLogic::sideClicked(bool offsetLeft) {

@@ -17,8 +17,10 @@ struct ToolDialogControls {
   std::string clearance = "0.2";  ///< the clearance box
   std::string passDepth = "0";    ///< the depth per pass box
   std::string plungeFeed = "0";   ///< the plunge feed box
+  std::string lead = "0";         ///< the lead box
   bool offsetLeft = false;        ///< "Offset Left" selected (else "Offset Right")
   bool millimetres = false;       ///< "Millimeters" selected (else "Inches")
+  bool roundCorners = false;      ///< "Round Corners" selected (else "Sharp Corners")
 };
 
 /// What a commit could not take: one line per rejected box, and the reason the
@@ -27,6 +29,9 @@ struct ToolDialogControls {
 struct CommitReport {
   std::string diameterError, feedError, speedError;
   std::string cutDepthError, clearanceError, passDepthError, plungeFeedError;
+  /// The lead box's rejection: not a number, or refused by the settings check
+  /// (the lead alone; the job kept its old lead).
+  std::string leadError;
   /// Why the four Z settings, as read, cannot make a program; the job kept all four.
   std::optional<MachiningFault> settingsFault;
   /// The fault's line for the message line, empty when there is no fault.
@@ -41,7 +46,7 @@ struct CommitReport {
 };
 
 /// The event logic of the tool dialog, without widgets: fill on load, the
-/// activate step, the commit, the side options and the unit switch.
+/// activate step, the commit, the side and corner options and the unit switch.
 class ToolDialogLogic {
  public:
   explicit ToolDialogLogic(JobState& job) : job_(job) {}
@@ -49,22 +54,26 @@ class ToolDialogLogic {
   ToolDialogControls& controls() { return controls_; }
   const ToolDialogControls& controls() const { return controls_; }
 
-  /// Load: selects the side and unit options and fills the boxes from the job;
-  /// sets the radius to half the diameter.
+  /// Load: selects the side, unit and corner options and fills the boxes from
+  /// the job; sets the radius to half the diameter.
   void load();
-  /// Activate: the side from the dialog's own selection, then the boxes again.
+  /// Activate: the side and corners from the dialog's own selection, then the
+  /// boxes again.
   void activate();
-  /// Commit (deactivate, focus lost, close): side, then diameter and radius, feed,
-  /// speed, then the four Z settings. A rejected box keeps that field's old value
-  /// and is reported; the Z settings read are then checked together and, when
-  /// refused, all four keep their old values.
+  /// Commit (deactivate, focus lost, close): side and corners, then diameter and
+  /// radius, feed, speed, then the four Z settings, then the lead. A rejected box
+  /// keeps that field's old value and is reported; the Z settings read are then
+  /// checked together and, when refused, all four keep their old values; the lead
+  /// read is checked with the job's settings and, when refused, kept alone.
   CommitReport commit();
   /// "Offset Left" or "Offset Right" clicked: the side at once.
   void sideClicked(bool offsetLeft);
+  /// "Sharp Corners" or "Round Corners" clicked: the corner style at once.
+  void cornersClicked(bool round);
   /// "Millimeters" or "Inches" clicked by the operator: when it changes the job's
   /// unit, the unit's defaults, zoom factor 1, then the side, unit, diameter, feed
-  /// and speed filled from the job; the Z settings and their boxes stay as they
-  /// are. Else nothing.
+  /// and speed filled from the job; the Z settings, the corners, the lead and their
+  /// controls stay as they are. Else nothing.
   void unitClicked(bool millimetres);
 
  private:

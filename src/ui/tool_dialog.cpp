@@ -48,8 +48,9 @@ ToolDialog::ToolDialog(JobState& job) : QWidget(nullptr), logic_(job) {
   setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                  Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
   setAttribute(Qt::WA_DeleteOnClose);
-  // The Z settings' rows below the original controls make the window taller.
-  setFixedSize(326, 412);
+  // The Z settings' rows, the lead and the corner options below the original
+  // controls make the window taller.
+  setFixedSize(326, 508);
   build();
   // Load: the fill, before the dialog is first shown.
   logic_.load();
@@ -71,7 +72,7 @@ void ToolDialog::build() {
   frame_ = new QFrame(this);
   frame_->setObjectName(QStringLiteral("Frame1"));
   frame_->setFrameStyle(QFrame::Box | QFrame::Sunken);
-  frame_->setGeometry(at(8, 8, 305, 393));
+  frame_->setGeometry(at(8, 8, 305, 489));
 
   auto box = [this](const char* name, QRect place) {
     auto* edit = new QLineEdit(frame_);
@@ -120,11 +121,23 @@ void ToolDialog::build() {
   label("passDepthLabel", "Depth per Pass", at(24, 320, 81, 17));
   plungeFeedBox_ = box("plungeFeedBox", at(24, 336, 81, 19));
   label("plungeFeedLabel", "Plunge Feed", at(24, 360, 81, 17));
+  leadBox_ = box("leadBox", at(24, 376, 81, 19));
+  label("leadLabel", "Lead", at(24, 400, 81, 17));
+
+  // How the tool goes around outside corners, in a frame of its own.
+  auto* cornerFrame = new QFrame(frame_);
+  cornerFrame->setObjectName(QStringLiteral("cornerFrame"));
+  cornerFrame->setFrameStyle(QFrame::Box | QFrame::Sunken);
+  cornerFrame->setGeometry(at(24, 424, 121, 57));
+  sharpCornersOption_ = option(cornerFrame, "sharpCornersOption", "Sharp Corners", at(8, 8, 105, 17));
+  roundCornersOption_ = option(cornerFrame, "roundCornersOption", "Round Corners", at(8, 32, 105, 17));
+  sharpCornersOption_->setChecked(true);
   // Each pair is its own choice. Left to themselves, option buttons group with
   // every option button under the same frame, the unit options inside Frame2
   // included: clicking the selected side would then clear it (no side, read as
   // Offset Right) because a unit option still counts as the group's selection.
-  for (auto [first, second] : {std::pair{offsetLeftOption_, offsetRightOption_}, std::pair{millimetresOption_, inchesOption_}}) {
+  for (auto [first, second] : {std::pair{offsetLeftOption_, offsetRightOption_}, std::pair{millimetresOption_, inchesOption_},
+                              std::pair{sharpCornersOption_, roundCornersOption_}}) {
     auto* choice = new QButtonGroup(this);
     choice->addButton(first);
     choice->addButton(second);
@@ -154,6 +167,9 @@ void ToolDialog::build() {
   setTabOrder(cutDepthBox_, clearanceBox_);
   setTabOrder(clearanceBox_, passDepthBox_);
   setTabOrder(passDepthBox_, plungeFeedBox_);
+  setTabOrder(plungeFeedBox_, leadBox_);
+  setTabOrder(leadBox_, sharpCornersOption_);
+  setTabOrder(sharpCornersOption_, roundCornersOption_);
 
   // `clicked` comes only from the operator; the selections that the fill makes
   // with setChecked never run the side step or the unit switch.
@@ -164,6 +180,13 @@ void ToolDialog::build() {
   };
   connect(offsetLeftOption_, &QRadioButton::clicked, this, side);
   connect(offsetRightOption_, &QRadioButton::clicked, this, side);
+  auto corners = [this] {
+    readControls();
+    logic_.cornersClicked(roundCornersOption_->isChecked());
+    emit settingsChanged();
+  };
+  connect(sharpCornersOption_, &QRadioButton::clicked, this, corners);
+  connect(roundCornersOption_, &QRadioButton::clicked, this, corners);
   auto unit = [this](bool millimetres) {
     readControls();
     logic_.unitClicked(millimetres);
@@ -185,8 +208,10 @@ void ToolDialog::readControls() {
   controls.clearance = clearanceBox_->text().toStdString();
   controls.passDepth = passDepthBox_->text().toStdString();
   controls.plungeFeed = plungeFeedBox_->text().toStdString();
+  controls.lead = leadBox_->text().toStdString();
   controls.offsetLeft = offsetLeftOption_->isChecked();
   controls.millimetres = millimetresOption_->isChecked();
+  controls.roundCorners = roundCornersOption_->isChecked();
 }
 
 void ToolDialog::showControls() {
@@ -203,8 +228,10 @@ void ToolDialog::showControls() {
   show(clearanceBox_, controls.clearance);
   show(passDepthBox_, controls.passDepth);
   show(plungeFeedBox_, controls.plungeFeed);
+  show(leadBox_, controls.lead);
   (controls.offsetLeft ? offsetLeftOption_ : offsetRightOption_)->setChecked(true);
   (controls.millimetres ? millimetresOption_ : inchesOption_)->setChecked(true);
+  (controls.roundCorners ? roundCornersOption_ : sharpCornersOption_)->setChecked(true);
 }
 
 void ToolDialog::activate() {
@@ -224,6 +251,7 @@ void ToolDialog::commit() {
   markBox(clearanceBox_, report.boxError(MachiningSetting::Clearance));
   markBox(passDepthBox_, report.boxError(MachiningSetting::PassDepth));
   markBox(plungeFeedBox_, report.boxError(MachiningSetting::PlungeFeed));
+  markBox(leadBox_, report.boxError(MachiningSetting::Lead));
   const QString summary = QString::fromStdString(report.summary());
   messageLine_->setText(summary);
   // As tall as its text, up to the space above the unit options.

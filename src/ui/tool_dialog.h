@@ -13,8 +13,8 @@ class QRadioButton;
 namespace vantrel {
 
 /// The modeless "Tool Description" window: diameter, feed and speed boxes, the
-/// side and unit options, and below them the cut depth, clearance, depth per pass
-/// and plunge feed boxes. It has no owner window and a fixed size. It fills its
+/// side and unit options, below them the cut depth, clearance, depth per pass,
+/// plunge feed and lead boxes, and below those the corner options. It has no owner window and a fixed size. It fills its
 /// boxes from the job when it is created and each time it becomes the active
 /// window, and commits them to the job when it is left, loses the focus or is
 /// closed. A box the commit cannot read is named, with the reason, on the
@@ -34,7 +34,7 @@ class ToolDialog : public QWidget {
   /// A commit ran; `rejection` names the boxes it kept at their old values and
   /// why the Z settings were refused, or is empty when it took everything.
   void committed(const QString& rejection);
-  /// The operator clicked a side or unit option, which changes the job at once.
+  /// The operator clicked a side, unit or corner option, which changes the job at once.
   void settingsChanged();
 
  protected:
@@ -59,10 +59,13 @@ class ToolDialog : public QWidget {
   QLineEdit* clearanceBox_ = nullptr;
   QLineEdit* passDepthBox_ = nullptr;
   QLineEdit* plungeFeedBox_ = nullptr;
+  QLineEdit* leadBox_ = nullptr;
   QRadioButton* offsetLeftOption_ = nullptr;
   QRadioButton* offsetRightOption_ = nullptr;
   QRadioButton* millimetresOption_ = nullptr;
   QRadioButton* inchesOption_ = nullptr;
+  QRadioButton* sharpCornersOption_ = nullptr;
+  QRadioButton* roundCornersOption_ = nullptr;
   QLabel* messageLine_ = nullptr;
 };
 

@@ -34,8 +34,15 @@ enum class CircleCulling {
 /// one, the circles along the segment (see ToolCentreWalk and CircleCulling)
 /// and a circle at the tool centre. The circles at the tool centres themselves
 /// are always handed over, on the device or not, because the next line starts
-/// where they leave the current position. Coordinates beyond the float range
-/// are handed over as the largest float of their sign. Reads the job only.
+/// where they leave the current position. Where the job cuts a shaped path
+/// (round corners or a lead, see hasShapedPath()) the green path is toolPath()'s
+/// instead: a circle at the lead-in point and a lead line to the start with its
+/// circles, the circle and dot at the start, each move as above (an arc drawn as
+/// lines through arcChordPoints() within a quarter pixel of the window, its
+/// circles every diameter / 3 of arc length, see ToolArcWalk), then the lead
+/// line to the lead-out point with its circles and end circle. Coordinates
+/// beyond the float range are handed over as the largest float of their sign.
+/// Reads the job only.
 void drawPath(const JobState& job, DrawingSurface& surface,
               CircleCulling culling = CircleCulling::Visible);
 

@@ -219,6 +219,10 @@ TEST_F(VantrelCliTest, RefusedZSettingsAreAUsageErrorAndWriteNothing) {
        "--pass-depth: 1e39 is too large\n"},
       {"a plunge feed that is no number", "--entry - --plunge-feed nan",
        "--plunge-feed: \"nan\" is not a number\n"},
+      {"a negative lead", "--entry - --lead -1", "the lead -1 is negative (--lead)\n"},
+      {"a lead in exponent form", "--entry - --corners round --lead 0.00001",
+       "the lead 1E-05 is too small for a controller to read: 0, or at least 0.0001 (--lead)\n"},
+      {"a lead that is no number", "--entry - --lead x", "--lead: \"x\" is not a number\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -231,6 +235,34 @@ TEST_F(VantrelCliTest, RefusedZSettingsAreAUsageErrorAndWriteNothing) {
     EXPECT_FALSE(fs::exists(dir / "prog.nc"));
     EXPECT_FALSE(fs::exists(dir / "back.scb"));
   }
+}
+
+TEST_F(VantrelCliTest, RoundCornersAndTheLeadShapeTheProgramAndOverrideThePointsFile) {
+  // The rectangle offset outwards: each corner an anticlockwise quarter circle
+  // about it; the lead-in plunges square to the first segment, below it.
+  CliRun r = run("--entry - --side right --corners round --lead 0.5 --gcode -", kRectangle);
+  ASSERT_EQ(r.status, 0) << r.err;
+  for (const char* line : {"G00 X0.0000 Y-0.7500 Z0.2\r\n", "G01 X0.0000 Y-0.7500 Z-0.2\r\n",
+                           "G01 X0.0000 Y-0.2500 Z-0.2\r\n", "G01 X2.0000 Y-0.2500 Z-0.2\r\n",
+                           "G03 X2.2500 Y0.0000 Z-0.2 I0.0000 J0.2500\r\n",
+                           "G03 X2.0000 Y1.2500 Z-0.2 I-0.2500 J0.0000\r\n",
+                           "G03 X-0.2500 Y1.0000 Z-0.2 I0.0000 J-0.2500\r\n",
+                           "G03 X0.0000 Y-0.2500 Z-0.2 I0.2500 J0.0000\r\n"}) {
+    EXPECT_NE(r.out.find(line), std::string::npos) << line << r.out;
+  }
+  // Inside the rectangle there is no outside corner: the program stays as today.
+  r = run("--entry - --corners round --gcode -", kRectangle);
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, kRectangleProgram);
+
+  // A points file's corners=round is replaced by --corners sharp.
+  spit(dir / "round.scb",
+       " 2 \r\n 0 , 0 \r\n 2.5 ,-1 \r\n-1 \r\n 0.5 \r\n 0.25 \r\n 1200 \r\n 15 \r\n"
+       "False\r\ncorners=round\r\nlead=0.25\r\n");
+  r = run("--points round.scb --corners sharp --lead 0 --save-points -");
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out.find("corners="), std::string::npos) << r.out;
+  EXPECT_EQ(r.out.find("lead="), std::string::npos) << r.out;
 }
 
 TEST_F(VantrelCliTest, CheckReportsProgramLinesAControllerRefuses) {
@@ -277,7 +309,7 @@ TEST_F(VantrelCliTest, HelpListsTheOptionsAndSucceeds) {
   EXPECT_EQ(r.status, 0);
   for (const char* option : {"--points", "--entry", "--units", "--diameter", "--feed", "--speed",
                              "--side", "--depth", "--clearance", "--pass-depth",
-                             "--plunge-feed", "--gcode", "--compact5", "--table", "--printout",
+                             "--plunge-feed", "--corners", "--lead", "--gcode", "--compact5", "--table", "--printout",
                              "--save-points", "--json", "--check"}) {
     EXPECT_NE(r.out.find(option), std::string::npos) << option;
   }

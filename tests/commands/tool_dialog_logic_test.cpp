@@ -280,5 +280,91 @@ TEST_F(ToolDialogLogicTest, UnitSwitchLeavesTheZSettingsAndTheirBoxesAlone) {
   EXPECT_FLOAT_EQ(job.cutDepth, 9.0F);
 }
 
+TEST_F(ToolDialogLogicTest, CornerOptionsFillFromTheJobAndWriteTheCornersAtOnce) {
+  job.corners = CornerStyle::Round;
+  dialog.load();
+  EXPECT_TRUE(dialog.controls().roundCorners);
+  dialog.cornersClicked(false);
+  EXPECT_EQ(job.corners, CornerStyle::Sharp);
+  dialog.cornersClicked(true);
+  EXPECT_EQ(job.corners, CornerStyle::Round);
+  // As the side: a file opened meanwhile does not change the option shown, and
+  // activating or committing writes the dialog's selection.
+  job.corners = CornerStyle::Sharp;
+  dialog.activate();
+  EXPECT_EQ(job.corners, CornerStyle::Round);
+  job.corners = CornerStyle::Sharp;
+  EXPECT_TRUE(dialog.commit().ok());
+  EXPECT_EQ(job.corners, CornerStyle::Round);
+}
+
+TEST_F(ToolDialogLogicTest, LeadBoxFillsAndIsTakenOrKeptAloneWithItsReason) {
+  job.lead = 0.25F;
+  dialog.load();
+  EXPECT_EQ(dialog.controls().lead, "0.25");
+  struct Case {
+    const char* typed;
+    float lead;         // the job's lead after the commit
+    const char* error;  // a part of the lead's line, empty when taken
+  };
+  const Case cases[] = {
+      {"0.5", 0.5F, ""},
+      {"0", 0, ""},
+      {"abc", 0.25F, "Lead: \"abc\" is not a number; kept 0.25"},
+      {"", 0.25F, "Lead is empty; kept 0.25"},
+      {"-1", 0.25F, "The lead -1 is negative; kept 0.25"},
+      {"0.00001", 0.25F, "The lead 1E-05 is too small for a controller to read"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    job.lead = 0.25F;
+    dialog.controls().lead = c.typed;
+    dialog.controls().cutDepth = "0.3";  // a Z setting typed with it is taken all the same
+    const CommitReport report = dialog.commit();
+    EXPECT_FLOAT_EQ(job.lead, c.lead);
+    EXPECT_FLOAT_EQ(job.cutDepth, 0.3F);
+    if (*c.error == '\0') {
+      EXPECT_TRUE(report.ok()) << report.summary();
+    } else {
+      EXPECT_NE(report.leadError.find(c.error), std::string::npos) << report.leadError;
+      EXPECT_NE(report.summary().find(c.error), std::string::npos) << report.summary();
+      EXPECT_EQ(report.boxError(MachiningSetting::Lead), report.leadError);
+      EXPECT_TRUE(report.boxError(MachiningSetting::CutDepth).empty());
+    }
+    job.cutDepth = 0.2F;
+  }
+}
+
+TEST_F(ToolDialogLogicTest, RefusedZSettingsAndARefusedLeadAreEachKeptAndNamed) {
+  dialog.load();
+  dialog.controls().clearance = "-4";
+  dialog.controls().lead = "-2";
+  const CommitReport report = dialog.commit();
+  EXPECT_FLOAT_EQ(job.clearance, 0.2F);
+  EXPECT_FLOAT_EQ(job.lead, 0);
+  EXPECT_NE(report.summary().find("the Z settings were kept"), std::string::npos);
+  EXPECT_NE(report.summary().find("The lead -2 is negative; kept 0"), std::string::npos);
+  // A good lead with refused Z settings is still taken.
+  dialog.controls().lead = "0.4";
+  EXPECT_FALSE(dialog.commit().ok());
+  EXPECT_FLOAT_EQ(job.lead, 0.4F);
+}
+
+TEST_F(ToolDialogLogicTest, UnitSwitchLeavesTheCornersAndTheLeadAlone) {
+  dialog.load();
+  dialog.cornersClicked(true);
+  dialog.controls().lead = "0.3";
+  ASSERT_TRUE(dialog.commit().ok());
+  dialog.controls().lead = "0.7";  // typed, not yet committed
+  for (bool millimetres : {true, false}) {
+    SCOPED_TRACE(millimetres ? "to millimetres" : "to inches");
+    dialog.unitClicked(millimetres);
+    EXPECT_EQ(job.corners, CornerStyle::Round);
+    EXPECT_TRUE(dialog.controls().roundCorners);
+    EXPECT_FLOAT_EQ(job.lead, 0.3F);
+    EXPECT_EQ(dialog.controls().lead, "0.7");
+  }
+}
+
 }  // namespace
 }  // namespace vantrel

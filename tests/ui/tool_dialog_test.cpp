@@ -62,8 +62,9 @@ class ToolDialogTest : public DesktopTest {
 TEST_F(ToolDialogTest, FirstOpeningShowsTheStartUpTool) {
   EXPECT_EQ(dialog->windowTitle(), QString("Tool Description"));
   EXPECT_EQ(dialog->parentWidget(), nullptr);
-  // The original 4890 x 3660 twips, taller by the four rows of the Z settings.
-  EXPECT_EQ(dialog->size(), QSize(4890 / 15, 6180 / 15));
+  // The original 4890 x 3660 twips, taller by the four rows of the Z settings,
+  // the lead's row and the corner options.
+  EXPECT_EQ(dialog->size(), QSize(4890 / 15, 7620 / 15));
   EXPECT_EQ(dialog->minimumSize(), dialog->maximumSize());
   EXPECT_EQ(dialog->palette().color(QPalette::Window), QColor(128, 0, 128));
   expectBoxes("0.5", "15", "1200");
@@ -340,6 +341,44 @@ TEST_F(ToolDialogTest, ZSettingBoxesFillCommitAndReachTheProgram) {
   reopen();
   EXPECT_EQ(control<QLineEdit>(dialog, "cutDepthBox")->text(), QString("0.5"));
   EXPECT_EQ(control<QLineEdit>(dialog, "clearanceBox")->text(), QString("1"));
+}
+
+TEST_F(ToolDialogTest, CornerOptionsAndTheLeadBoxReachTheJobAndTheProgram) {
+  auto* sharp = control<QRadioButton>(dialog, "sharpCornersOption");
+  auto* round = control<QRadioButton>(dialog, "roundCornersOption");
+  auto* lead = control<QLineEdit>(dialog, "leadBox");
+  auto* plungeFeed = control<QLineEdit>(dialog, "plungeFeedBox");
+  // Below the Z settings: the lead in their column, the corners in a frame of
+  // their own beneath it.
+  EXPECT_EQ(lead->x(), plungeFeed->x());
+  EXPECT_GT(lead->y(), plungeFeed->y());
+  EXPECT_GT(control<QFrame>(dialog, "cornerFrame")->y(), lead->y());
+  EXPECT_TRUE(sharp->isChecked());
+  EXPECT_EQ(lead->text(), QString("0"));
+
+  typeRectangle();
+  activate(dialog);
+  click(right);  // outwards round the rectangle
+  click(round);
+  EXPECT_EQ(job.corners, CornerStyle::Round);
+  EXPECT_TRUE(round->isChecked());
+  EXPECT_TRUE(right->isChecked());  // each pair is its own choice
+  EXPECT_TRUE(inches->isChecked());
+  retype(lead, "0.5");
+  backToMainWindow();
+  EXPECT_FLOAT_EQ(job.lead, 0.5F);
+  choose("cn");
+  const std::string program = programBox()->toPlainText().toStdString();
+  EXPECT_THAT(program, HasSubstr("G03 X2.2500 Y0.0000 Z-0.2 I0.0000 J0.2500"));
+  EXPECT_THAT(program, HasSubstr("G01 X0.0000 Y-0.7500 Z-0.2"));  // the plunge at the lead-in
+
+  activate(dialog);
+  retype(lead, "-1");
+  backToMainWindow();
+  EXPECT_FLOAT_EQ(job.lead, 0.5F);
+  EXPECT_THAT(dialog->rejection().toStdString(), HasSubstr("The lead -1 is negative; kept 0.5"));
+  click(sharp);
+  EXPECT_EQ(job.corners, CornerStyle::Sharp);
 }
 
 }  // namespace

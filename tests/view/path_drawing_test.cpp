@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "geometry/cutter_offset.h"
+#include "geometry/tool_path.h"
 #include "input/point_parser.h"
 #include "support/recording_surface.h"
 #include "view/raster_surface.h"
@@ -433,6 +434,44 @@ TEST_F(CircleCulling, EngravingPassesGiveTheSamePictureAsEveryCircle) {
   }
 }
 
+TEST_F(CircleCulling, RoundCornersAndLeadsGiveTheSamePictureAsEveryCircle) {
+  // Random closed and open paths offset to either side with round corners, now
+  // and then a lead: arcs of every size from many pixels to a fraction of one, in
+  // zoomed windows, with fine tools whose arc steps share pixels and points-file
+  // radii much larger than the diameter, so many steps fall on one pixel.
+  const float inchDiameters[] = {0.5F, 0.05F, 0.004F, 0.0007F};
+  int withArcs = 0;
+  for (int round = 0; round < 60; ++round) {
+    SCOPED_TRACE(round);
+    const bool metric = round % 2 == 1;
+    const double unit = metric ? 12 : 1;
+    JobState job = emptyJob(metric, inchDiameters[pick(4)] * static_cast<float>(unit));
+    job.corners = CornerStyle::Round;
+    job.offsetSide = pick(2) == 0 ? kOffsetLeft : kOffsetRight;
+    if (pick(3) == 0) job.lead = static_cast<float>(uniform(0.01, 1) * unit);
+    std::string entry;
+    const int points = 3 + pick(7);
+    for (int i = 0; i < points; ++i) {
+      entry += std::to_string(uniform(-1, 10) * unit) + "," + std::to_string(uniform(-1, 6) * unit) +
+               "\r\n";
+    }
+    parseEntryText(entry, job);
+    if (pick(2) == 0) {  // closed: the first corner repeated last
+      job.points.cornerX.set(job.pointCount + 1, job.points.cornerX[1]);
+      job.points.cornerY.set(job.pointCount + 1, job.points.cornerY[1]);
+      ++job.pointCount;
+    }
+    computeOffsets(job);
+    if (round % 5 == 4) job.toolRadius *= 9;  // a points file may store any radius
+    if (round % 7 == 6) job.toolRadius = job.toolDiameter * 200;
+    if (toolPath(job).hasArcs()) ++withArcs;
+    RasterSurface culled, every;
+    randomWindow(metric, culled, every);
+    expectSamePicture(job, culled, every);
+  }
+  EXPECT_GT(withArcs, 45);
+}
+
 TEST(PathDrawing, FineToolsHandEachPixelsCircleToAnyOtherSurfaceInStepOrder) {
   // Steps far finer than a pixel, along segments in each direction: a surface
   // that is not the raster gets one circle() per pixel crossed, each centred on
@@ -488,6 +527,119 @@ TEST(PathDrawing, FineToolsHandEachPixelsCircleToAnyOtherSurfaceInStepOrder) {
     }
   }
 }
+
+}  // namespace
+}  // namespace vantrel
+
+namespace vantrel {
+namespace {
+
+// The distance from (x, y) to the boundary of the rectangle [0, 2] x [0, 1].
+double distanceToRectangle(double x, double y) {
+  const double dx = std::max({-x, x - 2, 0.0}), dy = std::max({-y, y - 1, 0.0});
+  if (dx > 0 || dy > 0) return std::hypot(dx, dy);
+  return std::min({x, 2 - x, y, 1 - y});
+}
+
+// The rectangle offset outwards with round corners drawn in a window zoomed
+// `zoom` times about the corner (2, 1), on a recording surface.
+RecordingSurface recordedRoundRectangle(double zoom) {
+  JobState job = testing::rectangleJob(kOffsetRight);
+  job.corners = CornerStyle::Round;
+  RecordingSurface surface;
+  const double hx = 5.5 / zoom, hy = 3.5 / zoom;
+  const double cx = zoom == 1 ? 4.5 : 2, cy = zoom == 1 ? 2.5 : 1;
+  surface.setWindow(cx - hx, cy + hy, cx + hx, cy - hy);
+  surface.forget();
+  drawPath(job, surface);
+  return surface;
+}
+
+TEST(PathDrawing, RoundCornersKeepTheDrawnPathAToolRadiusFromTheRectangleWithinAQuarterPixel) {
+  struct Case {
+    const char* name;
+    double zoom;
+  };
+  for (const Case& c : {Case{"1X", 1}, Case{"16X about a corner", 16}}) {
+    SCOPED_TRACE(c.name);
+    const RecordingSurface surface = recordedRoundRectangle(c.zoom);
+    const double quarterPixel = 11 / c.zoom / kPlotPixelWidth / 4;
+    const std::vector<DrawCall> tool = toolPathCalls(surface);
+    ASSERT_FALSE(tool.empty());
+    float lastX = tool[0].x, lastY = tool[0].y;
+    int roundedVertices = 0;
+    for (const DrawCall& call : tool) {
+      if (call.kind != Kind::Line && call.kind != Kind::Circle) continue;
+      // Every vertex and circle centre lies on the outward offset.
+      EXPECT_NEAR(distanceToRectangle(call.x, call.y), 0.25, 1e-5) << call.x << ", " << call.y;
+      if (call.kind == Kind::Line) {
+        // A chord stands at most a quarter pixel inside the arc at its middle.
+        const double mid = distanceToRectangle((lastX + call.x) / 2.0, (lastY + call.y) / 2.0);
+        EXPECT_GT(mid, 0.25 - quarterPixel) << call.x << ", " << call.y;
+        EXPECT_LT(mid, 0.25 + 1e-5);
+        if ((call.x < 0 || call.x > 2) && (call.y < 0 || call.y > 1)) ++roundedVertices;
+      }
+      lastX = call.x;
+      lastY = call.y;
+    }
+    EXPECT_GT(roundedVertices, c.zoom == 1 ? 8 : 20);
+  }
+}
+
+TEST(PathDrawing, ArcsGetAToolCircleEveryThirdOfTheDiameterAlongThem) {
+  const std::vector<DrawCall> tool = toolPathCalls(recordedRoundRectangle(1));
+  const double step = 0.5 / 3;
+  std::vector<const DrawCall*> circles;
+  for (const DrawCall& call : tool) {
+    if (call.kind == Kind::Circle) circles.push_back(&call);
+  }
+  // 2 + 1 + 2 + 1 long: 6 segments' worth of steps plus four quarter circles of
+  // 0.39 with three steps each, and the circle at each move's end.
+  int onArcs = 0;
+  for (std::size_t i = 1; i < circles.size(); ++i) {
+    const DrawCall& a = *circles[i - 1];
+    const DrawCall& b = *circles[i];
+    EXPECT_LE(std::hypot(b.x - a.x, b.y - a.y), step + 1e-6) << i;
+    EXPECT_EQ(b.radius, 0.25F);
+    if ((b.x < 0 || b.x > 2) && (b.y < 0 || b.y > 1)) ++onArcs;
+  }
+  // Around each corner the steps at 1/6 and 1/3 of its 0.39 arc, then the arc's end.
+  EXPECT_EQ(onArcs, 4 * 2);
+}
+
+TEST(PathDrawing, LeadsAreDrawnFromTheLeadInPointAndToTheLeadOutPointWithTheirCircles) {
+  for (CornerStyle corners : {CornerStyle::Sharp, CornerStyle::Round}) {
+    SCOPED_TRACE(static_cast<int>(corners));
+    JobState job = testing::rectangleJob(kOffsetRight);
+    job.corners = corners;
+    job.lead = 0.5F;
+    const ToolPath path = toolPath(job);
+    ASSERT_TRUE(path.leadIn && path.leadOut);
+    const std::vector<DrawCall> tool = toolPathCalls(recorded(job));
+    ASSERT_GE(tool.size(), 8u);
+    const float inX = static_cast<float>(path.leadIn->x), inY = static_cast<float>(path.leadIn->y);
+    const float sx = static_cast<float>(path.start.x), sy = static_cast<float>(path.start.y);
+    EXPECT_EQ(tool[0], (DrawCall{Kind::Circle, 0, 0, 0, 0, inX, inY, 0.25F, 0}));
+    EXPECT_EQ(tool[1], (DrawCall{Kind::Line, 0, 0, 0, 0, sx, sy, 0, 0}));
+    // 0.5 long: steps at 0, 1/6 and 1/3 (a float sixth three times is just over
+    // 0.5), then the start's circle and dot.
+    for (std::size_t k = 0; k < 3; ++k) {
+      SCOPED_TRACE(k);
+      const DrawCall& c = tool[2 + k];
+      ASSERT_EQ(c.kind, Kind::Circle);
+      EXPECT_NEAR(std::hypot(c.x - inX, c.y - inY), static_cast<double>(k) * 0.5 / 3, 1e-6);
+    }
+    EXPECT_EQ(tool[5], (DrawCall{Kind::Circle, 0, 0, 0, 0, sx, sy, 0.25F, 0}));
+    EXPECT_EQ(tool[6], (DrawCall{Kind::Dot, 0, 0, 0, 0, sx, sy, 0, kGreen}));
+
+    const float outX = static_cast<float>(path.leadOut->x);
+    const float outY = static_cast<float>(path.leadOut->y);
+    EXPECT_EQ(tool.back(), (DrawCall{Kind::Circle, 0, 0, 0, 0, outX, outY, 0.25F, 0}));
+    const DrawCall& lastLine = tool[tool.size() - 5];
+    EXPECT_EQ(lastLine, (DrawCall{Kind::Line, 0, 0, 0, 0, outX, outY, 0, 0}));
+  }
+}
+
 
 }  // namespace
 }  // namespace vantrel
