@@ -133,7 +133,7 @@ void ToolDialog::build() {
   roundCornersOption_ = option(cornerFrame, "roundCornersOption", "Round Corners", at(8, 32, 105, 17));
   sharpCornersOption_->setChecked(true);
   // Each pair is its own choice. Left to themselves, option buttons group with
-  // every option button under the same frame, the unit options inside Frame2
+  // every option button under the same frame, the unit options in their inner frame
   // included: clicking the selected side would then clear it (no side, read as
   // Offset Right) because a unit option still counts as the group's selection.
   for (auto [first, second] : {std::pair{offsetLeftOption_, offsetRightOption_}, std::pair{millimetresOption_, inchesOption_},
