@@ -33,22 +33,30 @@ function(vantrel_library name)
 endfunction()
 
 # vantrel_test_program(NAME FILES file... LIBRARIES lib... [LONG filter]
-#                      [PROPERTIES prop value...]): the test program
-# vantrel_NAME_tests from the listed files of tests/NAME, its tests registered
-# with ctest one by one. The tests that match the GoogleTest filter LONG take
-# seconds each; ctest starts them first so that they do not come last and run
-# on alone.
+#                      [LEAVE_OUT filter] [PROPERTIES prop value...]): the test
+# program vantrel_NAME_tests from the listed files of tests/NAME, its tests
+# registered with ctest one by one. The tests that match the GoogleTest filter
+# LONG take seconds each; ctest starts them first so that they do not come last
+# and run on alone. The tests that match LEAVE_OUT do not apply to this build
+# and are not registered.
 function(vantrel_test_program name)
-  cmake_parse_arguments(T "" "LONG" "FILES;LIBRARIES;PROPERTIES" ${ARGN})
+  cmake_parse_arguments(T "" "LONG;LEAVE_OUT" "FILES;LIBRARIES;PROPERTIES" ${ARGN})
   list(TRANSFORM T_FILES PREPEND ${name}/)
   set(_target vantrel_${name}_tests)
   add_executable(${_target} ${T_FILES})
   target_link_libraries(${_target} PRIVATE ${T_LIBRARIES})
   vantrel_set_warnings(${_target})
+  set(_leave_out "")
+  if(T_LEAVE_OUT)
+    set(_leave_out ":${T_LEAVE_OUT}")
+  endif()
   if(T_LONG)
-    gtest_discover_tests(${_target} DISCOVERY_TIMEOUT 120 TEST_FILTER "${T_LONG}"
+    gtest_discover_tests(${_target} DISCOVERY_TIMEOUT 120 TEST_FILTER "${T_LONG}-${T_LEAVE_OUT}"
                          PROPERTIES COST 1000 ${T_PROPERTIES})
-    gtest_discover_tests(${_target} DISCOVERY_TIMEOUT 120 TEST_FILTER "-${T_LONG}"
+    gtest_discover_tests(${_target} DISCOVERY_TIMEOUT 120 TEST_FILTER "-${T_LONG}${_leave_out}"
+                         PROPERTIES ${T_PROPERTIES})
+  elseif(T_LEAVE_OUT)
+    gtest_discover_tests(${_target} DISCOVERY_TIMEOUT 120 TEST_FILTER "-${T_LEAVE_OUT}"
                          PROPERTIES ${T_PROPERTIES})
   else()
     gtest_discover_tests(${_target} DISCOVERY_TIMEOUT 120 PROPERTIES ${T_PROPERTIES})
