@@ -87,8 +87,9 @@ start() {
   step_of_pid[$!]=$step
 }
 
-# The processes started from process PID, from /proc: ninja and ctest start
-# theirs in process groups of their own.
+# Every process started from process PID, found through /proc: ninja starts
+# each compilation in a process group of its own, which stopping the step's
+# group does not reach.
 descendants() {
   local stat line rest pid ppid
   local -A children=()
