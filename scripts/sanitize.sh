@@ -6,21 +6,7 @@
 # undefined behaviour) stops its test, so the run fails. -O1 with line tables
 # (-g1) keeps the build and the run quick and the reports' stacks named to the
 # line; assertions stay on. Needs what scripts/setup.sh installs.
-#
-#   bash scripts/sanitize.sh
-#   bash scripts/sanitize.sh --nice 10   builds at niceness 10 (other work on the
-#                                        machine comes first), then runs the suite
-#                                        at the usual priority
 set -euo pipefail
-
-niceness=0
-if (($# > 0)); then
-  if [[ $# -ne 2 || $1 != --nice || ! $2 =~ ^[0-9]+$ ]]; then
-    echo "usage: $0 [--nice N]" >&2
-    exit 2
-  fi
-  niceness=$2
-fi
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build=${VANTREL_ASAN_BUILD_DIR:-$root/build-asan}
@@ -35,5 +21,5 @@ if [[ ! -f "$build/build.ninja" ]]; then
   cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -g1" -DVANTREL_SANITIZE=address,undefined
 fi
-nice -n "$niceness" cmake --build "$build" --target vantrel_test_programs
+cmake --build "$build" --target vantrel_test_programs
 ctest --test-dir "$build" --output-on-failure -j "$(nproc)" -LE package

@@ -12,8 +12,7 @@
 #               and then for VANTREL_FUZZ_SECONDS seconds (60 unless set)
 #               (scripts/fuzz.sh)
 #
-# The plain build comes first when the steps share the cores, so that a plain
-# failure shows early. Each step writes its output to build-logs/STEP.log. The
+# Each step writes its output to build-logs/STEP.log. The
 # first step to fail stops the others; the command then shows the end of its log
 # and exits non-zero. The Debian package test runs in the plain suite only.
 #
@@ -58,10 +57,7 @@ step_locale() {
   fi
   LC_ALL=de_DE.UTF-8 ctest --test-dir "$build" --output-on-failure -j "$cores" -LE package
 }
-# The sanitizer build takes the cores that the plain build, the fuzz build and
-# the suites leave, so that a plain failure shows early; its suite runs at the
-# usual priority.
-step_sanitizers() { "$root/scripts/sanitize.sh" --nice 10; }
+step_sanitizers() { "$root/scripts/sanitize.sh"; }
 step_fuzz() { "$root/scripts/fuzz.sh" "$fuzz_seconds"; }
 
 declare -A state pid started took
@@ -72,9 +68,10 @@ clock() { printf '[%4d s]' "$SECONDS"; }
 
 # Each step runs in a process group of its own (job control), so that stopping
 # it stops everything it started: ninja's compilers, ctest's tests, the fuzzers.
-# The steps stay in this session, where the scheduler shares the cores by their
-# niceness (a session of its own would take an equal share whatever its
-# niceness).
+# The steps stay in this session, so that the scheduler shares the cores among
+# their processes (a session of its own would take an equal share of the machine
+# however many processes it runs). The builds start their longest compilations
+# first; giving one build a lower priority would hold those back.
 set -m
 start() {
   local step=$1
@@ -87,8 +84,9 @@ start() {
   step_of_pid[$!]=$step
 }
 
-# The processes started from process PID, from /proc: ninja and ctest start
-# theirs in process groups of their own.
+# Every process started from process PID, found through /proc: ninja starts
+# each compilation in a process group of its own, which stopping the step's
+# group does not reach.
 descendants() {
   local stat line rest pid ppid
   local -A children=()
