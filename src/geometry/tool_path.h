@@ -92,7 +92,9 @@ bool hasShapedPath(const JobState& job);
 /// about the corner (clockwise when the tool is on the left) and starts the
 /// outgoing offset at corner + r n_out (n the unit normal on the tool's side); a
 /// reversal becomes a half circle; inside and straight-on corners keep their
-/// bisector tool centre, open paths their square ends; consecutive equal corners
+/// bisector tool centre, open paths their square ends; an outside corner whose
+/// coordinates are too large to resolve the tool radius (below 2^-40 of its
+/// largest coordinate) keeps its sharp tool centre; consecutive equal corners
 /// give one corner. On a closed path whose first corner is round, the path starts
 /// where the first segment's offset begins and ends with that corner's arc. With
 /// `lead` above 0 and at least one segment, the lead points are set.

@@ -211,6 +211,34 @@ TEST(ToolPathTest, RepeatedCornersCountAsOneCorner) {
   EXPECT_EQ(shapes[8].turn, CornerTurn::Repeat);
 }
 
+TEST(ToolPathTest, AnOutsideCornerTooFarOutToResolveTheToolRadiusKeepsItsSharpCentre) {
+  // Beside 3e30 a radius of 0.25 is below the spacing of doubles: the arc's
+  // start, end and centre would be one point. The corner keeps the offset
+  // computation's tool centre; a near corner on the same path is still rounded.
+  for (const std::string_view entry :
+       {"0,0\r\n3e30,1\r\n3e30,5\r\n",
+        "9,5.1\r\n4.13082,-2.93566\r\n73277441289732725253386866047499,"
+        "5768705516020340425797373045565300434341642455\r\n0,0\r\n"}) {
+    SCOPED_TRACE(std::string(entry));
+    for (const std::int16_t side : {kOffsetLeft, kOffsetRight}) {
+      const JobState job = roundJob(entry, side);
+      const ToolPath path = toolPath(job);
+      for (const ToolMove& move : path.moves) {
+        const PathPoint corner = cornerOf(job, move.corner);
+        if (std::max(std::abs(corner.x), std::abs(corner.y)) > 1e20) {
+          EXPECT_EQ(move.kind, MoveKind::Line);
+          EXPECT_EQ(move.to, (PathPoint{job.points.cutterX[move.corner], job.points.cutterY[move.corner]}));
+        }
+      }
+    }
+  }
+  // A corner at a million still resolves the radius and is rounded.
+  const JobState near = roundJob("0,0\r\n1e6,0\r\n1e6,5\r\n", kOffsetRight);
+  EXPECT_TRUE(toolPath(near).hasArcs());
+  const JobState far = roundJob("0,0\r\n3e30,0\r\n3e30,5\r\n", kOffsetRight);
+  EXPECT_FALSE(toolPath(far).hasArcs());
+}
+
 TEST(ToolPathTest, SharpCornersAreTheToolCentresJoinedByLines) {
   for (const std::string_view entry : {testing::kRectangleEntry, testing::kOpenCornerEntry,
                                        std::string_view("0,0\r\n2,0\r\n2,0\r\n1,0\r\n")}) {

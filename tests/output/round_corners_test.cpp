@@ -236,5 +236,29 @@ TEST(RoundCornersTest, EveryOutputOfRoundJobsIsWellFormed) {
   }
 }
 
+TEST(RoundCornersTest, EveryOutputOfRoundJobsWithHugeCoordinatesIsWellFormed) {
+  struct Case {
+    std::string_view entry;
+    std::int16_t side;
+  };
+  const Case cases[] = {
+      // Outside corners so far out that the tool radius is below the spacing of
+      // doubles there: the Compact5 file walked an arc that was one point.
+      {"9,5.1\r\n4.13082,-2.93566\r\n73277441289732725253386866047499,"
+       "5768705516020340425797373045565300434341642455\r\n0,0\r\n",
+       kOffsetRight},
+      {"9,5.1\r\n4.13082,-2.93566\r\n73277441289732725253386866047499,"
+       "5768705516020340425797373045565300434341642455\r\n0,0\r\n",
+       kOffsetLeft},
+      {"0,0\r\n3e30,1\r\n3e30,5\r\n", kOffsetRight},
+      {"0,0\r\n3e30,1\r\n3e30,5\r\n", kOffsetLeft},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.entry) + (c.side == kOffsetLeft ? " left" : " right"));
+    const JobState job = roundJob(c.entry, c.side);
+    EXPECT_EQ(testing::outputsFault(job), "");
+  }
+}
+
 }  // namespace
 }  // namespace vantrel
