@@ -236,7 +236,7 @@ TEST(RoundCornersTest, EveryOutputOfRoundJobsIsWellFormed) {
   }
 }
 
-TEST(RoundCornersTest, EveryOutputOfRoundJobsWithHugeCoordinatesIsWellFormed) {
+TEST(RoundCornersTest, EveryOutputOfRoundJobsAtTheEdgesOfTheirNumbersIsWellFormed) {
   struct Case {
     std::string_view entry;
     std::int16_t side;
@@ -252,6 +252,10 @@ TEST(RoundCornersTest, EveryOutputOfRoundJobsWithHugeCoordinatesIsWellFormed) {
        kOffsetLeft},
       {"0,0\r\n3e30,1\r\n3e30,5\r\n", kOffsetRight},
       {"0,0\r\n3e30,1\r\n3e30,5\r\n", kOffsetLeft},
+      // An arc whose centre lies less than half a grid step behind its written
+      // start on one axis: I rounds to zero from below.
+      {"0,0\r\n8.01237,0\r\n8.01237,5\r\n", kOffsetRight},
+      {"0,0\r\n0,8.01237\r\n-5,8.01237\r\n", kOffsetRight},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.entry) + (c.side == kOffsetLeft ? " left" : " right"));
