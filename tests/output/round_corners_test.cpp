@@ -240,6 +240,7 @@ TEST(RoundCornersTest, EveryOutputOfRoundJobsAtTheEdgesOfTheirNumbersIsWellForme
   struct Case {
     std::string_view entry;
     std::int16_t side;
+    float toolRadius = 0.25F;
   };
   const Case cases[] = {
       // Outside corners so far out that the tool radius is below the spacing of
@@ -252,14 +253,28 @@ TEST(RoundCornersTest, EveryOutputOfRoundJobsAtTheEdgesOfTheirNumbersIsWellForme
        kOffsetLeft},
       {"0,0\r\n3e30,1\r\n3e30,5\r\n", kOffsetRight},
       {"0,0\r\n3e30,1\r\n3e30,5\r\n", kOffsetLeft},
+      // A far corner kept sharp whose tool centre less the corner is 0 in
+      // double precision: the table shows the offset the computation stored.
+      {"0,0\r\n9.7327744128973276e+32,1e300\r\n0,4.2579737304556529e+29\r\n0,5.14\r\n",
+       kOffsetLeft, 600},
+      // Corners near 1e11, where the tool centre less the corner of a kept
+      // centre differs from the stored offset by the double spacing there.
+      {"-127269496605.93396,-104421713081.8772\r\n459887145477.34058,761684690821.71582\r\n"
+       "-312775456077.32526,-245467760464.80157\r\n193084337354.67871,6195866250.9147949\r\n"
+       "-377321808194.20801,245902343354.41589\r\n-127269496605.93396,-104421713081.8772\r\n",
+       kOffsetLeft},
       // An arc whose centre lies less than half a grid step behind its written
       // start on one axis: I rounds to zero from below.
       {"0,0\r\n8.01237,0\r\n8.01237,5\r\n", kOffsetRight},
       {"0,0\r\n0,8.01237\r\n-5,8.01237\r\n", kOffsetRight},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(std::string(c.entry) + (c.side == kOffsetLeft ? " left" : " right"));
-    const JobState job = roundJob(c.entry, c.side);
+    SCOPED_TRACE(std::string(c.entry) + (c.side == kOffsetLeft ? " left" : " right") +
+                 " radius " + generalText(c.toolRadius));
+    JobState job = roundJob(c.entry, c.side);
+    job.toolDiameter = 2 * c.toolRadius;
+    job.toolRadius = c.toolRadius;
+    testing::computeFrom(c.entry, job);
     EXPECT_EQ(testing::outputsFault(job), "");
   }
 }
