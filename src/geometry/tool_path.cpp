@@ -288,8 +288,13 @@ std::vector<PathPoint> arcChordPoints(PathPoint from, const ToolMove& arc, doubl
   // A chord of angle t stands radius (1 - cos(t / 2)) from the arc at its middle.
   std::size_t chords = 1;
   if (radius > tolerance && sweep > 0 && std::isfinite(radius)) {
+    // Where the tolerance vanishes beside the radius, 1 - tolerance / radius is 1
+    // and the widest chord 0: such an arc takes the most chords.
     const double widest = 2 * std::acos(1 - tolerance / radius);
-    chords = static_cast<std::size_t>(std::max(1.0, std::ceil(sweep / widest)));
+    const double needed = std::ceil(sweep / widest);
+    chords = needed < static_cast<double>(kMostArcChords)
+                 ? static_cast<std::size_t>(std::max(1.0, needed))
+                 : kMostArcChords;
   } else if (radius > 0 && std::isfinite(radius) && sweep > 0) {
     // The whole arc within the tolerance of any chord across it, but a half
     // circle is walked through its middle, so the drawing keeps its side.

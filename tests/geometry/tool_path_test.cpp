@@ -239,6 +239,19 @@ TEST(ToolPathTest, AnOutsideCornerTooFarOutToResolveTheToolRadiusKeepsItsSharpCe
   EXPECT_FALSE(toolPath(far).hasArcs());
 }
 
+TEST(ToolPathTest, AnArcFarTooWideForItsToleranceTakesTheMostChords) {
+  // Beside a radius of 6e18 a tolerance of half a thousandth vanishes: the chord
+  // count had no bound (an infinite count cast to a size).
+  const double r = 6.172839697753047e18;
+  const ToolMove arc{MoveKind::Arc, {0, r}, {0, 0}, false, 2};
+  const std::vector<PathPoint> points = arcChordPoints({r, 0}, arc, 0.0005);
+  EXPECT_EQ(points.size(), kMostArcChords);
+  EXPECT_EQ(points.back(), arc.to);
+  // Below the bound the count is as before: a quarter circle of 0.25 in 13.
+  const ToolMove quarter{MoveKind::Arc, {0, 0.25}, {0, 0}, false, 2};
+  EXPECT_EQ(arcChordPoints({0.25, 0}, quarter, 0.0005).size(), 13U);
+}
+
 TEST(ToolPathTest, SharpCornersAreTheToolCentresJoinedByLines) {
   for (const std::string_view entry : {testing::kRectangleEntry, testing::kOpenCornerEntry,
                                        std::string_view("0,0\r\n2,0\r\n2,0\r\n1,0\r\n")}) {

@@ -263,6 +263,10 @@ TEST(RoundCornersTest, EveryOutputOfRoundJobsAtTheEdgesOfTheirNumbersIsWellForme
        "-312775456077.32526,-245467760464.80157\r\n193084337354.67871,6195866250.9147949\r\n"
        "-377321808194.20801,245902343354.41589\r\n-127269496605.93396,-104421713081.8772\r\n",
        kOffsetLeft},
+      // A tool radius of 6e18 on a short path: the arc's centre from its written
+      // start and I J is only as near as the last of their fifteen digits.
+      {"0,0\r\n6.57894,7.248\r\n0,0\r\n", kOffsetLeft, 6.172839697753047e18F},
+      {"0,0\r\n6.57894,7.248\r\n0,0\r\n", kOffsetRight, 6.172839697753047e18F},
       // An arc whose centre lies less than half a grid step behind its written
       // start on one axis: I rounds to zero from below.
       {"0,0\r\n8.01237,0\r\n8.01237,5\r\n", kOffsetRight},
