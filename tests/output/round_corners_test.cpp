@@ -267,6 +267,10 @@ TEST(RoundCornersTest, EveryOutputOfRoundJobsAtTheEdgesOfTheirNumbersIsWellForme
       // start and I J is only as near as the last of their fifteen digits.
       {"0,0\r\n6.57894,7.248\r\n0,0\r\n", kOffsetLeft, 6.172839697753047e18F},
       {"0,0\r\n6.57894,7.248\r\n0,0\r\n", kOffsetRight, 6.172839697753047e18F},
+      // And the radii from those numbers differ by their last digit.
+      {"0,0\r\n6.57894,7.248\r\n0,3.2707423524382658e+43\r\n-9.5,-5\r\n0,0.926\r\n"
+       "0,12.5721\r\n-11,-10.3\r\n-2.434,0\r\n10.83,-9\r\n-9.2334,4\r\n-4,-3\r\n",
+       kOffsetLeft, 6.172839697753047e18F},
       // An arc whose centre lies less than half a grid step behind its written
       // start on one axis: I rounds to zero from below.
       {"0,0\r\n8.01237,0\r\n8.01237,5\r\n", kOffsetRight},

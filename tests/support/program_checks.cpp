@@ -139,7 +139,8 @@ std::string shapedProgramFault(const JobState& job, const std::vector<std::strin
             const double startRadius = std::hypot(sx - cx, sy - cy);
             const double endRadius = std::hypot(ex - cx, ey - cy);
             if (std::abs(startRadius - endRadius) > radiusTolerance(job) &&
-                std::abs(startRadius - endRadius) > 1e-12 * std::max(std::abs(cx), std::abs(cy))) {
+                std::abs(startRadius - endRadius) >
+                    1e-12 * std::max({std::abs(cx), std::abs(cy), spread})) {
               return where + "start radius " + generalText(startRadius) + " and end radius " +
                      generalText(endRadius) + " differ by more than grbl takes";
             }
