@@ -1056,6 +1056,19 @@ class MonkeyTest : public DesktopTest, public ::testing::WithParamInterface<unsi
       return;
     }
     const std::optional<std::string> after = fileBytes(*f.path);
+    // A path whose round corners or leads need more moves than the Compact5 file
+    // holds is refused before any file is touched, and the refusal says why.
+    if (command == "sc5") {
+      const Result<std::string> expected = compact5File(model_.job);
+      if (!expected.ok()) {
+        ASSERT_EQ(newMessages, 1u) << "a refused Compact5 file is not reported";
+        EXPECT_NE(messages.shown.back().find(expected.error()), std::string::npos)
+            << "the message is not the refusal: " << messages.shown.back();
+        EXPECT_EQ(compact5RefusalFault(job, expected.error()), "");
+        EXPECT_EQ(after, f.before) << "a refused Compact5 file changed the file";
+        return;
+      }
+    }
     if (f.failing) {
       ASSERT_EQ(newMessages, 1u) << "a failed save is not reported";
       if (onDisk_) {
