@@ -271,6 +271,11 @@ TEST(RoundCornersTest, EveryOutputOfRoundJobsAtTheEdgesOfTheirNumbersIsWellForme
       {"0,0\r\n6.57894,7.248\r\n0,3.2707423524382658e+43\r\n-9.5,-5\r\n0,0.926\r\n"
        "0,12.5721\r\n-11,-10.3\r\n-2.434,0\r\n10.83,-9\r\n-9.2334,4\r\n-4,-3\r\n",
        kOffsetLeft, 6.172839697753047e18F},
+      // Corners near 1e10: a chord's points carry the spacing of doubles there.
+      {"6969986683.871521,-24230866008.556366\r\n18134485350.811455,1635565022.6371841\r\n"
+       "20009496720.891327,3724136959.4876595\r\n13086362989.267319,26465984314.283081\r\n"
+       "1077008480.7924118,-1387783421.169281\r\n",
+       kOffsetRight},
       // An arc whose centre lies less than half a grid step behind its written
       // start on one axis: I rounds to zero from below.
       {"0,0\r\n8.01237,0\r\n8.01237,5\r\n", kOffsetRight},
