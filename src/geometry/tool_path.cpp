@@ -16,6 +16,12 @@ constexpr double kStraightSine = 1e-9;
 /// without bound; below this sine of the corner's half angle (25 tool radii) it is
 /// put square to the incoming segment, as the offset computation does.
 constexpr double kReversalSine = 0.04;
+/// An outside corner is rounded only where its coordinates resolve the tool
+/// radius: a radius of at least this fraction of the corner's largest coordinate
+/// spans some four thousand steps of a double there. Farther out the arc's start,
+/// end and centre cannot stand apart (a radius of 0.25 vanishes beside 1e30), so
+/// the corner keeps its sharp tool centre.
+constexpr double kResolvedRadius = 0x1p-40;
 
 PathPoint cornerAt(const JobState& job, int slot) {
   return {job.points.cornerX[slot], job.points.cornerY[slot]};
@@ -144,6 +150,12 @@ PathPoint bisectorPoint(const Outline& outline, PathPoint corner, std::size_t in
   return {corner.x + (a.x + b.x) * scale, corner.y + (a.y + b.y) * scale};
 }
 
+/// Whether an arc of `radius` about `corner` has points distinct in double
+/// precision from one another and from the corner.
+bool resolvesArc(PathPoint corner, double radius) {
+  return radius >= kResolvedRadius * std::max(std::abs(corner.x), std::abs(corner.y));
+}
+
 void sharpMoves(const JobState& job, ToolPath& path) {
   path.start = centreAt(job, 1);
   path.moves.reserve(static_cast<std::size_t>(job.pointCount - 1));
@@ -167,7 +179,7 @@ void roundMoves(const JobState& job, const Outline& outline, ToolPath& path) {
     const Neighbours n = neighboursOf(outline, k);
     const int slot = outline.slots[static_cast<std::size_t>(k)];
     const PathPoint corner = cornerAt(job, slot);
-    if (shapeOf(outline, k).turn == CornerTurn::Outside) {
+    if (shapeOf(outline, k).turn == CornerTurn::Outside && resolvesArc(corner, r)) {
       path.moves.push_back({MoveKind::Line, offsetBy(corner, outline.normals[n.in], r), {}, false, slot});
       path.moves.push_back(
           {MoveKind::Arc, offsetBy(corner, outline.normals[n.out], r), corner, clockwise, slot});
@@ -193,7 +205,8 @@ void roundMoves(const JobState& job, const Outline& outline, ToolPath& path) {
 
   const Neighbours first = neighboursOf(outline, 0);
   const PathPoint firstCorner = cornerAt(job, 1);
-  const bool firstRounded = shapeOf(outline, 0).turn == CornerTurn::Outside;
+  const bool firstRounded =
+      shapeOf(outline, 0).turn == CornerTurn::Outside && resolvesArc(firstCorner, r);
   path.start = firstRounded ? offsetBy(firstCorner, outline.normals[first.out], r)
                             : keptCentre(0, first);
   for (int k = 1; k < outline.cornerCount; ++k) addCorner(k);
@@ -275,8 +288,13 @@ std::vector<PathPoint> arcChordPoints(PathPoint from, const ToolMove& arc, doubl
   // A chord of angle t stands radius (1 - cos(t / 2)) from the arc at its middle.
   std::size_t chords = 1;
   if (radius > tolerance && sweep > 0 && std::isfinite(radius)) {
+    // Where the tolerance vanishes beside the radius, 1 - tolerance / radius is 1
+    // and the widest chord 0: such an arc takes the most chords.
     const double widest = 2 * std::acos(1 - tolerance / radius);
-    chords = static_cast<std::size_t>(std::max(1.0, std::ceil(sweep / widest)));
+    const double needed = std::ceil(sweep / widest);
+    chords = needed < static_cast<double>(kMostArcChords)
+                 ? static_cast<std::size_t>(std::max(1.0, needed))
+                 : kMostArcChords;
   } else if (radius > 0 && std::isfinite(radius) && sweep > 0) {
     // The whole arc within the tolerance of any chord across it, but a half
     // circle is walked through its middle, so the drawing keeps its side.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <vector>
 
@@ -92,7 +93,9 @@ bool hasShapedPath(const JobState& job);
 /// about the corner (clockwise when the tool is on the left) and starts the
 /// outgoing offset at corner + r n_out (n the unit normal on the tool's side); a
 /// reversal becomes a half circle; inside and straight-on corners keep their
-/// bisector tool centre, open paths their square ends; consecutive equal corners
+/// bisector tool centre, open paths their square ends; an outside corner whose
+/// coordinates are too large to resolve the tool radius (below 2^-40 of its
+/// largest coordinate) keeps its sharp tool centre; consecutive equal corners
 /// give one corner. On a closed path whose first corner is round, the path starts
 /// where the first segment's offset begins and ends with that corner's arc. With
 /// `lead` above 0 and at least one segment, the lead points are set.
@@ -103,10 +106,17 @@ ToolPath toolPath(const JobState& job);
 /// sweeps more than a half circle.
 double arcSweep(PathPoint from, const ToolMove& arc);
 
+/// The most chords an arc is walked in: the Path view's tolerance keeps its arcs
+/// to about a thousand, and the Compact5 file holds far fewer moves, so an arc
+/// that would need more (a radius of 1e8 within half a thousandth) only has to
+/// be known as too long for it.
+inline constexpr std::size_t kMostArcChords = 4096;
+
 /// Points along an arc from `from`, every chord between consecutive ones at most
 /// `tolerance` from the arc (a positive length, drawing units): the points after
 /// `from`, the last being the arc's end exactly. A straight drawing or a
-/// controller that knows only straight moves goes through them.
+/// controller that knows only straight moves goes through them. An arc that
+/// needs more than `kMostArcChords` chords is walked in that many, wider apart.
 std::vector<PathPoint> arcChordPoints(PathPoint from, const ToolMove& arc, double tolerance);
 
 }  // namespace vantrel

@@ -75,7 +75,11 @@ MoveWords arcWords(const WrittenPoint& from, const ToolMove& arc) {
   }
   auto around = [](double value, bool withCentre) {
     // The nearest grid value first, then its neighbours below and above.
-    const WrittenNumber nearest = writtenNumber(value);
+    WrittenNumber nearest = writtenNumber(value);
+    // I and J are the grid offsets chosen to the centre, so one that rounds to
+    // zero is the offset 0 and written unsigned, not "-0.0000" from a centre a
+    // little behind the written start.
+    if (withCentre && nearest.value == 0) nearest = writtenNumber(0.0);
     std::vector<WrittenNumber> candidates{nearest};
     if (withCentre) {
       candidates.push_back(writtenNumber(nearest.value - kGridStep));

@@ -211,6 +211,47 @@ TEST(ToolPathTest, RepeatedCornersCountAsOneCorner) {
   EXPECT_EQ(shapes[8].turn, CornerTurn::Repeat);
 }
 
+TEST(ToolPathTest, AnOutsideCornerTooFarOutToResolveTheToolRadiusKeepsItsSharpCentre) {
+  // Beside 3e30 a radius of 0.25 is below the spacing of doubles: the arc's
+  // start, end and centre would be one point. The corner keeps the offset
+  // computation's tool centre; a near corner on the same path is still rounded.
+  for (const std::string_view entry :
+       {"0,0\r\n3e30,1\r\n3e30,5\r\n",
+        "9,5.1\r\n4.13082,-2.93566\r\n73277441289732725253386866047499,"
+        "5768705516020340425797373045565300434341642455\r\n0,0\r\n"}) {
+    SCOPED_TRACE(std::string(entry));
+    for (const std::int16_t side : {kOffsetLeft, kOffsetRight}) {
+      const JobState job = roundJob(entry, side);
+      const ToolPath path = toolPath(job);
+      for (const ToolMove& move : path.moves) {
+        const PathPoint corner = cornerOf(job, move.corner);
+        if (std::max(std::abs(corner.x), std::abs(corner.y)) > 1e20) {
+          EXPECT_EQ(move.kind, MoveKind::Line);
+          EXPECT_EQ(move.to, (PathPoint{job.points.cutterX[move.corner], job.points.cutterY[move.corner]}));
+        }
+      }
+    }
+  }
+  // A corner at a million still resolves the radius and is rounded.
+  const JobState near = roundJob("0,0\r\n1e6,0\r\n1e6,5\r\n", kOffsetRight);
+  EXPECT_TRUE(toolPath(near).hasArcs());
+  const JobState far = roundJob("0,0\r\n3e30,0\r\n3e30,5\r\n", kOffsetRight);
+  EXPECT_FALSE(toolPath(far).hasArcs());
+}
+
+TEST(ToolPathTest, AnArcFarTooWideForItsToleranceTakesTheMostChords) {
+  // Beside a radius of 6e18 a tolerance of half a thousandth vanishes: the chord
+  // count had no bound (an infinite count cast to a size).
+  const double r = 6.172839697753047e18;
+  const ToolMove arc{MoveKind::Arc, {0, r}, {0, 0}, false, 2};
+  const std::vector<PathPoint> points = arcChordPoints({r, 0}, arc, 0.0005);
+  EXPECT_EQ(points.size(), kMostArcChords);
+  EXPECT_EQ(points.back(), arc.to);
+  // Below the bound the count is as before: a quarter circle of 0.25 in 13.
+  const ToolMove quarter{MoveKind::Arc, {0, 0.25}, {0, 0}, false, 2};
+  EXPECT_EQ(arcChordPoints({0.25, 0}, quarter, 0.0005).size(), 13U);
+}
+
 TEST(ToolPathTest, SharpCornersAreTheToolCentresJoinedByLines) {
   for (const std::string_view entry : {testing::kRectangleEntry, testing::kOpenCornerEntry,
                                        std::string_view("0,0\r\n2,0\r\n2,0\r\n1,0\r\n")}) {

@@ -236,5 +236,61 @@ TEST(RoundCornersTest, EveryOutputOfRoundJobsIsWellFormed) {
   }
 }
 
+TEST(RoundCornersTest, EveryOutputOfRoundJobsAtTheEdgesOfTheirNumbersIsWellFormed) {
+  struct Case {
+    std::string_view entry;
+    std::int16_t side;
+    float toolRadius = 0.25F;
+  };
+  const Case cases[] = {
+      // Outside corners so far out that the tool radius is below the spacing of
+      // doubles there: the Compact5 file walked an arc that was one point.
+      {"9,5.1\r\n4.13082,-2.93566\r\n73277441289732725253386866047499,"
+       "5768705516020340425797373045565300434341642455\r\n0,0\r\n",
+       kOffsetRight},
+      {"9,5.1\r\n4.13082,-2.93566\r\n73277441289732725253386866047499,"
+       "5768705516020340425797373045565300434341642455\r\n0,0\r\n",
+       kOffsetLeft},
+      {"0,0\r\n3e30,1\r\n3e30,5\r\n", kOffsetRight},
+      {"0,0\r\n3e30,1\r\n3e30,5\r\n", kOffsetLeft},
+      // A far corner kept sharp whose tool centre less the corner is 0 in
+      // double precision: the table shows the offset the computation stored.
+      {"0,0\r\n9.7327744128973276e+32,1e300\r\n0,4.2579737304556529e+29\r\n0,5.14\r\n",
+       kOffsetLeft, 600},
+      // Corners near 1e11, where the tool centre less the corner of a kept
+      // centre differs from the stored offset by the double spacing there.
+      {"-127269496605.93396,-104421713081.8772\r\n459887145477.34058,761684690821.71582\r\n"
+       "-312775456077.32526,-245467760464.80157\r\n193084337354.67871,6195866250.9147949\r\n"
+       "-377321808194.20801,245902343354.41589\r\n-127269496605.93396,-104421713081.8772\r\n",
+       kOffsetLeft},
+      // A tool radius of 6e18 on a short path: the arc's centre from its written
+      // start and I J is only as near as the last of their fifteen digits.
+      {"0,0\r\n6.57894,7.248\r\n0,0\r\n", kOffsetLeft, 6.172839697753047e18F},
+      {"0,0\r\n6.57894,7.248\r\n0,0\r\n", kOffsetRight, 6.172839697753047e18F},
+      // And the radii from those numbers differ by their last digit.
+      {"0,0\r\n6.57894,7.248\r\n0,3.2707423524382658e+43\r\n-9.5,-5\r\n0,0.926\r\n"
+       "0,12.5721\r\n-11,-10.3\r\n-2.434,0\r\n10.83,-9\r\n-9.2334,4\r\n-4,-3\r\n",
+       kOffsetLeft, 6.172839697753047e18F},
+      // Corners near 1e10: a chord's points carry the spacing of doubles there.
+      {"6969986683.871521,-24230866008.556366\r\n18134485350.811455,1635565022.6371841\r\n"
+       "20009496720.891327,3724136959.4876595\r\n13086362989.267319,26465984314.283081\r\n"
+       "1077008480.7924118,-1387783421.169281\r\n",
+       kOffsetRight},
+      // An arc whose centre lies less than half a grid step behind its written
+      // start on one axis: I rounds to zero from below.
+      {"0,0\r\n8.01237,0\r\n8.01237,5\r\n", kOffsetRight},
+      {"0,0\r\n0,8.01237\r\n-5,8.01237\r\n", kOffsetRight},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.entry) + (c.side == kOffsetLeft ? " left" : " right") +
+                 " radius " + generalText(c.toolRadius));
+    JobState job = roundJob(c.entry, c.side);
+    job.toolDiameter = 2 * c.toolRadius;
+    job.toolRadius = c.toolRadius;
+    testing::computeFrom(c.entry, job);
+    EXPECT_EQ(testing::outputsFault(job), "");
+  }
+}
+
 }  // namespace
 }  // namespace vantrel

@@ -84,7 +84,10 @@ std::string shapedPositionsFault(const JobState& job, const std::vector<std::str
         const PathPoint middle{(p.x + chordStart.x) / 2, (p.y + chordStart.y) / 2};
         const double off = std::abs(std::hypot(p.x - move.centre.x, p.y - move.centre.y) - radius);
         const double midOff = radius - std::hypot(middle.x - move.centre.x, middle.y - move.centre.y);
-        if (off > kWrittenDistance + 1e-9 || midOff > 0.0005 + kWrittenDistance + 1e-9) {
+        // Far out the chord's points carry the spacing of doubles there, as the
+        // written positions do.
+        const double spacing = 1e-9 + 1e-12 * (std::abs(p.x) + std::abs(p.y));
+        if (off > kWrittenDistance + spacing || midOff > 0.0005 + kWrittenDistance + spacing) {
           return fault("a chord strays from the arc");
         }
         chordStart = p;

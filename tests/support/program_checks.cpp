@@ -1,5 +1,6 @@
 // The G-code program and its file.
 
+#include <algorithm>
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -124,15 +125,22 @@ std::string shapedProgramFault(const JobState& job, const std::vector<std::strin
             std::string f = coordinateFault(words[4].substr(1), valueOf(words[4].substr(1)));
             if (f.empty()) f = coordinateFault(words[5].substr(1), valueOf(words[5].substr(1)));
             if (!f.empty()) return where + f;
-            const double cx = sx + valueOf(words[4].substr(1));
-            const double cy = sy + valueOf(words[5].substr(1));
-            if (!near(cx, target.centre.x, 0.0002, 1e-14) || !near(cy, target.centre.y, 0.0002, 1e-14)) {
+            const double i = valueOf(words[4].substr(1));
+            const double j = valueOf(words[5].substr(1));
+            const double cx = sx + i;
+            const double cy = sy + j;
+            // The start and I J carry fifteen digits each, so their sum is only
+            // as near as the last digit of the larger of them.
+            const double spread = std::max({std::abs(sx), std::abs(sy), std::abs(i), std::abs(j)});
+            if (!near(cx, target.centre.x, 0.0002 + 1e-14 * spread, 1e-14) ||
+                !near(cy, target.centre.y, 0.0002 + 1e-14 * spread, 1e-14)) {
               return where + "I J do not give the arc's centre";
             }
             const double startRadius = std::hypot(sx - cx, sy - cy);
             const double endRadius = std::hypot(ex - cx, ey - cy);
             if (std::abs(startRadius - endRadius) > radiusTolerance(job) &&
-                std::abs(startRadius - endRadius) > 1e-12 * std::max(std::abs(cx), std::abs(cy))) {
+                std::abs(startRadius - endRadius) >
+                    1e-12 * std::max({std::abs(cx), std::abs(cy), spread})) {
               return where + "start radius " + generalText(startRadius) + " and end radius " +
                      generalText(endRadius) + " differ by more than grbl takes";
             }

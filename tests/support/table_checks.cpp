@@ -71,8 +71,13 @@ std::string roundTableFault(const JobState& job, const std::vector<std::string>&
     if (corner < 1 || corner > job.pointCount) return "row " + std::to_string(r) + " has no corner";
     const std::vector<std::string_view> fields = rowFields(table[r]);
     if (fields.size() != 6) return "row " + std::to_string(r) + " does not have six fields";
-    const double values[] = {p.cornerX[corner], p.cornerY[corner], centre.x - p.cornerX[corner],
-                             centre.y - p.cornerY[corner], centre.x, centre.y};
+    // A corner's own tool centre shows the offset the computation stored, as with
+    // sharp corners: far out, the centre less the corner can lose it entirely.
+    const bool stored = centre.x == p.cutterX[corner] && centre.y == p.cutterY[corner];
+    const double values[] = {p.cornerX[corner], p.cornerY[corner],
+                             stored ? p.offsetX[corner] : centre.x - p.cornerX[corner],
+                             stored ? p.offsetY[corner] : centre.y - p.cornerY[corner], centre.x,
+                             centre.y};
     for (std::size_t f = 0; f < 6; ++f) {
       std::string fault = tableFieldFault(fields[f], values[f]);
       // The offset is the tool centre less the corner, rounded either way once.

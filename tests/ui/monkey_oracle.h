@@ -194,6 +194,8 @@ inline std::uint64_t jobFingerprint(const JobState& job) {
   f.add(job.plungeFeed);
   f.add(job.offsetSide);
   f.add(job.metric);
+  f.add(job.corners);
+  f.add(job.lead);
   const PointTable& p = job.points;
   for (const PointColumn* column :
        {&p.cornerX, &p.cornerY, &p.offsetX, &p.offsetY, &p.cutterX, &p.cutterY}) {
@@ -223,7 +225,8 @@ inline std::string jobDifference(const JobState& job, const JobState& model) {
                               {"cutting depth", job.cutDepth, model.cutDepth},
                               {"clearance height", job.clearance, model.clearance},
                               {"depth per pass", job.passDepth, model.passDepth},
-                              {"plunge feed", job.plungeFeed, model.plungeFeed}};
+                              {"plunge feed", job.plungeFeed, model.plungeFeed},
+                              {"lead", job.lead, model.lead}};
   for (const Setting& s : settings) {
     if (std::memcmp(&s.shown, &s.expected, sizeof(float)) != 0) {
       return std::string("the ") + s.name + " is " + generalText(s.shown) + ", expected " +
@@ -232,6 +235,7 @@ inline std::string jobDifference(const JobState& job, const JobState& model) {
   }
   if (job.offsetSide != model.offsetSide) return "the offset side is not the expected one";
   if (job.metric != model.metric) return "the unit is not the expected one";
+  if (job.corners != model.corners) return "the corner style is not the expected one";
   if (job.zoomFactor != model.zoomFactor) {
     return "zoom factor " + std::to_string(job.zoomFactor) + ", expected " +
            std::to_string(model.zoomFactor);
@@ -259,17 +263,20 @@ inline std::string jobDifference(const JobState& job, const JobState& model) {
 // ---- The session as the monkey has it -----------------------------------------
 
 /// The tool dialog's boxes in the order the model keeps them: the tool's three,
-/// then the four Z settings.
-inline constexpr int kDialogBoxes = 7;
+/// then the four Z settings, then the lead.
+inline constexpr int kDialogBoxes = 8;
 /// The first of the Z settings' boxes.
 inline constexpr int kFirstZBox = 3;
+/// The lead's box, after the Z settings'.
+inline constexpr int kLeadBox = 7;
 
 /// What the operator sees in the tool dialog while it is open.
 struct DialogModel {
-  /// diameter, feed, speed, cut depth, clearance, depth per pass, plunge feed
+  /// diameter, feed, speed, cut depth, clearance, depth per pass, plunge feed, lead
   TypedText boxes[kDialogBoxes];
   bool left = false;
   bool millimetres = false;
+  bool round = false;
 };
 
 /// The model of the whole session. Its transitions are the behaviour of the
@@ -287,6 +294,8 @@ struct SessionModel {
   std::optional<std::array<bool, kDialogBoxes>> lastCommitRefused;
   /// Why the last commit refused the Z settings it read, empty when it did not.
   std::string lastSettingsFault;
+  /// Why the last commit refused the lead it read, empty when it did not.
+  std::string lastLeadFault;
   /// The table list: the job the last table was built from.
   std::optional<JobState> tableJob;
   /// The program box: the lines it holds, built or typed into.
@@ -327,7 +336,7 @@ struct SessionModel {
   /// The job's fields behind the dialog's boxes, in the boxes' order.
   std::array<float*, kDialogBoxes> boxFields() {
     return {&job.toolDiameter, &job.feedRate,  &job.spindleSpeed, &job.cutDepth,
-            &job.clearance,    &job.passDepth, &job.plungeFeed};
+            &job.clearance,    &job.passDepth, &job.plungeFeed,   &job.lead};
   }
   /// The fill of the tool: the unit option and the first three boxes.
   void fillToolBoxes() {
@@ -352,6 +361,7 @@ struct SessionModel {
   void dialogLoaded() {
     dialog.emplace();
     dialog->left = job.offsetSide == kOffsetLeft;
+    dialog->round = job.corners == CornerStyle::Round;
     fillBoxes();
   }
   /// Made the active window: the side from the dialog's own option, then the
@@ -359,6 +369,7 @@ struct SessionModel {
   void dialogActivated() {
     if (!dialog) dialogLoaded();
     job.offsetSide = dialog->left ? kOffsetLeft : kOffsetRight;
+    job.corners = dialog->round ? CornerStyle::Round : CornerStyle::Sharp;
     fillBoxes();
   }
   /// Left or closed: every tool box that holds a number sets its field; the Z
@@ -368,10 +379,11 @@ struct SessionModel {
     if (!dialog) return;
     std::array<bool, kDialogBoxes> refused{};
     job.offsetSide = dialog->left ? kOffsetLeft : kOffsetRight;
+    job.corners = dialog->round ? CornerStyle::Round : CornerStyle::Sharp;
     const std::array<float*, kDialogBoxes> fields = boxFields();
     MachiningSettings read = machiningSettingsOf(job);
     float* readFields[] = {&read.cutDepth, &read.clearance, &read.passDepth, &read.plungeFeed};
-    for (int i = 0; i < kDialogBoxes; ++i) {
+    for (int i = 0; i < kLeadBox; ++i) {
       const auto at = static_cast<std::size_t>(i);
       float* field = i < kFirstZBox ? fields[at] : readFields[i - kFirstZBox];
       const Result<float> value = strictNumber(dialog->boxes[i].text.toStdString());
@@ -385,6 +397,21 @@ struct SessionModel {
     const std::optional<MachiningFault> fault = checkMachiningSettings(read);
     lastSettingsFault = fault ? fault->text : std::string();
     if (!fault) applyMachiningSettings(read, job);
+    // The lead after them, checked with the settings the job now holds and kept
+    // alone when refused.
+    lastLeadFault.clear();
+    if (const Result<float> lead = strictNumber(dialog->boxes[kLeadBox].text.toStdString())) {
+      MachiningSettings withLead = machiningSettingsOf(job);
+      withLead.lead = lead.value();
+      const std::optional<MachiningFault> leadFault = checkMachiningSettings(withLead);
+      if (leadFault && leadFault->setting == MachiningSetting::Lead) {
+        lastLeadFault = leadFault->text;
+      } else {
+        job.lead = lead.value();
+      }
+    } else {
+      refused[kLeadBox] = true;
+    }
     lastCommitRefused = refused;
     ++jobVersion;
   }
@@ -392,6 +419,11 @@ struct SessionModel {
     dialog->left = left;
     job.offsetSide = left ? kOffsetLeft : kOffsetRight;
     // A changed tool is checked again at once.
+    recalculate();
+  }
+  void cornersClicked(bool round) {
+    dialog->round = round;
+    job.corners = round ? CornerStyle::Round : CornerStyle::Sharp;
     recalculate();
   }
   /// A unit option clicked: the unit's tool defaults, zoom factor 1 (the caption

@@ -242,10 +242,10 @@ const char* const kToolBoxTexts[] = {"0.25",
 /// the status line give them.
 const char* const kBoxNames[kDialogBoxes] = {"Text1",       "Text2",        "Text3",
                                              "cutDepthBox", "clearanceBox", "passDepthBox",
-                                             "plungeFeedBox"};
+                                             "plungeFeedBox", "leadBox"};
 const char* const kBoxCaptions[kDialogBoxes] = {"Diameter",  "Horizontal Feed", "Speed RPM",
                                                 "Cut Depth", "Clearance",       "Depth per Pass",
-                                                "Plunge Feed"};
+                                                "Plunge Feed", "Lead"};
 
 /// The text a refusal of the Z settings stands on the status line with: the
 /// reason as one sentence.
@@ -462,18 +462,20 @@ class MonkeyTest : public DesktopTest, public ::testing::WithParamInterface<unsi
   struct DialogState {
     QString boxes[kDialogBoxes];
     bool left = false;
+    bool round = false;
     float fields[kDialogBoxes] = {};
   };
   DialogState dialogState() const {
     DialogState state;
     const float fields[kDialogBoxes] = {job.toolDiameter, job.feedRate,  job.spindleSpeed,
                                         job.cutDepth,     job.clearance, job.passDepth,
-                                        job.plungeFeed};
+                                        job.plungeFeed,   job.lead};
     for (int i = 0; i < kDialogBoxes; ++i) {
       state.boxes[i] = box(kBoxNames[i])->text();
       state.fields[i] = fields[i];
     }
     state.left = option("Option1")->isChecked();
+    state.round = option("roundCornersOption")->isChecked();
     return state;
   }
 
@@ -814,7 +816,8 @@ class MonkeyTest : public DesktopTest, public ::testing::WithParamInterface<unsi
     if (!dialogShown()) openTool();
     if (!dialogShown()) return;
     enterDialog();
-    static const char* const kOptions[] = {"Option1", "Option2", "Option3", "Option4"};
+    static const char* const kOptions[] = {"Option1", "Option2", "Option3", "Option4",
+                                           "sharpCornersOption", "roundCornersOption"};
     const std::string name = rng_.among(kOptions);
     QRadioButton* target = option(name.c_str());
     const bool unitOption = name == "Option3" || name == "Option4";
@@ -824,6 +827,9 @@ class MonkeyTest : public DesktopTest, public ::testing::WithParamInterface<unsi
     QTest::mouseClick(target, Qt::LeftButton, {}, QPoint(6, target->height() / 2));
     describe("click " + name + " (" + target->text().toStdString() + ")");
     if (name == "Option1" || name == "Option2") model_.sideClicked(name == "Option1");
+    if (name == "sharpCornersOption" || name == "roundCornersOption") {
+      model_.cornersClicked(name == "roundCornersOption");
+    }
     if (unitOption) model_.unitClicked(name == "Option3");
     if (switchesUnit) {
       expect_.unitClicked = name == "Option3";
@@ -1050,6 +1056,19 @@ class MonkeyTest : public DesktopTest, public ::testing::WithParamInterface<unsi
       return;
     }
     const std::optional<std::string> after = fileBytes(*f.path);
+    // A path whose round corners or leads need more moves than the Compact5 file
+    // holds is refused before any file is touched, and the refusal says why.
+    if (command == "sc5") {
+      const Result<std::string> expected = compact5File(model_.job);
+      if (!expected.ok()) {
+        ASSERT_EQ(newMessages, 1u) << "a refused Compact5 file is not reported";
+        EXPECT_NE(messages.shown.back().find(expected.error()), std::string::npos)
+            << "the message is not the refusal: " << messages.shown.back();
+        EXPECT_EQ(compact5RefusalFault(job, expected.error()), "");
+        EXPECT_EQ(after, f.before) << "a refused Compact5 file changed the file";
+        return;
+      }
+    }
     if (f.failing) {
       ASSERT_EQ(newMessages, 1u) << "a failed save is not reported";
       if (onDisk_) {
@@ -1181,7 +1200,7 @@ class MonkeyTest : public DesktopTest, public ::testing::WithParamInterface<unsi
                          (std::find(model_.lastCommitRefused->begin(),
                                     model_.lastCommitRefused->end(),
                                     true) != model_.lastCommitRefused->end() ||
-                          !model_.lastSettingsFault.empty());
+                          !model_.lastSettingsFault.empty() || !model_.lastLeadFault.empty());
     EXPECT_EQ(statusLine().contains(QStringLiteral("Tool: ")), refused)
         << "status line: " << statusLine().toStdString();
     for (int i = 0; refused && i < kDialogBoxes; ++i) {
@@ -1195,6 +1214,11 @@ class MonkeyTest : public DesktopTest, public ::testing::WithParamInterface<unsi
       EXPECT_TRUE(statusLine().contains(faultSentence(model_.lastSettingsFault)))
           << "the refused Z settings are not named on the status line: \""
           << model_.lastSettingsFault << "\" in " << statusLine().toStdString();
+    }
+    if (refused && !model_.lastLeadFault.empty()) {
+      EXPECT_TRUE(statusLine().contains(faultSentence(model_.lastLeadFault)))
+          << "the refused lead is not named on the status line: \"" << model_.lastLeadFault
+          << "\" in " << statusLine().toStdString();
     }
 
     checkDialog();
@@ -1264,6 +1288,7 @@ class MonkeyTest : public DesktopTest, public ::testing::WithParamInterface<unsi
     EXPECT_EQ(box("clearanceBox")->text().toStdString(), generalText(job.clearance));
     EXPECT_EQ(box("passDepthBox")->text().toStdString(), generalText(job.passDepth));
     EXPECT_EQ(box("plungeFeedBox")->text().toStdString(), generalText(job.plungeFeed));
+    EXPECT_EQ(box("leadBox")->text().toStdString(), generalText(job.lead));
   }
 
   /// The dialog has just committed the boxes and options of `at`: each box that
@@ -1273,7 +1298,7 @@ class MonkeyTest : public DesktopTest, public ::testing::WithParamInterface<unsi
   void checkCommitted(const DialogState& at) {
     const float now[kDialogBoxes] = {job.toolDiameter, job.feedRate,  job.spindleSpeed,
                                      job.cutDepth,     job.clearance, job.passDepth,
-                                     job.plungeFeed};
+                                     job.plungeFeed,   job.lead};
     float read[kDialogBoxes];
     for (int i = 0; i < kDialogBoxes; ++i) {
       const Result<float> value = strictNumber(at.boxes[i].toStdString());
@@ -1290,13 +1315,24 @@ class MonkeyTest : public DesktopTest, public ::testing::WithParamInterface<unsi
       EXPECT_TRUE(statusLine().contains(faultSentence(fault->text)))
           << "the refused Z settings are not on the status line: " << statusLine().toStdString();
     }
+    // The lead on its own, with the settings the job now holds.
+    MachiningSettings withLead = machiningSettingsOf(job);
+    withLead.lead = read[kLeadBox];
+    const std::optional<MachiningFault> leadFault = checkMachiningSettings(withLead);
+    const bool leadRefused = leadFault && leadFault->setting == MachiningSetting::Lead;
+    if (leadRefused) {
+      EXPECT_TRUE(statusLine().contains(faultSentence(leadFault->text)))
+          << "the refused lead is not on the status line: " << statusLine().toStdString();
+    }
     for (int i = 0; i < kDialogBoxes; ++i) {
       SCOPED_TRACE(kBoxCaptions[i]);
-      const float expected = i >= kFirstZBox && fault ? at.fields[i] : read[i];
+      const bool kept = i == kLeadBox ? leadRefused : i >= kFirstZBox && fault;
+      const float expected = kept ? at.fields[i] : read[i];
       EXPECT_EQ(now[i], expected) << "after the commit of \"" << at.boxes[i].toStdString() << "\"";
     }
     EXPECT_EQ(job.toolRadius, job.toolDiameter / 2.0F);
     EXPECT_EQ(job.offsetSide, at.left ? kOffsetLeft : kOffsetRight);
+    EXPECT_EQ(job.corners, at.round ? CornerStyle::Round : CornerStyle::Sharp);
   }
 
   void checkDialog() {
@@ -1327,6 +1363,11 @@ class MonkeyTest : public DesktopTest, public ::testing::WithParamInterface<unsi
           << kBoxNames[i] << " does not hold what was typed or filled";
     }
     EXPECT_EQ(left, model_.dialog->left) << "the side option";
+    EXPECT_EQ(option("roundCornersOption")->isChecked(), model_.dialog->round)
+        << "the corner option";
+    EXPECT_NE(option("roundCornersOption")->isChecked(),
+              option("sharpCornersOption")->isChecked())
+        << "exactly one corner option";
     EXPECT_EQ(millimetres, model_.dialog->millimetres) << "the unit option";
     if (dialog()->isActiveWindow()) {
       EXPECT_EQ(millimetres, job.isMetric()) << "the unit option is not the job's unit";
