@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // vantrel-cli: converts a milling job without a window. The job comes from a points
 // file or an entry text, the tool settings from options, and each output is written
 // exactly as the desktop program's command for it writes it.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The program of a long job in many passes, measured against writing the same
 // numbers with the standard library's fastest conversion into one buffer.
 #include <benchmark/benchmark.h>

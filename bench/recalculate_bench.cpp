@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The recalculation that every view, print and save runs first, measured against
 // the work no implementation can avoid for the same corners.
 #include <benchmark/benchmark.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A whole redraw of the Path view (recalculation, window, picture) into the
 // 785 x 513 raster, for an ordinary job and for engraving jobs whose tool steps
 // are far finer than a pixel; beside them the engraving job drawn the

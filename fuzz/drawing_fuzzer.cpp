@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Path view on any job and any sequence of zoom commands and plot clicks:
 // every redraw ends, hands the surface only finite coordinates and a window of
 // finite, non-zero size, and stays within its bound of drawing calls: the grid,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Entry text and tool settings through the whole recalculation and every output:
 // offset table, point printout, G-code program and its file and printout,
 // Compact5 file and points file. Whatever the text and the settings, the job

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // How a fuzz input becomes a job: the first line holds the tool settings as the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The points-file reader on any bytes. A file it accepts holds at most 200
 // corners within the largest coordinate, finite settings and a side of -1 or 1;
 // opened into a job it recalculates to the same corners and every output is well

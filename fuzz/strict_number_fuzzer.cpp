@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The exact readers of the tool settings boxes and of the points file's numbers,
 // and the lenient reader of the entry text, on any text. `strictNumber` accepts
 // exactly the decimal form (blanks only at the ends) and nothing beyond the float

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "commands/job_session.h"
 
 #include "input/file_kind.h"

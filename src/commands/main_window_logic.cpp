@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "commands/main_window_logic.h"
 
 #include "output/cnc_program.h"

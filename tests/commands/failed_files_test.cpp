@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The file commands of the main window on the real disk when the file cannot be
 // written or read: a folder that does not exist, a name that is a folder, no
 // name at all, a full disk, and a points file that is gone by the time it is

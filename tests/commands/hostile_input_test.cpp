@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The operator's worst: tool settings of 0, negative, tiny and huge values and
 // boxes holding what is no number; coordinates at the edge of the double range;
 // 200 copies of one point; 10 MB of entry text; a text of line feeds only; and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The round tool path measured against an independent geometry library: GEOS's
 // offset curve of the entered path with round joins is, wherever no part of the
 // path comes near another, the curve the tool centre must follow (arcs about the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The entry text, the tool settings boxes and the points file all find their
 // numbers with one scanner; these tests hold the readers to one another on every
 // text more than one of them accepts.

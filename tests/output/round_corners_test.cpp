@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The outputs of paths with round corners and leads: the program's arcs as a
 // controller reads their numbers, the table's two rows per rounded corner, the
 // Compact5 file's chords and its refusal, the JSON moves; and every output at

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Programs in passes as LinuxCNC's own interpreter reads them: rs274 runs each
 // program and writes the moves it would send to the machine, one canonical call a
 // line, which are checked against the levels, plunges and rapids of the job.

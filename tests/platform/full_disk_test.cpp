@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Saves onto a disk that is really full: a small tmpfs mounted for the test. The
 // writer's own failure seam is tested with the disk file system; here the kernel
 // refuses the bytes, the file slots or the room that a replacement needs while

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "support/crlf_lines.h"
 
 namespace vantrel::testing {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // The files and printouts of a job end every line with CR LF; tests and fuzz

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The job's own numbers, and every output of a job checked at once.
 
 #include "support/output_checks.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The points file: saved from a job, opened again and saved once more.
 
 #include <cstddef>

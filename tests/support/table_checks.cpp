@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The offset table and the point printout that carries it.
 
 #include <cstddef>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Random operator sessions on the real main window and tool dialog. From each
 // fixed seed the monkey sends thousands of events as an operator would: menu
 // commands, typing, pasting and deleting in the entry box, the tool dialog's
