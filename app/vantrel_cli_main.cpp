@@ -41,8 +41,8 @@ std::function<std::string(const std::string&)> settingValidator() {
 
 #ifdef VANTREL_HAVE_QT_GUI
 vantrel::Result<std::string> encodePng(const vantrel::RasterSurface& picture) {
-  QImage image(reinterpret_cast<const uchar*>(picture.pixels()), picture.width(),
-               picture.height(), picture.bytesPerLine(), QImage::Format_RGB32);
+  QImage image(reinterpret_cast<const uchar*>(picture.pixels()), picture.width(), picture.height(),
+               picture.bytesPerLine(), QImage::Format_RGB32);
   QByteArray bytes;
   QBuffer buffer(&bytes);
   buffer.open(QIODevice::WriteOnly);
@@ -80,7 +80,8 @@ int main(int argc, char** argv) {
       ->type_name("NUMBER");
   app.add_option("--feed", feed, "Horizontal feed")->check(settingValidator())->type_name("NUMBER");
   app.add_option("--speed", speed, "Spindle speed")->check(settingValidator())->type_name("NUMBER");
-  app.add_option("--side", side, "Offset side: left or right")->check(CLI::IsMember({"left", "right"}));
+  app.add_option("--side", side, "Offset side: left or right")
+      ->check(CLI::IsMember({"left", "right"}));
   app.add_option("--corners", corners,
                  "Outside corners: sharp (the tool centre on the bisector) or round (an arc "
                  "about the corner)")
@@ -93,16 +94,26 @@ int main(int argc, char** argv) {
     std::string text;
   };
   std::vector<ZOption> zOptions = {
-      {"--depth", "Cutting depth below the work surface (Z0)", &vantrel::BatchOptions::cutDepth,
+      {"--depth",
+       "Cutting depth below the work surface (Z0)",
+       &vantrel::BatchOptions::cutDepth,
        {}},
-      {"--clearance", "Clearance height of the approach and every rapid move",
-       &vantrel::BatchOptions::clearance, {}},
-      {"--pass-depth", "Depth taken by each pass (0: one pass)", &vantrel::BatchOptions::passDepth,
+      {"--clearance",
+       "Clearance height of the approach and every rapid move",
+       &vantrel::BatchOptions::clearance,
        {}},
-      {"--plunge-feed", "Feed of each plunge (0: the horizontal feed)",
-       &vantrel::BatchOptions::plungeFeed, {}},
-      {"--lead", "Length of the lead-in and lead-out on the tool's side (0: none)",
-       &vantrel::BatchOptions::lead, {}},
+      {"--pass-depth",
+       "Depth taken by each pass (0: one pass)",
+       &vantrel::BatchOptions::passDepth,
+       {}},
+      {"--plunge-feed",
+       "Feed of each plunge (0: the horizontal feed)",
+       &vantrel::BatchOptions::plungeFeed,
+       {}},
+      {"--lead",
+       "Length of the lead-in and lead-out on the tool's side (0: none)",
+       &vantrel::BatchOptions::lead,
+       {}},
   };
   for (ZOption& z : zOptions) {
     app.add_option(z.name, z.text, z.help)->check(settingValidator())->type_name("NUMBER");
@@ -126,7 +137,8 @@ int main(int argc, char** argv) {
 #endif
   };
   for (OutputOption& output : outputs) {
-    app.add_option(output.name, output.paths, std::string(output.help) + " (FILE or - for standard output)")
+    app.add_option(output.name, output.paths,
+                   std::string(output.help) + " (FILE or - for standard output)")
         ->type_name("FILE")
         ->allow_extra_args(false);
   }
@@ -164,7 +176,8 @@ int main(int argc, char** argv) {
     for (const OutputOption& output : outputs) {
       if (app.get_option(output.name) != option) continue;
       std::size_t& next = taken[option];
-      if (next < output.paths.size()) options.outputs.push_back({output.kind, output.paths[next++]});
+      if (next < output.paths.size())
+        options.outputs.push_back({output.kind, output.paths[next++]});
     }
   }
 

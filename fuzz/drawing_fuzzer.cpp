@@ -34,7 +34,16 @@ namespace {
 
 // Commands taken from the input, one byte each; a click takes two more bytes
 // for its pixel, as the plot area reports mouse positions on the picture.
-enum Command : std::uint8_t { ZoomIn, ZoomOut, Reset, LeftClick, RightClick, MiddleClick, Focus, kCommands };
+enum Command : std::uint8_t {
+  ZoomIn,
+  ZoomOut,
+  Reset,
+  LeftClick,
+  RightClick,
+  MiddleClick,
+  Focus,
+  kCommands
+};
 
 // At most this many commands per input, so that a single input stays quick.
 constexpr std::size_t kMostCommands = 12;
@@ -94,9 +103,11 @@ std::string callsFault(const JobState& job, const CheckingSurface& surface) {
   const std::int64_t grid = job.isMetric() ? 140 : 96;
   const std::int64_t points = job.pointCount;
   // Window, clear, yellow, grid, entered path, green twice, first circle and dot.
-  const std::int64_t bound = 3 + grid + points + 2 + 2 + (points > 1 ? (points - 1) * perSegment : 0);
+  const std::int64_t bound =
+      3 + grid + points + 2 + 2 + (points > 1 ? (points - 1) * perSegment : 0);
   if (surface.calls() > bound) {
-    return std::to_string(surface.calls()) + " drawing calls, more than the bound " + std::to_string(bound);
+    return std::to_string(surface.calls()) + " drawing calls, more than the bound " +
+           std::to_string(bound);
   }
   if (surface.notFinite() > 0) return "a drawing call with a coordinate that is not finite";
   return {};
@@ -168,7 +179,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   both(Reset, 0, 0);
   std::string_view commands = input.rest;
   for (std::size_t n = 0; n < kMostCommands && !commands.empty(); ++n) {
-    const auto command = static_cast<Command>(static_cast<std::uint8_t>(commands.front()) % kCommands);
+    const auto command =
+        static_cast<Command>(static_cast<std::uint8_t>(commands.front()) % kCommands);
     commands.remove_prefix(1);
     int px = 0, py = 0;
     if (command == LeftClick || command == RightClick || command == MiddleClick) {

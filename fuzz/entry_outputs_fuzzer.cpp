@@ -35,9 +35,11 @@ std::size_t pointLines(std::string_view text) {
   std::size_t lines = 0;
   std::size_t start = 0;  // where the current line begins
   for (;;) {
-    const std::size_t feed = start + 1 < text.size() ? text.find('\n', start + 1) : std::string_view::npos;
+    const std::size_t feed =
+        start + 1 < text.size() ? text.find('\n', start + 1) : std::string_view::npos;
     const bool last = feed == std::string_view::npos;
-    const std::size_t length = last ? (start < text.size() ? text.size() - start : 0) : feed - start - 1;
+    const std::size_t length =
+        last ? (start < text.size() ? text.size() - start : 0) : feed - start - 1;
     if (length < 2) return lines;
     ++lines;
     if (last) return lines;
@@ -114,7 +116,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const ParseReport report = parseEntryText(input.entryText, job);
   const OffsetNotes notes = computeOffsets(job);
   require(countFault(input.entryText, report, job), "parse");
-  if (static_cast<std::size_t>(job.pointCount) > highestCount) highestCount = static_cast<std::size_t>(job.pointCount);
+  if (static_cast<std::size_t>(job.pointCount) > highestCount)
+    highestCount = static_cast<std::size_t>(job.pointCount);
   // No slot beyond the points ever read is written, and never one beyond 200.
   for (int i = static_cast<int>(highestCount) + 1; i < kPointSlots; ++i) {
     if (job.points.cornerX.written(i) || job.points.cutterX.written(i) ||

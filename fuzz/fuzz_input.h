@@ -31,14 +31,15 @@ struct FuzzInput {
   std::string_view settings;
   std::string_view earlierText;  ///< empty when the input holds no byte 0
   std::string_view entryText;
-  std::string_view rest;         ///< after a second byte 0: for targets that want more
+  std::string_view rest;  ///< after a second byte 0: for targets that want more
 };
 
 inline FuzzInput splitInput(std::string_view bytes) {
   FuzzInput input;
   const std::size_t lineEnd = bytes.find('\n');
   input.settings = bytes.substr(0, lineEnd);
-  std::string_view text = lineEnd == std::string_view::npos ? std::string_view() : bytes.substr(lineEnd + 1);
+  std::string_view text =
+      lineEnd == std::string_view::npos ? std::string_view() : bytes.substr(lineEnd + 1);
   const std::size_t split = text.find('\0');
   if (split != std::string_view::npos) {
     input.earlierText = text.substr(0, split);

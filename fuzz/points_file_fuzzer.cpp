@@ -28,7 +28,8 @@ constexpr std::size_t kLongestDescription = 320;
 
 std::string descriptionFault(const std::string& description) {
   if (description.empty()) return "a refused file has no description";
-  if (description.size() > kLongestDescription) return "the description is too long: " + description;
+  if (description.size() > kLongestDescription)
+    return "the description is too long: " + description;
   for (char c : description) {
     const auto byte = static_cast<unsigned char>(c);
     if (byte < 0x20 || byte == 0x7F) return "the description holds a control byte: " + description;
@@ -41,7 +42,8 @@ std::string descriptionFault(const std::string& description) {
 
 std::string contentFault(const PointsFileContent& content) {
   if (content.pointCount > kMaxPoints) return "more than 200 points were accepted";
-  const std::size_t expected = content.pointCount > 0 ? static_cast<std::size_t>(content.pointCount) : 0;
+  const std::size_t expected =
+      content.pointCount > 0 ? static_cast<std::size_t>(content.pointCount) : 0;
   if (content.corners.size() != expected) return "the corners do not match the count";
   for (const PointsFileContent::Corner& corner : content.corners) {
     if (!std::isfinite(corner.x) || !std::isfinite(corner.y) ||
@@ -49,7 +51,8 @@ std::string contentFault(const PointsFileContent& content) {
       return "a corner beyond the largest coordinate was accepted";
     }
   }
-  for (float setting : {content.toolDiameter, content.toolRadius, content.spindleSpeed, content.feedRate}) {
+  for (float setting :
+       {content.toolDiameter, content.toolRadius, content.spindleSpeed, content.feedRate}) {
     if (!std::isfinite(setting)) return "a setting that is not finite was accepted";
   }
   if (content.offsetSide != kOffsetLeft && content.offsetSide != kOffsetRight) {
@@ -83,14 +86,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string entryText = entryTextFor(content);
   const ParseReport report = parseEntryText(entryText, job);
   computeOffsets(job);
-  if (report.pointCount != static_cast<std::int16_t>(content.corners.size()) || report.linesLeftOut != 0) {
-    require("the rebuilt entry text gives " + std::to_string(report.pointCount) + " points", "reopen");
+  if (report.pointCount != static_cast<std::int16_t>(content.corners.size()) ||
+      report.linesLeftOut != 0) {
+    require("the rebuilt entry text gives " + std::to_string(report.pointCount) + " points",
+            "reopen");
   }
   for (std::size_t i = 0; i < content.corners.size(); ++i) {
     const int slot = static_cast<int>(i) + 1;
     if (generalText(job.points.cornerX[slot]) != generalText(content.corners[i].x) ||
         generalText(job.points.cornerY[slot]) != generalText(content.corners[i].y)) {
-      require("corner " + std::to_string(slot) + " changed on the way through the entry text", "reopen");
+      require("corner " + std::to_string(slot) + " changed on the way through the entry text",
+              "reopen");
     }
   }
   require(testing::outputsFault(job), "outputs of the opened job");

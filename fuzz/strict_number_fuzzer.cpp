@@ -98,7 +98,8 @@ void requireDoubleReaders(std::string_view number, double reference) {
   double wide = 0;
   const DecimalFault wideFault = readDecimal(number, wide);
   if (std::isinf(reference)) {
-    if (wideFault != DecimalFault::TooLarge) require("readDecimal accepted " + shown, "readDecimal");
+    if (wideFault != DecimalFault::TooLarge)
+      require("readDecimal accepted " + shown, "readDecimal");
   } else if (wideFault != DecimalFault::None || wide != reference) {
     require("readDecimal is not the double nearest " + shown, "readDecimal");
   }
@@ -145,7 +146,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   Result<float> read = strictNumber(text);
   if (!form) {
-    if (read) require("a text not of the decimal form was accepted: \"" + std::string(text) + "\"", "strictNumber");
+    if (read)
+      require("a text not of the decimal form was accepted: \"" + std::string(text) + "\"",
+              "strictNumber");
     require(messageFault(read.error()), "strictNumber");
     return 0;
   }
@@ -165,10 +168,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   if (!read) require("a number of the decimal form was refused: " + read.error(), "strictNumber");
   const float value = read.value();
-  if (!std::isfinite(value)) require("strictNumber gave a value that is not finite", "strictNumber");
+  if (!std::isfinite(value))
+    require("strictNumber gave a value that is not finite", "strictNumber");
   // The nearest float: at most half a step from the value, by way of the double.
-  const double step = value == 0 ? static_cast<double>(std::numeric_limits<float>::denorm_min())
-                                 : std::fabs(static_cast<double>(value) - std::nextafter(value, 0.0F));
+  const double step = value == 0
+                          ? static_cast<double>(std::numeric_limits<float>::denorm_min())
+                          : std::fabs(static_cast<double>(value) - std::nextafter(value, 0.0F));
   if (std::fabs(static_cast<double>(value) - reference) > step) {
     require("strictNumber is more than a step away from the text's value", "strictNumber");
   }
@@ -179,7 +184,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // step below it, 9.999999E+27 and 9.999999E-39.)
   const std::string shown = generalText(value);
   Result<float> again = strictNumber(shown);
-  if (!again || !(std::fabs(static_cast<double>(again.value()) - value) <= std::fabs(value) * 6e-7 + step)) {
+  if (!again ||
+      !(std::fabs(static_cast<double>(again.value()) - value) <= std::fabs(value) * 6e-7 + step)) {
     require("the shown value " + shown + " does not read back", "strictNumber");
   }
   const std::string shownAgain = generalText(again.value());

@@ -6,11 +6,11 @@
 #include <sstream>
 
 #include "commands/job_session.h"
-#include "output/job_json.h"
 #include "commands/tool_dialog_logic.h"
 #include "geometry/overcut_check.h"
 #include "job/job_state.h"
 #include "job/machining_settings.h"
+#include "output/job_json.h"
 #include "output/offset_table.h"
 #include "view/raster_surface.h"
 
@@ -152,7 +152,8 @@ int runBatch(const BatchOptions& options, std::istream& in, std::ostream& out, s
         break;
       case BatchOutput::Printout:
         session.rebuildTable();
-        written = files.writeFile(output.path, crlfLines(pointPrintoutLines(job, session.tableLines())));
+        written =
+            files.writeFile(output.path, crlfLines(pointPrintoutLines(job, session.tableLines())));
         break;
       case BatchOutput::Json:
         session.recalculate();

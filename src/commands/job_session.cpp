@@ -98,7 +98,9 @@ void JobSession::zoomReset() {
 void JobSession::plotMouseDown(PlotButton button, float x, float y) {
   // Any other button changes nothing: no recalculation, no caption.
   if (!zoomsThePlot(button)) return;
-  redraw([&](JobState& job, DrawingSurface& plot) { vantrel::plotMouseDown(job, plot, button, x, y); });
+  redraw([&](JobState& job, DrawingSurface& plot) {
+    vantrel::plotMouseDown(job, plot, button, x, y);
+  });
   setZoomCaption();
 }
 

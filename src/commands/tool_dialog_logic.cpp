@@ -50,9 +50,9 @@ std::string rejection(std::string_view box, const std::string& why, float kept) 
 
 std::string CommitReport::summary() const {
   std::string text;
-  for (const std::string* error : {&diameterError, &feedError, &speedError, &cutDepthError,
-                                    &clearanceError, &passDepthError, &plungeFeedError,
-                                    &settingsError, &leadError}) {
+  for (const std::string* error :
+       {&diameterError, &feedError, &speedError, &cutDepthError, &clearanceError, &passDepthError,
+        &plungeFeedError, &settingsError, &leadError}) {
     if (error->empty()) continue;
     if (!text.empty()) text += ". ";
     text += *error;
@@ -156,8 +156,8 @@ CommitReport ToolDialogLogic::commit() {
     MachiningSettings withLead = machiningSettingsOf(job_);
     withLead.lead = lead.value();
     const std::optional<MachiningFault> fault = checkMachiningSettings(withLead);
-    if (fault && (fault->setting == MachiningSetting::Lead ||
-                  fault->against == MachiningSetting::Lead)) {
+    if (fault &&
+        (fault->setting == MachiningSetting::Lead || fault->against == MachiningSetting::Lead)) {
       std::string text = fault->text;
       if (!text.empty()) {
         text[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(text[0])));

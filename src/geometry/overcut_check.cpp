@@ -145,8 +145,8 @@ double distanceToArc(Point p, const ArcPiece& arc) {
 /// either, at the foot of the arc's centre on the segment, or 0 where the segment
 /// crosses the arc.
 double arcSegmentDistance(const ArcPiece& arc, Point a, Point b) {
-  double nearest = std::sqrt(std::min(squaredDistanceToSegment(arc.from, a, b),
-                                      squaredDistanceToSegment(arc.to, a, b)));
+  double nearest = std::sqrt(
+      std::min(squaredDistanceToSegment(arc.from, a, b), squaredDistanceToSegment(arc.to, a, b)));
   nearest = std::min({nearest, distanceToArc(a, arc), distanceToArc(b, arc)});
   const double dx = b.x - a.x;
   const double dy = b.y - a.y;
@@ -161,7 +161,8 @@ double arcSegmentDistance(const ArcPiece& arc, Point a, Point b) {
     const double footDistance = std::hypot(foot.x - arc.centre.x, foot.y - arc.centre.y);
     if (footDistance < arc.radius) {
       const double length = std::sqrt(lengthSquared);
-      const double along = std::sqrt(arc.radius * arc.radius - footDistance * footDistance) / length;
+      const double along =
+          std::sqrt(arc.radius * arc.radius - footDistance * footDistance) / length;
       for (const double u : {t - along, t + along}) {
         if (u < 0 || u > 1) continue;
         const Point crossing{a.x + u * dx, a.y + u * dy};
@@ -279,10 +280,10 @@ std::vector<OvercutFinding> checkShapedPath(const JobState& job, const OffsetNot
         const double depth = lineDepth(at, move.to);
         if (depth > tolerance) {
           const int from = std::min(atCorner, i);
-          findings.push_back(cutFinding(from, i, depth,
-                                        from == i ? cornerWord(i)
-                                                  : "Corners " + generalText(from) + " to " +
-                                                        generalText(i)));
+          findings.push_back(
+              cutFinding(from, i, depth,
+                         from == i ? cornerWord(i)
+                                   : "Corners " + generalText(from) + " to " + generalText(i)));
         }
       }
       at = move.to;
@@ -305,8 +306,8 @@ std::vector<OvercutFinding> checkShapedPath(const JobState& job, const OffsetNot
     // the first corner's arc closes the path).
     const CornerShape& shape = shapes[static_cast<std::size_t>(i)];
     // A repeated corner has no tool centre of its own on a rounded path.
-    const bool rounded = rounding && (shape.turn == CornerTurn::Outside ||
-                                      shape.turn == CornerTurn::Repeat);
+    const bool rounded =
+        rounding && (shape.turn == CornerTurn::Outside || shape.turn == CornerTurn::Repeat);
     const bool clamped = notes.clamped.test(static_cast<std::size_t>(i));
     if (clamped && !rounded) {
       findings.push_back({FindingKind::Note, i, i, 0,

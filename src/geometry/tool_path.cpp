@@ -181,7 +181,8 @@ void roundMoves(const JobState& job, const Outline& outline, ToolPath& path) {
     const int slot = outline.slots[static_cast<std::size_t>(k)];
     const PathPoint corner = cornerAt(job, slot);
     if (shapeOf(outline, k).turn == CornerTurn::Outside && resolvesArc(corner, r)) {
-      path.moves.push_back({MoveKind::Line, offsetBy(corner, outline.normals[n.in], r), {}, false, slot});
+      path.moves.push_back(
+          {MoveKind::Line, offsetBy(corner, outline.normals[n.in], r), {}, false, slot});
       path.moves.push_back(
           {MoveKind::Arc, offsetBy(corner, outline.normals[n.out], r), corner, clockwise, slot});
     } else {
@@ -208,13 +209,16 @@ void roundMoves(const JobState& job, const Outline& outline, ToolPath& path) {
   const PathPoint firstCorner = cornerAt(job, 1);
   const bool firstRounded =
       shapeOf(outline, 0).turn == CornerTurn::Outside && resolvesArc(firstCorner, r);
-  path.start = firstRounded ? offsetBy(firstCorner, outline.normals[first.out], r)
-                            : keptCentre(0, first);
+  path.start =
+      firstRounded ? offsetBy(firstCorner, outline.normals[first.out], r) : keptCentre(0, first);
   for (int k = 1; k < outline.cornerCount; ++k) addCorner(k);
   const int closingSlot = outline.slots.back();
   if (firstRounded) {
-    path.moves.push_back(
-        {MoveKind::Line, offsetBy(firstCorner, outline.normals[first.in], r), {}, false, closingSlot});
+    path.moves.push_back({MoveKind::Line,
+                          offsetBy(firstCorner, outline.normals[first.in], r),
+                          {},
+                          false,
+                          closingSlot});
     path.moves.push_back({MoveKind::Arc, path.start, firstCorner, clockwise, closingSlot});
   } else {
     const PathPoint end = closingSlot == last && columnHasTrueSegments(job, true, last)
@@ -234,9 +238,11 @@ bool ToolPath::hasArcs() const {
 std::vector<CornerShape> cornerShapes(const JobState& job) {
   const Outline outline = outlineOf(job);
   std::vector<CornerShape> shapes(static_cast<std::size_t>(std::max<int>(job.pointCount, 0)) + 1);
-  for (int i = 1; i <= job.pointCount; ++i) shapes[static_cast<std::size_t>(i)].turn = CornerTurn::Repeat;
+  for (int i = 1; i <= job.pointCount; ++i)
+    shapes[static_cast<std::size_t>(i)].turn = CornerTurn::Repeat;
   for (std::size_t k = 0; k < outline.slots.size(); ++k) {
-    shapes[static_cast<std::size_t>(outline.slots[k])] = shapeOf(outline, static_cast<int>(k), true);
+    shapes[static_cast<std::size_t>(outline.slots[k])] =
+        shapeOf(outline, static_cast<int>(k), true);
   }
   return shapes;
 }
@@ -269,8 +275,8 @@ ToolPath toolPath(const JobState& job) {
     path.leadIn = offsetBy(path.start, outline.normals.front(), lead);
     // A closed path whose first corner is rounded ends on the first segment's
     // offset; any other ends square to its last segment.
-    const bool endsOnFirst = outline.closed && !path.moves.empty() &&
-                             path.moves.back().kind == MoveKind::Arc;
+    const bool endsOnFirst =
+        outline.closed && !path.moves.empty() && path.moves.back().kind == MoveKind::Arc;
     path.leadOut =
         offsetBy(path.end(), endsOnFirst ? outline.normals.front() : outline.normals.back(), lead);
   }
@@ -307,7 +313,8 @@ std::vector<PathPoint> arcChordPoints(PathPoint from, const ToolMove& arc, doubl
   const double start = std::atan2(from.y - arc.centre.y, from.x - arc.centre.x);
   for (std::size_t k = 1; k < chords; ++k) {
     const double angle = start + step * static_cast<double>(k);
-    points.push_back({arc.centre.x + radius * std::cos(angle), arc.centre.y + radius * std::sin(angle)});
+    points.push_back(
+        {arc.centre.x + radius * std::cos(angle), arc.centre.y + radius * std::sin(angle)});
   }
   points.push_back(arc.to);
   return points;

@@ -80,7 +80,8 @@ constexpr std::array kRows = {
     floatRow<&MachiningSettings::clearance, MachiningSetting::Clearance>("clearance"),
     floatRow<&MachiningSettings::passDepth, MachiningSetting::PassDepth>("passDepth"),
     floatRow<&MachiningSettings::plungeFeed, MachiningSetting::PlungeFeed>("plungeFeed"),
-    SettingRow{"corners", MachiningSetting::Corners, &cornersAtDefault, &writeCorners, &readCorners},
+    SettingRow{"corners", MachiningSetting::Corners, &cornersAtDefault, &writeCorners,
+               &readCorners},
     floatRow<&MachiningSettings::lead, MachiningSetting::Lead>("lead"),
 };
 
@@ -145,13 +146,13 @@ Result<MachiningSettings> readSettingsLines(std::string_view text, std::size_t f
     std::size_t index = 0;
     while (index < kRows.size() && kRows[index].name != name) ++index;
     if (index == kRows.size()) {
-      return Failure{at(thisLine) + "unknown setting \"" + shownText(name) + "\" (known: " +
-                     knownNames() + ")"};
+      return Failure{at(thisLine) + "unknown setting \"" + shownText(name) +
+                     "\" (known: " + knownNames() + ")"};
     }
     const SettingRow& row = kRows[index];
     if (readOn[index] != 0) {
-      return Failure{at(thisLine) + machiningSettingName(row.setting) + " is set twice (first on line " +
-                     std::to_string(readOn[index]) + ")"};
+      return Failure{at(thisLine) + machiningSettingName(row.setting) +
+                     " is set twice (first on line " + std::to_string(readOn[index]) + ")"};
     }
     if (std::optional<std::string> fault = row.read(value, settings)) {
       return Failure{at(thisLine) + *fault};

@@ -88,14 +88,14 @@ struct JobState {
   float feedRate = 0;           ///< horizontal feed
   // The Z settings start at their start-up values, so that every job, defaulted or
   // not, cuts at Z-0.2 and moves rapidly at Z0.2 until the operator changes them.
-  float cutDepth = kDefaultCutDepth;      ///< depth of the last pass below Z0; negative cuts in the air
-  float clearance = kDefaultClearance;    ///< Z of the approach and every rapid move
-  float passDepth = kDefaultPassDepth;    ///< depth taken by each pass; 0 is one pass
-  float plungeFeed = kDefaultPlungeFeed;  ///< feed of each plunge; 0 plunges at `feedRate`
+  float cutDepth = kDefaultCutDepth;  ///< depth of the last pass below Z0; negative cuts in the air
+  float clearance = kDefaultClearance;       ///< Z of the approach and every rapid move
+  float passDepth = kDefaultPassDepth;       ///< depth taken by each pass; 0 is one pass
+  float plungeFeed = kDefaultPlungeFeed;     ///< feed of each plunge; 0 plunges at `feedRate`
   CornerStyle corners = CornerStyle::Sharp;  ///< how the tool goes around outside corners
-  float lead = kDefaultLead;  ///< length of the lead-in and lead-out, drawing units; 0 is none
-  std::int16_t offsetSide = 0;  ///< -1 offset left, 1 offset right (seen along the travel)
-  std::int16_t zoomFactor = 0;  ///< 1, 2, 4 or 8
+  float lead = kDefaultLead;       ///< length of the lead-in and lead-out, drawing units; 0 is none
+  std::int16_t offsetSide = 0;     ///< -1 offset left, 1 offset right (seen along the travel)
+  std::int16_t zoomFactor = 0;     ///< 1, 2, 4 or 8
   std::int16_t zoomDirection = 0;  ///< 1 inward, 2 outward, 0 before the first zoom
   std::int16_t clickPending = 0;   ///< 1 while a plot click waits for its redraw
   float clickX = 0, clickY = 0;    ///< last plot click, drawing units

@@ -105,8 +105,8 @@ std::int64_t passCount(float cutDepth, float passDepth) {
 }
 
 std::vector<float> cuttingLevels(const MachiningSettings& settings) {
-  const std::int64_t passes = std::min<std::int64_t>(passCount(settings.cutDepth, settings.passDepth),
-                                                      kMaxPasses);
+  const std::int64_t passes =
+      std::min<std::int64_t>(passCount(settings.cutDepth, settings.passDepth), kMaxPasses);
   std::vector<float> levels;
   levels.reserve(static_cast<std::size_t>(passes));
   // Levels are told apart by the Z word they are written as: a level that would
@@ -157,8 +157,7 @@ std::optional<MachiningFault> checkMachiningSettings(const MachiningSettings& s)
     if (!v.neverNegative) continue;
     if (v.value < 0) {
       return faultOf(v.setting, v.setting,
-                     machiningSettingName(v.setting) + " " + generalText(v.value) +
-                         " is negative");
+                     machiningSettingName(v.setting) + " " + generalText(v.value) + " is negative");
     }
   }
   if (passCount(s.cutDepth, s.passDepth) > kMaxPasses) {

@@ -20,12 +20,12 @@ inline constexpr int kMaxPasses = 1000;
 /// The Z settings of a job, drawing units: how deep, in how many passes, how high
 /// the rapid moves go and how fast the tool plunges.
 struct MachiningSettings {
-  float cutDepth = kDefaultCutDepth;      ///< depth of the last pass below Z0
-  float clearance = kDefaultClearance;    ///< Z of the approach and every rapid move
-  float passDepth = kDefaultPassDepth;    ///< depth taken by each pass; 0 is one pass
-  float plungeFeed = kDefaultPlungeFeed;  ///< feed of each plunge; 0 plunges at the feed
+  float cutDepth = kDefaultCutDepth;         ///< depth of the last pass below Z0
+  float clearance = kDefaultClearance;       ///< Z of the approach and every rapid move
+  float passDepth = kDefaultPassDepth;       ///< depth taken by each pass; 0 is one pass
+  float plungeFeed = kDefaultPlungeFeed;     ///< feed of each plunge; 0 plunges at the feed
   CornerStyle corners = CornerStyle::Sharp;  ///< how the tool goes around outside corners
-  float lead = kDefaultLead;  ///< length of the lead-in and lead-out; 0 is none
+  float lead = kDefaultLead;                 ///< length of the lead-in and lead-out; 0 is none
 
   bool operator==(const MachiningSettings&) const = default;
 };

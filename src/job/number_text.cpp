@@ -85,9 +85,7 @@ DecimalDigits integerDigits(Integer value) {
   return out;
 }
 
-std::string integerText(const DecimalDigits& d) {
-  return d.negative ? "-" + d.digits : d.digits;
-}
+std::string integerText(const DecimalDigits& d) { return d.negative ? "-" + d.digits : d.digits; }
 
 /// The shortest plain or exponent form of `d`, whose digits were rounded to
 /// `precision` significant digits.
@@ -229,9 +227,7 @@ std::string generalText(double value) {
   return shortestText(floatingDigits(value, kDoubleDigits), kDoubleDigits);
 }
 
-std::string printText(const PrintItem& item) {
-  return std::visit(PrintItemText{}, item.value());
-}
+std::string printText(const PrintItem& item) { return std::visit(PrintItemText{}, item.value()); }
 
 void appendPrintLine(std::string& out, std::initializer_list<PrintItem> items, LineEnd end) {
   for (const PrintItem& item : items) {

@@ -86,7 +86,8 @@ MoveWords arcWords(const WrittenPoint& from, const ToolMove& arc) {
       candidates.push_back(writtenNumber(nearest.value - kGridStep));
       candidates.push_back(writtenNumber(nearest.value + kGridStep));
     } else {
-      candidates.push_back(writtenNumber(nearest.value + (value < nearest.value ? -kGridStep : kGridStep)));
+      candidates.push_back(
+          writtenNumber(nearest.value + (value < nearest.value ? -kGridStep : kGridStep)));
     }
     return candidates;
   };

@@ -64,7 +64,8 @@ std::vector<PathPoint> shapedPositions(const JobState& job) {
   PathPoint at = path.start;
   for (const ToolMove& move : path.moves) {
     if (move.kind == MoveKind::Arc) {
-      for (const PathPoint& p : arcChordPoints(at, move, kCompact5ChordTolerance)) positions.push_back(p);
+      for (const PathPoint& p : arcChordPoints(at, move, kCompact5ChordTolerance))
+        positions.push_back(p);
     } else {
       positions.push_back(move.to);
     }
@@ -97,9 +98,10 @@ Result<std::string> compact5File(const JobState& job) {
     positions = shapedPositions(job);
     moves = static_cast<int>(positions.size()) - 1;
     if (moves > kCompact5Moves) {
-      return Failure{"the Compact5 file holds at most " + std::to_string(kCompact5Moves) +
-                     " moves; this path needs " + std::to_string(moves) +
-                     (job.corners == CornerStyle::Round ? " with its round corners in chords" : "")};
+      return Failure{
+          "the Compact5 file holds at most " + std::to_string(kCompact5Moves) +
+          " moves; this path needs " + std::to_string(moves) +
+          (job.corners == CornerStyle::Round ? " with its round corners in chords" : "")};
     }
   }
   auto position = [&](int index) {

@@ -34,8 +34,8 @@ std::vector<std::string> offsetTableLines(const JobState& job);
 /// `table` as it stands, the diameter, speed and feed lines, the four Z settings
 /// lines (cut depth, clearance, depth per pass, plunge feed) when any of them is
 /// not at its default, "Corners=Round" with round corners, the lead line
-/// ("Lead=" and the lead as a print item) when a lead is set, and the side line ("Offset Left" for `offsetSide` -1,
-/// "Offset Right" otherwise).
+/// ("Lead=" and the lead as a print item) when a lead is set, and the side line ("Offset Left" for
+/// `offsetSide` -1, "Offset Right" otherwise).
 std::vector<std::string> pointPrintoutLines(const JobState& job,
                                             const std::vector<std::string>& table);
 

@@ -38,9 +38,9 @@ std::vector<ProgramFinding> checkProgram(std::string_view programText) {
     ++number;
 
     if (hasExponentForm(line)) {
-      findings.push_back({FindingKind::Problem, number,
-                          quoted(number, line) +
-                              "grbl and LinuxCNC refuse the number in exponent form"});
+      findings.push_back(
+          {FindingKind::Problem, number,
+           quoted(number, line) + "grbl and LinuxCNC refuse the number in exponent form"});
     }
     const auto withoutBlanks = static_cast<std::size_t>(
         std::count_if(line.begin(), line.end(), [](char c) { return c != ' ' && c != '\t'; }));
@@ -53,10 +53,10 @@ std::vector<ProgramFinding> checkProgram(std::string_view programText) {
                               std::to_string(kGrblLineLimit) + " without blanks, LinuxCNC " +
                               std::to_string(kLinuxCncLineLimit) + ")"});
     } else if (grblRefuses) {
-      findings.push_back({FindingKind::Problem, number,
-                          quoted(number, line) + "grbl refuses a line of " +
-                              std::to_string(withoutBlanks) + " characters without blanks (it takes " +
-                              std::to_string(kGrblLineLimit) + ")"});
+      findings.push_back(
+          {FindingKind::Problem, number,
+           quoted(number, line) + "grbl refuses a line of " + std::to_string(withoutBlanks) +
+               " characters without blanks (it takes " + std::to_string(kGrblLineLimit) + ")"});
     } else if (linuxCncRefuses) {
       findings.push_back({FindingKind::Problem, number,
                           quoted(number, line) + "LinuxCNC refuses a line of " +

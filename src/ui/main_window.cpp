@@ -14,8 +14,8 @@
 #include <QTextDocument>
 #include <functional>
 
-#include "ui/tool_dialog.h"
 #include "ui/plot_widget.h"
+#include "ui/tool_dialog.h"
 
 namespace vantrel {
 namespace {
@@ -60,9 +60,7 @@ QString boxText(const std::string& text) {
 }  // namespace
 
 MainWindow::MainWindow(JobState& job, DesktopServices services, QWidget* parent)
-    : QMainWindow(parent),
-      job_(job),
-      logic_(job, services, raster_) {
+    : QMainWindow(parent), job_(job), logic_(job, services, raster_) {
   setObjectName(QStringLiteral("Form1"));
   setWindowTitle(QStringLiteral("Vantrel"));
   createWorkAreas();
@@ -133,9 +131,10 @@ void MainWindow::createWorkAreas() {
   connect(entryBox_->document(), &QTextDocument::contentsChanged, this,
           [this] { entryEdited_ = true; });
   connect(parseButton_, &QPushButton::clicked, this, [this] { run(&MainWindowLogic::parseEntry); });
-  connect(plotWidget_, &PlotWidget::mousePressed, this, [this](PlotButton button, float x, float y) {
-    run([&](MainWindowLogic& logic) { logic.plotMouseDown(button, x, y); });
-  });
+  connect(plotWidget_, &PlotWidget::mousePressed, this,
+          [this](PlotButton button, float x, float y) {
+            run([&](MainWindowLogic& logic) { logic.plotMouseDown(button, x, y); });
+          });
   connect(plotWidget_, &PlotWidget::focusGained, this, [this] {
     // Hiding the entry box hands its focus on to the plot area: a view switch,
     // not the operator, moved it.
@@ -173,7 +172,8 @@ void MainWindow::createActions() {
 void MainWindow::createMenus() {
   fileMenu_ = new QMenu(QStringLiteral("File"), this);
   fileMenu_->setObjectName(QStringLiteral("fi"));
-  fileMenu_->addActions({openPointsAction_, savePointsAction_, saveCncAction_, saveCompact5Action_, printPointFileAction_, printCncAction_});
+  fileMenu_->addActions({openPointsAction_, savePointsAction_, saveCncAction_, saveCompact5Action_,
+                         printPointFileAction_, printCncAction_});
   viewMenu_ = new QMenu(QStringLiteral("View"), this);
   viewMenu_->setObjectName(QStringLiteral("vi"));
   viewMenu_->addActions({pathAction_, pointFileAction_, cncProgramAction_});
@@ -229,7 +229,8 @@ void MainWindow::showResults() {
   const ChangeCounts& now = logic_.changes();
   if (now.table != shown_.table) {
     tableList_->clear();
-    for (const std::string& line : logic_.tableLines()) tableList_->addItem(QString::fromStdString(line));
+    for (const std::string& line : logic_.tableLines())
+      tableList_->addItem(QString::fromStdString(line));
   }
   // A program written afresh replaces whatever was typed into the box.
   if (now.program != shown_.program) programBox_->setPlainText(boxText(logic_.programText()));

@@ -91,11 +91,11 @@ class MainWindow : public QMainWindow {
   QAction* zoomResetAction_ = nullptr;
 
   QPointer<ToolDialog> toolDialog_;
-  QString toolRejection_;                ///< what the tool dialog's last commit refused
-  ChangeCounts shown_;                   ///< the logic's change counts last shown
-  bool entryEdited_ = false;             ///< the entry box changed since the logic took its text
-  bool switchingView_ = false;           ///< set while controls are shown and hidden
-  bool commandRunning_ = false;          ///< set from the start to the end of a command
+  QString toolRejection_;        ///< what the tool dialog's last commit refused
+  ChangeCounts shown_;           ///< the logic's change counts last shown
+  bool entryEdited_ = false;     ///< the entry box changed since the logic took its text
+  bool switchingView_ = false;   ///< set while controls are shown and hidden
+  bool commandRunning_ = false;  ///< set from the start to the end of a command
 };
 
 }  // namespace vantrel

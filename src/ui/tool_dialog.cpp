@@ -130,15 +130,18 @@ void ToolDialog::build() {
   cornerFrame->setObjectName(QStringLiteral("cornerFrame"));
   cornerFrame->setFrameStyle(QFrame::Box | QFrame::Sunken);
   cornerFrame->setGeometry(at(24, 424, 121, 57));
-  sharpCornersOption_ = option(cornerFrame, "sharpCornersOption", "Sharp Corners", at(8, 8, 105, 17));
-  roundCornersOption_ = option(cornerFrame, "roundCornersOption", "Round Corners", at(8, 32, 105, 17));
+  sharpCornersOption_ =
+      option(cornerFrame, "sharpCornersOption", "Sharp Corners", at(8, 8, 105, 17));
+  roundCornersOption_ =
+      option(cornerFrame, "roundCornersOption", "Round Corners", at(8, 32, 105, 17));
   sharpCornersOption_->setChecked(true);
   // Each pair is its own choice. Left to themselves, option buttons group with
   // every option button under the same frame, the unit options in their inner frame
   // included: clicking the selected side would then clear it (no side, read as
   // Offset Right) because a unit option still counts as the group's selection.
-  for (auto [first, second] : {std::pair{offsetLeftOption_, offsetRightOption_}, std::pair{millimetresOption_, inchesOption_},
-                              std::pair{sharpCornersOption_, roundCornersOption_}}) {
+  for (auto [first, second] : {std::pair{offsetLeftOption_, offsetRightOption_},
+                               std::pair{millimetresOption_, inchesOption_},
+                               std::pair{sharpCornersOption_, roundCornersOption_}}) {
     auto* choice = new QButtonGroup(this);
     choice->addButton(first);
     choice->addButton(second);

@@ -69,15 +69,17 @@ std::int64_t firstHolding(std::int64_t lo, std::int64_t hi, Holds holds) {
 // `coord` moves one way only over the range: an interval, empty when first > last.
 template <class Coord>
 std::pair<std::int64_t, std::int64_t> stepsWithin(std::int64_t lo, std::int64_t hi, Coord coord,
-                                                   std::int64_t low, std::int64_t high) {
+                                                  std::int64_t low, std::int64_t high) {
   if (coord(lo) <= coord(hi)) {
-    const std::int64_t first = firstHolding(lo, hi, [&](std::int64_t k) { return coord(k) >= low; });
+    const std::int64_t first =
+        firstHolding(lo, hi, [&](std::int64_t k) { return coord(k) >= low; });
     const std::int64_t last =
         firstHolding(lo, hi, [&](std::int64_t k) { return coord(k) > high; }) - 1;
     return {first, last};
   }
   const std::int64_t first = firstHolding(lo, hi, [&](std::int64_t k) { return coord(k) <= high; });
-  const std::int64_t last = firstHolding(lo, hi, [&](std::int64_t k) { return coord(k) < low; }) - 1;
+  const std::int64_t last =
+      firstHolding(lo, hi, [&](std::int64_t k) { return coord(k) < low; }) - 1;
   return {first, last};
 }
 

@@ -115,8 +115,7 @@ void drawEveryCircle(const ToolArcWalk& walk, float radius, DrawingSurface& surf
 // millionth of the radius, which bounds the chords of a huge arc to about a
 // thousand. Not a positive finite length (a window of no size): the radius.
 double chordTolerance(const PixelMapping& mapping, double radius) {
-  const double pixel =
-      std::min(1 / std::fabs(mapping.scaleX()), 1 / std::fabs(mapping.scaleY()));
+  const double pixel = std::min(1 / std::fabs(mapping.scaleX()), 1 / std::fabs(mapping.scaleY()));
   const double tolerance = std::max(pixel / 4, radius * 1e-6);
   return tolerance > 0 && std::isfinite(tolerance) ? tolerance : radius;
 }

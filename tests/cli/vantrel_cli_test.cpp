@@ -45,8 +45,8 @@ class VantrelCliTest : public ::testing::Test {
 
   CliRun run(const std::string& arguments, std::string_view input = "") {
     spit(dir / "stdin", input);
-    std::string command = "cd '" + dir.string() + "' && '" VANTREL_CLI "' " + arguments +
-                          " <stdin >stdout 2>stderr";
+    std::string command =
+        "cd '" + dir.string() + "' && '" VANTREL_CLI "' " + arguments + " <stdin >stdout 2>stderr";
     int raw = std::system(command.c_str());
     CliRun result;
     result.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
@@ -80,13 +80,15 @@ TEST_F(VantrelCliTest, RectangleFromStandardInputGivesTheProgramFile) {
 
 TEST_F(VantrelCliTest, OutputsGoToFilesInTheOrderAsked) {
   spit(dir / "rect.txt", kRectangle);
-  CliRun r = run("--entry rect.txt --compact5 c5.txt --table - --save-points back.pts --side right");
+  CliRun r =
+      run("--entry rect.txt --compact5 c5.txt --table - --save-points back.pts --side right");
   ASSERT_EQ(r.status, 0) << r.err;
   std::string c5 = slurp(dir / "c5.txt");
   EXPECT_EQ(c5.substr(0, 65),
             "0,24,0,0,0,0,0,0,0\r\n0,90,0,0,0,0,0,0,0\r\n0,92,0,250,-1,250,0,0,0\r\n");
   EXPECT_EQ(std::count(c5.begin(), c5.end(), '\n'), 223);
-  EXPECT_EQ(r.out.substr(0, 63), "X-Corner  Y-Corner  X-Offset   Y-Offset   X-Cutter   Y-Cutter\r\n");
+  EXPECT_EQ(r.out.substr(0, 63),
+            "X-Corner  Y-Corner  X-Offset   Y-Offset   X-Cutter   Y-Cutter\r\n");
   EXPECT_EQ(slurp(dir / "back.pts").substr(0, 5), " 5 \r\n");
 }
 
@@ -98,7 +100,8 @@ TEST_F(VantrelCliTest, PointsFileRoundTripsByteForByte) {
 }
 
 TEST_F(VantrelCliTest, SettingsApplyInOrderAfterTheInput) {
-  CliRun r = run("--entry - --units mm --diameter 8 --feed 250 --speed 3000 --json -", "1,1\r\n5,1");
+  CliRun r =
+      run("--entry - --units mm --diameter 8 --feed 250 --speed 3000 --json -", "1,1\r\n5,1");
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_NE(r.out.find("\"units\": \"mm\""), std::string::npos) << r.out;
   EXPECT_NE(r.out.find("\"toolDiameter\": 8, \"toolRadius\": 4, \"spindleSpeed\": 3000, "
@@ -147,7 +150,8 @@ TEST_F(VantrelCliTest, CheckReportsOvercutsAndStillWritesTheOutputs) {
   // the tool centre comes within 0.05 of the opposite wall.
   CliRun slot = run("--entry - --check --gcode slot.nc", "0,0\r\n2,0\r\n2,0.3\r\n0,0.3\r\n0,0");
   EXPECT_EQ(slot.status, 3) << slot.err;
-  EXPECT_NE(slot.out.find("Corners 1 to 2: the tool cuts 0.2000 into the path\n"), std::string::npos)
+  EXPECT_NE(slot.out.find("Corners 1 to 2: the tool cuts 0.2000 into the path\n"),
+            std::string::npos)
       << slot.out;
   EXPECT_EQ(slot.err, "");
   EXPECT_NE(slurp(dir / "slot.nc").find("M30"), std::string::npos);
@@ -308,10 +312,11 @@ TEST_F(VantrelCliTest, PlotIsAPngOfThePlotArea) {
 TEST_F(VantrelCliTest, HelpListsTheOptionsAndSucceeds) {
   CliRun r = run("--help");
   EXPECT_EQ(r.status, 0);
-  for (const char* option : {"--points", "--entry", "--units", "--diameter", "--feed", "--speed",
-                             "--side", "--depth", "--clearance", "--pass-depth",
-                             "--plunge-feed", "--corners", "--lead", "--gcode", "--compact5", "--table", "--printout",
-                             "--save-points", "--json", "--check"}) {
+  for (const char* option :
+       {"--points",      "--entry",    "--units",       "--diameter",  "--feed",
+        "--speed",       "--side",     "--depth",       "--clearance", "--pass-depth",
+        "--plunge-feed", "--corners",  "--lead",        "--gcode",     "--compact5",
+        "--table",       "--printout", "--save-points", "--json",      "--check"}) {
     EXPECT_NE(r.out.find(option), std::string::npos) << option;
   }
 }

@@ -21,8 +21,8 @@
 #include "input/points_file.h"
 #include "platform/disk_file_system.h"
 #include "support/desktop_fakes.h"
-#include "support/small_disk.h"
 #include "support/sample_jobs.h"
+#include "support/small_disk.h"
 
 namespace vantrel {
 namespace {
@@ -119,7 +119,8 @@ TEST_F(FailedFilesTest, SavesThatCannotBeMadeNameTheFileAndTheCauseAndTouchNothi
   const Case cases[] = {
       {"a folder that does not exist", path("missing/part.nc"),
        errnoText(ENOENT) + " (the folder does not exist)"},
-      {"a name that is a folder", path("jobs"), errnoText(EISDIR) + " (it is a folder, not a file)"},
+      {"a name that is a folder", path("jobs"),
+       errnoText(EISDIR) + " (it is a folder, not a file)"},
       {"a path through a file", path("jobs/keep.scb/part.nc"),
        errnoText(ENOTDIR) + " (a part of the path is not a folder)"},
       {"no name at all", "", "no file name was given"},

@@ -59,7 +59,8 @@ class HostileInputTest : public ::testing::Test, protected testing::FakeDesktop<
   std::vector<std::string> printedSince(std::size_t from) const {
     std::vector<std::string> lines;
     for (std::size_t i = from; i < printer.calls().size(); ++i) {
-      if (printer.calls()[i].kind == PrinterCall::Kind::Line) lines.push_back(printer.calls()[i].text);
+      if (printer.calls()[i].kind == PrinterCall::Kind::Line)
+        lines.push_back(printer.calls()[i].text);
     }
     return lines;
   }
@@ -184,8 +185,8 @@ TEST_F(HostileInputTest, SettingsBoxesTakeEveryNumberAndRefuseTheRestWithoutLoss
     EXPECT_EQ(job.toolRadius, job.toolDiameter / 2.0F);
     // The boxes, filled again, show numbers that read back.
     dialog.activate();
-    for (const std::string* box : {&dialog.controls().diameter, &dialog.controls().feed,
-                                   &dialog.controls().speed}) {
+    for (const std::string* box :
+         {&dialog.controls().diameter, &dialog.controls().feed, &dialog.controls().speed}) {
       EXPECT_TRUE(isDecimalNumber(*box)) << *box;
     }
     runEveryCommand();
@@ -303,7 +304,8 @@ TEST_F(HostileInputTest, UnderACommaLocaleThePointStaysTheOnlyDecimalMark) {
   window.showPointFile();
   EXPECT_EQ(window.tableLines()[1].substr(0, 18), "   .5000,    .2500");
   window.showCncProgram();
-  EXPECT_NE(window.programText().find("\r\nS1500.5\r\nG00 Z0.2\r\nM03 F12.5\r\n"), std::string::npos);
+  EXPECT_NE(window.programText().find("\r\nS1500.5\r\nG00 Z0.2\r\nM03 F12.5\r\n"),
+            std::string::npos);
   runEveryCommand();
   EXPECT_EQ(files.files["/out/job.scb"].substr(0, 19), " 4 \r\n 0.5 , 0.25 \r\n");
   EXPECT_NE(files.files["/out/job.lnc"].find("0,01,"), std::string::npos);

@@ -42,7 +42,8 @@ TEST_F(MainWindowLogicTest, EachViewShowsOnlyTheWorkAreaItsCommandFills) {
     unsigned ChangeCounts::*filled;  ///< null: the area shows the operator's own text
   };
   const Case cases[] = {
-      {"Path", &MainWindowLogic::showPath, View::Path, &ViewLayout::plotVisible, &ChangeCounts::plot},
+      {"Path", &MainWindowLogic::showPath, View::Path, &ViewLayout::plotVisible,
+       &ChangeCounts::plot},
       {"Point File", &MainWindowLogic::showPointFile, View::PointFile, &ViewLayout::tableVisible,
        &ChangeCounts::table},
       {"CNC Program", &MainWindowLogic::showCncProgram, View::CncProgram,
@@ -76,7 +77,8 @@ TEST_F(MainWindowLogicTest, TableAndProgramViewsRecalculateFromTheCurrentText) {
   window.setEntryText(kRectangle);
   window.showPointFile();
   ASSERT_EQ(window.tableLines().size(), 6U);
-  EXPECT_EQ(window.tableLines()[0], "X-Corner  Y-Corner  X-Offset   Y-Offset   X-Cutter   Y-Cutter");
+  EXPECT_EQ(window.tableLines()[0],
+            "X-Corner  Y-Corner  X-Offset   Y-Offset   X-Cutter   Y-Cutter");
   EXPECT_EQ(window.tableLines()[2], "  2.0000,    .0000,   -.2500,    .2500,   1.7500,    .2500");
   window.showCncProgram();
   EXPECT_EQ(window.programText(),
@@ -119,7 +121,7 @@ TEST_F(MainWindowLogicTest, ZoomIndicatorFollowsTheZoomCommandsButNotTheUnitSwit
   tool.unitClicked(true);
   EXPECT_EQ(job.zoomFactor, 1);
   EXPECT_EQ(window.zoomCaption(), "2X");  // until the next zoom command
-  window.zoomReset();  // the reset works in any view and keeps the view
+  window.zoomReset();                     // the reset works in any view and keeps the view
   EXPECT_EQ(window.zoomCaption(), "1X");
   EXPECT_EQ(window.view(), View::Path);
 }
@@ -167,17 +169,18 @@ TEST_F(MainWindowLogicTest, CncAndCompact5SavesUseTheirDialogs) {
   EXPECT_EQ(chooser.questions[3].defaultSuffix, "lnc");
   const std::string& program = files.files["/out/rect.nc"];
   EXPECT_EQ(program.substr(program.size() - 7), "M30\r\n\r\n");
-  EXPECT_EQ(std::count(files.files["/out/rect.c5"].begin(), files.files["/out/rect.c5"].end(), '\n'),
-            223);
+  EXPECT_EQ(
+      std::count(files.files["/out/rect.c5"].begin(), files.files["/out/rect.c5"].end(), '\n'),
+      223);
 }
 
 TEST_F(MainWindowLogicTest, CancelledDialogsTouchNoFileAndChangeNothing) {
   files.files["/jobs/keep.scb"] = "precious";
   window.setEntryText(kRectangle);
   using Command = void (MainWindowLogic::*)();
-  for (Command command : {Command{&MainWindowLogic::savePointsFile}, Command{&MainWindowLogic::saveCncFile},
-                          Command{&MainWindowLogic::saveCompact5File},
-                          Command{&MainWindowLogic::openPointsFile}}) {
+  for (Command command :
+       {Command{&MainWindowLogic::savePointsFile}, Command{&MainWindowLogic::saveCncFile},
+        Command{&MainWindowLogic::saveCompact5File}, Command{&MainWindowLogic::openPointsFile}}) {
     chooser.cancel();
     (window.*command)();
   }
@@ -278,8 +281,9 @@ TEST_F(MainWindowLogicTest, OvercutCheckFollowsEveryRecalculationAndChangesNoOut
   window.setEntryText(slot);
   window.showCncProgram();
   const std::string program = window.programText();
-  EXPECT_EQ(window.notice().rfind("4 problems: Corners 1 to 2: the tool cuts 0.2000 into the path", 0),
-            0U)
+  EXPECT_EQ(
+      window.notice().rfind("4 problems: Corners 1 to 2: the tool cuts 0.2000 into the path", 0),
+      0U)
       << window.notice();
   EXPECT_NE(window.noticeDetails().find("Corners 3 to 4: the tool cuts"), std::string::npos)
       << window.noticeDetails();
@@ -384,30 +388,46 @@ TEST_F(MainWindowLogicTest, ChangeCountsNameExactlyWhatEachCommandChanged) {
     std::function<void(MainWindowLogic&)> command;
     Changed changed;
   };
-  files.files["/jobs/other.scb"] = " 2 \r\n 0 , 0 \r\n 3 , 0 \r\n-1 \r\n 0.5 \r\n 0.25 \r\n 1200 \r\n 15 \r\nFalse\r\n";
+  files.files["/jobs/other.scb"] =
+      " 2 \r\n 0 , 0 \r\n 3 , 0 \r\n-1 \r\n 0.5 \r\n 0.25 \r\n 1200 \r\n 15 \r\nFalse\r\n";
   const Case cases[] = {
-      {"typing", [](MainWindowLogic& w) { w.setEntryText(kRectangle); }, {false, false, false, false, false}},
+      {"typing",
+       [](MainWindowLogic& w) { w.setEntryText(kRectangle); },
+       {false, false, false, false, false}},
       {"Edit Points", &MainWindowLogic::showEditPoints, {false, false, false, false, false}},
       {"recalculation", &MainWindowLogic::recalculate, {false, false, false, false, true}},
       {"hidden parse", &MainWindowLogic::parseEntry, {false, false, false, false, true}},
       {"Point File", &MainWindowLogic::showPointFile, {false, true, false, false, true}},
-      {"Point File again, same table", &MainWindowLogic::showPointFile, {false, false, false, false, true}},
-      {"Print Point File, same table", &MainWindowLogic::printPointFile, {false, false, false, false, true}},
+      {"Point File again, same table",
+       &MainWindowLogic::showPointFile,
+       {false, false, false, false, true}},
+      {"Print Point File, same table",
+       &MainWindowLogic::printPointFile,
+       {false, false, false, false, true}},
       {"CNC Program", &MainWindowLogic::showCncProgram, {false, false, true, false, true}},
-      {"CNC Program again: written afresh", &MainWindowLogic::showCncProgram, {false, false, true, false, true}},
+      {"CNC Program again: written afresh",
+       &MainWindowLogic::showCncProgram,
+       {false, false, true, false, true}},
       {"Print CNC Program", &MainWindowLogic::printCncProgram, {false, false, true, false, true}},
-      {"Save CNC File, cancelled", [](MainWindowLogic& w) { w.saveCncFile(); }, {false, false, true, false, true}},
-      {"Save Points File, cancelled", [](MainWindowLogic& w) { w.savePointsFile(); }, {false, false, false, false, true}},
+      {"Save CNC File, cancelled",
+       [](MainWindowLogic& w) { w.saveCncFile(); },
+       {false, false, true, false, true}},
+      {"Save Points File, cancelled",
+       [](MainWindowLogic& w) { w.savePointsFile(); },
+       {false, false, false, false, true}},
       {"Path", &MainWindowLogic::showPath, {false, false, false, true, true}},
       {"zoom in", &MainWindowLogic::zoomIn, {false, false, false, true, true}},
       {"zoom out", &MainWindowLogic::zoomOut, {false, false, false, true, true}},
       {"1X", &MainWindowLogic::zoomReset, {false, false, false, true, true}},
-      {"left click", [](MainWindowLogic& w) { w.plotMouseDown(PlotButton::Left, 3, 2); },
+      {"left click",
+       [](MainWindowLogic& w) { w.plotMouseDown(PlotButton::Left, 3, 2); },
        {false, false, false, true, true}},
-      {"middle click", [](MainWindowLogic& w) { w.plotMouseDown(PlotButton::Other, 3, 2); },
+      {"middle click",
+       [](MainWindowLogic& w) { w.plotMouseDown(PlotButton::Other, 3, 2); },
        {false, false, false, false, false}},
       {"focus", &MainWindowLogic::plotFocusGained, {false, false, false, true, true}},
-      {"a points file that fails to open", [](MainWindowLogic& w) { (void)w.openPointsFile("/none"); },
+      {"a points file that fails to open",
+       [](MainWindowLogic& w) { (void)w.openPointsFile("/none"); },
        {false, false, false, false, false}},
       {"a points file with another path",
        [](MainWindowLogic& w) { ASSERT_TRUE(w.openPointsFile("/jobs/other.scb").ok()); },
@@ -415,7 +435,9 @@ TEST_F(MainWindowLogicTest, ChangeCountsNameExactlyWhatEachCommandChanged) {
       {"the same points file again",
        [](MainWindowLogic& w) { ASSERT_TRUE(w.openPointsFile("/jobs/other.scb").ok()); },
        {false, false, false, true, true}},
-      {"Point File of the opened path", &MainWindowLogic::showPointFile, {false, true, false, false, true}},
+      {"Point File of the opened path",
+       &MainWindowLogic::showPointFile,
+       {false, true, false, false, true}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

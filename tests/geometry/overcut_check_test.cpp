@@ -390,12 +390,13 @@ std::vector<OvercutFinding> roundFindings(std::string_view entry, std::int16_t s
 
 TEST(OvercutCheckTest, WithRoundCornersEachInsideCornerNotesTheMaterialTheToolLeaves) {
   // Inside the rectangle: 0.25 x (1 / sin 45 degrees - 1) in each corner.
-  const std::vector<OvercutFinding> inside = roundFindings(testing::kRectangleEntry, kOffsetLeft, 0);
-  EXPECT_EQ(textsOf(inside), (std::vector<std::string>{
-                                 "Corner 1: the tool leaves 0.1036 in the corner",
-                                 "Corner 2: the tool leaves 0.1036 in the corner",
-                                 "Corner 3: the tool leaves 0.1036 in the corner",
-                                 "Corner 4: the tool leaves 0.1036 in the corner"}));
+  const std::vector<OvercutFinding> inside =
+      roundFindings(testing::kRectangleEntry, kOffsetLeft, 0);
+  EXPECT_EQ(textsOf(inside),
+            (std::vector<std::string>{"Corner 1: the tool leaves 0.1036 in the corner",
+                                      "Corner 2: the tool leaves 0.1036 in the corner",
+                                      "Corner 3: the tool leaves 0.1036 in the corner",
+                                      "Corner 4: the tool leaves 0.1036 in the corner"}));
   EXPECT_EQ(overcutSummary(inside), "No overcut; 4 notes");
   for (const OvercutFinding& f : inside) EXPECT_EQ(f.firstCorner, f.lastCorner);
   // Sharp corners leave the same, but the status line of a plain job stays as it was.
@@ -438,8 +439,9 @@ TEST(OvercutCheckTest, ArcsAndLeadsThatCutIntoThePathAreProblems) {
   EXPECT_EQ(leads.back().text, "The lead-out: the tool cuts 0.2500 into the path");
   EXPECT_EQ(leads.back().firstCorner, 5);
   // Leads of a sharp path are checked too; outwards they cut nothing.
-  EXPECT_EQ(textsOf(roundFindings(testing::kRectangleEntry, kOffsetLeft, 2, CornerStyle::Sharp)).front(),
-            "The lead-in: the tool cuts 0.2500 into the path");
+  EXPECT_EQ(
+      textsOf(roundFindings(testing::kRectangleEntry, kOffsetLeft, 2, CornerStyle::Sharp)).front(),
+      "The lead-in: the tool cuts 0.2500 into the path");
   EXPECT_TRUE(roundFindings(testing::kRectangleEntry, kOffsetRight, 2).empty());
 }
 

@@ -83,7 +83,8 @@ std::vector<PathPoint> walked(const ToolPath& path, double radius) {
   std::vector<PathPoint> points{path.start};
   for (const ToolMove& move : path.moves) {
     if (move.kind == MoveKind::Arc) {
-      for (const PathPoint& p : arcChordPoints(points.back(), move, radius * 1e-5)) points.push_back(p);
+      for (const PathPoint& p : arcChordPoints(points.back(), move, radius * 1e-5))
+        points.push_back(p);
     } else {
       points.push_back(move.to);
     }
@@ -127,7 +128,8 @@ std::vector<std::vector<PathPoint>> randomPaths(double radius) {
     const double apart = 15 * std::numbers::pi / 180;
     double last = -1;
     for (const double a : angles) {
-      if ((last >= 0 && a - last < apart) || (last >= 0 && angles.front() + 2 * std::numbers::pi - a < apart)) {
+      if ((last >= 0 && a - last < apart) ||
+          (last >= 0 && angles.front() + 2 * std::numbers::pi - a < apart)) {
         continue;
       }
       corners.push_back({5 + 20 * radius * std::cos(a), 5 + 20 * radius * std::sin(a)});
@@ -171,9 +173,9 @@ TEST(ToolPathGeosTest, TheRoundPathIsGeossRoundJoinedOffsetCurve) {
         }
         const bool outside = (twiceArea > 0) == (side == kOffsetRight);
         GEOSGeometry* line = closed ? geos.area(entered) : geos.line(entered);
-        GEOSGeometry* offset =
-            closed ? geos.roundOutline(line, outside ? radius : -radius)
-                   : geos.roundOffset(line, side == kOffsetLeft ? radius : -radius);
+        GEOSGeometry* offset = closed
+                                   ? geos.roundOutline(line, outside ? radius : -radius)
+                                   : geos.roundOffset(line, side == kOffsetLeft ? radius : -radius);
         ASSERT_NE(offset, nullptr);
         // GEOS walks its arcs in 90 chords a quadrant, 4e-5 of the radius off
         // them, ours in chords 1e-5 of the radius off them; the sharp inside

@@ -58,8 +58,8 @@ void expectSoundRoundPath(const JobState& job, const ToolPath& path) {
       EXPECT_EQ(move.clockwise, job.offsetSide == kOffsetLeft);
       // Turning the arc's way from its start towards its end (a half circle
       // has no side of its own).
-      const double turn = (at.x - corner.x) * (move.to.y - corner.y) -
-                          (at.y - corner.y) * (move.to.x - corner.x);
+      const double turn =
+          (at.x - corner.x) * (move.to.y - corner.y) - (at.y - corner.y) * (move.to.x - corner.x);
       if (std::abs(turn) > 1e-12) {
         EXPECT_EQ(turn < 0, move.clockwise);
       }
@@ -100,10 +100,10 @@ TEST(ToolPathTest, TheRectangleOffsetOutwardsGoesAroundFourQuarterCircles) {
     int corner;
   };
   const Expected expected[] = {
-      {MoveKind::Line, {2, -0.25}, {}, 2},  {MoveKind::Arc, {2.25, 0}, {2, 0}, 2},
-      {MoveKind::Line, {2.25, 1}, {}, 3},   {MoveKind::Arc, {2, 1.25}, {2, 1}, 3},
-      {MoveKind::Line, {0, 1.25}, {}, 4},   {MoveKind::Arc, {-0.25, 1}, {0, 1}, 4},
-      {MoveKind::Line, {-0.25, 0}, {}, 5},  {MoveKind::Arc, {0, -0.25}, {0, 0}, 5},
+      {MoveKind::Line, {2, -0.25}, {}, 2}, {MoveKind::Arc, {2.25, 0}, {2, 0}, 2},
+      {MoveKind::Line, {2.25, 1}, {}, 3},  {MoveKind::Arc, {2, 1.25}, {2, 1}, 3},
+      {MoveKind::Line, {0, 1.25}, {}, 4},  {MoveKind::Arc, {-0.25, 1}, {0, 1}, 4},
+      {MoveKind::Line, {-0.25, 0}, {}, 5}, {MoveKind::Arc, {0, -0.25}, {0, 0}, 5},
   };
   ASSERT_EQ(path.moves.size(), std::size(expected));
   for (std::size_t m = 0; m < path.moves.size(); ++m) {
@@ -133,8 +133,8 @@ TEST(ToolPathTest, OutsideCornersAreRoundedAndTheRestKeepTheirBisectorCentres) {
   };
   const Case cases[] = {
       {"the rectangle offset inwards: no arc", testing::kRectangleEntry, kOffsetLeft, 0, 0},
-      {"a triangle offset outwards: its arcs make a whole turn",
-       "0,0\r\n4,0\r\n2,3\r\n0,0\r\n", kOffsetRight, 3, 2 * std::numbers::pi},
+      {"a triangle offset outwards: its arcs make a whole turn", "0,0\r\n4,0\r\n2,3\r\n0,0\r\n",
+       kOffsetRight, 3, 2 * std::numbers::pi},
       {"a triangle offset inwards", "0,0\r\n4,0\r\n2,3\r\n0,0\r\n", kOffsetLeft, 0, 0},
       {"an exact reversal of an open path: a half circle", "0,0\r\n2,0\r\n1,0\r\n", kOffsetLeft, 1,
        std::numbers::pi},
@@ -169,7 +169,8 @@ TEST(ToolPathTest, OutsideCornersAreRoundedAndTheRestKeepTheirBisectorCentres) {
           path.moves.back().kind == MoveKind::Arc) {
         continue;  // the closing corner of a rounded first corner
       }
-      EXPECT_EQ(move.to, (PathPoint{job.points.cutterX[move.corner], job.points.cutterY[move.corner]}))
+      EXPECT_EQ(move.to,
+                (PathPoint{job.points.cutterX[move.corner], job.points.cutterY[move.corner]}))
           << "corner " << move.corner;
     }
     // Open paths start and end square to their end segments, as with sharp corners.
@@ -197,7 +198,8 @@ TEST(ToolPathTest, AReversalGoesAroundItsCornerToTheOtherSide) {
 
 TEST(ToolPathTest, RepeatedCornersCountAsOneCorner) {
   const ToolPath plain = toolPath(roundJob(testing::kRectangleEntry, kOffsetRight));
-  const JobState repeated = roundJob("0,0\r\n2,0\r\n2,0\r\n2,1\r\n0,1\r\n0,1\r\n0,0\r\n0,0\r\n", kOffsetRight);
+  const JobState repeated =
+      roundJob("0,0\r\n2,0\r\n2,0\r\n2,1\r\n0,1\r\n0,1\r\n0,0\r\n0,0\r\n", kOffsetRight);
   const ToolPath path = toolPath(repeated);
   ASSERT_EQ(path.moves.size(), plain.moves.size());
   EXPECT_EQ(path.start, plain.start);
@@ -228,7 +230,8 @@ TEST(ToolPathTest, AnOutsideCornerTooFarOutToResolveTheToolRadiusKeepsItsSharpCe
         const PathPoint corner = cornerOf(job, move.corner);
         if (std::max(std::abs(corner.x), std::abs(corner.y)) > 1e20) {
           EXPECT_EQ(move.kind, MoveKind::Line);
-          EXPECT_EQ(move.to, (PathPoint{job.points.cutterX[move.corner], job.points.cutterY[move.corner]}));
+          EXPECT_EQ(move.to,
+                    (PathPoint{job.points.cutterX[move.corner], job.points.cutterY[move.corner]}));
         }
       }
     }
@@ -285,14 +288,30 @@ TEST(ToolPathTest, LeadsStandSquareToTheTravelOnTheToolsSide) {
     PathPoint leadIn, leadOut;
   };
   const Case cases[] = {
-      {"open, left", testing::kOpenCornerEntry, kOffsetLeft, CornerStyle::Round, {0, 0.75},
+      {"open, left",
+       testing::kOpenCornerEntry,
+       kOffsetLeft,
+       CornerStyle::Round,
+       {0, 0.75},
        {1.25, 1}},
-      {"open, right", testing::kOpenCornerEntry, kOffsetRight, CornerStyle::Round, {0, -0.75},
+      {"open, right",
+       testing::kOpenCornerEntry,
+       kOffsetRight,
+       CornerStyle::Round,
+       {0, -0.75},
        {2.75, 1}},
       {"closed, first corner rounded: in and out on the first segment",
-       testing::kRectangleEntry, kOffsetRight, CornerStyle::Round, {0, -0.75}, {0, -0.75}},
+       testing::kRectangleEntry,
+       kOffsetRight,
+       CornerStyle::Round,
+       {0, -0.75},
+       {0, -0.75}},
       {"closed, sharp, inside the rectangle: out square to the last segment",
-       testing::kRectangleEntry, kOffsetLeft, CornerStyle::Sharp, {0.25, 0.75}, {0.75, 0.25}},
+       testing::kRectangleEntry,
+       kOffsetLeft,
+       CornerStyle::Sharp,
+       {0.25, 0.75},
+       {0.75, 0.25}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -325,8 +344,8 @@ TEST(ToolPathTest, ArcChordsStayWithinTheirToleranceAndEndOnTheArcsEnd) {
       from = p;
     }
     // A half circle of radius 0.25 in chords of sagitta t needs pi / (2 acos(1 - t / r)).
-    EXPECT_EQ(points.size(),
-              static_cast<std::size_t>(std::ceil(std::numbers::pi / (2 * std::acos(1 - tolerance / 0.25)))));
+    EXPECT_EQ(points.size(), static_cast<std::size_t>(std::ceil(
+                                 std::numbers::pi / (2 * std::acos(1 - tolerance / 0.25)))));
   }
 }
 

@@ -41,12 +41,15 @@ TEST(SettingsLinesTest, WritesOnlyTheSettingsThatDifferFromTheirDefaults) {
   };
   const Case cases[] = {
       {"the defaults write nothing", {}, ""},
-      {"all four, in the table's order", {6, 5, 2, 30},
+      {"all four, in the table's order",
+       {6, 5, 2, 30},
        "cutDepth=6\r\nclearance=5\r\npassDepth=2\r\nplungeFeed=30\r\n"},
       {"one alone", {0.2F, 0.2F, 0.1F, 0}, "passDepth=0.1\r\n"},
-      {"float digits, a negative depth", {-0.5F, 0.6F, 0, 12.34F},
+      {"float digits, a negative depth",
+       {-0.5F, 0.6F, 0, 12.34F},
        "cutDepth=-0.5\r\nclearance=0.6\r\nplungeFeed=12.34\r\n"},
-      {"a value written as its default is not written", {0.20000001F, -0.0F, 0, 0},
+      {"a value written as its default is not written",
+       {0.20000001F, -0.0F, 0, 0},
        "clearance=0\r\n"},
   };
   for (const Case& c : cases) {
@@ -66,9 +69,11 @@ TEST(SettingsLinesTest, ReadsWhatItWritesAndTheOddities) {
       {"blank lines only", "\r\n \t\r\n\n\r", {}},
       {"all four", "cutDepth=6\r\nclearance=5\r\npassDepth=2\r\nplungeFeed=30\r\n", {6, 5, 2, 30}},
       {"any order, blanks around names and values, blank lines between, no last line end",
-       "\r\n plungeFeed = 30 \r\n\r\n\tcutDepth=6\nclearance=5\rpassDepth= 2", {6, 5, 2, 30}},
+       "\r\n plungeFeed = 30 \r\n\r\n\tcutDepth=6\nclearance=5\rpassDepth= 2",
+       {6, 5, 2, 30}},
       {"a default written out", "cutDepth=0.2\r\n", {}},
-      {"the number forms of the rest of the file", "cutDepth=+.3\r\npassDepth=1E-1\r\n",
+      {"the number forms of the rest of the file",
+       "cutDepth=+.3\r\npassDepth=1E-1\r\n",
        {0.3F, 0.2F, 0.1F, 0}},
   };
   for (const Case& c : cases) {
@@ -91,11 +96,14 @@ TEST(SettingsLinesTest, RefusesWithTheLineNumber) {
       {"after blank lines", "\r\n\r\nzzz\r\n",
        "line 11: expected a setting as name=value, found \"zzz\""},
       {"unknown name", "cutDepth=6\r\ncoolant=on\r\n",
-       "line 10: unknown setting \"coolant\" (known: cutDepth, clearance, passDepth, plungeFeed, corners, lead)"},
+       "line 10: unknown setting \"coolant\" (known: cutDepth, clearance, passDepth, plungeFeed, "
+       "corners, lead)"},
       {"names are written as the file writes them", "CutDepth=6\r\n",
-       "line 9: unknown setting \"CutDepth\" (known: cutDepth, clearance, passDepth, plungeFeed, corners, lead)"},
+       "line 9: unknown setting \"CutDepth\" (known: cutDepth, clearance, passDepth, plungeFeed, "
+       "corners, lead)"},
       {"empty name", "=6\r\n",
-       "line 9: unknown setting \"\" (known: cutDepth, clearance, passDepth, plungeFeed, corners, lead)"},
+       "line 9: unknown setting \"\" (known: cutDepth, clearance, passDepth, plungeFeed, corners, "
+       "lead)"},
       {"set twice", "cutDepth=6\r\n\r\ncutDepth=7\r\n",
        "line 11: the cutting depth is set twice (first on line 9)"},
       {"not a number", "passDepth=abc\r\n",
@@ -152,7 +160,8 @@ TEST(PointsFileSettingsTest, EverySettingRoundTripsAfterTheUnitLine) {
     const char* lines;
   };
   const Case cases[] = {
-      {"millimetres, all four", {6, 5, 2, 30},
+      {"millimetres, all four",
+       {6, 5, 2, 30},
        "cutDepth=6\r\nclearance=5\r\npassDepth=2\r\nplungeFeed=30\r\n"},
       {"cutting depth", {0.3F, 0.2F, 0, 0}, "cutDepth=0.3\r\n"},
       {"clearance height", {0.2F, 0.125F, 0, 0}, "clearance=0.125\r\n"},
@@ -185,7 +194,8 @@ TEST(PointsFileSettingsTest, ARefusedSettingLineRefusesTheFile) {
   };
   const Case cases[] = {
       {"unknown name", "cutDepth=6\r\ncoolant=2\r\n",
-       "line 10: unknown setting \"coolant\" (known: cutDepth, clearance, passDepth, plungeFeed, corners, lead)"},
+       "line 10: unknown setting \"coolant\" (known: cutDepth, clearance, passDepth, plungeFeed, "
+       "corners, lead)"},
       {"bad value", "\r\nclearance=high\r\n",
        "line 10: expected a number for the clearance height, found \"high\""},
       {"refused setting", "passDepth=-1\r\n", "line 9: the depth per pass -1 is negative"},
@@ -219,11 +229,14 @@ TEST(SettingsLinesTest, TheCornersAndTheLeadAreWrittenWhenSetAndReadBack) {
   EXPECT_EQ(settingsLinesText(round), "corners=round\r\nlead=0.25\r\n");
   MachiningSettings all{6, 5, 2, 30, CornerStyle::Round, 3};
   const std::string text = settingsLinesText(all);
-  EXPECT_EQ(text, "cutDepth=6\r\nclearance=5\r\npassDepth=2\r\nplungeFeed=30\r\ncorners=round\r\nlead=3\r\n");
+  EXPECT_EQ(
+      text,
+      "cutDepth=6\r\nclearance=5\r\npassDepth=2\r\nplungeFeed=30\r\ncorners=round\r\nlead=3\r\n");
   Result<MachiningSettings> read = readSettingsLines(text, kFirstSettingsLine);
   ASSERT_TRUE(read.ok()) << read.error();
   EXPECT_EQ(read.value(), all);
-  Result<MachiningSettings> sharp = readSettingsLines("corners = sharp\r\nlead=0\r\n", kFirstSettingsLine);
+  Result<MachiningSettings> sharp =
+      readSettingsLines("corners = sharp\r\nlead=0\r\n", kFirstSettingsLine);
   ASSERT_TRUE(sharp.ok()) << sharp.error();
   EXPECT_EQ(sharp.value(), MachiningSettings{});
 

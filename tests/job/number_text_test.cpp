@@ -171,8 +171,7 @@ TEST(PatternTextTest, NumericPatternsRoundAndPlaceDigits) {
       {"float half rounds up", "###", 2.5F, "3"},
       {"integer", "####", 42, "42"},
       {"negative integer", "####", -7, "-7"},
-      {"most negative integer", "#0.0000", std::numeric_limits<int>::min(),
-       "-2147483648.0000"},
+      {"most negative integer", "#0.0000", std::numeric_limits<int>::min(), "-2147483648.0000"},
       {"two decimals", "0.00", 3.14159, "3.14"},
   };
   for (const Case& c : cases) {
@@ -215,10 +214,9 @@ TEST(PatternTextTest, TextPatternRightAlignsAndNeverCuts) {
 }
 
 TEST(NumberTextTest, NonFiniteValuesAreWrittenAsZero) {
-  const double doubles[] = {std::numeric_limits<double>::infinity(),
-                            -std::numeric_limits<double>::infinity(),
-                            std::numeric_limits<double>::quiet_NaN(),
-                            -std::numeric_limits<double>::quiet_NaN()};
+  const double doubles[] = {
+      std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity(),
+      std::numeric_limits<double>::quiet_NaN(), -std::numeric_limits<double>::quiet_NaN()};
   for (double v : doubles) {
     SCOPED_TRACE(v);
     EXPECT_EQ(generalText(v), "0");

@@ -4,9 +4,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "job/machining_settings.h"
 #include "output/golden_file.h"
 #include "support/crlf_lines.h"
-#include "job/machining_settings.h"
 #include "support/output_checks.h"
 #include "support/recording_printer.h"
 #include "support/sample_jobs.h"
@@ -16,8 +16,8 @@ namespace {
 
 using output_test::goldenBytes;
 using testing::computedJob;
-using testing::kRectangleEntry;
 using ::testing::ElementsAreArray;
+using testing::kRectangleEntry;
 using testing::onePointJob;
 using testing::rectangleJob;
 using testing::splitCrLfLines;
@@ -191,8 +191,7 @@ TEST(Cnc, PassesAtEachLevel) {
        "G20 G40 G80 G90\r\nG92 X0 Y0 Z0\r\nS1200\r\nG00 Z0.75\r\nM03 F15\r\n"
        "G00 X0.0000 Y0.0000 Z0.75\r\nG01 X0.0000 Y0.0000 Z0.5\r\nG01 X1.0000 Y0.0000 Z0.5\r\n"
        "G00 Z 0.75\r\nG00 X0.0000 Y0.0000 Z 0.75\r\nM30\r\n"},
-      {"no points: only the clearance height shows",
-       pathJob({}, kFalse, {0.3F, 1.5F, 0.1F, 5}),
+      {"no points: only the clearance height shows", pathJob({}, kFalse, {0.3F, 1.5F, 0.1F, 5}),
        "G20 G40 G80 G90\r\nG92 X0 Y0 Z0\r\nS1200\r\nG00 Z1.5\r\nM03 F15\r\n"
        "G00 Z 1.5\r\nG00 X0.0000 Y0.0000 Z 1.5\r\nM30\r\n"},
   };
@@ -218,8 +217,8 @@ TEST(Cnc, ClosedCornersWithToolCentresThatDoNotMeetAreCutAsAnOpenPath) {
 TEST(Cnc, ComputedRectangleInPassesRunsEachPassOverTheGoldenMoves) {
   for (const std::int16_t side : {kOffsetLeft, kOffsetRight}) {
     SCOPED_TRACE(side);
-    const std::vector<std::string> golden =
-        splitCrLfLines(goldenBytes(side == kOffsetLeft ? "rectangle_left.nc" : "rectangle_right.nc"));
+    const std::vector<std::string> golden = splitCrLfLines(
+        goldenBytes(side == kOffsetLeft ? "rectangle_left.nc" : "rectangle_right.nc"));
     JobState job = computedJob(kRectangleEntry, side);
     job.passDepth = 0.1F;
     job.cutDepth = 0.3F;
@@ -245,8 +244,8 @@ TEST(Cnc, ComputedRectangleInPassesRunsEachPassOverTheGoldenMoves) {
 // The shared readers of every output, which the window and fuzz tests use, read
 // jobs in passes too; and they catch a pass that is left out.
 TEST(Cnc, OutputReadersTakeJobsInPasses) {
-  const MachiningSettings settings[] = {{}, {0.3F, 0.25F, 0.1F, 5}, {1, 0.2F, 0.3F, 0},
-                                        {-0.5F, 0.75F, 0, 0}, {0.2F, 0.2F, 0, 7.5F}};
+  const MachiningSettings settings[] = {
+      {}, {0.3F, 0.25F, 0.1F, 5}, {1, 0.2F, 0.3F, 0}, {-0.5F, 0.75F, 0, 0}, {0.2F, 0.2F, 0, 7.5F}};
   for (const char* entry : {"0,0\r\n2,0\r\n2,1\r\n", "0,0\r\n2,0\r\n2,1\r\n0,1\r\n0,0\r\n", ""}) {
     for (const MachiningSettings& z : settings) {
       SCOPED_TRACE(std::string(entry) + " cut " + std::to_string(z.cutDepth));

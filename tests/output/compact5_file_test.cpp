@@ -7,10 +7,10 @@
 #include <algorithm>
 
 #include "geometry/cutter_offset.h"
+#include "job/machining_settings.h"
 #include "output/golden_file.h"
 #include "support/crlf_lines.h"
 #include "support/sample_jobs.h"
-#include "job/machining_settings.h"
 
 namespace vantrel {
 namespace {

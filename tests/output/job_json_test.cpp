@@ -222,14 +222,11 @@ void expectHoldsJob(const std::string& json, const JobState& job) {
   ASSERT_TRUE(sideValue.has_value()) << side->text;
   EXPECT_EQ(*sideValue, job.offsetSide);
 
-  const std::pair<const char*, float> settings[] = {{"toolDiameter", job.toolDiameter},
-                                                    {"toolRadius", job.toolRadius},
-                                                    {"spindleSpeed", job.spindleSpeed},
-                                                    {"feedRate", job.feedRate},
-                                                    {"cutDepth", job.cutDepth},
-                                                    {"clearance", job.clearance},
-                                                    {"passDepth", job.passDepth},
-                                                    {"plungeFeed", job.plungeFeed}};
+  const std::pair<const char*, float> settings[] = {
+      {"toolDiameter", job.toolDiameter}, {"toolRadius", job.toolRadius},
+      {"spindleSpeed", job.spindleSpeed}, {"feedRate", job.feedRate},
+      {"cutDepth", job.cutDepth},         {"clearance", job.clearance},
+      {"passDepth", job.passDepth},       {"plungeFeed", job.plungeFeed}};
   for (const auto& [name, value] : settings) {
     const JsonValue* setting = read->member(name);
     ASSERT_NE(setting, nullptr) << name;
@@ -371,8 +368,10 @@ TEST(JobJson, NumbersTakeTheirShortestFormThatReadsBack) {
   };
   // Each float setting is written in its own kind, the Z settings as the tool's.
   const std::pair<const char*, float JobState::*> fields[] = {
-      {"toolDiameter", &JobState::toolDiameter}, {"cutDepth", &JobState::cutDepth},
-      {"clearance", &JobState::clearance},       {"passDepth", &JobState::passDepth},
+      {"toolDiameter", &JobState::toolDiameter},
+      {"cutDepth", &JobState::cutDepth},
+      {"clearance", &JobState::clearance},
+      {"passDepth", &JobState::passDepth},
       {"plungeFeed", &JobState::plungeFeed}};
   for (const auto& [name, field] : fields) {
     for (const FloatCase& c : floats) {

@@ -13,10 +13,10 @@ namespace vantrel {
 namespace {
 
 using testing::computedJob;
-using testing::kRectangleEntry;
 using ::testing::ElementsAre;
 using ::testing::ElementsAreArray;
 using testing::kOpenCornerEntry;
+using testing::kRectangleEntry;
 using testing::rectangleJob;
 
 const std::vector<std::string> kRectangleLeftTable = {
@@ -172,9 +172,11 @@ TEST(PointPrintoutLines, ZSettingsAreListedTogetherAfterTheFeedWhenOneIsNotAtIts
   const Case cases[] = {
       {"at the defaults none", {}, {}},
       {"a value written as its default counts as the default", {0.20000001F, 0.2F, 0, 0}, {}},
-      {"one setting changed lists all four", {0.2F, 0.2F, 0.05F, 0},
+      {"one setting changed lists all four",
+       {0.2F, 0.2F, 0.05F, 0},
        {"Cut Depth= 0.2 ", "Clearance= 0.2 ", "Depth per Pass= 0.05 ", "Plunge Feed= 0 "}},
-      {"millimetres, an air cut", {-0.5F, 5, 2, 30},
+      {"millimetres, an air cut",
+       {-0.5F, 5, 2, 30},
        {"Cut Depth=-0.5 ", "Clearance= 5 ", "Depth per Pass= 2 ", "Plunge Feed= 30 "}},
   };
   for (const Case& c : cases) {
@@ -187,8 +189,8 @@ TEST(PointPrintoutLines, ZSettingsAreListedTogetherAfterTheFeedWhenOneIsNotAtIts
     const std::vector<std::string> table = offsetTableLines(job);
     const std::vector<std::string> lines = pointPrintoutLines(job, table);
     ASSERT_EQ(lines.size(), 2 + table.size() + expected.size());
-    EXPECT_THAT(std::vector<std::string>(lines.begin() + 2 + static_cast<std::ptrdiff_t>(table.size()),
-                                         lines.end()),
+    EXPECT_THAT(std::vector<std::string>(
+                    lines.begin() + 2 + static_cast<std::ptrdiff_t>(table.size()), lines.end()),
                 ElementsAreArray(expected));
   }
 }

@@ -15,9 +15,9 @@ namespace vantrel {
 namespace {
 
 using testing::computedJob;
-using testing::kRectangleEntry;
 using ::testing::ElementsAreArray;
 using ::testing::IsEmpty;
+using testing::kRectangleEntry;
 
 std::vector<std::string> findingTexts(std::string_view program) {
   std::vector<std::string> texts;
@@ -44,7 +44,8 @@ TEST(CheckProgram, ProgramsOfJobs) {
          applyMachiningSettings({7.62F, 5, 2.54F, 30}, j);
        },
        {}},
-      {"a speed of 2E+07", [](JobState& j) { j.spindleSpeed = 2e7F; },
+      {"a speed of 2E+07",
+       [](JobState& j) { j.spindleSpeed = 2e7F; },
        {"Line 3 \"S2E+07\": grbl and LinuxCNC refuse the number in exponent form"}},
       {"a feed of 1E-05 is named once without a plunge feed",
        [](JobState& j) { j.feedRate = 1e-5F; },
@@ -60,7 +61,9 @@ TEST(CheckProgram, ProgramsOfJobs) {
         "Line 13 \"G01 X1.7500 Y0.2500 Z-0.2 F1E-05\": grbl and LinuxCNC refuse the number in "
         "exponent form"}},
       {"a plunge feed of 1.5E-05",
-       [](JobState& j) { applyMachiningSettings({0.2F, 0.2F, 0, 1.5e-5F}, j); },
+       [](JobState& j) {
+         applyMachiningSettings({0.2F, 0.2F, 0, 1.5e-5F}, j);
+       },
        {"Line 7 \"G01 X0.2500 Y0.2500 Z-0.2 F1.5E-05\": grbl and LinuxCNC refuse the number in "
         "exponent form"}},
   };
@@ -117,15 +120,18 @@ TEST(CheckProgram, LinesAtTheLimits) {
   const Case cases[] = {
       {"empty", "", {}},
       {"79 without blanks", "G20\r\n" + x79 + "\r\n", {}},
-      {"80 without blanks", "G20\r\n" + x79 + "1\r\nM30\r\n",
+      {"80 without blanks",
+       "G20\r\n" + x79 + "1\r\nM30\r\n",
        {"Line 2 \"" + std::string("X") + std::string(39, '1') +
         "...\": grbl refuses a line of 80 characters without blanks (it takes 79)"}},
       {"blanks do not count for grbl", "G01 X" + std::string(75, '1') + " \t \r\n", {}},
       {"251 characters with blanks", "X1" + std::string(249, ' ') + "\r\n", {}},
-      {"252 characters with blanks", "X1" + std::string(250, ' ') + "\r\n",
+      {"252 characters with blanks",
+       "X1" + std::string(250, ' ') + "\r\n",
        {"Line 1 \"X1" + std::string(38, ' ') +
         "...\": LinuxCNC refuses a line of 252 characters (it takes 251)"}},
-      {"252 without blanks", "X" + std::string(251, '2'),
+      {"252 without blanks",
+       "X" + std::string(251, '2'),
        {"Line 1 \"X" + std::string(39, '2') +
         "...\": grbl and LinuxCNC refuse a line of 252 characters (grbl takes 79 without blanks, "
         "LinuxCNC 251)"}},
@@ -134,7 +140,8 @@ TEST(CheckProgram, LinesAtTheLimits) {
        {"Line 1 \"S2E+07\": grbl and LinuxCNC refuse the number in exponent form",
         "Line 2 \"G01 X1e5\": grbl and LinuxCNC refuse the number in exponent form",
         "Line 3 \"F1.E3\": grbl and LinuxCNC refuse the number in exponent form"}},
-      {"both faults on one line", "F1E-05" + std::string(80, '0') + "\r\n",
+      {"both faults on one line",
+       "F1E-05" + std::string(80, '0') + "\r\n",
        {"Line 1 \"F1E-05" + std::string(34, '0') +
             "...\": grbl and LinuxCNC refuse the number in exponent form",
         "Line 1 \"F1E-05" + std::string(34, '0') +

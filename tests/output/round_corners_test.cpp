@@ -48,7 +48,8 @@ double word(const std::string& line, char letter) {
   const std::size_t at = line.find(std::string(" ") + letter);
   if (at == std::string::npos) return NAN;
   const std::size_t end = line.find(' ', at + 1);
-  return number(std::string_view(line).substr(at + 2, end == std::string::npos ? std::string::npos : end - at - 2));
+  return number(std::string_view(line).substr(
+      at + 2, end == std::string::npos ? std::string::npos : end - at - 2));
 }
 
 struct ArcReading {
@@ -171,7 +172,8 @@ TEST(RoundCornersTest, TheTableGivesTwoRowsForEachRoundedCorner) {
   const std::vector<std::string> printout = pointPrintoutLines(job, table);
   EXPECT_EQ(printout[printout.size() - 2], "Corners=Round");
   JobState withLead = roundJob(testing::kOpenCornerEntry, kOffsetRight, 0.25F);
-  const std::vector<std::string> leadPrintout = pointPrintoutLines(withLead, offsetTableLines(withLead));
+  const std::vector<std::string> leadPrintout =
+      pointPrintoutLines(withLead, offsetTableLines(withLead));
   EXPECT_EQ(leadPrintout[leadPrintout.size() - 2], "Lead= 0.25 ");
   EXPECT_EQ(testing::printoutFault(withLead, offsetTableLines(withLead), leadPrintout), "");
 }
@@ -184,7 +186,8 @@ TEST(RoundCornersTest, TheCompact5FileWalksArcsInChordsAndRefusesAPathTooLongFor
   // Four quarter circles of radius 0.25 in chords within 0.0005: 13 each.
   const std::vector<std::string> lines = testing::splitCrLfLines(file.value());
   int moves = 0;
-  for (std::size_t i = 3; i < 3 + kCompact5Blocks; ++i) moves += lines[i].rfind("0,01,", 0) == 0 ? 1 : 0;
+  for (std::size_t i = 3; i < 3 + kCompact5Blocks; ++i)
+    moves += lines[i].rfind("0,01,", 0) == 0 ? 1 : 0;
   EXPECT_EQ(moves, 1 + 4 + 4 * 13);
 
   // The same rectangle in millimetres needs 63 chords a quarter: too many.
@@ -221,15 +224,19 @@ TEST(RoundCornersTest, TheJsonListsThePathsMovesOnlyWhenTheyAreNotThePlainOnes) 
 }
 
 TEST(RoundCornersTest, EveryOutputOfRoundJobsIsWellFormed) {
-  const std::string_view entries[] = {testing::kRectangleEntry, testing::kOpenCornerEntry,
-                                      testing::kNarrowSlotEntry, "0,0\r\n2,0\r\n1,0\r\n",
+  const std::string_view entries[] = {testing::kRectangleEntry,
+                                      testing::kOpenCornerEntry,
+                                      testing::kNarrowSlotEntry,
+                                      "0,0\r\n2,0\r\n1,0\r\n",
                                       "0,0\r\n1,1\r\n2,0\r\n3,1\r\n4,0\r\n",
-                                      "0,0\r\n2,0\r\n2,0\r\n2,1\r\n0,0\r\n", "1,1\r\n", ""};
+                                      "0,0\r\n2,0\r\n2,0\r\n2,1\r\n0,0\r\n",
+                                      "1,1\r\n",
+                                      ""};
   for (const std::string_view entry : entries) {
     for (const std::int16_t side : {kOffsetLeft, kOffsetRight}) {
       for (const float lead : {0.0F, 0.3F}) {
-        SCOPED_TRACE(std::string(entry) + (side == kOffsetLeft ? " left" : " right") +
-                     " lead " + generalText(lead));
+        SCOPED_TRACE(std::string(entry) + (side == kOffsetLeft ? " left" : " right") + " lead " +
+                     generalText(lead));
         const JobState job = roundJob(entry, side, lead);
         EXPECT_EQ(testing::outputsFault(job), "");
       }
@@ -256,8 +263,8 @@ TEST(RoundCornersTest, EveryOutputOfRoundJobsAtTheEdgesOfTheirNumbersIsWellForme
       {"0,0\r\n3e30,1\r\n3e30,5\r\n", kOffsetLeft},
       // A far corner kept sharp whose tool centre less the corner is 0 in
       // double precision: the table shows the offset the computation stored.
-      {"0,0\r\n9.7327744128973276e+32,1e300\r\n0,4.2579737304556529e+29\r\n0,5.14\r\n",
-       kOffsetLeft, 600},
+      {"0,0\r\n9.7327744128973276e+32,1e300\r\n0,4.2579737304556529e+29\r\n0,5.14\r\n", kOffsetLeft,
+       600},
       // Corners near 1e11, where the tool centre less the corner of a kept
       // centre differs from the stored offset by the double spacing there.
       {"-127269496605.93396,-104421713081.8772\r\n459887145477.34058,761684690821.71582\r\n"
@@ -283,8 +290,8 @@ TEST(RoundCornersTest, EveryOutputOfRoundJobsAtTheEdgesOfTheirNumbersIsWellForme
       {"0,0\r\n0,8.01237\r\n-5,8.01237\r\n", kOffsetRight},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(std::string(c.entry) + (c.side == kOffsetLeft ? " left" : " right") +
-                 " radius " + generalText(c.toolRadius));
+    SCOPED_TRACE(std::string(c.entry) + (c.side == kOffsetLeft ? " left" : " right") + " radius " +
+                 generalText(c.toolRadius));
     JobState job = roundJob(c.entry, c.side);
     job.toolDiameter = 2 * c.toolRadius;
     job.toolRadius = c.toolRadius;

@@ -4,7 +4,6 @@
 // line, which are checked against the levels, plunges and rapids of the job.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-
 #include <unistd.h>
 
 #include <cmath>
@@ -20,8 +19,8 @@
 #include "job/machining_settings.h"
 #include "job/number_text.h"
 #include "output/cnc_program.h"
-#include "support/sample_jobs.h"
 #include "output/program_check.h"
+#include "support/sample_jobs.h"
 
 namespace vantrel {
 namespace {
@@ -60,8 +59,9 @@ std::string fileText(const fs::path& path) {
 /// Runs `rs274 -g` on the program file bytes of `program` in a folder of its own.
 Rs274Run runRs274(const fs::path& rs274, const std::string& program) {
   static int runs = 0;
-  const fs::path folder = fs::temp_directory_path() /
-                          ("vantrel_rs274_" + std::to_string(::getpid()) + "_" + std::to_string(++runs));
+  const fs::path folder =
+      fs::temp_directory_path() /
+      ("vantrel_rs274_" + std::to_string(::getpid()) + "_" + std::to_string(++runs));
   fs::create_directories(folder);
   {
     std::ofstream out(folder / "program.nc", std::ios::binary);
@@ -70,8 +70,8 @@ Rs274Run runRs274(const fs::path& rs274, const std::string& program) {
   // The interpreter keeps its tool table in $HOME/.tool.mmap, which every run
   // truncates and maps: runs side by side (the suites of the test command) would
   // share it and die of a bus error. Each run gets the scratch folder as its home.
-  const std::string command = "cd '" + folder.string() + "' && HOME='" + folder.string() +
-                              "' '" + rs274.string() +
+  const std::string command = "cd '" + folder.string() + "' && HOME='" + folder.string() + "' '" +
+                              rs274.string() +
                               "' -g program.nc canonical.txt < /dev/null > messages.txt 2>&1";
   Rs274Run run;
   const int raw = std::system(command.c_str());
@@ -119,7 +119,8 @@ Canonical canonicalMoves(const std::string& text) {
     const bool rapid = line.find("STRAIGHT_TRAVERSE(") != std::string::npos;
     const bool cut = line.find("STRAIGHT_FEED(") != std::string::npos;
     if (rapid || cut) {
-      const std::vector<double> v = arguments(line, rapid ? "STRAIGHT_TRAVERSE(" : "STRAIGHT_FEED(");
+      const std::vector<double> v =
+          arguments(line, rapid ? "STRAIGHT_TRAVERSE(" : "STRAIGHT_FEED(");
       const Point to{v.at(0), v.at(1), v.at(2)};
       out.moves.push_back({rapid, at, to, feed});
       at = to;
@@ -152,21 +153,46 @@ std::vector<Case> cases() {
   const std::string openMm = "0,0\r\n50.8,0\r\n50.8,25.4\r\n";
   const std::string closedMm = "0,0\r\n50.8,0\r\n50.8,25.4\r\n0,25.4\r\n0,0\r\n";
   return {
-      {"open path, inches, 0.3 in passes of 0.1, plunge feed 5", openInches, false, 0.5F, 15,
-       {0.3F, 0.25F, 0.1F, 5}, {-0.1, -0.2, -0.3}, false},
-      {"closed path, inches, 1 in passes of 0.3, plunges at the feed", closedInches, false, 0.5F,
-       15, {1, 0.2F, 0.3F, 0}, {-0.3, -0.6, -0.9, -1}, true},
-      {"open path, millimetres, 7.62 in passes of 2.54, plunges at the feed", openMm, true, 12.7F,
-       100, {7.62F, 5, 2.54F, 0}, {-2.54, -5.08, -7.62}, false},
-      {"closed path, millimetres, 6 in passes of 2, plunge feed 30", closedMm, true, 12.7F, 100,
-       {6, 5, 2, 30}, {-2, -4, -6}, true},
+      {"open path, inches, 0.3 in passes of 0.1, plunge feed 5",
+       openInches,
+       false,
+       0.5F,
+       15,
+       {0.3F, 0.25F, 0.1F, 5},
+       {-0.1, -0.2, -0.3},
+       false},
+      {"closed path, inches, 1 in passes of 0.3, plunges at the feed",
+       closedInches,
+       false,
+       0.5F,
+       15,
+       {1, 0.2F, 0.3F, 0},
+       {-0.3, -0.6, -0.9, -1},
+       true},
+      {"open path, millimetres, 7.62 in passes of 2.54, plunges at the feed",
+       openMm,
+       true,
+       12.7F,
+       100,
+       {7.62F, 5, 2.54F, 0},
+       {-2.54, -5.08, -7.62},
+       false},
+      {"closed path, millimetres, 6 in passes of 2, plunge feed 30",
+       closedMm,
+       true,
+       12.7F,
+       100,
+       {6, 5, 2, 30},
+       {-2, -4, -6},
+       true},
       {"an air cut above the work", closedMm, true, 12.7F, 100, {-2, 5, 1, 0}, {2}, true},
   };
 }
 
 TEST(Rs274Program, ProgramsInPassesAreReadAsLevelsPlungesAndRapidsAboveTheClearance) {
   const std::optional<fs::path> rs274 = rs274Program();
-  if (!rs274) GTEST_SKIP() << "LinuxCNC's rs274 interpreter (package linuxcnc-uspace) is not installed";
+  if (!rs274)
+    GTEST_SKIP() << "LinuxCNC's rs274 interpreter (package linuxcnc-uspace) is not installed";
 
   for (const Case& c : cases()) {
     SCOPED_TRACE(c.name);
@@ -216,7 +242,8 @@ TEST(Rs274Program, ProgramsInPassesAreReadAsLevelsPlungesAndRapidsAboveTheCleara
       EXPECT_GT(plunge.from.z, plunge.to.z) << "a plunge goes down";
       EXPECT_TRUE(same(plunge.feed, plungeFeed)) << plunge.feed;
       for (int i = 2; i <= centres; ++i) {
-        const Move& cut = feeds[pass * static_cast<std::size_t>(centres) + static_cast<std::size_t>(i - 1)];
+        const Move& cut =
+            feeds[pass * static_cast<std::size_t>(centres) + static_cast<std::size_t>(i - 1)];
         EXPECT_TRUE(sameXY(cut.to, centre(i))) << "centre " << i;
         EXPECT_TRUE(same(cut.from.z, level) && same(cut.to.z, level)) << "centre " << i;
         EXPECT_TRUE(same(cut.feed, c.feed)) << "centre " << i;
@@ -232,7 +259,8 @@ TEST(Rs274Program, ProgramsInPassesAreReadAsLevelsPlungesAndRapidsAboveTheCleara
     EXPECT_EQ(rapids, 2 + between + 2);
     EXPECT_TRUE(canonical.moves.front().rapid && same(canonical.moves.front().to.z, clearance));
     const Move& last = canonical.moves.back();
-    EXPECT_TRUE(last.rapid && same(last.to.x, 0) && same(last.to.y, 0) && same(last.to.z, clearance));
+    EXPECT_TRUE(last.rapid && same(last.to.x, 0) && same(last.to.y, 0) &&
+                same(last.to.z, clearance));
   }
 }
 
@@ -240,7 +268,8 @@ TEST(Rs274Program, ProgramsInPassesAreReadAsLevelsPlungesAndRapidsAboveTheCleara
 // rs274 refuses, and a program it passes, rs274 reads.
 TEST(Rs274Program, RefusesWhatTheProgramCheckReports) {
   const std::optional<fs::path> rs274 = rs274Program();
-  if (!rs274) GTEST_SKIP() << "LinuxCNC's rs274 interpreter (package linuxcnc-uspace) is not installed";
+  if (!rs274)
+    GTEST_SKIP() << "LinuxCNC's rs274 interpreter (package linuxcnc-uspace) is not installed";
 
   auto farEntry = [](double coordinate) {
     return std::to_string(coordinate) + "," + std::to_string(coordinate) + "\r\n" +
@@ -302,7 +331,8 @@ std::vector<CanonicalArc> canonicalArcs(const std::string& text) {
 // corners, turning their way, at the pass's level.
 TEST(Rs274Program, ArcsOfRoundCornersAreReadAsTheToolPathsArcs) {
   const std::optional<fs::path> rs274 = rs274Program();
-  if (!rs274) GTEST_SKIP() << "LinuxCNC's rs274 interpreter (package linuxcnc-uspace) is not installed";
+  if (!rs274)
+    GTEST_SKIP() << "LinuxCNC's rs274 interpreter (package linuxcnc-uspace) is not installed";
 
   struct RoundCase {
     const char* name;
@@ -314,13 +344,27 @@ TEST(Rs274Program, ArcsOfRoundCornersAreReadAsTheToolPathsArcs) {
     std::vector<double> levels;
   };
   const RoundCase cases[] = {
-      {"the rectangle outwards, inches, one pass", "0,0\r\n2,0\r\n2,1\r\n0,1\r\n0,0\r\n", false,
-       0.5F, kOffsetRight, {0.2F, 0.2F, 0, 0, CornerStyle::Round, 0}, {-0.2}},
+      {"the rectangle outwards, inches, one pass",
+       "0,0\r\n2,0\r\n2,1\r\n0,1\r\n0,0\r\n",
+       false,
+       0.5F,
+       kOffsetRight,
+       {0.2F, 0.2F, 0, 0, CornerStyle::Round, 0},
+       {-0.2}},
       {"a zigzag on the left, millimetres, passes and leads",
-       "0,0\r\n10,10\r\n20,0\r\n30,10\r\n40,0\r\n", true, 6, kOffsetLeft,
-       {6, 5, 2, 30, CornerStyle::Round, 4}, {-2, -4, -6}},
-      {"a near reversal and a small tool, inches", "0,0\r\n1.3,0.7\r\n0.2,0.1\r\n", false,
-       0.0625F, kOffsetLeft, {0.1F, 0.2F, 0.05F, 0, CornerStyle::Round, 0.1F}, {-0.05, -0.1}},
+       "0,0\r\n10,10\r\n20,0\r\n30,10\r\n40,0\r\n",
+       true,
+       6,
+       kOffsetLeft,
+       {6, 5, 2, 30, CornerStyle::Round, 4},
+       {-2, -4, -6}},
+      {"a near reversal and a small tool, inches",
+       "0,0\r\n1.3,0.7\r\n0.2,0.1\r\n",
+       false,
+       0.0625F,
+       kOffsetLeft,
+       {0.1F, 0.2F, 0.05F, 0, CornerStyle::Round, 0.1F},
+       {-0.05, -0.1}},
   };
   for (const RoundCase& c : cases) {
     SCOPED_TRACE(c.name);

@@ -30,7 +30,8 @@ std::string contents(const std::string& file) {
 
 std::set<std::string> names(const fs::path& folder) {
   std::set<std::string> found;
-  for (const auto& entry : fs::directory_iterator(folder)) found.insert(entry.path().filename().string());
+  for (const auto& entry : fs::directory_iterator(folder))
+    found.insert(entry.path().filename().string());
   return found;
 }
 
@@ -38,7 +39,8 @@ std::set<std::string> names(const fs::path& folder) {
 std::string program(std::size_t bytes) {
   std::string text;
   for (int line = 0; text.size() < bytes; ++line) {
-    text += "G01 X" + std::to_string(line) + ".0000 Y" + std::to_string(line * 7 % 1000) + ".2500 Z-0.2\r\n";
+    text += "G01 X" + std::to_string(line) + ".0000 Y" + std::to_string(line * 7 % 1000) +
+            ".2500 Z-0.2\r\n";
   }
   return text;
 }

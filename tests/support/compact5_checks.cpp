@@ -45,7 +45,8 @@ PathPoint linePosition(std::string_view line) {
 constexpr double kWrittenDistance = 0.0005 * 1.4143;
 
 bool writtenNear(PathPoint written, PathPoint p) {
-  return std::hypot(written.x - p.x, written.y - p.y) <= kWrittenDistance + 1e-12 * (std::abs(p.x) + std::abs(p.y));
+  return std::hypot(written.x - p.x, written.y - p.y) <=
+         kWrittenDistance + 1e-12 * (std::abs(p.x) + std::abs(p.y));
 }
 
 /// The moves of a path with round corners or leads: the first point as origin
@@ -61,11 +62,14 @@ std::string shapedPositionsFault(const JobState& job, const std::vector<std::str
   }
   moves = static_cast<int>(written.size());
   const PathPoint first = path.leadIn.value_or(path.start);
-  if (written.empty() || !writtenNear(linePosition(lines[2]), first) || !writtenNear(written[0], first)) {
+  if (written.empty() || !writtenNear(linePosition(lines[2]), first) ||
+      !writtenNear(written[0], first)) {
     return "the Compact5 file does not start at the path's first point";
   }
   std::size_t at = 1;
-  auto fault = [&](const std::string& what) { return "Compact5 move " + std::to_string(at + 1) + ": " + what; };
+  auto fault = [&](const std::string& what) {
+    return "Compact5 move " + std::to_string(at + 1) + ": " + what;
+  };
   if (path.leadIn) {
     if (at >= written.size() || !writtenNear(written[at], path.start)) return fault("no lead-in");
     ++at;
@@ -73,7 +77,8 @@ std::string shapedPositionsFault(const JobState& job, const std::vector<std::str
   PathPoint from = path.start;
   for (const ToolMove& move : path.moves) {
     if (move.kind == MoveKind::Line) {
-      if (at >= written.size() || !writtenNear(written[at], move.to)) return fault("not the path's point");
+      if (at >= written.size() || !writtenNear(written[at], move.to))
+        return fault("not the path's point");
       ++at;
     } else {
       const double radius = std::hypot(from.x - move.centre.x, from.y - move.centre.y);
@@ -84,7 +89,8 @@ std::string shapedPositionsFault(const JobState& job, const std::vector<std::str
         const PathPoint p = written[at++];
         const PathPoint middle{(p.x + chordStart.x) / 2, (p.y + chordStart.y) / 2};
         const double off = std::abs(std::hypot(p.x - move.centre.x, p.y - move.centre.y) - radius);
-        const double midOff = radius - std::hypot(middle.x - move.centre.x, middle.y - move.centre.y);
+        const double midOff =
+            radius - std::hypot(middle.x - move.centre.x, middle.y - move.centre.y);
         // Far out the chord's points carry the spacing of doubles there, as the
         // written positions do.
         const double spacing = 1e-9 + 1e-12 * (std::abs(p.x) + std::abs(p.y));
@@ -92,13 +98,15 @@ std::string shapedPositionsFault(const JobState& job, const std::vector<std::str
           return fault("a chord strays from the arc");
         }
         chordStart = p;
-        if (c + 1 == chords && !writtenNear(p, move.to)) return fault("an arc does not end at its end");
+        if (c + 1 == chords && !writtenNear(p, move.to))
+          return fault("an arc does not end at its end");
       }
     }
     from = move.to;
   }
   if (path.leadOut) {
-    if (at >= written.size() || !writtenNear(written[at], *path.leadOut)) return fault("no lead-out");
+    if (at >= written.size() || !writtenNear(written[at], *path.leadOut))
+      return fault("no lead-out");
     ++at;
   }
   if (at != written.size()) return fault("a move past the path's end");
@@ -108,9 +116,11 @@ std::string shapedPositionsFault(const JobState& job, const std::vector<std::str
 }  // namespace
 
 std::string compact5RefusalFault(const JobState& job, std::string_view refusal) {
-  if (!hasShapedPath(job)) return "the Compact5 file of a plain job is refused: " + std::string(refusal);
+  if (!hasShapedPath(job))
+    return "the Compact5 file of a plain job is refused: " + std::string(refusal);
   const std::size_t needs = refusal.find("needs ");
-  if (needs == std::string_view::npos) return "the Compact5 refusal gives no count: " + std::string(refusal);
+  if (needs == std::string_view::npos)
+    return "the Compact5 refusal gives no count: " + std::string(refusal);
   std::size_t end = needs + 6;
   while (end < refusal.size() && refusal[end] >= '0' && refusal[end] <= '9') ++end;
   const double count = valueOf(refusal.substr(needs + 6, end - needs - 6));

@@ -50,7 +50,8 @@ std::string outputsFault(const JobState& job) {
   if (fault.empty()) fault = programFileFault(program, cncFileBytes(program));
   if (fault.empty()) {
     const Result<std::string> compact5 = compact5File(job);
-    fault = compact5 ? compact5Fault(job, compact5.value()) : compact5RefusalFault(job, compact5.error());
+    fault = compact5 ? compact5Fault(job, compact5.value())
+                     : compact5RefusalFault(job, compact5.error());
   }
   if (fault.empty()) fault = pointsFileFault(job);
   return fault;

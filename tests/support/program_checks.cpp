@@ -2,12 +2,11 @@
 // The G-code program and its file.
 
 #include <algorithm>
+#include <cmath>
 #include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include <cmath>
 
 #include "geometry/tool_path.h"
 #include "job/machining_settings.h"
@@ -56,7 +55,8 @@ std::string shapedProgramFault(const JobState& job, const std::vector<std::strin
   targets.insert(targets.end(), path.moves.begin(), path.moves.end());
   if (path.leadOut) targets.push_back({MoveKind::Line, *path.leadOut, {}, false, 0});
   const PathPoint first = path.leadIn.value_or(path.start);
-  const std::string firstXY = "X" + patternText(first.x, "#0.0000") + " Y" + patternText(first.y, "#0.0000");
+  const std::string firstXY =
+      "X" + patternText(first.x, "#0.0000") + " Y" + patternText(first.y, "#0.0000");
 
   std::size_t at = 5;
   auto next = [&]() -> const std::string* { return at < lines.size() ? &lines[at++] : nullptr; };
@@ -103,14 +103,16 @@ std::string shapedProgramFault(const JobState& job, const std::vector<std::strin
         for (const auto& [word, value] : {std::pair{words[1].substr(1), target.to.x},
                                           std::pair{words[2].substr(1), target.to.y}}) {
           std::string f = coordinateFault(word, value);
-          if (!f.empty() && target.kind == MoveKind::Arc && !near(valueOf(word), value, allowed, 1e-14)) {
+          if (!f.empty() && target.kind == MoveKind::Arc &&
+              !near(valueOf(word), value, allowed, 1e-14)) {
             return where + f;
           }
           if (!f.empty() && target.kind != MoveKind::Arc) return where + f;
         }
         const double ex = valueOf(words[1].substr(1));
         const double ey = valueOf(words[2].substr(1));
-        if (target.kind == MoveKind::Line && words[0] != "G01") return where + "is not a straight move";
+        if (target.kind == MoveKind::Line && words[0] != "G01")
+          return where + "is not a straight move";
         if (target.kind == MoveKind::Arc) {
           if (!arcLine) {
             // Only an arc whose ends are written alike is written straight.
@@ -119,7 +121,8 @@ std::string shapedProgramFault(const JobState& job, const std::vector<std::strin
               return where + "an arc is written as a straight move";
             }
           } else {
-            if (words[0] != (target.clockwise ? "G02" : "G03")) return where + "turns the wrong way";
+            if (words[0] != (target.clockwise ? "G02" : "G03"))
+              return where + "turns the wrong way";
             if (words[4].substr(0, 1) != "I" || words[5].substr(0, 1) != "J") {
               return where + "has no I J words";
             }
@@ -151,7 +154,8 @@ std::string shapedProgramFault(const JobState& job, const std::vector<std::strin
         sx = ex;
         sy = ey;
         // The moves without their level and feed, to compare the passes.
-        body.push_back(std::string(words[0]) + " " + std::string(words[1]) + " " + std::string(words[2]) +
+        body.push_back(std::string(words[0]) + " " + std::string(words[1]) + " " +
+                       std::string(words[2]) +
                        (arcLine ? " " + std::string(words[4]) + " " + std::string(words[5]) : ""));
       }
       if (pass == 0) {
@@ -168,7 +172,8 @@ std::string shapedProgramFault(const JobState& job, const std::vector<std::strin
     }
   }
   if (at + 3 != lines.size()) {
-    return "the program has " + std::to_string(lines.size()) + " lines, not " + std::to_string(at + 3);
+    return "the program has " + std::to_string(lines.size()) + " lines, not " +
+           std::to_string(at + 3);
   }
   if (lines[at] != "G00 Z " + clearance || lines[at + 1] != "G00 X0.0000 Y0.0000 Z " + clearance ||
       lines[at + 2] != "M30") {
@@ -184,7 +189,8 @@ std::string programFault(const JobState& job, std::string_view program) {
   if (hasShapedPath(job)) {
     const std::vector<std::string> lines = splitCrLfLines(program);
     if (lines.size() < 8) return "the program has only " + std::to_string(lines.size()) + " lines";
-    if (lines[0] != (job.isMetric() ? "G21 G40 G80 G90" : "G20 G40 G80 G90")) return "wrong unit line";
+    if (lines[0] != (job.isMetric() ? "G21 G40 G80 G90" : "G20 G40 G80 G90"))
+      return "wrong unit line";
     if (lines[1] != "G92 X0 Y0 Z0" || lines[3] != "G00 Z" + generalText(job.clearance)) {
       return "wrong set-up lines";
     }
@@ -203,10 +209,10 @@ std::string programFault(const JobState& job, std::string_view program) {
   const int last = job.pointCount;
   // A closed path whose tool centres meet plunges the next pass where the last
   // one ended; any other path retracts and moves over the first centre again.
-  const bool closed = points > 0 && p.cornerX[last] == p.cornerX[1] &&
-                      p.cornerY[last] == p.cornerY[1] &&
-                      patternText(p.cutterX[last], "#0.0000") == patternText(p.cutterX[1], "#0.0000") &&
-                      patternText(p.cutterY[last], "#0.0000") == patternText(p.cutterY[1], "#0.0000");
+  const bool closed =
+      points > 0 && p.cornerX[last] == p.cornerX[1] && p.cornerY[last] == p.cornerY[1] &&
+      patternText(p.cutterX[last], "#0.0000") == patternText(p.cutterX[1], "#0.0000") &&
+      patternText(p.cutterY[last], "#0.0000") == patternText(p.cutterY[1], "#0.0000");
   std::size_t expected = 5 + 3;
   if (points > 0) expected += levels.size() * points + 1 + (closed ? 0 : 2 * (levels.size() - 1));
   if (lines.size() != expected) {
@@ -231,8 +237,8 @@ std::string programFault(const JobState& job, std::string_view program) {
     if (words.size() != count || words[0] != code || words[3] != z ||
         words[1].substr(0, 1) != "X" || words[2].substr(0, 1) != "Y" ||
         (!feed.empty() && words[4] != feed)) {
-      return "move " + shownField(line) + " is not of the form " + std::string(code) +
-             " X.. Y.. " + std::string(z) + (feed.empty() ? "" : " " + std::string(feed));
+      return "move " + shownField(line) + " is not of the form " + std::string(code) + " X.. Y.. " +
+             std::string(z) + (feed.empty() ? "" : " " + std::string(feed));
     }
     std::string f = coordinateFault(words[1].substr(1), job.points.cutterX[slot]);
     if (f.empty()) f = coordinateFault(words[2].substr(1), job.points.cutterY[slot]);

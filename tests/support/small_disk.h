@@ -21,7 +21,8 @@ namespace vantrel::testing {
 class SmallDisk {
  public:
   SmallDisk(std::size_t bytes, std::size_t files) {
-    std::string pattern = (std::filesystem::temp_directory_path() / "vantrel-small-disk-XXXXXX").string();
+    std::string pattern =
+        (std::filesystem::temp_directory_path() / "vantrel-small-disk-XXXXXX").string();
     if (::mkdtemp(pattern.data()) == nullptr) {
       why_ = std::string("cannot make a folder to mount on: ") + std::strerror(errno);
       return;

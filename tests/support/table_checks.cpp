@@ -75,9 +75,11 @@ std::string roundTableFault(const JobState& job, const std::vector<std::string>&
     // A corner's own tool centre shows the offset the computation stored, as with
     // sharp corners: far out, the centre less the corner can lose it entirely.
     const bool stored = centre.x == p.cutterX[corner] && centre.y == p.cutterY[corner];
-    const double values[] = {p.cornerX[corner], p.cornerY[corner],
+    const double values[] = {p.cornerX[corner],
+                             p.cornerY[corner],
                              stored ? p.offsetX[corner] : centre.x - p.cornerX[corner],
-                             stored ? p.offsetY[corner] : centre.y - p.cornerY[corner], centre.x,
+                             stored ? p.offsetY[corner] : centre.y - p.cornerY[corner],
+                             centre.x,
                              centre.y};
     for (std::size_t f = 0; f < 6; ++f) {
       std::string fault = tableFieldFault(fields[f], values[f]);
@@ -134,7 +136,8 @@ std::string printoutFault(const JobState& job, const std::vector<std::string>& t
   const bool zLines = !settingsLinesText(zOnly).empty();
   const bool cornersLine = z.corners == CornerStyle::Round;
   const bool leadLine = generalText(z.lead) != generalText(kDefaultLead);
-  if (lines.size() != table.size() + 6 + (zLines ? 4 : 0) + (cornersLine ? 1 : 0) + (leadLine ? 1 : 0)) {
+  if (lines.size() !=
+      table.size() + 6 + (zLines ? 4 : 0) + (cornersLine ? 1 : 0) + (leadLine ? 1 : 0)) {
     return "the printout has the wrong number of lines";
   }
   std::size_t shapeAt = table.size() + 5 + (zLines ? 4 : 0);

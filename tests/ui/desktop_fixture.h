@@ -22,8 +22,8 @@
 
 #include "support/desktop_fakes.h"
 #include "ui/main_window.h"
-#include "ui/tool_dialog.h"
 #include "ui/plot_widget.h"
+#include "ui/tool_dialog.h"
 
 QT_BEGIN_NAMESPACE
 inline void PrintTo(const QString& text, std::ostream* os) {

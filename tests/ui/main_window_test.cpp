@@ -155,9 +155,11 @@ TEST_F(MainWindowTest, PointFileAndCncProgramRecalculateTheTypedText) {
 
   choose("cn");
   // The box shows the program of the typed job, its lines ended as a box ends them.
-  EXPECT_EQ(programBox()->toPlainText(),
-            QString::fromStdString(cncProgram(job)).replace(QLatin1String("\r\n"), QLatin1String("\n")));
-  EXPECT_THAT(programBox()->toPlainText().toStdString(), HasSubstr("\nG01 X1.7500 Y0.7500 Z-0.2\n"));
+  EXPECT_EQ(
+      programBox()->toPlainText(),
+      QString::fromStdString(cncProgram(job)).replace(QLatin1String("\r\n"), QLatin1String("\n")));
+  EXPECT_THAT(programBox()->toPlainText().toStdString(),
+              HasSubstr("\nG01 X1.7500 Y0.7500 Z-0.2\n"));
 
   // A changed entry text is read again by the next of these commands, and the
   // Edit Points view shows it exactly as typed.

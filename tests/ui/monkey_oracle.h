@@ -241,7 +241,7 @@ inline std::string jobDifference(const JobState& job, const JobState& model) {
     return "zoom factor " + std::to_string(job.zoomFactor) + ", expected " +
            std::to_string(model.zoomFactor);
   }
-  const char* const names[] = {"corner X", "corner Y", "offset X",
+  const char* const names[] = {"corner X", "corner Y",      "offset X",
                                "offset Y", "tool centre X", "tool centre Y"};
   const PointColumn* shown[] = {&job.points.cornerX, &job.points.cornerY, &job.points.offsetX,
                                 &job.points.offsetY, &job.points.cutterX, &job.points.cutterY};

@@ -44,18 +44,18 @@
 #include <vector>
 
 #include "desktop_fixture.h"
-#include "monkey_oracle.h"
 #include "input/points_file.h"
 #include "input/strict_number.h"
 #include "job/machining_settings.h"
 #include "job/number_text.h"
+#include "monkey_oracle.h"
 #include "output/cnc_program.h"
 #include "output/compact5_file.h"
 #include "output/offset_table.h"
 #include "platform/disk_file_system.h"
+#include "support/crlf_lines.h"
 #include "support/output_checks.h"
 #include "view/view_window.h"
-#include "support/crlf_lines.h"
 
 namespace vantrel::testing {
 namespace {
@@ -241,12 +241,12 @@ const char* const kToolBoxTexts[] = {"0.25",
 
 /// The tool dialog's boxes in the model's order, and the names the dialog and
 /// the status line give them.
-const char* const kBoxNames[kDialogBoxes] = {"Text1",       "Text2",        "Text3",
-                                             "cutDepthBox", "clearanceBox", "passDepthBox",
+const char* const kBoxNames[kDialogBoxes] = {"Text1",         "Text2",        "Text3",
+                                             "cutDepthBox",   "clearanceBox", "passDepthBox",
                                              "plungeFeedBox", "leadBox"};
-const char* const kBoxCaptions[kDialogBoxes] = {"Diameter",  "Horizontal Feed", "Speed RPM",
-                                                "Cut Depth", "Clearance",       "Depth per Pass",
-                                                "Plunge Feed", "Lead"};
+const char* const kBoxCaptions[kDialogBoxes] = {
+    "Diameter",  "Horizontal Feed", "Speed RPM",   "Cut Depth",
+    "Clearance", "Depth per Pass",  "Plunge Feed", "Lead"};
 
 /// The text a refusal of the Z settings stands on the status line with: the
 /// reason as one sentence.
@@ -265,7 +265,9 @@ QColor viewColour(Colour colour) {
 }
 
 /// A text box's lines as its document holds them, joined with CR LF.
-std::string boxText(const QPlainTextEdit* box) { return crLfJoined(documentLines(*box->document())); }
+std::string boxText(const QPlainTextEdit* box) {
+  return crLfJoined(documentLines(*box->document()));
+}
 
 std::vector<std::string> listItems(const QListWidget* list) {
   std::vector<std::string> items;
@@ -375,8 +377,8 @@ class MonkeyTest : public DesktopTest, public ::testing::WithParamInterface<unsi
  private:
   /// What the window showed before an event, for the checks of what it changed.
   struct Snapshot {
-    std::string job;                  ///< taken by Open Points File only
-    std::vector<QString> entry;       ///< taken by Open Points File only
+    std::string job;             ///< taken by Open Points File only
+    std::vector<QString> entry;  ///< taken by Open Points File only
     int zoomFactor = 0;
     std::size_t messages = 0;
     std::size_t printerCalls = 0;
@@ -447,7 +449,8 @@ class MonkeyTest : public DesktopTest, public ::testing::WithParamInterface<unsi
     std::optional<DialogState> leaving;
     if (dialogShown() && dialog()->isActiveWindow()) leaving = dialogState();
     mainWindow->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(mainWindow.get())) << "the main window did not activate";
+    ASSERT_TRUE(QTest::qWaitForWindowActive(mainWindow.get()))
+        << "the main window did not activate";
     if (leaving) checkCommitted(*leaving);
   }
 
@@ -768,10 +771,11 @@ class MonkeyTest : public DesktopTest, public ::testing::WithParamInterface<unsi
     if (dialog() != watchedDialog_) {
       watchedDialog_ = dialog();
       dialogRejection_.clear();
-      QObject::connect(dialog(), &ToolDialog::committed, dialog(), [this](const QString& rejection) {
-        lastRejection_ = rejection;
-        dialogRejection_ = rejection;
-      });
+      QObject::connect(dialog(), &ToolDialog::committed, dialog(),
+                       [this](const QString& rejection) {
+                         lastRejection_ = rejection;
+                         dialogRejection_ = rejection;
+                       });
     }
     ASSERT_TRUE(QTest::qWaitForWindowActive(dialog())) << "the tool dialog did not activate";
     checkFilled();
@@ -782,8 +786,8 @@ class MonkeyTest : public DesktopTest, public ::testing::WithParamInterface<unsi
     if (!dialogShown()) return;
     enterDialog();
     // Mostly the tool's boxes, now and then one of the Z settings'.
-    const int index = rng_.chance(30) ? rng_.between(kFirstZBox, kDialogBoxes - 1)
-                                      : rng_.below(kFirstZBox);
+    const int index =
+        rng_.chance(30) ? rng_.between(kFirstZBox, kDialogBoxes - 1) : rng_.below(kFirstZBox);
     const char* name = kBoxNames[index];
     QLineEdit* target = box(name);
     const QString text = QString::fromUtf8(rng_.among(kToolBoxTexts));
@@ -817,8 +821,8 @@ class MonkeyTest : public DesktopTest, public ::testing::WithParamInterface<unsi
     if (!dialogShown()) openTool();
     if (!dialogShown()) return;
     enterDialog();
-    static const char* const kOptions[] = {"Option1", "Option2", "Option3", "Option4",
-                                           "sharpCornersOption", "roundCornersOption"};
+    static const char* const kOptions[] = {
+        "Option1", "Option2", "Option3", "Option4", "sharpCornersOption", "roundCornersOption"};
     const std::string name = rng_.among(kOptions);
     QRadioButton* target = option(name.c_str());
     const bool unitOption = name == "Option3" || name == "Option4";
@@ -1092,10 +1096,12 @@ class MonkeyTest : public DesktopTest, public ::testing::WithParamInterface<unsi
       const std::string program = boxText(programBox());
       EXPECT_EQ(programFileFault(program, *after), "");
       EXPECT_EQ(programFault(job, program), "");
-      EXPECT_EQ(*after, cncFileBytes(cncProgram(model_.job))) << "the CNC file is not the session's";
+      EXPECT_EQ(*after, cncFileBytes(cncProgram(model_.job)))
+          << "the CNC file is not the session's";
     } else {
       EXPECT_EQ(compact5Fault(job, *after), "");
-      EXPECT_EQ(*after, compact5File(model_.job).value()) << "the Compact5 file is not the session's";
+      EXPECT_EQ(*after, compact5File(model_.job).value())
+          << "the Compact5 file is not the session's";
     }
   }
 
@@ -1197,11 +1203,11 @@ class MonkeyTest : public DesktopTest, public ::testing::WithParamInterface<unsi
           << "the status line does not show the check of the job as set: expected \""
           << model_.overcut << "\" in \"" << statusLine().toStdString() << "\"";
     }
-    const bool refused = model_.lastCommitRefused &&
-                         (std::find(model_.lastCommitRefused->begin(),
-                                    model_.lastCommitRefused->end(),
-                                    true) != model_.lastCommitRefused->end() ||
-                          !model_.lastSettingsFault.empty() || !model_.lastLeadFault.empty());
+    const bool refused =
+        model_.lastCommitRefused &&
+        (std::find(model_.lastCommitRefused->begin(), model_.lastCommitRefused->end(), true) !=
+             model_.lastCommitRefused->end() ||
+         !model_.lastSettingsFault.empty() || !model_.lastLeadFault.empty());
     EXPECT_EQ(statusLine().contains(QStringLiteral("Tool: ")), refused)
         << "status line: " << statusLine().toStdString();
     for (int i = 0; refused && i < kDialogBoxes; ++i) {
@@ -1227,7 +1233,8 @@ class MonkeyTest : public DesktopTest, public ::testing::WithParamInterface<unsi
 
   /// The entry box holds the lines the operator typed, as the model has them.
   void checkEntryBox() {
-    if (entryChanges_.changes() == entryCompared_.first && model_.entry.text == entryCompared_.second) {
+    if (entryChanges_.changes() == entryCompared_.first &&
+        model_.entry.text == entryCompared_.second) {
       return;
     }
     entryCompared_ = {entryChanges_.changes(), model_.entry.text};
@@ -1258,7 +1265,8 @@ class MonkeyTest : public DesktopTest, public ::testing::WithParamInterface<unsi
   void checkProgram() {
     const std::optional<std::uint64_t> built =
         programJob_ ? std::optional(jobFingerprint(*programJob_)) : std::nullopt;
-    const auto now = std::tuple(programChanges_.changes(), model_.program.text, built, programEdited_);
+    const auto now =
+        std::tuple(programChanges_.changes(), model_.program.text, built, programEdited_);
     if (programCompared_ == now) return;
     programCompared_ = now;
     const std::string program = boxText(programBox());
@@ -1366,8 +1374,7 @@ class MonkeyTest : public DesktopTest, public ::testing::WithParamInterface<unsi
     EXPECT_EQ(left, model_.dialog->left) << "the side option";
     EXPECT_EQ(option("roundCornersOption")->isChecked(), model_.dialog->round)
         << "the corner option";
-    EXPECT_NE(option("roundCornersOption")->isChecked(),
-              option("sharpCornersOption")->isChecked())
+    EXPECT_NE(option("roundCornersOption")->isChecked(), option("sharpCornersOption")->isChecked())
         << "exactly one corner option";
     EXPECT_EQ(millimetres, model_.dialog->millimetres) << "the unit option";
     if (dialog()->isActiveWindow()) {
@@ -1408,7 +1415,7 @@ class MonkeyTest : public DesktopTest, public ::testing::WithParamInterface<unsi
   bool captionMayLag_ = false;
   std::optional<JobState> tableJob_;
   std::optional<JobState> programJob_;
-  QPointer<ToolDialog> watchedDialog_;         ///< the dialog whose commits set lastRejection_
+  QPointer<ToolDialog> watchedDialog_;    ///< the dialog whose commits set lastRejection_
   QString lastRejection_;                 ///< what the last commit of any tool dialog refused
   QString dialogRejection_;               ///< what the open dialog's last commit refused
   std::vector<std::string> savedPoints_;  ///< where points files were saved

@@ -17,9 +17,9 @@
 #include "geometry/tool_path.h"
 #include "input/point_parser.h"
 #include "support/recording_surface.h"
+#include "support/sample_jobs.h"
 #include "view/raster_surface.h"
 #include "view/view_window.h"
-#include "support/sample_jobs.h"
 
 namespace vantrel {
 namespace {
@@ -453,8 +453,8 @@ TEST_F(CircleCulling, RoundCornersAndLeadsGiveTheSamePictureAsEveryCircle) {
     std::string entry;
     const int points = 3 + pick(7);
     for (int i = 0; i < points; ++i) {
-      entry += std::to_string(uniform(-1, 10) * unit) + "," + std::to_string(uniform(-1, 6) * unit) +
-               "\r\n";
+      entry += std::to_string(uniform(-1, 10) * unit) + "," +
+               std::to_string(uniform(-1, 6) * unit) + "\r\n";
     }
     parseEntryText(entry, job);
     if (pick(2) == 0) {  // closed: the first corner repeated last
@@ -640,7 +640,6 @@ TEST(PathDrawing, LeadsAreDrawnFromTheLeadInPointAndToTheLeadOutPointWithTheirCi
     EXPECT_EQ(lastLine, (DrawCall{Kind::Line, 0, 0, 0, 0, outX, outY, 0, 0}));
   }
 }
-
 
 }  // namespace
 }  // namespace vantrel

@@ -5,9 +5,9 @@
 
 #include <functional>
 #include <initializer_list>
-#include <utility>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "geometry/cutter_offset.h"
@@ -307,7 +307,8 @@ TEST(ZoomCommands, FactorMovesByDoublingAndHalvingWithinOneToEight) {
 }
 
 TEST(ZoomCommands, EachRedrawDrawsTheJobAsComputedAndChangesNoPoint) {
-  for (const auto& [name, command] : std::initializer_list<std::pair<const char*, std::function<void(Plot&)>>>{
+  for (const auto& [name, command] :
+       std::initializer_list<std::pair<const char*, std::function<void(Plot&)>>>{
            {"replot", [](Plot& p) { replot(p.job, p.surface); }},
            {"zoom in", [](Plot& p) { p.zoomIn(); }},
            {"zoom out", [](Plot& p) { p.zoomOut(); }},
