@@ -11,6 +11,7 @@
 #include "ui/qt_message_box.h"
 #include "ui/qt_printer.h"
 #include "ui/qt_program_folder.h"
+#include "ui/qt_recent_files.h"
 #include "vantrel_version.h"
 
 namespace {
@@ -47,7 +48,7 @@ bool answersAtOnce(int argc, char* argv[]) {
 
 // Start-up: the job gets its defaults, then the main window opens maximised.
 // `vantrel FILE` then opens the points file FILE.
-// Closing it ends the program; nothing is saved on the way out.
+// Closing it (after the question about unsaved changes) ends the program.
 int main(int argc, char* argv[]) {
   if (answersAtOnce(argc, argv)) return std::fflush(stdout) == 0 ? 0 : 1;
   QApplication app(argc, argv);
@@ -61,8 +62,9 @@ int main(int argc, char* argv[]) {
   vantrel::QtPrinter printer;
   vantrel::QtProgramFolder programFolder;
   vantrel::DiskFileSystem files;
+  vantrel::QtRecentFiles recentFiles;
 
-  vantrel::MainWindow window(job, {chooser, messages, printer, programFolder, files});
+  vantrel::MainWindow window(job, {chooser, messages, printer, programFolder, files, recentFiles});
   window.show();
   // A points file named on the command line (a file manager's "Open with")
   // opens as Open Points File would open it.

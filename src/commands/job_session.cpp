@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "commands/job_session.h"
 
+#include <algorithm>
+#include <string_view>
+
 #include "input/file_kind.h"
 #include "input/points_file.h"
 #include "output/cnc_program.h"
@@ -9,13 +12,93 @@
 #include "output/program_check.h"
 
 namespace vantrel {
+namespace {
+
+/// The part of the points file that holds the settings: the file of the job
+/// without its corners. Any setting the file keeps, now or later, shows in it.
+std::string settingsTextOf(const JobState& job) {
+  JobState settings = job;
+  settings.pointCount = 0;
+  return pointsFileText(settings);
+}
+
+/// The name of the file at `path`, without its folder.
+std::string fileName(const std::string& path) {
+  const std::size_t slash = path.find_last_of('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+/// "1 point", "14 lines": a count and its noun.
+std::string counted(std::size_t count, const char* one, const char* many) {
+  return std::to_string(count) + " " + (count == 1 ? one : many);
+}
+
+/// The lines of a CR LF text as a text box shows them: an unclosed last line
+/// counts, an empty one after the last CR LF does not.
+std::size_t lineCount(std::string_view text) {
+  std::size_t lines = 0;
+  for (std::size_t at = 0; at < text.size(); ++lines) {
+    const std::size_t end = text.find('\n', at);
+    if (end == std::string_view::npos) break;
+    at = end + 1;
+  }
+  if (!text.empty() && text.back() != '\n') ++lines;
+  return lines;
+}
+
+}  // namespace
+
 JobSession::JobSession(JobState& job, FileSystem& files, DrawingSurface& plot)
-    : job_(job), files_(files), plot_(plot) {}
+    : job_(job), files_(files), plot_(plot), settingsText_(settingsTextOf(job)) {}
+
+void JobSession::setEntryText(std::string text) {
+  if (text != entryText_) modified_ = true;
+  entryText_ = std::move(text);
+}
 
 void JobSession::load() {
   job_.zoomFactor = 1;
   setZoomCaption();
   view_ = View::EditPoints;
+  settingsText_ = settingsTextOf(job_);
+}
+
+void JobSession::startUpJob() {
+  job_ = JobState{};
+  applyStartUpDefaults(job_);
+  entryText_.clear();
+  ++changes_.entryText;
+  tableLines_.clear();
+  ++changes_.table;
+  programText_ = "Text3";
+  ++changes_.program;
+  last_ = Recalculation{};
+  findings_.clear();
+  checked_ = false;
+  fileReport_.clear();
+  ++changes_.status;
+  load();
+  pointsFilePath_.clear();
+  modified_ = false;
+}
+
+void JobSession::matchesPointsFile(const std::string& path) {
+  pointsFilePath_ = path;
+  modified_ = false;
+  settingsText_ = settingsTextOf(job_);
+}
+
+void JobSession::reportFile(std::string text) {
+  fileReport_ = std::move(text);
+  ++changes_.status;
+}
+
+std::string JobSession::documentName() const {
+  return pointsFilePath_.empty() ? "Untitled" : fileName(pointsFilePath_);
+}
+
+std::string JobSession::windowTitle() const {
+  return documentName() + (modified_ ? "*" : "") + " - Vantrel";
 }
 
 void JobSession::setZoomCaption() { zoomCaption_ = vantrel::zoomCaption(job_); }
@@ -31,11 +114,19 @@ void JobSession::recalculate() {
     findings_.push_back(OvercutFinding{line.kind, 0, 0, 0, std::move(line.text)});
   }
   checked_ = true;
+  fileReport_.clear();
   ++changes_.status;
+  // A tool dialog commit, a unit switch or an option click all reach the job
+  // before some recalculation: the settings are compared here, whichever it was.
+  if (std::string settings = settingsTextOf(job_); settings != settingsText_) {
+    settingsText_ = std::move(settings);
+    modified_ = true;
+  }
 }
 
 void JobSession::parseEntry() {
   last_.parse = parseEntryText(entryText_, job_);
+  fileReport_.clear();
   ++changes_.status;
 }
 
@@ -130,21 +221,36 @@ Status JobSession::openPointsFile(const std::string& path) {
     ++changes_.entryText;
   }
   showPath();
+  matchesPointsFile(path);
+  reportFile("Opened " + fileName(path) + ": " +
+             counted(content.value().corners.size(), "point", "points"));
   return Status::success();
 }
 
 Status JobSession::savePointsFile(const std::string& path) {
-  return files_.writeFile(path, pointsFileText(job_));
+  Status saved = files_.writeFile(path, pointsFileText(job_));
+  if (!saved) return saved;
+  matchesPointsFile(path);
+  reportFile(
+      "Saved " + fileName(path) + ": " +
+      counted(static_cast<std::size_t>(std::max<int>(job_.pointCount, 0)), "point", "points"));
+  return saved;
 }
 
 Status JobSession::saveCncFile(const std::string& path) {
-  return files_.writeFile(path, cncFileBytes(programText_));
+  Status saved = files_.writeFile(path, cncFileBytes(programText_));
+  if (!saved) return saved;
+  reportFile("Saved " + fileName(path) + ": " + counted(lineCount(programText_), "line", "lines"));
+  return saved;
 }
 
 Status JobSession::saveCompact5File(const std::string& path) {
   Result<std::string> file = compact5File(job_);
   if (!file) return file.failure();
-  return files_.writeFile(path, file.value());
+  Status saved = files_.writeFile(path, file.value());
+  if (!saved) return saved;
+  reportFile("Saved " + fileName(path) + ": " + counted(lineCount(file.value()), "line", "lines"));
+  return saved;
 }
 
 std::string JobSession::notice() const {

@@ -40,11 +40,18 @@ class JobSession {
   /// The point entry text, the master copy of the path (lines ended by CR LF).
   const std::string& entryText() const { return entryText_; }
   /// Takes the text the operator typed; the window already shows it, so it does
-  /// not count as a replaced entry text.
-  void setEntryText(std::string text) { entryText_ = std::move(text); }
+  /// not count as a replaced entry text. A text that differs is an unsaved change.
+  void setEntryText(std::string text);
+  /// The operator edited the entry box: the job has unsaved changes, even before
+  /// the window hands the text over.
+  void entryEdited() { modified_ = true; }
 
   /// The window's load step: zoom factor 1, caption 1X, the Edit Points view.
   void load();
+  /// New: the job as the program starts it. The start-up defaults, an empty
+  /// entry text, table and check, the program box's first text, no points file
+  /// and no unsaved change, then the load step.
+  void startUpJob();
 
   /// The recalculation, followed by the overcut check of its tool centres and
   /// the check of the job's program as grbl and LinuxCNC read it.
@@ -108,6 +115,23 @@ class JobSession {
   /// How often each thing the window shows has changed so far.
   const ChangeCounts& changes() const { return changes_; }
 
+  /// Whether the job has changed since it was opened from or saved to a points
+  /// file (or since start-up): an edit of the entry text, or a setting that the
+  /// points file keeps, changed by whatever means. A CNC or Compact5 save leaves
+  /// it as it is.
+  bool modified() const { return modified_; }
+  /// The points file last opened or saved; empty before any.
+  const std::string& pointsFilePath() const { return pointsFilePath_; }
+  /// That file's name without its folder, or "Untitled" before any.
+  std::string documentName() const;
+  /// The main window's title: the document's name, "*" after it with unsaved
+  /// changes, then " - Vantrel" ("part.scb* - Vantrel").
+  std::string windowTitle() const;
+  /// What the last file operation wrote or read, for the status line ("Saved
+  /// part.nc: 14 lines", "Opened part.scb: 5 points"); it stays until the next
+  /// recalculation or parse works the status out again, and is empty after it.
+  const std::string& fileReport() const { return fileReport_; }
+
   /// The job the commands work on.
   JobState& job() { return job_; }
 
@@ -131,6 +155,16 @@ class JobSession {
   std::vector<OvercutFinding> findings_;
   bool checked_ = false;  ///< the overcut check has run on some recalculation
   ChangeCounts changes_;
+  /// The job is now the points file at `path`: no unsaved change from here on.
+  void matchesPointsFile(const std::string& path);
+  /// Sets the file report and has the status line shown again.
+  void reportFile(std::string text);
+  std::string pointsFilePath_;
+  bool modified_ = false;
+  /// The settings part of the points file as last opened, saved or seen, to
+  /// tell a changed setting.
+  std::string settingsText_;
+  std::string fileReport_;
 };
 
 }  // namespace vantrel

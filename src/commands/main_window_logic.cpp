@@ -1,17 +1,28 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "commands/main_window_logic.h"
 
+#include <algorithm>
+
 #include "output/cnc_program.h"
 #include "output/offset_table.h"
 
 namespace vantrel {
 namespace {
 
-// The save dialogs carry a three-letter preset each; they serve as the default
-// file suffix of a name typed without one: "scb" for points files and CNC
-// programs (the dialog both share), "lnc" for Compact5 files.
-constexpr std::string_view kPointsAndProgramSuffix = "scb";
+// The default file suffix of a name typed without one: "scb" for points files,
+// "nc" for CNC programs (a suffix of their own, so that a points save does not
+// replace a program, nor a program fail to open as a points file), "lnc" for
+// Compact5 files.
+constexpr std::string_view kPointsSuffix = "scb";
+constexpr std::string_view kProgramSuffix = "nc";
 constexpr std::string_view kCompact5Suffix = "lnc";
+
+// The file types each dialog offers, then every file. CNC programs saved before
+// they had a suffix of their own end in ".scb".
+const FileFilter kAllFiles{"All files", {"*"}};
+const FileFilters kPointsFilters{{"Points files", {"*.scb"}}, kAllFiles};
+const FileFilters kProgramFilters{{"CNC programs", {"*.nc", "*.ngc", "*.tap", "*.scb"}}, kAllFiles};
+const FileFilters kCompact5Filters{{"Compact5 files", {"*.lnc"}}, kAllFiles};
 
 }  // namespace
 
@@ -30,7 +41,11 @@ ViewLayout viewLayout(View view) {
 }
 
 MainWindowLogic::MainWindowLogic(JobState& job, DesktopServices services, DrawingSurface& plot)
-    : JobSession(job, services.files, plot), services_(services) {}
+    : JobSession(job, services.files, plot),
+      services_(services),
+      recent_(services.recentFiles.load()) {
+  if (recent_.size() > kRecentFilesKept) recent_.resize(kRecentFilesKept);
+}
 
 void MainWindowLogic::showFailure(const Status& status) {
   if (!status) services_.messages.show(status.error());
@@ -40,35 +55,99 @@ void MainWindowLogic::showPrintFailure(const Status& status) {
   if (!status.error().empty()) showFailure(status);
 }
 
+std::string MainWindowLogic::startFolder() const {
+  const ProgramFolder& folder = services_.programFolder;
+  if (folder.writable()) return folder.path();
+  std::string documents = folder.documentsPath();
+  return documents.empty() ? folder.path() : documents;
+}
+
+void MainWindowLogic::rememberRecent(const std::string& path) {
+  std::erase(recent_, path);
+  recent_.insert(recent_.begin(), path);
+  if (recent_.size() > kRecentFilesKept) recent_.resize(kRecentFilesKept);
+  services_.recentFiles.store(recent_);
+}
+
+void MainWindowLogic::forgetRecent(const std::string& path) {
+  if (std::erase(recent_, path) > 0) services_.recentFiles.store(recent_);
+}
+
+bool MainWindowLogic::mayDropJob() {
+  if (!modified()) return true;
+  switch (services_.messages.ask("Save changes to " + documentName() + "?",
+                                 Buttons::SaveDiscardCancel)) {
+    case Choice::Discard:
+      return true;
+    case Choice::Save:
+      return savePoints();
+    default:
+      return false;
+  }
+}
+
+bool MainWindowLogic::openPoints(const std::string& path) {
+  const Status opened = JobSession::openPointsFile(path);
+  showFailure(opened);
+  if (opened) rememberRecent(path);
+  return opened.ok();
+}
+
 void MainWindowLogic::openPointsFile() {
-  auto path = services_.chooser.chooseOpen(services_.programFolder.path());
+  if (!mayDropJob()) return;
+  auto path = services_.chooser.chooseOpen(startFolder(), kPointsFilters);
   if (!path) return;
-  openNamedPointsFile(*path);
+  openPoints(*path);
 }
 
-void MainWindowLogic::openNamedPointsFile(const std::string& path) {
-  showFailure(JobSession::openPointsFile(path));
+void MainWindowLogic::openNamedPointsFile(const std::string& path) { openPoints(path); }
+
+void MainWindowLogic::openRecentFile(const std::string& path) {
+  if (!mayDropJob()) return;
+  if (!openPoints(path)) forgetRecent(path);
 }
 
-void MainWindowLogic::savePointsFile() {
+void MainWindowLogic::newJob() {
+  if (!mayDropJob()) return;
+  startUpJob();
+}
+
+bool MainWindowLogic::savePoints() {
   recalculate();
-  sharedSaveFolder_ = services_.programFolder.path();
-  auto path = services_.chooser.chooseSave(sharedSaveFolder_, kPointsAndProgramSuffix);
-  if (!path) return;
-  showFailure(JobSession::savePointsFile(*path));
+  sharedSaveFolder_ = startFolder();
+  auto path = services_.chooser.chooseSave(sharedSaveFolder_, kPointsSuffix, kPointsFilters);
+  if (!path) return false;
+  const Status saved = JobSession::savePointsFile(*path);
+  showFailure(saved);
+  if (saved) rememberRecent(*path);
+  return saved.ok();
+}
+
+void MainWindowLogic::savePointsFile() { savePoints(); }
+
+bool MainWindowLogic::mayWriteProgram() {
+  const std::vector<OvercutFinding>& found = findings();
+  const bool problem = std::any_of(found.begin(), found.end(), [](const OvercutFinding& f) {
+    return f.kind == FindingKind::Problem;
+  });
+  if (!problem) return true;
+  return services_.messages.ask(overcutSummary(found) + ". Save anyway?", Buttons::YesNo) ==
+         Choice::Yes;
 }
 
 void MainWindowLogic::saveCncFile() {
   rebuildProgram();
-  auto path = services_.chooser.chooseSave(sharedSaveFolder_, kPointsAndProgramSuffix);
+  if (!mayWriteProgram()) return;
+  auto path = services_.chooser.chooseSave(sharedSaveFolder_, kProgramSuffix, kProgramFilters);
   if (!path) return;
   showFailure(JobSession::saveCncFile(*path));
 }
 
 void MainWindowLogic::saveCompact5File() {
   recalculate();
+  if (!mayWriteProgram()) return;
   // This dialog's initial folder is never set: the platform chooses.
-  auto path = services_.chooser.chooseSave("", kCompact5Suffix);
+  auto path = services_.chooser.chooseSave("", kCompact5Suffix, kCompact5Filters);
   if (!path) return;
   showFailure(JobSession::saveCompact5File(*path));
 }

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "commands/job_session.h"
 #include "job/job_state.h"
@@ -11,6 +12,7 @@
 #include "platform/message_box.h"
 #include "platform/printer.h"
 #include "platform/program_folder.h"
+#include "platform/recent_files.h"
 
 namespace vantrel {
 
@@ -36,7 +38,11 @@ struct DesktopServices {
   Printer& printer;
   ProgramFolder& programFolder;
   FileSystem& files;
+  RecentFiles& recentFiles;
 };
+
+/// How many points files the recent list keeps.
+inline constexpr std::size_t kRecentFilesKept = 5;
 
 /// The command logic of the main window, without any widget: the job session's
 /// commands, and the file and print commands with their dialogs, whose failures
@@ -65,6 +71,19 @@ class MainWindowLogic : public JobSession {
   /// Opens the points file at `path` as Open Points File does after its dialog,
   /// failures in the message box (for a file named on the command line).
   void openNamedPointsFile(const std::string& path);
+  /// Recent Files: asks about unsaved changes, then opens `path` as Open Points
+  /// File does; a file that fails to open is reported and leaves the list.
+  void openRecentFile(const std::string& path);
+  /// New: asks about unsaved changes, then starts the start-up job.
+  void newJob();
+  /// Whether the job may be dropped (by a close, an open or New): without unsaved
+  /// changes at once, else as the operator answers "Save changes to part.scb?":
+  /// Discard drops it, Save runs Save Points File and drops it once the file is
+  /// saved, Cancel (or a save cancelled or failed) keeps it.
+  bool mayDropJob();
+  /// The points files last opened or saved, most recent first, at most
+  /// kRecentFilesKept; kept between runs.
+  const std::vector<std::string>& recentFiles() const { return recent_; }
 
  private:
   /// Shows a failure's description in the message box.
@@ -72,11 +91,25 @@ class MainWindowLogic : public JobSession {
   /// The same for a printout; a printer that has already told the operator
   /// gives an empty description, which shows nothing.
   void showPrintFailure(const Status& status);
+  /// Save Points File; whether the file was saved.
+  bool savePoints();
+  /// Opens `path` with failures in the message box; whether it opened.
+  bool openPoints(const std::string& path);
+  /// Whether a CNC or Compact5 save goes ahead: at once when the check found
+  /// no problem, else as the operator answers "... Save anyway?".
+  bool mayWriteProgram();
+  /// The folder a dialog starts in where it would start in the program's own:
+  /// the documents folder instead when the program's folder takes no files.
+  std::string startFolder() const;
+  /// Puts `path` first in the recent list, and stores the list.
+  void rememberRecent(const std::string& path);
+  void forgetRecent(const std::string& path);
 
   DesktopServices services_;
   /// The folder in which the save dialog shared by points files and CNC programs
   /// starts, kept until a points save sets it again.
   std::string sharedSaveFolder_;
+  std::vector<std::string> recent_;
 };
 
 }  // namespace vantrel

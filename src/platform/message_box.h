@@ -5,11 +5,25 @@
 
 namespace vantrel {
 
-/// Shows a one-line text with an OK button and returns when the operator presses it.
+/// The operator's answer to a question.
+enum class Choice { Save, Discard, Cancel, Yes, No };
+
+/// The buttons a question offers, in the order they stand.
+enum class Buttons {
+  SaveDiscardCancel,  ///< Save, Discard and Cancel; closing the box is Cancel
+  YesNo,              ///< Yes and No; closing the box is No
+};
+
+/// Modal boxes over the active window: a one-line text with an OK button, or a
+/// question with a set of buttons.
 class MessageBox {
  public:
   virtual ~MessageBox() = default;
+  /// Shows `text` and returns when the operator presses OK.
   virtual void show(std::string_view text) = 0;
+  /// Asks `text` with `buttons` and returns the button pressed: always one of
+  /// `buttons`' choices.
+  virtual Choice ask(std::string_view text, Buttons buttons) = 0;
 };
 
 }  // namespace vantrel

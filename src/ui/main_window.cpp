@@ -4,6 +4,7 @@
 #include <QAction>
 #include <QCloseEvent>
 #include <QFont>
+#include <QKeySequence>
 #include <QLabel>
 #include <QListWidget>
 #include <QMenu>
@@ -62,7 +63,7 @@ QString boxText(const std::string& text) {
 MainWindow::MainWindow(JobState& job, DesktopServices services, QWidget* parent)
     : QMainWindow(parent), job_(job), logic_(job, services, raster_) {
   setObjectName(QStringLiteral("Form1"));
-  setWindowTitle(QStringLiteral("Vantrel"));
+  setWindowTitle(QString::fromStdString(logic_.windowTitle()));
   createWorkAreas();
   createActions();
   createMenus();
@@ -70,6 +71,8 @@ MainWindow::MainWindow(JobState& job, DesktopServices services, QWidget* parent)
   resize(kClientWidth,
          kClientHeight + menuBar()->sizeHint().height() + statusBar()->sizeHint().height());
   setWindowState(Qt::WindowMaximized);
+
+  showRecentFiles();
 
   // The load step, before the window is first drawn.
   logic_.load();
@@ -128,8 +131,13 @@ void MainWindow::createWorkAreas() {
   entryBox_->setFocus();
 
   // The text is converted only when a command needs it, not on every keystroke.
-  connect(entryBox_->document(), &QTextDocument::contentsChanged, this,
-          [this] { entryEdited_ = true; });
+  connect(entryBox_->document(), &QTextDocument::contentsChanged, this, [this] {
+    entryEdited_ = true;
+    // The title marks the unsaved change at the first keystroke.
+    if (fillingEntry_) return;
+    logic_.entryEdited();
+    setWindowTitle(QString::fromStdString(logic_.windowTitle()));
+  });
   connect(parseButton_, &QPushButton::clicked, this, [this] { run(&MainWindowLogic::parseEntry); });
   connect(plotWidget_, &PlotWidget::mousePressed, this,
           [this](PlotButton button, float x, float y) {
@@ -167,6 +175,14 @@ void MainWindow::createActions() {
   action(zoomInAction_, "zn", "Zooomm in", &L::zoomIn);
   action(zoomOutAction_, "zo", "Zooomm out", &L::zoomOut);
   action(zoomResetAction_, "ix", "1x", &L::zoomReset);
+  newAction_ = new QAction(QStringLiteral("New"), this);
+  newAction_->setObjectName(QStringLiteral("nw"));
+  newAction_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_N));
+  connect(newAction_, &QAction::triggered, this, &MainWindow::startNewJob);
+  exitAction_ = new QAction(QStringLiteral("Exit"), this);
+  exitAction_->setObjectName(QStringLiteral("ext"));
+  exitAction_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
+  connect(exitAction_, &QAction::triggered, this, &QWidget::close);
 }
 
 void MainWindow::createMenus() {
@@ -174,6 +190,12 @@ void MainWindow::createMenus() {
   fileMenu_->setObjectName(QStringLiteral("fi"));
   fileMenu_->addActions({openPointsAction_, savePointsAction_, saveCncAction_, saveCompact5Action_,
                          printPointFileAction_, printCncAction_});
+  fileMenu_->addSeparator();
+  fileMenu_->addAction(newAction_);
+  recentMenu_ = fileMenu_->addMenu(QStringLiteral("Recent Files"));
+  recentMenu_->setObjectName(QStringLiteral("rf"));
+  fileMenu_->addSeparator();
+  fileMenu_->addAction(exitAction_);
   viewMenu_ = new QMenu(QStringLiteral("View"), this);
   viewMenu_->setObjectName(QStringLiteral("vi"));
   viewMenu_->addActions({pathAction_, pointFileAction_, cncProgramAction_});
@@ -236,7 +258,13 @@ void MainWindow::showResults() {
   if (now.program != shown_.program) programBox_->setPlainText(boxText(logic_.programText()));
   // Only a command that replaced the entry text (Open Points File) writes it
   // back; otherwise the box keeps exactly what the operator typed.
-  if (now.entryText != shown_.entryText) entryBox_->setPlainText(boxText(logic_.entryText()));
+  if (now.entryText != shown_.entryText) {
+    fillingEntry_ = true;
+    entryBox_->setPlainText(boxText(logic_.entryText()));
+    fillingEntry_ = false;
+  }
+  setWindowTitle(QString::fromStdString(logic_.windowTitle()));
+  if (logic_.recentFiles() != shownRecent_) showRecentFiles();
   zoomResetAction_->setText(QString::fromStdString(logic_.zoomCaption()));
   if (now.plot != shown_.plot) plotWidget_->update();
   if (now.status != shown_.status) showStatus();
@@ -245,6 +273,9 @@ void MainWindow::showResults() {
 
 void MainWindow::showStatus() {
   QStringList parts;
+  if (const std::string& report = logic_.fileReport(); !report.empty()) {
+    parts << QString::fromStdString(report);
+  }
   if (const std::string notice = logic_.notice(); !notice.empty()) {
     parts << QString::fromStdString(notice);
   }
@@ -288,10 +319,47 @@ bool MainWindow::event(QEvent* event) {
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
+  // A close while a command's own dialog is open keeps the window.
+  bool mayClose = false;
+  run([&mayClose](MainWindowLogic& logic) { mayClose = logic.mayDropJob(); });
+  if (!mayClose) {
+    event->ignore();
+    return;
+  }
   // The tool dialog has no owner, so it would keep the program running: it goes
   // with the main window, committing as any close of it does.
   if (toolDialog_) toolDialog_->close();
   event->accept();
+}
+
+void MainWindow::startNewJob() {
+  run([this](MainWindowLogic& logic) {
+    if (!logic.mayDropJob()) return;
+    // The start-up job has no tool dialog. Its close commits the boxes into the
+    // job that is being dropped, so it comes before the start-up job.
+    if (toolDialog_) toolDialog_->close();
+    toolRejection_.clear();
+    logic.startUpJob();
+  });
+}
+
+void MainWindow::showRecentFiles() {
+  shownRecent_ = logic_.recentFiles();
+  // An item may be the one being chosen: it goes once its command is over.
+  for (QAction* old : recentMenu_->actions()) {
+    recentMenu_->removeAction(old);
+    old->deleteLater();
+  }
+  int number = 0;
+  for (const std::string& path : shownRecent_) {
+    QString caption = QString::fromStdString(path);
+    caption.replace(QLatin1Char('&'), QLatin1String("&&"));
+    QAction* item = recentMenu_->addAction(QStringLiteral("&%1 ").arg(++number) + caption);
+    item->setObjectName(QStringLiteral("rf%1").arg(number));
+    connect(item, &QAction::triggered, this,
+            [this, path] { run([&path](MainWindowLogic& logic) { logic.openRecentFile(path); }); });
+  }
+  recentMenu_->setEnabled(!shownRecent_.empty());
 }
 
 }  // namespace vantrel

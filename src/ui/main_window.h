@@ -4,6 +4,8 @@
 #include <QMainWindow>
 #include <QPointer>
 #include <QString>
+#include <string>
+#include <vector>
 
 #include "commands/main_window_logic.h"
 #include "view/raster_surface.h"
@@ -60,6 +62,11 @@ class MainWindow : public QMainWindow {
   void showResults();
   void showStatus();
   void showTool();
+  /// New: after the question about unsaved changes, the start-up job, with the
+  /// tool dialog closed as at start-up.
+  void startNewJob();
+  /// The Recent Files submenu for the logic's list.
+  void showRecentFiles();
 
   JobState& job_;
   RasterSurface raster_;
@@ -89,13 +96,18 @@ class MainWindow : public QMainWindow {
   QAction* zoomInAction_ = nullptr;
   QAction* zoomOutAction_ = nullptr;
   QAction* zoomResetAction_ = nullptr;
+  QAction* newAction_ = nullptr;
+  QAction* exitAction_ = nullptr;
+  QMenu* recentMenu_ = nullptr;
 
   QPointer<ToolDialog> toolDialog_;
-  QString toolRejection_;        ///< what the tool dialog's last commit refused
-  ChangeCounts shown_;           ///< the logic's change counts last shown
-  bool entryEdited_ = false;     ///< the entry box changed since the logic took its text
-  bool switchingView_ = false;   ///< set while controls are shown and hidden
-  bool commandRunning_ = false;  ///< set from the start to the end of a command
+  QString toolRejection_;                 ///< what the tool dialog's last commit refused
+  ChangeCounts shown_;                    ///< the logic's change counts last shown
+  bool entryEdited_ = false;              ///< the entry box changed since the logic took its text
+  bool switchingView_ = false;            ///< set while controls are shown and hidden
+  bool commandRunning_ = false;           ///< set from the start to the end of a command
+  bool fillingEntry_ = false;             ///< set while a command's text is put into the entry box
+  std::vector<std::string> shownRecent_;  ///< the recent list the submenu shows
 };
 
 }  // namespace vantrel

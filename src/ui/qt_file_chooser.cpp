@@ -14,24 +14,39 @@ QString fromFileSystem(std::string_view path) {
 
 }  // namespace
 
-std::optional<std::string> QtFileChooser::chooseOpen(std::string_view initialFolder) {
+QStringList QtFileChooser::nameFilters(const FileFilters& filters) {
+  QStringList shown;
+  for (const FileFilter& filter : filters) {
+    QStringList patterns;
+    for (const std::string& pattern : filter.patterns) patterns << QString::fromStdString(pattern);
+    shown << QString::fromStdString(filter.name) + QStringLiteral(" (") +
+                 patterns.join(QLatin1Char(' ')) + QLatin1Char(')');
+  }
+  return shown;
+}
+
+std::optional<std::string> QtFileChooser::chooseOpen(std::string_view initialFolder,
+                                                     const FileFilters& filters) {
   QFileDialog dialog(QApplication::activeWindow(), QStringLiteral("Open"));
   dialog.setAcceptMode(QFileDialog::AcceptOpen);
   dialog.setFileMode(QFileDialog::ExistingFile);
-  return run(dialog, initialFolder);
+  return run(dialog, initialFolder, filters);
 }
 
 std::optional<std::string> QtFileChooser::chooseSave(std::string_view initialFolder,
-                                                     std::string_view defaultSuffix) {
+                                                     std::string_view defaultSuffix,
+                                                     const FileFilters& filters) {
   QFileDialog dialog(QApplication::activeWindow(), QStringLiteral("Save As"));
   dialog.setAcceptMode(QFileDialog::AcceptSave);
   dialog.setFileMode(QFileDialog::AnyFile);
   dialog.setDefaultSuffix(fromFileSystem(defaultSuffix));
-  return run(dialog, initialFolder);
+  return run(dialog, initialFolder, filters);
 }
 
-std::optional<std::string> QtFileChooser::run(QFileDialog& dialog, std::string_view initialFolder) {
+std::optional<std::string> QtFileChooser::run(QFileDialog& dialog, std::string_view initialFolder,
+                                              const FileFilters& filters) {
   dialog.setOptions(dialog.options() | options_);
+  if (!filters.empty()) dialog.setNameFilters(nameFilters(filters));
   // An empty folder leaves the start folder to the dialog.
   if (!initialFolder.empty()) dialog.setDirectory(fromFileSystem(initialFolder));
   if (dialog.exec() != QDialog::Accepted) return std::nullopt;

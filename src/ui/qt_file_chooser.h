@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QFileDialog>
+#include <QStringList>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -19,15 +20,20 @@ class QtFileChooser : public FileChooser {
   explicit QtFileChooser(QFileDialog::Options options = {}) : options_(options) {}
 
   /// An existing file chosen in an open dialog; nothing when cancelled.
-  std::optional<std::string> chooseOpen(std::string_view initialFolder) override;
+  std::optional<std::string> chooseOpen(std::string_view initialFolder,
+                                        const FileFilters& filters) override;
   /// A file to create or replace, chosen in a save dialog that asks before
   /// replacing an existing file and adds `defaultSuffix` to a name typed without
   /// one; nothing when cancelled.
   std::optional<std::string> chooseSave(std::string_view initialFolder,
-                                        std::string_view defaultSuffix) override;
+                                        std::string_view defaultSuffix,
+                                        const FileFilters& filters) override;
+  /// The dialog's name filters for `filters`: "Points files (*.scb)".
+  static QStringList nameFilters(const FileFilters& filters);
 
  private:
-  std::optional<std::string> run(QFileDialog& dialog, std::string_view initialFolder);
+  std::optional<std::string> run(QFileDialog& dialog, std::string_view initialFolder,
+                                 const FileFilters& filters);
   QFileDialog::Options options_;
 };
 

@@ -16,4 +16,28 @@ void QtMessageBox::show(std::string_view text) {
   box.exec();
 }
 
+Choice QtMessageBox::ask(std::string_view text, Buttons buttons) {
+  const bool saveQuestion = buttons == Buttons::SaveDiscardCancel;
+  QMessageBox box(QMessageBox::Question, QStringLiteral("Vantrel"),
+                  QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())),
+                  saveQuestion ? QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel
+                               : QMessageBox::Yes | QMessageBox::No,
+                  QApplication::activeWindow());
+  box.setTextFormat(Qt::PlainText);
+  box.setDefaultButton(saveQuestion ? QMessageBox::Save : QMessageBox::Yes);
+  box.setEscapeButton(saveQuestion ? QMessageBox::Cancel : QMessageBox::No);
+  switch (box.exec()) {
+    case QMessageBox::Save:
+      return Choice::Save;
+    case QMessageBox::Discard:
+      return Choice::Discard;
+    case QMessageBox::Yes:
+      return Choice::Yes;
+    case QMessageBox::No:
+      return Choice::No;
+    default:
+      return saveQuestion ? Choice::Cancel : Choice::No;
+  }
+}
+
 }  // namespace vantrel

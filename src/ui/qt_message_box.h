@@ -7,12 +7,15 @@
 
 namespace vantrel {
 
-/// A modal "Vantrel" message box with the text and an OK button, over the window
-/// that is active when it is shown.
+/// A modal "Vantrel" message box with the text and an OK button, or a question
+/// with its buttons, over the window that is active when it is shown.
 class QtMessageBox : public MessageBox {
  public:
   /// Shows `text` (UTF-8) and returns when the operator presses OK.
   void show(std::string_view text) override;
+  /// Asks `text` (UTF-8) with `buttons`; the first of them is the default, and
+  /// Escape or closing the box answers Cancel or No.
+  Choice ask(std::string_view text, Buttons buttons) override;
 };
 
 }  // namespace vantrel

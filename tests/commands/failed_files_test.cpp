@@ -59,8 +59,9 @@ std::map<std::string, std::string> tree(const fs::path& folder) {
 class VanishingChooser : public FakeFileChooser {
  public:
   bool vanish = false;
-  std::optional<std::string> chooseOpen(std::string_view initialFolder) override {
-    std::optional<std::string> chosen = FakeFileChooser::chooseOpen(initialFolder);
+  std::optional<std::string> chooseOpen(std::string_view initialFolder,
+                                        const FileFilters& filters) override {
+    std::optional<std::string> chosen = FakeFileChooser::chooseOpen(initialFolder, filters);
     if (chosen && vanish) fs::remove(*chosen);
     return chosen;
   }

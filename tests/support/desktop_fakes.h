@@ -17,7 +17,7 @@ struct DesktopFakes {
   DesktopFakes() { applyStartUpDefaults(job); }
 
   /// The fakes as the main window's commands take them.
-  DesktopServices services() { return {chooser, messages, printer, folder, files}; }
+  DesktopServices services() { return {chooser, messages, printer, folder, files, recent}; }
 
   JobState job;
   Chooser chooser;
@@ -25,6 +25,7 @@ struct DesktopFakes {
   RecordingPrinter printer;
   FixedProgramFolder folder;
   Files files;
+  MemoryRecentFiles recent;
 };
 
 /// The main window's command logic on the fakes, loaded as the window loads it,

@@ -10,6 +10,7 @@
 #include "platform/file_chooser.h"
 #include "platform/message_box.h"
 #include "platform/program_folder.h"
+#include "platform/recent_files.h"
 
 namespace vantrel::testing {
 
@@ -21,6 +22,7 @@ class FakeFileChooser : public FileChooser {
     bool save;
     std::string initialFolder;
     std::string defaultSuffix;
+    FileFilters filters;
   };
 
   /// The next dialog returns `path`.
@@ -28,13 +30,15 @@ class FakeFileChooser : public FileChooser {
   /// The next dialog is cancelled.
   void cancel() { answers_.emplace_back(std::nullopt); }
 
-  std::optional<std::string> chooseOpen(std::string_view initialFolder) override {
-    questions.push_back({false, std::string(initialFolder), ""});
+  std::optional<std::string> chooseOpen(std::string_view initialFolder,
+                                        const FileFilters& filters) override {
+    questions.push_back({false, std::string(initialFolder), "", filters});
     return next();
   }
   std::optional<std::string> chooseSave(std::string_view initialFolder,
-                                        std::string_view defaultSuffix) override {
-    questions.push_back({true, std::string(initialFolder), std::string(defaultSuffix)});
+                                        std::string_view defaultSuffix,
+                                        const FileFilters& filters) override {
+    questions.push_back({true, std::string(initialFolder), std::string(defaultSuffix), filters});
     return next();
   }
 
@@ -50,21 +54,66 @@ class FakeFileChooser : public FileChooser {
   std::deque<std::optional<std::string>> answers_;
 };
 
-/// A message box that records the texts shown.
+/// A message box that records the texts shown and the questions asked, and
+/// answers the questions from a script. Unscripted, it answers as an operator
+/// who wants the command done: Discard to "Save changes", Yes to "Save anyway".
 class RecordingMessageBox : public MessageBox {
  public:
+  struct Question {
+    std::string text;
+    Buttons buttons;
+  };
+
   void show(std::string_view text) override { shown.emplace_back(text); }
+  Choice ask(std::string_view text, Buttons buttons) override {
+    asked.push_back({std::string(text), buttons});
+    if (answers_.empty()) return buttons == Buttons::YesNo ? Choice::Yes : Choice::Discard;
+    const Choice answer = answers_.front();
+    answers_.pop_front();
+    return answer;
+  }
+  /// The next question is answered with `choice`.
+  void answer(Choice choice) { answers_.push_back(choice); }
+
   std::vector<std::string> shown;
+  std::vector<Question> asked;
+
+ private:
+  std::deque<Choice> answers_;
 };
 
-/// A program folder at a fixed path.
+/// A program folder at a fixed path, writable unless told otherwise, beside a
+/// documents folder at a fixed path.
 class FixedProgramFolder : public ProgramFolder {
  public:
   explicit FixedProgramFolder(std::string path = "/opt/vantrel/bin") : path_(std::move(path)) {}
   std::string path() const override { return path_; }
+  bool writable() const override { return writable_; }
+  std::string documentsPath() const override { return documents_; }
+
+  /// The program's folder takes no files; documents are at `documents`.
+  void makeReadOnly(std::string documents) {
+    writable_ = false;
+    documents_ = std::move(documents);
+  }
 
  private:
   std::string path_;
+  bool writable_ = true;
+  std::string documents_ = "/home/operator/Documents";
+};
+
+/// The recent-files list kept in memory, as the settings would keep it.
+class MemoryRecentFiles : public RecentFiles {
+ public:
+  std::vector<std::string> load() const override { return paths; }
+  void store(const std::vector<std::string>& list) override {
+    paths = list;
+    ++stores;
+  }
+
+  std::vector<std::string> paths;
+  int stores = 0;
 };
 
 }  // namespace vantrel::testing

@@ -265,13 +265,14 @@ TEST_F(MainWindowTest, ClicksInThePlotZoomAboutTheClickedPoint) {
 class FocusTakingChooser : public FileChooser {
  public:
   std::function<QWidget*()> plot;
-  std::optional<std::string> chooseOpen(std::string_view) override {
+  std::optional<std::string> chooseOpen(std::string_view, const FileFilters&) override {
     plot()->clearFocus();
     plot()->setFocus(Qt::ActiveWindowFocusReason);
     return std::nullopt;
   }
-  std::optional<std::string> chooseSave(std::string_view, std::string_view) override {
-    return chooseOpen("");
+  std::optional<std::string> chooseSave(std::string_view, std::string_view,
+                                        const FileFilters& filters) override {
+    return chooseOpen("", filters);
   }
 };
 

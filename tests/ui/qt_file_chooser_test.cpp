@@ -16,6 +16,7 @@
 #include <functional>
 
 #include "ui/qt_message_box.h"
+#include "ui/qt_recent_files.h"
 
 namespace vantrel {
 namespace {
@@ -41,6 +42,8 @@ void whenShown(std::function<void(Dialog&)> answer) {
   poll->start();
 }
 
+const FileFilters kPoints{{"Points files", {"*.scb"}}, {"All files", {"*"}}};
+
 class QtFileChooserTest : public ::testing::Test {
  protected:
   void SetUp() override { ASSERT_TRUE(dir.isValid()); }
@@ -65,7 +68,7 @@ TEST_F(QtFileChooserTest, SaveStartsInTheFolderGivenAndAddsTheSuffix) {
     suffix = dialog.defaultSuffix();
     typeName(dialog, "part");
   });
-  const auto chosen = chooser.chooseSave(dir.path().toStdString(), "scb");
+  const auto chosen = chooser.chooseSave(dir.path().toStdString(), "scb", kPoints);
   ASSERT_TRUE(chosen.has_value());
   EXPECT_EQ(*chosen, dir.filePath("part.scb").toStdString());
   EXPECT_EQ(shownFolder, QDir(dir.path()).absolutePath());
@@ -74,7 +77,7 @@ TEST_F(QtFileChooserTest, SaveStartsInTheFolderGivenAndAddsTheSuffix) {
 
 TEST_F(QtFileChooserTest, ANameTypedWithASuffixKeepsIt) {
   whenShown<QFileDialog>([&](QFileDialog& dialog) { typeName(dialog, "part.nc"); });
-  const auto chosen = chooser.chooseSave(dir.path().toStdString(), "lnc");
+  const auto chosen = chooser.chooseSave(dir.path().toStdString(), "lnc", {});
   ASSERT_TRUE(chosen.has_value());
   EXPECT_EQ(*chosen, dir.filePath("part.nc").toStdString());
 }
@@ -87,16 +90,37 @@ TEST_F(QtFileChooserTest, OpenReturnsTheChosenFile) {
     EXPECT_EQ(dialog.acceptMode(), QFileDialog::AcceptOpen);
     typeName(dialog, "job.scb");
   });
-  const auto chosen = chooser.chooseOpen(dir.path().toStdString());
+  const auto chosen = chooser.chooseOpen(dir.path().toStdString(), kPoints);
   ASSERT_TRUE(chosen.has_value());
   EXPECT_EQ(*chosen, dir.filePath("job.scb").toStdString());
 }
 
+TEST_F(QtFileChooserTest, TheFileTypesAreOfferedFirstOneChosen) {
+  const FileFilters program{{"CNC programs", {"*.nc", "*.ngc", "*.tap", "*.scb"}},
+                            {"All files", {"*"}}};
+  for (const char* name : {"job.scb", "part.nc", "notes.txt"}) {
+    QFile file(dir.filePath(name));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  }
+  QStringList offered;
+  QString selected;
+  whenShown<QFileDialog>([&](QFileDialog& dialog) {
+    offered = dialog.nameFilters();
+    selected = dialog.selectedNameFilter();
+    typeName(dialog, "part");
+  });
+  const auto chosen = chooser.chooseSave(dir.path().toStdString(), "nc", program);
+  ASSERT_TRUE(chosen.has_value());
+  EXPECT_EQ(*chosen, dir.filePath("part.nc").toStdString());
+  EXPECT_EQ(offered, QStringList({"CNC programs (*.nc *.ngc *.tap *.scb)", "All files (*)"}));
+  EXPECT_EQ(selected, QString("CNC programs (*.nc *.ngc *.tap *.scb)"));
+}
+
 TEST_F(QtFileChooserTest, CancelReturnsNothing) {
   whenShown<QFileDialog>([](QFileDialog& dialog) { dialog.reject(); });
-  EXPECT_FALSE(chooser.chooseSave(dir.path().toStdString(), "scb").has_value());
+  EXPECT_FALSE(chooser.chooseSave(dir.path().toStdString(), "scb", kPoints).has_value());
   whenShown<QFileDialog>([](QFileDialog& dialog) { dialog.reject(); });
-  EXPECT_FALSE(chooser.chooseOpen(dir.path().toStdString()).has_value());
+  EXPECT_FALSE(chooser.chooseOpen(dir.path().toStdString(), kPoints).has_value());
 }
 
 TEST(QtMessageBox, ShowsThePlainTextWithOnlyAnOkButton) {
@@ -114,6 +138,56 @@ TEST(QtMessageBox, ShowsThePlainTextWithOnlyAnOkButton) {
   EXPECT_EQ(text, QString("cannot open \"/x/<y>.scb\": No such file or directory"));
   EXPECT_EQ(buttons.size(), 1);
   EXPECT_EQ(format, Qt::PlainText);
+}
+
+// Each button answers as its name says; Escape answers the harmless one.
+TEST(QtMessageBox, AQuestionReturnsTheButtonPressed) {
+  struct Case {
+    const char* name;
+    Buttons buttons;
+    QMessageBox::StandardButton pressed;  ///< NoButton: Escape
+    Choice expected;
+  };
+  const Case cases[] = {
+      {"Save", Buttons::SaveDiscardCancel, QMessageBox::Save, Choice::Save},
+      {"Discard", Buttons::SaveDiscardCancel, QMessageBox::Discard, Choice::Discard},
+      {"Cancel", Buttons::SaveDiscardCancel, QMessageBox::Cancel, Choice::Cancel},
+      {"Escape on Save changes", Buttons::SaveDiscardCancel, QMessageBox::NoButton, Choice::Cancel},
+      {"Yes", Buttons::YesNo, QMessageBox::Yes, Choice::Yes},
+      {"No", Buttons::YesNo, QMessageBox::No, Choice::No},
+      {"Escape on Save anyway", Buttons::YesNo, QMessageBox::NoButton, Choice::No},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    QString text;
+    int buttons = 0;
+    whenShown<QMessageBox>([&](QMessageBox& box) {
+      text = box.text();
+      buttons = static_cast<int>(box.buttons().size());
+      if (c.pressed == QMessageBox::NoButton) {
+        QTest::keyClick(&box, Qt::Key_Escape);
+      } else {
+        box.button(c.pressed)->click();
+      }
+    });
+    QtMessageBox messages;
+    EXPECT_EQ(messages.ask("Save changes to <part>.scb?", c.buttons), c.expected);
+    EXPECT_EQ(text, QString("Save changes to <part>.scb?"));
+    EXPECT_EQ(buttons, c.buttons == Buttons::YesNo ? 2 : 3);
+  }
+}
+
+TEST(QtRecentFiles, TheListComesBackFromItsSettingsFile) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const QString file = dir.filePath("settings.ini");
+  EXPECT_TRUE(QtRecentFiles(file).load().empty());
+  const std::vector<std::string> paths{"/jobs/b.scb", "/jobs/a part, with a comma.scb",
+                                       "/jobs/\xc3\xa9t\xc3\xa9.scb"};
+  QtRecentFiles(file).store(paths);
+  EXPECT_EQ(QtRecentFiles(file).load(), paths);
+  QtRecentFiles(file).store({});
+  EXPECT_TRUE(QtRecentFiles(file).load().empty());
 }
 
 }  // namespace

@@ -1,0 +1,489 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The file commands as a desktop program's: the title names the points file and
+// marks unsaved changes, nothing is dropped without asking, New, the recent
+// list, what each save and open reports, the question before saving a program
+// the check finds fault with, and where and with which file types the dialogs
+// start.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "commands/main_window_logic.h"
+#include "commands/tool_dialog_logic.h"
+#include "input/points_file.h"
+#include "support/desktop_fakes.h"
+#include "support/sample_jobs.h"
+
+namespace vantrel {
+namespace {
+
+using testing::kNarrowSlotEntry;
+using testing::kRectangleEntry;
+using testing::kTwoCornerPointsFile;
+
+const std::string kRectangle{kRectangleEntry};
+
+class FileCommandsTest : public ::testing::Test, public testing::FakeDesktop<> {
+ protected:
+  /// The job as the points file /jobs/part.scb, just opened: no unsaved change.
+  void openPart() {
+    files.files["/jobs/part.scb"] = std::string(kTwoCornerPointsFile);
+    window.openNamedPointsFile("/jobs/part.scb");
+    ASSERT_TRUE(messages.shown.empty()) << messages.shown[0];
+    ASSERT_FALSE(window.modified());
+  }
+  /// The questions asked so far, their texts only.
+  std::vector<std::string> questionTexts() const {
+    std::vector<std::string> texts;
+    for (const auto& question : messages.asked) texts.push_back(question.text);
+    return texts;
+  }
+};
+
+TEST_F(FileCommandsTest, TheTitleNamesThePointsFileAndMarksUnsavedChanges) {
+  EXPECT_EQ(window.windowTitle(), "Untitled - Vantrel");
+  window.setEntryText(kRectangle);
+  EXPECT_EQ(window.windowTitle(), "Untitled* - Vantrel");
+  chooser.answer("/jobs/part.scb");
+  window.savePointsFile();
+  EXPECT_EQ(window.windowTitle(), "part.scb - Vantrel");
+  EXPECT_EQ(window.pointsFilePath(), "/jobs/part.scb");
+  // A program is no save of the job: the points file is still what it was.
+  chooser.answer("/out/part.nc");
+  window.saveCncFile();
+  window.entryEdited();
+  EXPECT_EQ(window.windowTitle(), "part.scb* - Vantrel");
+  chooser.answer("/out/part.nc");
+  window.saveCncFile();
+  EXPECT_EQ(window.windowTitle(), "part.scb* - Vantrel");
+  files.files["/jobs/other.scb"] = std::string(kTwoCornerPointsFile);
+  chooser.answer("/jobs/other.scb");
+  window.openPointsFile();
+  EXPECT_EQ(window.windowTitle(), "other.scb - Vantrel");
+  // A failed save keeps both the name and the mark.
+  window.setEntryText(kRectangle);
+  files.failWritesWith("cannot save \"/full/x.scb\": No space left on device");
+  chooser.answer("/full/x.scb");
+  window.savePointsFile();
+  EXPECT_EQ(window.windowTitle(), "other.scb* - Vantrel");
+}
+
+// From a points file just opened, which events leave unsaved changes.
+TEST_F(FileCommandsTest, EditsAndChangedSettingsAreChangesAndNothingElseIs) {
+  struct Case {
+    const char* name;
+    std::function<void(FileCommandsTest&)> event;
+    bool modified;
+  };
+  const Case cases[] = {
+      {"a typed text", [](FileCommandsTest& t) { t.window.setEntryText(kRectangle); }, true},
+      {"the same text handed over",
+       [](FileCommandsTest& t) { t.window.setEntryText(t.window.entryText()); }, false},
+      {"a keystroke in the entry box", [](FileCommandsTest& t) { t.window.entryEdited(); }, true},
+      {"a commit that changes the diameter",
+       [](FileCommandsTest& t) {
+         ToolDialogLogic tool(t.job);
+         tool.load();
+         tool.controls().diameter = "0.75";
+         (void)tool.commit();
+         t.window.settingsChanged();
+       },
+       true},
+      {"a commit of the boxes as filled",
+       [](FileCommandsTest& t) {
+         ToolDialogLogic tool(t.job);
+         tool.load();
+         (void)tool.commit();
+         t.window.settingsChanged();
+       },
+       false},
+      {"a unit switch",
+       [](FileCommandsTest& t) {
+         ToolDialogLogic tool(t.job);
+         tool.load();
+         tool.unitClicked(true);
+         t.window.settingsChanged();
+       },
+       true},
+      {"the other side",
+       [](FileCommandsTest& t) {
+         ToolDialogLogic tool(t.job);
+         tool.load();
+         tool.sideClicked(false);
+         t.window.settingsChanged();
+       },
+       true},
+      {"a Z setting noticed by the next view",
+       [](FileCommandsTest& t) {
+         t.job.cutDepth = 0.5F;
+         t.window.showPointFile();
+       },
+       true},
+      {"views, zoom and printouts",
+       [](FileCommandsTest& t) {
+         t.window.showCncProgram();
+         t.window.showPointFile();
+         t.window.showPath();
+         t.window.zoomIn();
+         t.window.plotMouseDown(PlotButton::Left, 1, 1);
+         t.window.printPointFile();
+         t.window.printCncProgram();
+         t.window.showEditPoints();
+       },
+       false},
+      {"a CNC and a Compact5 save",
+       [](FileCommandsTest& t) {
+         t.chooser.answer("/out/part.nc");
+         t.window.saveCncFile();
+         t.chooser.answer("/out/part.lnc");
+         t.window.saveCompact5File();
+       },
+       false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    openPart();
+    c.event(*this);
+    EXPECT_EQ(window.modified(), c.modified);
+    EXPECT_TRUE(messages.shown.empty()) << messages.shown[0];
+  }
+}
+
+// Open Points File, Recent Files, New and a close each ask with unsaved changes,
+// and go ahead or not as the operator answers.
+TEST_F(FileCommandsTest, DroppingAChangedJobAsksAndFollowsTheAnswer) {
+  struct Command {
+    const char* name;
+    /// Runs the command; whether the job was dropped.
+    std::function<bool(FileCommandsTest&)> run;
+  };
+  const Command commands[] = {
+      {"Open Points File",
+       [](FileCommandsTest& t) {
+         t.chooser.answer("/jobs/other.scb");
+         t.window.openPointsFile();
+         return t.window.pointsFilePath() == "/jobs/other.scb";
+       }},
+      {"Recent Files",
+       [](FileCommandsTest& t) {
+         t.window.openRecentFile("/jobs/other.scb");
+         return t.window.pointsFilePath() == "/jobs/other.scb";
+       }},
+      {"New",
+       [](FileCommandsTest& t) {
+         t.window.newJob();
+         return t.window.entryText().empty();
+       }},
+      {"close", [](FileCommandsTest& t) { return t.window.mayDropJob(); }},
+  };
+  struct Answer {
+    const char* name;
+    Choice choice;
+    std::optional<std::string> savedAs;  ///< the save dialog's answer; nothing: cancelled
+    bool dropped;
+    bool saved;
+  };
+  const Answer answers[] = {
+      {"Discard", Choice::Discard, std::nullopt, true, false},
+      {"Cancel", Choice::Cancel, std::nullopt, false, false},
+      {"Save", Choice::Save, "/jobs/kept.scb", true, true},
+      {"Save, its dialog cancelled", Choice::Save, std::nullopt, false, false},
+  };
+  for (const Command& command : commands) {
+    for (const Answer& answer : answers) {
+      SCOPED_TRACE(std::string(command.name) + ", " + answer.name);
+      chooser = {};
+      openPart();
+      files.files["/jobs/other.scb"] = std::string(kTwoCornerPointsFile);
+      files.files.erase("/jobs/kept.scb");
+      window.setEntryText(kRectangle);
+      messages.asked.clear();
+      messages.answer(answer.choice);
+      if (answer.choice == Choice::Save) {
+        if (answer.savedAs) {
+          chooser.answer(*answer.savedAs);
+        } else {
+          chooser.cancel();
+        }
+      }
+      const std::size_t dialogsBefore = chooser.questions.size();
+
+      EXPECT_EQ(command.run(*this), answer.dropped);
+      ASSERT_EQ(messages.asked.size(), 1U);
+      EXPECT_EQ(messages.asked[0].text, "Save changes to part.scb?");
+      EXPECT_EQ(messages.asked[0].buttons, Buttons::SaveDiscardCancel);
+      EXPECT_EQ(files.files.contains("/jobs/kept.scb"), answer.saved);
+      if (answer.saved) {
+        // The changed job, saved before it was dropped.
+        const auto kept = readPointsFile(files.files["/jobs/kept.scb"]);
+        ASSERT_TRUE(kept) << kept.error();
+        EXPECT_EQ(entryTextFor(kept.value()), kRectangle);
+      }
+      if (answer.choice == Choice::Save && chooser.questions.size() > dialogsBefore) {
+        EXPECT_TRUE(chooser.questions[dialogsBefore].save) << "the first dialog is the save's";
+      }
+      if (!answer.dropped) {
+        EXPECT_EQ(window.entryText(), kRectangle) << "the kept job changed";
+        EXPECT_TRUE(window.modified());
+        // Cancelling goes no further: no open dialog follows.
+        for (std::size_t i = dialogsBefore; i < chooser.questions.size(); ++i) {
+          EXPECT_TRUE(chooser.questions[i].save);
+        }
+      }
+    }
+  }
+}
+
+TEST_F(FileCommandsTest, AFailedSaveInTheQuestionKeepsTheJob) {
+  window.setEntryText(kRectangle);
+  messages.answer(Choice::Save);
+  chooser.answer("/full/x.scb");
+  files.failWritesWith("cannot save \"/full/x.scb\": No space left on device");
+  window.newJob();
+  EXPECT_EQ(questionTexts(), std::vector<std::string>{"Save changes to Untitled?"});
+  EXPECT_EQ(messages.shown, std::vector<std::string>{
+                                "cannot save \"/full/x.scb\": No space left on device"});
+  EXPECT_EQ(window.entryText(), kRectangle);
+  EXPECT_EQ(window.windowTitle(), "Untitled* - Vantrel");
+}
+
+TEST_F(FileCommandsTest, NothingIsAskedWithoutUnsavedChanges) {
+  window.newJob();
+  EXPECT_TRUE(window.mayDropJob());
+  openPart();
+  window.showCncProgram();
+  window.zoomIn();
+  chooser.answer("/jobs/part.scb");
+  window.openPointsFile();
+  window.newJob();
+  EXPECT_TRUE(window.mayDropJob());
+  EXPECT_TRUE(messages.asked.empty()) << messages.asked[0].text;
+}
+
+TEST_F(FileCommandsTest, NewIsTheJobAsTheProgramStartsIt) {
+  openPart();
+  window.setEntryText(kRectangle);
+  job.toolDiameter = 3;
+  job.cutDepth = 1;
+  window.showPointFile();
+  window.showCncProgram();
+  window.showPath();
+  window.zoomIn();
+  window.newJob();
+
+  testing::FakeDesktop<> fresh;
+  EXPECT_EQ(pointsFileText(job), pointsFileText(fresh.job));
+  EXPECT_EQ(job.pointCount, 0);
+  EXPECT_EQ(job.zoomFactor, 1);
+  EXPECT_FALSE(job.baseWindow.has_value());
+  EXPECT_EQ(window.entryText(), "");
+  EXPECT_EQ(window.view(), View::EditPoints);
+  EXPECT_EQ(window.zoomCaption(), fresh.window.zoomCaption());
+  EXPECT_EQ(window.tableLines(), fresh.window.tableLines());
+  EXPECT_EQ(window.programText(), fresh.window.programText());
+  EXPECT_EQ(window.notice(), fresh.window.notice());
+  EXPECT_EQ(window.findings().size(), 0U);
+  EXPECT_EQ(window.fileReport(), "");
+  EXPECT_EQ(window.windowTitle(), "Untitled - Vantrel");
+  EXPECT_EQ(window.pointsFilePath(), "");
+  EXPECT_EQ(window.recentFiles(), std::vector<std::string>{"/jobs/part.scb"})
+      << "New keeps the recent list";
+}
+
+TEST_F(FileCommandsTest, TheRecentListKeepsTheLastFiveOpenedOrSavedMostRecentFirst) {
+  window.setEntryText(kRectangle);
+  for (const char* name : {"a", "b", "c", "d", "e", "f"}) {
+    chooser.answer(std::string("/jobs/") + name + ".scb");
+    window.savePointsFile();
+  }
+  EXPECT_EQ(window.recentFiles(), (std::vector<std::string>{"/jobs/f.scb", "/jobs/e.scb",
+                                                            "/jobs/d.scb", "/jobs/c.scb",
+                                                            "/jobs/b.scb"}));
+  // Opened again, a file moves to the front instead of standing twice.
+  chooser.answer("/jobs/c.scb");
+  window.openPointsFile();
+  window.openNamedPointsFile("/jobs/d.scb");
+  const std::vector<std::string> expected{"/jobs/d.scb", "/jobs/c.scb", "/jobs/f.scb",
+                                          "/jobs/e.scb", "/jobs/b.scb"};
+  EXPECT_EQ(window.recentFiles(), expected);
+  EXPECT_EQ(recent.paths, expected) << "the stored list";
+  // A program saved or a failed open adds nothing.
+  chooser.answer("/out/part.nc");
+  window.saveCncFile();
+  window.openNamedPointsFile("/jobs/missing.scb");
+  EXPECT_EQ(window.recentFiles(), expected);
+
+  // The next run starts with the stored list.
+  testing::FakeDesktop<> next;
+  next.recent.paths = {"/1.scb", "/2.scb", "/3.scb", "/4.scb", "/5.scb", "/6.scb"};
+  MainWindowLogic later(next.job, next.services(), next.plot);
+  EXPECT_EQ(later.recentFiles(),
+            (std::vector<std::string>{"/1.scb", "/2.scb", "/3.scb", "/4.scb", "/5.scb"}));
+}
+
+TEST_F(FileCommandsTest, ARecentFileThatNoLongerOpensIsReportedAndLeavesTheList) {
+  recent.paths = {"/jobs/gone.scb", "/jobs/part.scb"};
+  files.files["/jobs/part.scb"] = std::string(kTwoCornerPointsFile);
+  MainWindowLogic logic(job, services(), plot);
+  logic.load();
+  logic.openRecentFile("/jobs/gone.scb");
+  ASSERT_EQ(messages.shown.size(), 1U);
+  EXPECT_EQ(messages.shown[0],
+            "cannot open \"/jobs/gone.scb\": No such file or directory (the file does not exist)");
+  EXPECT_EQ(logic.recentFiles(), std::vector<std::string>{"/jobs/part.scb"});
+  EXPECT_EQ(recent.paths, std::vector<std::string>{"/jobs/part.scb"});
+  logic.openRecentFile("/jobs/part.scb");
+  EXPECT_EQ(logic.windowTitle(), "part.scb - Vantrel");
+  EXPECT_EQ(logic.entryText(), "0,0\r\n2.5,-1\r\n");
+}
+
+TEST_F(FileCommandsTest, EachSaveAndOpenSaysWhatItWroteOrRead) {
+  window.setEntryText(kRectangle);
+  chooser.answer("/jobs/part.scb");
+  window.savePointsFile();
+  EXPECT_EQ(window.fileReport(), "Saved part.scb: 5 points");
+  chooser.answer("/out/part.nc");
+  window.saveCncFile();
+  EXPECT_EQ(window.fileReport(), "Saved part.nc: 14 lines");
+  chooser.answer("/out/part.lnc");
+  window.saveCompact5File();
+  EXPECT_EQ(window.fileReport(), "Saved part.lnc: 223 lines");
+  files.files["/jobs/two.scb"] = std::string(kTwoCornerPointsFile);
+  chooser.answer("/jobs/two.scb");
+  window.openPointsFile();
+  EXPECT_EQ(window.fileReport(), "Opened two.scb: 2 points");
+  // The next command that works the status out again replaces it.
+  const unsigned status = window.changes().status;
+  window.showPointFile();
+  EXPECT_EQ(window.fileReport(), "");
+  EXPECT_NE(window.changes().status, status);
+
+  // A failure reports nothing but the failure.
+  chooser.answer("/jobs/two.scb");
+  window.savePointsFile();
+  ASSERT_EQ(window.fileReport(), "Saved two.scb: 2 points");
+  files.failWritesWith("cannot save \"/full/x.nc\": No space left on device");
+  chooser.answer("/full/x.nc");
+  window.saveCncFile();
+  EXPECT_EQ(window.fileReport(), "");
+  window.openNamedPointsFile("/jobs/missing.scb");
+  EXPECT_EQ(window.fileReport(), "");
+  EXPECT_EQ(messages.shown.size(), 2U);
+}
+
+TEST_F(FileCommandsTest, ProgramsTheCheckFindsFaultWithAreSavedOnlyWhenTheOperatorSaysSo) {
+  struct Case {
+    const char* name;
+    void (MainWindowLogic::*save)();
+    Choice answer;
+  };
+  const Case cases[] = {
+      {"CNC program, Yes", &MainWindowLogic::saveCncFile, Choice::Yes},
+      {"CNC program, No", &MainWindowLogic::saveCncFile, Choice::No},
+      {"Compact5 file, Yes", &MainWindowLogic::saveCompact5File, Choice::Yes},
+      {"Compact5 file, No", &MainWindowLogic::saveCompact5File, Choice::No},
+  };
+  window.setEntryText(std::string(kNarrowSlotEntry));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    files.files.clear();
+    messages.asked.clear();
+    chooser.questions.clear();
+    messages.answer(c.answer);
+    if (c.answer == Choice::Yes) chooser.answer("/out/slot");
+    (window.*c.save)();
+    ASSERT_EQ(messages.asked.size(), 1U);
+    EXPECT_EQ(messages.asked[0].buttons, Buttons::YesNo);
+    // The check's own summary, then the question.
+    EXPECT_EQ(messages.asked[0].text, window.notice() + ". Save anyway?");
+    EXPECT_TRUE(messages.asked[0].text.starts_with(
+        "4 problems: Corners 1 to 2: the tool cuts 0.2000 into the path"))
+        << messages.asked[0].text;
+    const bool yes = c.answer == Choice::Yes;
+    // No asks before the dialog, so no dialog follows.
+    EXPECT_EQ(chooser.questions.size(), yes ? 1U : 0U);
+    EXPECT_EQ(files.files.contains("/out/slot"), yes);
+  }
+  // Notes alone, and the points file whatever the check says, save without a question.
+  messages.asked.clear();
+  chooser.answer("/jobs/slot.scb");
+  window.savePointsFile();
+  window.setEntryText("0,0\r\n0,0\r\n2,0");
+  chooser.answer("/out/notes.nc");
+  window.saveCncFile();
+  ASSERT_TRUE(window.notice().starts_with("No overcut; ")) << window.notice();
+  EXPECT_TRUE(messages.asked.empty()) << messages.asked[0].text;
+  EXPECT_TRUE(files.files.contains("/jobs/slot.scb"));
+  EXPECT_TRUE(files.files.contains("/out/notes.nc"));
+}
+
+TEST_F(FileCommandsTest, DialogsThatStartInTheProgramsFolderUseTheDocumentsWhenItTakesNoFiles) {
+  struct Case {
+    const char* name;
+    bool writable;
+    const char* documents;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {"a writable program folder", true, "/home/operator/Documents", "/opt/vantrel/bin"},
+      {"an installed program", false, "/home/operator/Documents", "/home/operator/Documents"},
+      {"no documents folder known", false, "", "/opt/vantrel/bin"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    testing::FakeDesktop<> desktop;
+    if (!c.writable) desktop.folder.makeReadOnly(c.documents);
+    MainWindowLogic& logic = desktop.window;
+    desktop.chooser.answer("/jobs/part.scb");
+    logic.savePointsFile();
+    desktop.chooser.cancel();
+    logic.saveCncFile();
+    desktop.chooser.cancel();
+    logic.openPointsFile();
+    desktop.chooser.cancel();
+    logic.saveCompact5File();
+    const auto& asked = desktop.chooser.questions;
+    ASSERT_EQ(asked.size(), 4U);
+    EXPECT_EQ(asked[0].initialFolder, c.expected) << "Save Points File";
+    EXPECT_EQ(asked[1].initialFolder, c.expected) << "Save CNC File, after it";
+    EXPECT_EQ(asked[2].initialFolder, c.expected) << "Open Points File";
+    EXPECT_EQ(asked[3].initialFolder, "") << "Save Compact5 File: the platform's choice";
+  }
+}
+
+TEST_F(FileCommandsTest, EachDialogOffersItsFileTypesAndSuffix) {
+  const FileFilter all{"All files", {"*"}};
+  struct Case {
+    const char* name;
+    std::function<void(MainWindowLogic&)> command;
+    bool save;
+    const char* suffix;
+    FileFilters filters;
+  };
+  const Case cases[] = {
+      {"Open Points File", [](MainWindowLogic& w) { w.openPointsFile(); }, false, "",
+       {{"Points files", {"*.scb"}}, all}},
+      {"Save Points File", [](MainWindowLogic& w) { w.savePointsFile(); }, true, "scb",
+       {{"Points files", {"*.scb"}}, all}},
+      {"Save CNC File", [](MainWindowLogic& w) { w.saveCncFile(); }, true, "nc",
+       {{"CNC programs", {"*.nc", "*.ngc", "*.tap", "*.scb"}}, all}},
+      {"Save Compact5 File", [](MainWindowLogic& w) { w.saveCompact5File(); }, true, "lnc",
+       {{"Compact5 files", {"*.lnc"}}, all}},
+  };
+  window.setEntryText(kRectangle);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    chooser.questions.clear();
+    chooser.cancel();
+    c.command(window);
+    ASSERT_EQ(chooser.questions.size(), 1U);
+    EXPECT_EQ(chooser.questions[0].save, c.save);
+    EXPECT_EQ(chooser.questions[0].defaultSuffix, c.suffix);
+    EXPECT_EQ(chooser.questions[0].filters, c.filters);
+  }
+}
+
+}  // namespace
+}  // namespace vantrel
