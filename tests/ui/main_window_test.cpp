@@ -54,7 +54,7 @@ QStringList listItems(const QListWidget* list) {
 using MainWindowTest = DesktopTest;
 
 TEST_F(MainWindowTest, StartsMaximisedInTheEditPointsViewAtOneX) {
-  EXPECT_EQ(mainWindow->windowTitle(), QString("Vantrel"));
+  EXPECT_EQ(mainWindow->windowTitle(), QString("Untitled - Vantrel"));
   EXPECT_TRUE(mainWindow->isMaximized());
   EXPECT_TRUE(entryBox()->isVisible());
   EXPECT_TRUE(entryBox()->toPlainText().isEmpty());
@@ -77,13 +77,17 @@ TEST_F(MainWindowTest, MenusHoldTheirCommandsInOrderWithoutAccessKeysOrShortcuts
                           "Zooomm out", "1X"));
   EXPECT_THAT(captions(child<QMenu>("fi")->actions()),
               ElementsAre("Open Points File", "Save Points File", "Save CNC File",
-                          "Save Compact5 File", "Print Point File", "Print CNC Program"));
+                          "Save Compact5 File", "Print Point File", "Print CNC Program", "", "New",
+                          "Recent Files", "", "Exit"));
   EXPECT_THAT(captions(child<QMenu>("vi")->actions()),
               ElementsAre("Path", "Point File", "CNC Program"));
   for (QAction* item : mainWindow->findChildren<QAction*>()) {
     SCOPED_TRACE(item->text().toStdString());
     EXPECT_FALSE(item->text().contains('&'));
-    EXPECT_TRUE(item->shortcut().isEmpty());
+    // New and Exit carry the usual Ctrl+N and Ctrl+Q.
+    if (item->objectName() != "nw" && item->objectName() != "ext") {
+      EXPECT_TRUE(item->shortcut().isEmpty());
+    }
   }
 }
 

@@ -98,7 +98,7 @@ TEST_F(QtFileChooserTest, OpenReturnsTheChosenFile) {
 TEST_F(QtFileChooserTest, TheFileTypesAreOfferedFirstOneChosen) {
   const FileFilters program{{"CNC programs", {"*.nc", "*.ngc", "*.tap", "*.scb"}},
                             {"All files", {"*"}}};
-  for (const char* name : {"job.scb", "part.nc", "notes.txt"}) {
+  for (const char* name : {"job.scb", "old.nc", "notes.txt"}) {
     QFile file(dir.filePath(name));
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
   }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QStandardPaths>
 
 namespace {
 
@@ -24,6 +25,8 @@ int main(int argc, char* argv[]) {
   if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   qtDefaultHandler = qInstallMessageHandler(quietHandler);
   QApplication app(argc, argv);
+  // Settings and standard folders of a scratch test profile, never the user's own.
+  QStandardPaths::setTestModeEnabled(true);
   // Windows are closed and opened again by the tests; the run ends with the tests.
   QApplication::setQuitOnLastWindowClosed(false);
   ::testing::InitGoogleMock(&argc, argv);
