@@ -243,8 +243,8 @@ TEST_F(FileCommandsTest, AFailedSaveInTheQuestionKeepsTheJob) {
   files.failWritesWith("cannot save \"/full/x.scb\": No space left on device");
   window.newJob();
   EXPECT_EQ(questionTexts(), std::vector<std::string>{"Save changes to Untitled?"});
-  EXPECT_EQ(messages.shown, std::vector<std::string>{
-                                "cannot save \"/full/x.scb\": No space left on device"});
+  EXPECT_EQ(messages.shown,
+            std::vector<std::string>{"cannot save \"/full/x.scb\": No space left on device"});
   EXPECT_EQ(window.entryText(), kRectangle);
   EXPECT_EQ(window.windowTitle(), "Untitled* - Vantrel");
 }
@@ -298,9 +298,9 @@ TEST_F(FileCommandsTest, TheRecentListKeepsTheLastFiveOpenedOrSavedMostRecentFir
     chooser.answer(std::string("/jobs/") + name + ".scb");
     window.savePointsFile();
   }
-  EXPECT_EQ(window.recentFiles(), (std::vector<std::string>{"/jobs/f.scb", "/jobs/e.scb",
-                                                            "/jobs/d.scb", "/jobs/c.scb",
-                                                            "/jobs/b.scb"}));
+  EXPECT_EQ(window.recentFiles(),
+            (std::vector<std::string>{"/jobs/f.scb", "/jobs/e.scb", "/jobs/d.scb", "/jobs/c.scb",
+                                      "/jobs/b.scb"}));
   // Opened again, a file moves to the front instead of standing twice.
   chooser.answer("/jobs/c.scb");
   window.openPointsFile();
@@ -463,13 +463,25 @@ TEST_F(FileCommandsTest, EachDialogOffersItsFileTypesAndSuffix) {
     FileFilters filters;
   };
   const Case cases[] = {
-      {"Open Points File", [](MainWindowLogic& w) { w.openPointsFile(); }, false, "",
+      {"Open Points File",
+       [](MainWindowLogic& w) { w.openPointsFile(); },
+       false,
+       "",
        {{"Points files", {"*.scb"}}, all}},
-      {"Save Points File", [](MainWindowLogic& w) { w.savePointsFile(); }, true, "scb",
+      {"Save Points File",
+       [](MainWindowLogic& w) { w.savePointsFile(); },
+       true,
+       "scb",
        {{"Points files", {"*.scb"}}, all}},
-      {"Save CNC File", [](MainWindowLogic& w) { w.saveCncFile(); }, true, "nc",
+      {"Save CNC File",
+       [](MainWindowLogic& w) { w.saveCncFile(); },
+       true,
+       "nc",
        {{"CNC programs", {"*.nc", "*.ngc", "*.tap", "*.scb"}}, all}},
-      {"Save Compact5 File", [](MainWindowLogic& w) { w.saveCompact5File(); }, true, "lnc",
+      {"Save Compact5 File",
+       [](MainWindowLogic& w) { w.saveCompact5File(); },
+       true,
+       "lnc",
        {{"Compact5 files", {"*.lnc"}}, all}},
   };
   window.setEntryText(kRectangle);

@@ -40,10 +40,10 @@ class FileMenuTest : public DesktopTest {
 };
 
 TEST_F(FileMenuTest, NewRecentFilesAndExitFollowTheFileCommands) {
-  EXPECT_THAT(captions(child<QMenu>("fi")->actions()),
-              ElementsAre("Open Points File", "Save Points File", "Save CNC File",
-                          "Save Compact5 File", "Print Point File", "Print CNC Program", "", "New",
-                          "Recent Files", "", "Exit"));
+  EXPECT_THAT(
+      captions(child<QMenu>("fi")->actions()),
+      ElementsAre("Open Points File", "Save Points File", "Save CNC File", "Save Compact5 File",
+                  "Print Point File", "Print CNC Program", "", "New", "Recent Files", "", "Exit"));
   EXPECT_EQ(action("nw")->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_N));
   EXPECT_EQ(action("ext")->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Q));
   // Nothing opened or saved yet: nothing to choose.
@@ -170,8 +170,8 @@ TEST_F(FileMenuTest, RecentFilesOpenFromTheSubmenuMostRecentFirst) {
   recent.paths = {"/jobs/a&b.scb", "/jobs/gone.scb"};
   open(files);
   ASSERT_TRUE(recentMenu()->isEnabled());
-  EXPECT_THAT(captions(recentMenu()->actions()), ElementsAre("&1 /jobs/a&&b.scb",
-                                                             "&2 /jobs/gone.scb"));
+  EXPECT_THAT(captions(recentMenu()->actions()),
+              ElementsAre("&1 /jobs/a&&b.scb", "&2 /jobs/gone.scb"));
   choose("rf2");
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   ASSERT_EQ(messages.shown.size(), 1U);

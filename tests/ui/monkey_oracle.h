@@ -304,11 +304,34 @@ struct SessionModel {
   bool programBuilt = false;
   /// Bumped whenever the job changes, so expectations built from it are rebuilt.
   std::uint64_t jobVersion = 0;
+  /// The title's name: the points file last opened or saved, without its folder.
+  std::string documentName = "Untitled";
+  /// The job surely has unsaved changes: the entry text changed, or a
+  /// recalculation met settings other than the last it met, since the last open
+  /// or points save. (The window may know of more: retyping a selection with the
+  /// same text is an edit too.)
+  bool modified = false;
+  /// The settings as the points file keeps them, at the last recalculation.
+  std::string settings;
 
   SessionModel() {
     applyStartUpDefaults(job);
     job.zoomFactor = 1;  // the window's load step
     program.text = QStringLiteral("Text3");
+    settings = settingsText(job);
+  }
+
+  /// The points file of `of` without its corners: every setting it keeps.
+  static std::string settingsText(const JobState& of) {
+    JobState settingsOnly = of;
+    settingsOnly.pointCount = 0;
+    return pointsFileText(settingsOnly);
+  }
+  /// The job is the points file at `path` now.
+  void matchesFile(const std::string& path) {
+    documentName = path.substr(path.find_last_of('/') + 1);
+    modified = false;
+    settings = settingsText(job);
   }
 
   /// The entry text the job must read: the lines as typed, each one the
@@ -327,6 +350,10 @@ struct SessionModel {
     overcut = overcutSummary(findings);
     if (overcut.empty()) overcut = "No overcut";
     ++jobVersion;
+    if (std::string now = settingsText(job); now != settings) {
+      settings = std::move(now);
+      modified = true;
+    }
   }
   void zoomTo(int factor) {
     job.zoomFactor = static_cast<std::int16_t>(factor);
@@ -445,12 +472,13 @@ struct SessionModel {
   }
 
   // Menu commands.
-  void openedFile(const PointsFileContent& content) {
+  void openedFile(const PointsFileContent& content, const std::string& path) {
     applyPointsFile(content, job);
     entry.setLines(crLfSplit(entryTextFor(content)));
     view = View::Path;
     zoomTo(1);
     recalculate();
+    matchesFile(path);
   }
   void buildTable() { tableJob = job; }
   void buildProgram() {

@@ -348,7 +348,13 @@ class MonkeyTest : public DesktopTest, public ::testing::WithParamInterface<unsi
       before_ = Snapshot::of(*this);
       {
         SCOPED_TRACE("seed " + std::to_string(seed_) + ", event " + std::to_string(event_));
+        const QString entryBefore = model_.entry.text;
         sendEvent();
+        // An entry text the operator changed is an unsaved change, unless the
+        // event opened a points file (which left the model unmodified).
+        if (model_.entry.text != entryBefore && !opened_) model_.modified = true;
+        matched_ = opened_;
+        opened_ = false;
         record("event " + std::to_string(event_) + ": " + description_);
         QCoreApplication::processEvents();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -366,7 +372,14 @@ class MonkeyTest : public DesktopTest, public ::testing::WithParamInterface<unsi
     SCOPED_TRACE("seed " + std::to_string(seed_) + ", closing the main window");
     const std::optional<DialogState> open =
         dialogShown() ? std::optional(dialogState()) : std::nullopt;
+    const std::size_t askedBefore = messages.asked.size();
     mainWindow->close();
+    // Unsaved changes are asked about (and, unscripted, discarded).
+    if (model_.modified) {
+      ASSERT_EQ(messages.asked.size(), askedBefore + 1) << "the close did not ask";
+      EXPECT_EQ(messages.asked.back().text, "Save changes to " + model_.documentName + "?");
+    }
+    EXPECT_FALSE(mainWindow->isVisible()) << "the main window stayed open";
     if (open) {
       checkCommitted(*open);
       EXPECT_FALSE(dialogShown()) << "the tool dialog outlived the main window";
@@ -381,6 +394,9 @@ class MonkeyTest : public DesktopTest, public ::testing::WithParamInterface<unsi
     std::vector<QString> entry;  ///< taken by Open Points File only
     int zoomFactor = 0;
     std::size_t messages = 0;
+    std::size_t asked = 0;  ///< questions asked
+    bool modified = false;  ///< the model's unsaved changes
+    std::string documentName;
     std::size_t printerCalls = 0;
     std::size_t memoryWrites = 0;
     View view = View::EditPoints;
@@ -389,6 +405,9 @@ class MonkeyTest : public DesktopTest, public ::testing::WithParamInterface<unsi
       Snapshot s;
       s.zoomFactor = t.job.zoomFactor;
       s.messages = t.messages.shown.size();
+      s.asked = t.messages.asked.size();
+      s.modified = t.model_.modified;
+      s.documentName = t.model_.documentName;
       s.printerCalls = t.printer.calls().size();
       s.memoryWrites = t.files.writtenPaths.size();
       s.view = t.shownView();
@@ -629,7 +648,8 @@ class MonkeyTest : public DesktopTest, public ::testing::WithParamInterface<unsi
     action(name)->trigger();
     inCommand_ = false;
     if (opening) {
-      model_.openedFile(*opening);
+      model_.openedFile(*opening, *expect_.file.path);
+      opened_ = true;
     } else {
       model_.command(command);
     }
@@ -987,6 +1007,7 @@ class MonkeyTest : public DesktopTest, public ::testing::WithParamInterface<unsi
       EXPECT_EQ(noticeShown, report.linesLeftOut > 0) << "the notice of points left out";
     }
 
+    checkQuestions(command);
     if (command == "opf") {
       checkOpen(newMessages);
     } else if (command == "spf" || command == "scnc" || command == "sc5") {
@@ -999,6 +1020,30 @@ class MonkeyTest : public DesktopTest, public ::testing::WithParamInterface<unsi
     }
     if (!e.file.failing) return;
     files.clearFailures();
+  }
+
+  /// Open Points File asks about unsaved changes first; a program save asks
+  /// when the check finds a problem, with the check's own summary; nothing else
+  /// asks anything.
+  void checkQuestions(const std::string& command) {
+    std::vector<std::string> asked;
+    for (std::size_t i = before_.asked; i < messages.asked.size(); ++i) {
+      asked.push_back(messages.asked[i].text);
+    }
+    std::vector<std::string> expected;
+    if (command == "opf" && before_.modified) {
+      expected.push_back("Save changes to " + before_.documentName + "?");
+    }
+    if ((command == "scnc" || command == "sc5") && !model_.overcut.starts_with("No overcut")) {
+      expected.push_back(model_.overcut + ". Save anyway?");
+    }
+    if (command == "opf" && !before_.modified) {
+      // The window may count an edit the model does not (a selection retyped
+      // with the same text).
+      EXPECT_LE(asked.size(), 1U);
+      return;
+    }
+    EXPECT_EQ(asked, expected) << "the questions asked";
   }
 
   void checkOpen(std::size_t newMessages) {
@@ -1087,6 +1132,8 @@ class MonkeyTest : public DesktopTest, public ::testing::WithParamInterface<unsi
     ASSERT_TRUE(after.has_value()) << "nothing was saved";
     if (command == "spf") {
       savedPoints_.push_back(*f.path);
+      model_.matchesFile(*f.path);
+      matched_ = true;
       EXPECT_EQ(*after, pointsFileText(job)) << "the points file is not the job's";
       EXPECT_EQ(*after, pointsFileText(model_.job)) << "the points file is not the session's";
       const Result<PointsFileContent> read = readPointsFile(*after);
@@ -1127,6 +1174,18 @@ class MonkeyTest : public DesktopTest, public ::testing::WithParamInterface<unsi
 
   /// What holds after every event, whatever it was.
   void checkWindow() {
+    // The title names the points file, marked whenever the model knows of an
+    // unsaved change, and unmarked right after an open or a points save.
+    const std::string name = model_.documentName;
+    const std::string title = mainWindow->windowTitle().toStdString();
+    if (model_.modified) {
+      EXPECT_EQ(title, name + "* - Vantrel") << "the unsaved change is not marked";
+    } else if (title != name + "* - Vantrel") {
+      EXPECT_EQ(title, name + " - Vantrel") << "the title";
+    }
+    if (matched_) {
+      EXPECT_EQ(title, name + " - Vantrel") << "the title after the open or save";
+    }
     EXPECT_EQ(jobFault(job), "");
     EXPECT_EQ(jobDifference(job, model_.job), "") << "the job is not the session's";
     EXPECT_EQ(shownView(), model_.view) << "the view is not the one last chosen";
@@ -1405,6 +1464,8 @@ class MonkeyTest : public DesktopTest, public ::testing::WithParamInterface<unsi
   const unsigned seed_;
   Rng rng_;
   bool onDisk_ = false;
+  bool opened_ = false;   ///< the event opened a points file
+  bool matched_ = false;  ///< the event opened or saved a points file
   QTemporaryDir scratch_;
   DiskFileSystem disk_;
   std::string root_;
