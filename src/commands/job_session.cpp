@@ -52,7 +52,7 @@ JobSession::JobSession(JobState& job, FileSystem& files, DrawingSurface& plot)
     : job_(job), files_(files), plot_(plot), settingsText_(settingsTextOf(job)) {}
 
 void JobSession::setEntryText(std::string text) {
-  if (text != entryText_) modified_ = true;
+  if (text != entryText_) markModified();
   entryText_ = std::move(text);
 }
 
@@ -90,7 +90,19 @@ void JobSession::matchesPointsFile(const std::string& path) {
 
 void JobSession::reportFile(std::string text) {
   fileReport_ = std::move(text);
+  reportedNotice_ = notice();
+  reportedEdits_ = edits_;
   ++changes_.status;
+}
+
+void JobSession::dropFileReport() {
+  if (fileReport_.empty()) return;
+  fileReport_.clear();
+  ++changes_.status;
+}
+
+void JobSession::ageFileReport() {
+  if (edits_ != reportedEdits_ || notice() != reportedNotice_) fileReport_.clear();
 }
 
 std::string JobSession::documentName() const {
@@ -114,20 +126,20 @@ void JobSession::recalculate() {
     findings_.push_back(OvercutFinding{line.kind, 0, 0, 0, std::move(line.text)});
   }
   checked_ = true;
-  fileReport_.clear();
   ++changes_.status;
   // A tool dialog commit, a unit switch or an option click all reach the job
   // before some recalculation: the settings are compared here, whichever it was.
   if (std::string settings = settingsTextOf(job_); settings != settingsText_) {
     settingsText_ = std::move(settings);
-    modified_ = true;
+    markModified();
   }
+  ageFileReport();
 }
 
 void JobSession::parseEntry() {
   last_.parse = parseEntryText(entryText_, job_);
-  fileReport_.clear();
   ++changes_.status;
+  ageFileReport();
 }
 
 void JobSession::rebuildTable() {
@@ -200,6 +212,7 @@ void JobSession::plotMouseDown(PlotButton button, float x, float y) {
 void JobSession::plotFocusGained() { redraw(vantrel::plotFocusGained); }
 
 Status JobSession::openPointsFile(const std::string& path) {
+  dropFileReport();
   Result<std::string> bytes = files_.readFile(path);
   if (!bytes) return bytes.failure();
   // The whole file is read and checked before the job changes, so a damaged
@@ -228,6 +241,7 @@ Status JobSession::openPointsFile(const std::string& path) {
 }
 
 Status JobSession::savePointsFile(const std::string& path) {
+  dropFileReport();
   Status saved = files_.writeFile(path, pointsFileText(job_));
   if (!saved) return saved;
   matchesPointsFile(path);
@@ -238,6 +252,7 @@ Status JobSession::savePointsFile(const std::string& path) {
 }
 
 Status JobSession::saveCncFile(const std::string& path) {
+  dropFileReport();
   Status saved = files_.writeFile(path, cncFileBytes(programText_));
   if (!saved) return saved;
   reportFile("Saved " + fileName(path) + ": " + counted(lineCount(programText_), "line", "lines"));
@@ -245,6 +260,7 @@ Status JobSession::saveCncFile(const std::string& path) {
 }
 
 Status JobSession::saveCompact5File(const std::string& path) {
+  dropFileReport();
   Result<std::string> file = compact5File(job_);
   if (!file) return file.failure();
   Status saved = files_.writeFile(path, file.value());

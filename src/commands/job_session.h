@@ -44,7 +44,7 @@ class JobSession {
   void setEntryText(std::string text);
   /// The operator edited the entry box: the job has unsaved changes, even before
   /// the window hands the text over.
-  void entryEdited() { modified_ = true; }
+  void entryEdited() { markModified(); }
 
   /// The window's load step: zoom factor 1, caption 1X, the Edit Points view.
   void load();
@@ -128,8 +128,9 @@ class JobSession {
   /// changes, then " - Vantrel" ("part.scb* - Vantrel").
   std::string windowTitle() const;
   /// What the last file operation wrote or read, for the status line ("Saved
-  /// part.nc: 14 lines", "Opened part.scb: 5 points"); it stays until the next
-  /// recalculation or parse works the status out again, and is empty after it.
+  /// part.nc: 14 lines", "Opened part.scb: 5 points"). It stays until a
+  /// recalculation or parse finds the job changed since (an unsaved change) or
+  /// the notice changed, and is empty from then on.
   const std::string& fileReport() const { return fileReport_; }
 
   /// The job the commands work on.
@@ -159,12 +160,25 @@ class JobSession {
   void matchesPointsFile(const std::string& path);
   /// Sets the file report and has the status line shown again.
   void reportFile(std::string text);
+  /// Drops the file report once the job or the notice changed since it.
+  void ageFileReport();
+  /// Drops the file report as a file operation starts: a failure must not
+  /// stand beside the report of an earlier success.
+  void dropFileReport();
+  void markModified() {
+    modified_ = true;
+    ++edits_;
+  }
   std::string pointsFilePath_;
   bool modified_ = false;
   /// The settings part of the points file as last opened, saved or seen, to
   /// tell a changed setting.
   std::string settingsText_;
   std::string fileReport_;
+  unsigned edits_ = 0;  ///< how often the job was marked as changed
+  /// The notice and the edit count when the file report was made.
+  std::string reportedNotice_;
+  unsigned reportedEdits_ = 0;
 };
 
 }  // namespace vantrel

@@ -354,16 +354,34 @@ TEST_F(FileCommandsTest, EachSaveAndOpenSaysWhatItWroteOrRead) {
   chooser.answer("/jobs/two.scb");
   window.openPointsFile();
   EXPECT_EQ(window.fileReport(), "Opened two.scb: 2 points");
-  // The next command that works the status out again replaces it.
+  // It stays while the job and the check stay as they were...
+  window.showPointFile();
+  window.plotFocusGained();
+  EXPECT_EQ(window.fileReport(), "Opened two.scb: 2 points");
+  // ...and goes at the recalculation after a change.
+  window.setEntryText(kRectangle);
+  EXPECT_EQ(window.fileReport(), "Opened two.scb: 2 points");
   const unsigned status = window.changes().status;
   window.showPointFile();
   EXPECT_EQ(window.fileReport(), "");
   EXPECT_NE(window.changes().status, status);
+  // A job changed back to what the check said before is still a change.
+  chooser.answer("/jobs/rect.scb");
+  window.savePointsFile();
+  window.entryEdited();
+  window.showCncProgram();
+  EXPECT_EQ(window.fileReport(), "");
+  // So is a new notice with the job unchanged: a tool setting.
+  chooser.answer("/out/rect.nc");
+  window.saveCncFile();
+  job.toolDiameter = 1.5F;
+  window.settingsChanged();
+  EXPECT_EQ(window.fileReport(), "");
 
   // A failure reports nothing but the failure.
   chooser.answer("/jobs/two.scb");
   window.savePointsFile();
-  ASSERT_EQ(window.fileReport(), "Saved two.scb: 2 points");
+  ASSERT_EQ(window.fileReport(), "Saved two.scb: 5 points");
   files.failWritesWith("cannot save \"/full/x.nc\": No space left on device");
   chooser.answer("/full/x.nc");
   window.saveCncFile();

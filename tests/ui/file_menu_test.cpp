@@ -82,7 +82,11 @@ TEST_F(FileMenuTest, TheTitleNamesThePointsFileAndMarksUnsavedChanges) {
   EXPECT_EQ(title(), QString("part.scb - Vantrel"));
   EXPECT_THAT(statusLine().toStdString(), HasSubstr("Opened part.scb: 5 points"));
   EXPECT_EQ(askedTexts(), std::vector<std::string>{"Save changes to part.scb?"});
-  // The report stays until a command works the status out again.
+  // The report stays until the job changes.
+  choose("pf");
+  EXPECT_THAT(statusLine().toStdString(), HasSubstr("Opened part.scb: 5 points"));
+  choose("ep");
+  typeLines({"9,9"});
   choose("pf");
   EXPECT_THAT(statusLine().toStdString(), Not(HasSubstr("Opened")));
   EXPECT_THAT(messages.shown, IsEmpty());
