@@ -156,6 +156,8 @@ class JobSession {
   std::vector<OvercutFinding> findings_;
   bool checked_ = false;  ///< the overcut check has run on some recalculation
   ChangeCounts changes_;
+
+  // The points file, the unsaved changes and the file report.
   /// The job is now the points file at `path`: no unsaved change from here on.
   void matchesPointsFile(const std::string& path);
   /// Sets the file report and has the status line shown again.
