@@ -32,10 +32,14 @@ if [[ $(id -u) -ne 0 ]]; then sudo=(sudo); fi
 
 install_missing() {
   local package missing=()
+  # One query for all of them: a package dpkg does not know is left out of its
+  # answer, and counts as missing like one that is not installed.
+  local -A installed=()
+  while read -r package status; do
+    [[ $status == ii ]] && installed[$package]=1
+  done < <(dpkg-query -W -f='${Package} ${db:Status-Abbrev}\n' "$@" 2>/dev/null || true)
   for package in "$@"; do
-    if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed"; then
-      missing+=("$package")
-    fi
+    [[ -n ${installed[$package]:-} ]] || missing+=("$package")
   done
   ((${#missing[@]} > 0)) || return 0
   echo "Installing: ${missing[*]}"
