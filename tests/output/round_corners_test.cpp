@@ -204,7 +204,7 @@ TEST(RoundCornersTest, TheCompact5FileWalksArcsInChordsAndRefusesAPathTooLongFor
   EXPECT_EQ(testing::compact5RefusalFault(metric, refused.error()), "");
 }
 
-TEST(RoundCornersTest, TheJsonListsThePathsMovesOnlyWhenTheyAreNotThePlainOnes) {
+TEST(RoundCornersTest, TheJsonListsThePathsMovesInBothCornerStyles) {
   const JobState job = roundJob(testing::kOpenCornerEntry, kOffsetRight, 0.5F);
   const std::string moves = movesJson(toolPath(job));
   EXPECT_TRUE(moves.starts_with("\"start\": [")) << moves;
@@ -216,11 +216,14 @@ TEST(RoundCornersTest, TheJsonListsThePathsMovesOnlyWhenTheyAreNotThePlainOnes) 
   const std::string json = jobJson(job);
   EXPECT_NE(json.find("]}], \"start\": ["), std::string::npos) << json;
   EXPECT_TRUE(json.ends_with("]}\n"));
-  // Sharp moves are lines to the tool centres.
+  // Sharp moves are lines from the first tool centre to the others, as the
+  // offset computation left them.
   JobState sharp = testing::computedJob(testing::kOpenCornerEntry);
-  const std::string sharpMoves = movesJson(toolPath(sharp));
-  EXPECT_EQ(sharpMoves.find("arc"), std::string::npos);
-  EXPECT_EQ(jobJson(sharp).find("moves"), std::string::npos) << "a plain job's JSON is as before";
+  EXPECT_TRUE(jobJson(sharp).ends_with(
+      "\"cutter\": [1.75000000000004, 1.0000001633974482]}], \"start\": [8.169872413453896e-08, "
+      "0.25], \"moves\": [{\"kind\": \"line\", \"to\": [1.7500002450960521, 0.25]}, "
+      "{\"kind\": \"line\", \"to\": [1.75000000000004, 1.0000001633974482]}]}\n"))
+      << jobJson(sharp);
 }
 
 TEST(RoundCornersTest, EveryOutputOfRoundJobsIsWellFormed) {
