@@ -204,6 +204,39 @@ TEST(RoundCornersTest, TheCompact5FileWalksArcsInChordsAndRefusesAPathTooLongFor
   EXPECT_EQ(testing::compact5RefusalFault(metric, refused.error()), "");
 }
 
+TEST(RoundCornersTest, TheCompact5FileHoldsMovesUpToItsBlocksLessTheEndLine) {
+  // Its 218 block lines hold the moves (the first to the start, which repeats
+  // the origin line) and always the end line after them, so 217 moves fit and
+  // 218 are refused. A line along X through straight-on corners, then seven
+  // reversals, each a half circle in 25 chords: 217 moves with 33 straight-on
+  // corners, 218 with one more.
+  auto path = [](int straightCorners) {
+    std::string entry = "0,0\r\n";
+    for (int k = 1; k <= straightCorners; ++k) entry += std::to_string(0.04 * k) + ",0\r\n";
+    for (int k = 0; k < 8; ++k) entry += k % 2 == 0 ? "2,0\r\n" : "1.5,0\r\n";
+    return roundJob(entry, kOffsetLeft);
+  };
+  const JobState fits = path(33);
+  const Result<std::string> file = compact5File(fits);
+  ASSERT_TRUE(file.ok()) << file.error();
+  EXPECT_EQ(testing::compact5Fault(fits, file.value()), "");
+  const std::vector<std::string> lines = testing::splitCrLfLines(file.value());
+  ASSERT_EQ(lines.size(), static_cast<std::size_t>(kCompact5Lines));
+  for (int block = 1; block <= 217; ++block) {
+    EXPECT_TRUE(lines[static_cast<std::size_t>(2 + block)].starts_with("0,01,")) << block;
+  }
+  EXPECT_EQ(lines[2 + 218], "1,30,0,0,0,0,0,0,0") << "the end line in the last block";
+  EXPECT_EQ(lines[2 + 219], "8000,11000,4000,1000,2000,10000,1");
+
+  const JobState tooLong = path(34);
+  const Result<std::string> refused = compact5File(tooLong);
+  ASSERT_FALSE(refused.ok());
+  EXPECT_EQ(refused.error(),
+            "the Compact5 file holds at most 217 moves; this path needs 218 with its round "
+            "corners in chords");
+  EXPECT_EQ(testing::compact5RefusalFault(tooLong, refused.error()), "");
+}
+
 TEST(RoundCornersTest, TheJsonListsThePathsMovesInBothCornerStyles) {
   const JobState job = roundJob(testing::kOpenCornerEntry, kOffsetRight, 0.5F);
   const std::string moves = movesJson(toolPath(job));
