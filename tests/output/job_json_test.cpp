@@ -33,22 +33,33 @@ using testing::rectangleJob;
 
 // --- a strict reader of the JSON grammar, enough to read the job back ---------
 
+struct JsonMember;
+
 /// One JSON value; a number keeps its text, so that the test converts it itself.
 struct JsonValue {
   enum class Kind { Object, Array, String, Number, Literal };
   Kind kind = Kind::Literal;
-  std::string text;  ///< a string's characters, a number's or a literal's text
-  std::vector<std::pair<std::string, JsonValue>> members;  ///< an object's, in order
-  std::vector<JsonValue> items;                            ///< an array's
+  std::string text;                 ///< a string's characters, a number's or a literal's text
+  std::vector<JsonMember> members;  ///< an object's, in order
+  std::vector<JsonValue> items;     ///< an array's
 
   /// The member named `name`, or null when the object has none.
-  const JsonValue* member(std::string_view name) const {
-    for (const auto& [key, value] : members) {
-      if (key == name) return &value;
-    }
-    return nullptr;
-  }
+  const JsonValue* member(std::string_view name) const;
 };
+
+/// One member of an object: its name and its value. (A std::pair would need the
+/// value's type complete where the object's type is declared.)
+struct JsonMember {
+  std::string first;
+  JsonValue second;
+};
+
+const JsonValue* JsonValue::member(std::string_view name) const {
+  for (const auto& [key, value] : members) {
+    if (key == name) return &value;
+  }
+  return nullptr;
+}
 
 /// Reads one JSON text as RFC 8259 has it: nothing but white space around one
 /// value, numbers of the JSON form only (no "+", no leading zeros, no "inf").
@@ -115,7 +126,7 @@ class JsonReader {
       if (!key || !take(':')) return std::nullopt;
       std::optional<JsonValue> member = value();
       if (!member) return std::nullopt;
-      result.members.emplace_back(std::move(*key), std::move(*member));
+      result.members.push_back({std::move(*key), std::move(*member)});
     } while (take(','));
     if (!take('}')) return std::nullopt;
     return result;
