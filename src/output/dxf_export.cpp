@@ -114,10 +114,9 @@ void writeBlocks(DL_Dxf& dxf, MemoryDxfWriter& dw) {
 void writePolyline(DL_Dxf& dxf, MemoryDxfWriter& dw, const DrawingPolyline& line,
                    const char* layer) {
   const DL_Attributes attributes(layer, 256, -1, "BYLAYER", 1.0);
-  dxf.writePolyline(dw,
-                    DL_PolylineData(static_cast<int>(line.vertices.size()), 0, 0,
-                                    line.closed ? 1 : 0),
-                    attributes);
+  dxf.writePolyline(
+      dw, DL_PolylineData(static_cast<int>(line.vertices.size()), 0, 0, line.closed ? 1 : 0),
+      attributes);
   for (const DrawingVertex& vertex : line.vertices) {
     dxf.writeVertex(dw, DL_VertexData(vertex.at.x, vertex.at.y, 0.0, vertex.bulge));
   }
