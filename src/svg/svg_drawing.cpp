@@ -4,6 +4,7 @@
 #include <QBuffer>
 #include <QByteArray>
 #include <QColor>
+#include <QFont>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPen>
@@ -135,8 +136,9 @@ Result<std::string> svgDrawing(const JobState& job) {
   constexpr double kLargest = 1e6;
   if (!(std::max({std::fabs(left), std::fabs(right), std::fabs(bottom), std::fabs(top), width,
                   height}) < kLargest)) {
-    return Failure{"The job is too large for an SVG picture: its drawing reaches beyond " +
-                   numberText(kLargest) + " " + units.name + "."};
+    return Failure{std::string("The job is too large for an SVG picture: its drawing reaches "
+                               "beyond 1000000 ") +
+                   units.name + "."};
   }
 
   QByteArray bytes;
@@ -150,6 +152,12 @@ Result<std::string> svgDrawing(const JobState& job) {
                      "at true scale"));
   QPainter painter;
   if (!painter.begin(&generator)) return Failure{"cannot draw the SVG picture"};
+  // The picture has no text, but the generator writes the painter's font with
+  // every group: one with a size keeps it from writing a size of -1, which SVG
+  // readers warn about.
+  QFont font;
+  font.setPointSizeF(10);
+  painter.setFont(font);
   painter.fillRect(QRectF(left, -top, width, height), Qt::white);
 
   const QPainterPath toolCentre = painterPath(drawing.toolCentre);

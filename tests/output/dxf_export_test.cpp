@@ -50,7 +50,8 @@ PathPoint bulgeCentre(const testing::DxfVertexRead& from, const testing::DxfVert
   const double dx = to.x - from.x, dy = to.y - from.y;
   const double chord = std::hypot(dx, dy);
   const double h = (1 - from.bulge * from.bulge) / (2 * from.bulge) / 2;  // times the chord
-  return {(from.x + to.x) / 2 - dy / chord * h * chord, (from.y + to.y) / 2 + dx / chord * h * chord};
+  return {(from.x + to.x) / 2 - dy / chord * h * chord,
+          (from.y + to.y) / 2 + dx / chord * h * chord};
 }
 
 /// No two consecutive vertices alike, the closing one included on a closed line.
