@@ -89,7 +89,10 @@ void writeTables(DL_Dxf& dxf, MemoryDxfWriter& dw) {
                  DL_Attributes("", kGreenColour, 0x0000FF00, 100, "CONTINUOUS"));
   dw.tableEnd();
   dw.tableStyle(1);
-  dxf.writeStyle(dw, DL_StyleData("standard", 0, 2.5, 1.0, 0.0, 0, 2.5, "txt", ""));
+  // The library keeps the handle of the style named "Standard" (so spelt) for
+  // the dimension style that refers to it; under any other name it would write
+  // that reference from memory it never set.
+  dxf.writeStyle(dw, DL_StyleData("Standard", 0, 2.5, 1.0, 0.0, 0, 2.5, "txt", ""));
   dw.tableEnd();
   dxf.writeView(dw);
   dxf.writeUcs(dw);

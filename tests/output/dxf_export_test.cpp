@@ -234,6 +234,11 @@ TEST(DxfExport, AReversalIsAHalfCircleBulgeAndLeadsOpenTheToolPath) {
 TEST(DxfExport, TheHeaderCarriesTheJobsUnit) {
   JobState inches = testing::rectangleJob();
   EXPECT_EQ(exported(inches).insunits, 1);
+  // Every handle the tables refer to is one the file gives out: the same job
+  // gives the same bytes.
+  const std::string file = dxfDrawing(inches).value();
+  EXPECT_EQ(file.find("\n340\n-"), std::string::npos);
+  EXPECT_EQ(dxfDrawing(inches).value(), file);
   JobState millimetres = inches;
   millimetres.metric = kTrue;
   EXPECT_EQ(exported(millimetres).insunits, 4);
