@@ -2,10 +2,10 @@
 // Export DXF File and Export SVG File: their dialogs, the files they write
 // through the file system, and what a refused or failed export leaves behind.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <string>
-#include <unistd.h>
 
 #include "commands/main_window_logic.h"
 #include "output/dxf_export.h"
@@ -48,7 +48,8 @@ TEST_F(ExportCommandsTest, EachExportAsksForItsFileAndWritesTheJobAsTyped) {
   EXPECT_TRUE(messages.shown.empty());
   EXPECT_EQ(files.files["/out/rect.dxf"], dxfDrawing(job).value());
   EXPECT_EQ(files.files["/out/rect.svg"], "<svg corners=\"5\"/>");
-  const Result<testing::DxfDrawingRead> read = testing::readDxfDrawing(files.files["/out/rect.dxf"]);
+  const Result<testing::DxfDrawingRead> read =
+      testing::readDxfDrawing(files.files["/out/rect.dxf"]);
   ASSERT_TRUE(read.ok());
   const testing::DxfPolylineRead* path = testing::polylineOn(read.value(), "PATH");
   ASSERT_NE(path, nullptr);
@@ -126,8 +127,8 @@ TEST_F(ExportCommandsTest, AnExportIntoAFolderThatCannotTakeItLeavesNothingOnDis
   const Status written = session.exportDxfFile(missing);
   EXPECT_FALSE(written.ok());
   EXPECT_NE(written.error().find("part.dxf"), std::string::npos) << written.error();
-  const Status pictured = session.exportSvgFile((dir / "no-such-folder" / "part.svg").string(),
-                                                countingEncoder);
+  const Status pictured =
+      session.exportSvgFile((dir / "no-such-folder" / "part.svg").string(), countingEncoder);
   EXPECT_FALSE(pictured.ok());
   EXPECT_TRUE(std::filesystem::is_empty(dir));
   ASSERT_TRUE(session.exportDxfFile((dir / "part.dxf").string()).ok());
