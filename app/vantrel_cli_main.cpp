@@ -21,6 +21,7 @@
 #include <QByteArray>
 #include <QImage>
 
+#include "svg/svg_drawing.h"
 #include "view/raster_surface.h"
 #endif
 
@@ -135,6 +136,17 @@ int main(int argc, char** argv) {
 #ifdef VANTREL_HAVE_QT_GUI
       {"--plot", vantrel::BatchOutput::Plot, "Write the Path view at 1X as a PNG picture", {}},
 #endif
+      {"--export-dxf",
+       vantrel::BatchOutput::Dxf,
+       "Write the path and the tool-centre path as a DXF drawing (layers PATH and TOOL_CENTRE)",
+       {}},
+#ifdef VANTREL_HAVE_QT_GUI
+      {"--svg",
+       vantrel::BatchOutput::Svg,
+       "Write the path, the tool-centre path and the band the tool sweeps as a true-scale SVG "
+       "picture",
+       {}},
+#endif
   };
   for (OutputOption& output : outputs) {
     app.add_option(output.name, output.paths,
@@ -183,7 +195,8 @@ int main(int argc, char** argv) {
 
   vantrel::DiskFileSystem files;
 #ifdef VANTREL_HAVE_QT_GUI
-  return vantrel::runBatch(options, std::cin, std::cout, std::cerr, files, encodePng);
+  return vantrel::runBatch(options, std::cin, std::cout, std::cerr, files, encodePng,
+                           vantrel::svgDrawing);
 #else
   return vantrel::runBatch(options, std::cin, std::cout, std::cerr, files);
 #endif

@@ -64,7 +64,7 @@ if ((install_packages)); then
   # Building and running the programs.
   packages=(
     cmake ninja-build g++ pkg-config
-    libcli11-dev qt6-base-dev fonts-liberation2
+    libcli11-dev qt6-base-dev qt6-svg-dev libdxflib-dev fonts-liberation2
   )
   if ((!programs_only)); then
     # The test suite and the benchmarks; the Debian package and its tests

@@ -79,7 +79,7 @@ std::string crlfLines(const std::vector<std::string>& lines) {
 }  // namespace
 
 int runBatch(const BatchOptions& options, std::istream& in, std::ostream& out, std::ostream& err,
-             FileSystem& diskFiles, const PlotEncoder& plotEncoder) {
+             FileSystem& diskFiles, const PlotEncoder& plotEncoder, const SvgEncoder& svgEncoder) {
   StandardStreamFiles files(diskFiles, in, out);
   RasterSurface plot;
   JobState job;
@@ -168,6 +168,14 @@ int runBatch(const BatchOptions& options, std::istream& in, std::ostream& out, s
         } else {
           written = png.failure();
         }
+        break;
+      case BatchOutput::Dxf:
+        session.recalculate();
+        written = session.exportDxfFile(output.path);
+        break;
+      case BatchOutput::Svg:
+        session.recalculate();
+        written = session.exportSvgFile(output.path, svgEncoder);
         break;
     }
     if (!written) {

@@ -5,6 +5,7 @@
 #include "input/points_file.h"
 #include "output/cnc_program.h"
 #include "output/compact5_file.h"
+#include "output/dxf_export.h"
 #include "output/offset_table.h"
 #include "output/program_check.h"
 
@@ -143,6 +144,19 @@ Status JobSession::saveCncFile(const std::string& path) {
 
 Status JobSession::saveCompact5File(const std::string& path) {
   Result<std::string> file = compact5File(job_);
+  if (!file) return file.failure();
+  return files_.writeFile(path, file.value());
+}
+
+Status JobSession::exportDxfFile(const std::string& path) {
+  Result<std::string> file = dxfDrawing(job_);
+  if (!file) return file.failure();
+  return files_.writeFile(path, file.value());
+}
+
+Status JobSession::exportSvgFile(const std::string& path, const SvgEncoder& encoder) {
+  if (!encoder) return Failure{"This program cannot write SVG pictures."};
+  Result<std::string> file = encoder(job_);
   if (!file) return file.failure();
   return files_.writeFile(path, file.value());
 }

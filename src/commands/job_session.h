@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,10 @@ namespace vantrel {
 
 /// The four arrangements of the main window; exactly one is shown at a time.
 enum class View { EditPoints, Path, PointFile, CncProgram };
+
+/// Draws a computed job as the bytes of an SVG picture; supplied by the program,
+/// which has a picture writer (the core has none).
+using SvgEncoder = std::function<Result<std::string>(const JobState& job)>;
 
 /// How often each thing the window shows has changed. A window that remembers
 /// the counts it showed last redraws exactly what differs from them.
@@ -82,6 +87,12 @@ class JobSession {
   Status saveCncFile(const std::string& path);
   /// Writes the job, as last recalculated, to `path` as a Compact5 file.
   Status saveCompact5File(const std::string& path);
+  /// Writes the job, as last recalculated, to `path` as a DXF drawing: the entered
+  /// path and the tool-centre path; refused, writing nothing, without a path.
+  Status exportDxfFile(const std::string& path);
+  /// Writes the job, as last recalculated, to `path` as the SVG picture `encoder`
+  /// draws; refused, writing nothing, without an encoder or when it refuses.
+  Status exportSvgFile(const std::string& path, const SvgEncoder& encoder);
 
   /// The view shown.
   View view() const { return view_; }

@@ -12,6 +12,9 @@ namespace {
 // programs (the dialog both share), "lnc" for Compact5 files.
 constexpr std::string_view kPointsAndProgramSuffix = "scb";
 constexpr std::string_view kCompact5Suffix = "lnc";
+// The exports carry their formats' usual suffixes.
+constexpr std::string_view kDxfSuffix = "dxf";
+constexpr std::string_view kSvgSuffix = "svg";
 
 }  // namespace
 
@@ -71,6 +74,20 @@ void MainWindowLogic::saveCompact5File() {
   auto path = services_.chooser.chooseSave("", kCompact5Suffix);
   if (!path) return;
   showFailure(JobSession::saveCompact5File(*path));
+}
+
+void MainWindowLogic::exportDxfFile() {
+  recalculate();
+  auto path = services_.chooser.chooseSave(services_.programFolder.path(), kDxfSuffix);
+  if (!path) return;
+  showFailure(JobSession::exportDxfFile(*path));
+}
+
+void MainWindowLogic::exportSvgFile() {
+  recalculate();
+  auto path = services_.chooser.chooseSave(services_.programFolder.path(), kSvgSuffix);
+  if (!path) return;
+  showFailure(JobSession::exportSvgFile(*path, svgEncoder_));
 }
 
 void MainWindowLogic::printPointFile() {

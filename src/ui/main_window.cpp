@@ -14,6 +14,7 @@
 #include <QTextDocument>
 #include <functional>
 
+#include "svg/svg_drawing.h"
 #include "ui/plot_widget.h"
 #include "ui/tool_dialog.h"
 
@@ -63,6 +64,7 @@ MainWindow::MainWindow(JobState& job, DesktopServices services, QWidget* parent)
     : QMainWindow(parent), job_(job), logic_(job, services, raster_) {
   setObjectName(QStringLiteral("Form1"));
   setWindowTitle(QStringLiteral("Vantrel"));
+  logic_.setSvgEncoder(svgDrawing);
   createWorkAreas();
   createActions();
   createMenus();
@@ -155,6 +157,8 @@ void MainWindow::createActions() {
   action(saveCompact5Action_, "sc5", "Save Compact5 File", [](L& l) { l.saveCompact5File(); });
   action(printPointFileAction_, "ppf", "Print Point File", &L::printPointFile);
   action(printCncAction_, "pcnc", "Print CNC Program", &L::printCncProgram);
+  action(exportDxfAction_, "edxf", "Export DXF File", [](L& l) { l.exportDxfFile(); });
+  action(exportSvgAction_, "esvg", "Export SVG File", [](L& l) { l.exportSvgFile(); });
   action(editPointsAction_, "ep", "Edit Points", &L::showEditPoints);
   action(recalculateAction_, "ca", "Calculate ", &L::recalculate);
   recalculateAction_->setVisible(false);
@@ -174,6 +178,8 @@ void MainWindow::createMenus() {
   fileMenu_->setObjectName(QStringLiteral("fi"));
   fileMenu_->addActions({openPointsAction_, savePointsAction_, saveCncAction_, saveCompact5Action_,
                          printPointFileAction_, printCncAction_});
+  fileMenu_->addSeparator();
+  fileMenu_->addActions({exportDxfAction_, exportSvgAction_});
   viewMenu_ = new QMenu(QStringLiteral("View"), this);
   viewMenu_->setObjectName(QStringLiteral("vi"));
   viewMenu_->addActions({pathAction_, pointFileAction_, cncProgramAction_});

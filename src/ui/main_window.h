@@ -80,6 +80,8 @@ class MainWindow : public QMainWindow {
   QAction* saveCompact5Action_ = nullptr;
   QAction* printPointFileAction_ = nullptr;
   QAction* printCncAction_ = nullptr;
+  QAction* exportDxfAction_ = nullptr;
+  QAction* exportSvgAction_ = nullptr;
   QAction* editPointsAction_ = nullptr;
   QAction* recalculateAction_ = nullptr;
   QAction* toolAction_ = nullptr;

@@ -2,12 +2,15 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <numbers>
 #include <string>
 
+#include "support/dxf_reading.h"
 #include "support/sample_jobs.h"
 
 namespace {
@@ -309,14 +312,58 @@ TEST_F(VantrelCliTest, PlotIsAPngOfThePlotArea) {
   EXPECT_EQ(r.out, png);
 }
 
+TEST_F(VantrelCliTest, ExportDxfIsTheDrawingOfTheJobWithItsSettings) {
+  CliRun r =
+      run("--entry - --units mm --diameter 6 --side right --corners round "
+          "--export-dxf rect.dxf --export-dxf -",
+          "0,0\r\n20,0\r\n20,10\r\n0,10\r\n0,0\r\n");
+  ASSERT_EQ(r.status, 0) << r.err;
+  const std::string dxf = slurp(dir / "rect.dxf");
+  EXPECT_EQ(r.out, dxf);
+  const auto read = vantrel::testing::readDxfDrawing(dxf);
+  ASSERT_TRUE(read.ok());
+  EXPECT_EQ(read.value().insunits, 4);
+  const auto* path = vantrel::testing::polylineOn(read.value(), "PATH");
+  const auto* centre = vantrel::testing::polylineOn(read.value(), "TOOL_CENTRE");
+  ASSERT_NE(path, nullptr);
+  ASSERT_NE(centre, nullptr);
+  EXPECT_TRUE(path->closed());
+  EXPECT_EQ(path->vertices.size(), 4U);
+  // The 3 mm radius about each corner: four quarter circles.
+  ASSERT_EQ(centre->vertices.size(), 8U);
+  EXPECT_EQ(centre->vertices[0].x, 0);
+  EXPECT_EQ(centre->vertices[0].y, -3);
+  EXPECT_DOUBLE_EQ(centre->vertices[1].bulge, std::tan(std::numbers::pi / 8));
+
+  CliRun refused = run("--entry - --export-dxf none.dxf", "1,1\r\n");
+  EXPECT_EQ(refused.status, 1);
+  EXPECT_EQ(refused.err,
+            "There is no path to export: the job needs at least two different corners.\n");
+  EXPECT_FALSE(fs::exists(dir / "none.dxf"));
+}
+
+TEST_F(VantrelCliTest, SvgIsATrueScalePictureOfTheJob) {
+  CliRun r = run("--entry - --units mm --diameter 6 --side right --svg rect.svg --svg -",
+                 "0,0\r\n20,0\r\n20,10\r\n0,10\r\n0,0\r\n");
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.err, "") << "the picture is drawn without a word on standard error";
+  const std::string svg = slurp(dir / "rect.svg");
+  EXPECT_EQ(r.out, svg);
+  EXPECT_TRUE(svg.starts_with("<?xml")) << svg.substr(0, 80);
+  EXPECT_NE(svg.find("<svg width=\"44mm\" height=\"34mm\" viewBox=\"-12 -22 44 34\""),
+            std::string::npos)
+      << svg.substr(0, 300);
+  EXPECT_TRUE(svg.ends_with("</svg>\n")) << svg.substr(svg.size() - 40);
+}
+
 TEST_F(VantrelCliTest, HelpListsTheOptionsAndSucceeds) {
   CliRun r = run("--help");
   EXPECT_EQ(r.status, 0);
   for (const char* option :
-       {"--points",      "--entry",    "--units",       "--diameter",  "--feed",
-        "--speed",       "--side",     "--depth",       "--clearance", "--pass-depth",
-        "--plunge-feed", "--corners",  "--lead",        "--gcode",     "--compact5",
-        "--table",       "--printout", "--save-points", "--json",      "--check"}) {
+       {"--points", "--entry", "--units",     "--diameter",   "--feed",        "--speed",
+        "--side",   "--depth", "--clearance", "--pass-depth", "--plunge-feed", "--corners",
+        "--lead",   "--gcode", "--compact5",  "--table",      "--printout",    "--save-points",
+        "--json",   "--check", "--export-dxf"}) {
     EXPECT_NE(r.out.find(option), std::string::npos) << option;
   }
 }

@@ -17,6 +17,7 @@
 
 #include "desktop_fixture.h"
 #include "output/cnc_program.h"
+#include "output/dxf_export.h"
 #include "platform/disk_file_system.h"
 
 namespace vantrel::testing {
@@ -77,7 +78,8 @@ TEST_F(MainWindowTest, MenusHoldTheirCommandsInOrderWithoutAccessKeysOrShortcuts
                           "Zooomm out", "1X"));
   EXPECT_THAT(captions(child<QMenu>("fi")->actions()),
               ElementsAre("Open Points File", "Save Points File", "Save CNC File",
-                          "Save Compact5 File", "Print Point File", "Print CNC Program"));
+                          "Save Compact5 File", "Print Point File", "Print CNC Program", "",
+                          "Export DXF File", "Export SVG File"));
   EXPECT_THAT(captions(child<QMenu>("vi")->actions()),
               ElementsAre("Path", "Point File", "CNC Program"));
   for (QAction* item : mainWindow->findChildren<QAction*>()) {
@@ -333,6 +335,36 @@ TEST_F(MainWindowTest, SavedPointsOpenAgainInThePathViewAtOneX) {
   EXPECT_EQ(job.zoomFactor, 1);
   EXPECT_EQ(action("ix")->text(), QString("1X"));
   EXPECT_EQ(job.pointCount, 5);
+}
+
+TEST_F(MainWindowTest, TheExportItemsWriteTheTypedJobAsADrawingAndATrueScalePicture) {
+  typeRectangle();
+  chooser.answer("/out/part.dxf");
+  choose("edxf");
+  chooser.answer("/out/part.svg");
+  choose("esvg");
+  EXPECT_THAT(messages.shown, IsEmpty());
+  ASSERT_EQ(chooser.questions.size(), 2u);
+  EXPECT_EQ(chooser.questions[0].defaultSuffix, "dxf");
+  EXPECT_EQ(chooser.questions[1].defaultSuffix, "svg");
+  EXPECT_EQ(files.files["/out/part.dxf"], dxfDrawing(job).value());
+  // The window hands the command its picture writer: the 2 x 1 in rectangle
+  // with the tool inside it, whole tenths of an inch beyond it.
+  const std::string& svg = files.files["/out/part.svg"];
+  EXPECT_THAT(svg,
+              HasSubstr("<svg width=\"2.6in\" height=\"1.6in\" viewBox=\"-0.3 -1.3 2.6 1.6\""));
+  EXPECT_TRUE(entryBox()->isVisible());
+
+  // Without a path each says so and writes nothing.
+  entryBox()->clear();
+  files.files.clear();
+  for (const char* command : {"edxf", "esvg"}) {
+    chooser.answer("/out/empty");
+    choose(command);
+  }
+  EXPECT_THAT(messages.shown,
+              ElementsAre(HasSubstr("no path to export"), HasSubstr("no path to export")));
+  EXPECT_THAT(files.files, IsEmpty());
 }
 
 TEST_F(MainWindowTest, ACancelledFileDialogTouchesNoFile) {
