@@ -165,10 +165,13 @@ FitWindow fitWindow(const JobExtent& extent, bool metric) {
   FitWindow fit;
   fit.centreX = extent.left + (extent.right - extent.left) / 2;
   fit.centreY = extent.bottom + (extent.top - extent.bottom) / 2;
-  for (std::int16_t factor = kLargestZoom; factor > 1;
-       factor = static_cast<std::int16_t>(factor / 2)) {
-    if (extent.right - extent.left <= width / factor &&
-        extent.top - extent.bottom <= height / factor) {
+  // A window holds the job when it is at most a millionth of its size too
+  // small, far less than a pixel: the tool centres, worked out in double
+  // precision, land a rounding away from a job that fits exactly.
+  constexpr double kSlack = 1 + 1e-6;
+  for (auto factor = kLargestZoom; factor > 1; factor = static_cast<std::int16_t>(factor / 2)) {
+    if (extent.right - extent.left <= kSlack * width / factor &&
+        extent.top - extent.bottom <= kSlack * height / factor) {
       fit.zoomFactor = factor;
       return fit;
     }
@@ -184,16 +187,25 @@ void zoomFit(JobState& job, DrawingSurface& surface) {
   }
   const FitWindow fit = fitWindow(*extent, job.isMetric());
   const BaseWindow base = baseWindowFor(job.isMetric());
+  const double halfWidth = ((static_cast<double>(base.right) - base.left) / 2) / fit.zoomFactor;
+  const double halfHeight = ((static_cast<double>(base.top) - base.bottom) / 2) / fit.zoomFactor;
+  const double corners[] = {fit.centreX - halfWidth, fit.centreY + halfHeight,
+                            fit.centreX + halfWidth, fit.centreY - halfHeight};
+  // The plot area keeps its window in floats: a job beyond their range (corners
+  // near 1E+300) gets the plain window, as with nothing to fit.
+  for (double corner : corners) {
+    if (!std::isfinite(static_cast<float>(corner))) {
+      zoomReset(job, surface);
+      return;
+    }
+  }
   // Zooming on from here divides the same base window.
   job.baseWindow = base;
   job.zoomFactor = fit.zoomFactor;
   // As after a zoom out: a redraw at this factor keeps the centre of the window shown.
   job.zoomDirection = kZoomOutwards;
   job.clickPending = 0;
-  const double halfWidth = ((static_cast<double>(base.right) - base.left) / 2) / fit.zoomFactor;
-  const double halfHeight = ((static_cast<double>(base.top) - base.bottom) / 2) / fit.zoomFactor;
-  surface.setWindow(fit.centreX - halfWidth, fit.centreY + halfHeight, fit.centreX + halfWidth,
-                    fit.centreY - halfHeight);
+  surface.setWindow(corners[0], corners[1], corners[2], corners[3]);
   drawPath(job, surface);
 }
 

@@ -79,12 +79,14 @@ struct FitWindow {
 
 /// The largest zoom factor of 1, 2, 4 and 8 whose window (the unit system's base
 /// window divided by the factor) holds the whole `extent`, centred on it; factor
-/// 1 centred on it when not even that holds it.
+/// 1 centred on it when not even that holds it. A window a millionth of its size
+/// too small still holds it.
 FitWindow fitWindow(const JobExtent& extent, bool metric);
 
 /// "Fit": the job in the largest zoom factor whose window holds it, centred on
 /// it (`fitWindow`), and a redraw. Later redraws at that factor keep the centre,
-/// as after a zoom out. A job with no extent gets the plain 1X window.
+/// as after a zoom out. A job with no extent, or one beyond the float range of
+/// the plot's window, gets the plain 1X window.
 void zoomFit(JobState& job, DrawingSurface& surface);
 
 /// The cursor's place over the plot area for the status line, from its device
