@@ -6,8 +6,8 @@
 
 namespace vantrel {
 
-/// Hands the keyboard focus back to the window that was active, and to its
-/// control that had the focus, when a modal dialog of a command closes. Left
+/// Hands the keyboard focus back to the main window, and to its control that
+/// had the focus, when a modal dialog of a command closes. Left
 /// to the window manager, the activation can go to another top-level window of
 /// the program instead (the tool dialog, open behind the main window), where
 /// the next keys would land unseen. Made just before the dialog is shown; the
@@ -19,7 +19,8 @@ class FocusReturn {
   FocusReturn(const FocusReturn&) = delete;
   FocusReturn& operator=(const FocusReturn&) = delete;
 
-  /// The window that was active, the owner of the dialog; null when none was.
+  /// The owner of the dialog: the active window when it is a main window, else
+  /// the main window shown, else the active window; null when there is none.
   QWidget* window() const { return window_.data(); }
 
  private:
