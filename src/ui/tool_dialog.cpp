@@ -256,6 +256,18 @@ void ToolDialog::showControls() {
   (controls.millimetres ? millimetresOption_ : inchesOption_)->setChecked(true);
   (controls.roundCorners ? roundCornersOption_ : sharpCornersOption_)->setChecked(true);
   showUnits();
+  // Tab stops at the selected option of each pair, the arrow keys move within
+  // it. The toolkit moves that stop only when the selection changes, so an
+  // option selected before its pair was grouped would leave it on the other one.
+  for (auto [first, second] : {std::pair{offsetLeftOption_, offsetRightOption_},
+                               std::pair{millimetresOption_, inchesOption_},
+                               std::pair{sharpCornersOption_, roundCornersOption_}}) {
+    for (QRadioButton* option : {first, second}) {
+      const int policy = option->isChecked() ? (option->focusPolicy() | Qt::TabFocus)
+                                             : (option->focusPolicy() & ~Qt::TabFocus);
+      option->setFocusPolicy(static_cast<Qt::FocusPolicy>(policy));
+    }
+  }
 }
 
 QLineEdit* ToolDialog::boxOf(ToolBox which) const {
