@@ -13,6 +13,7 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QMouseEvent>
+#include <QPrinter>
 #include <QStatusTipEvent>
 #include <QTemporaryDir>
 #include <QTemporaryFile>
@@ -28,6 +29,7 @@
 #include "platform/disk_file_system.h"
 #include "ui/qt_file_chooser.h"
 #include "ui/qt_message_box.h"
+#include "ui/qt_printer.h"
 #include "when_shown.h"
 
 namespace vantrel::testing {
@@ -181,9 +183,11 @@ TEST_F(MainWindowTest, EditPointsPutsTheCursorInTheEntryBox) {
 TEST_F(MainWindowTest, KeysTypedAfterACommandsDialogGoToTheMainWindowNotTheToolDialog) {
   QtFileChooser dialogs{QFileDialog::DontUseNativeDialog};
   QtMessageBox boxes;
+  // No printer: printing offers a PDF through its own two dialogs.
+  QtPrinter noPrinter{[] { return std::unique_ptr<QPrinter>(); }, &QtPrinter::askForPdf};
   mainWindow.reset();
   mainWindow =
-      std::make_unique<MainWindow>(job, DesktopServices{dialogs, boxes, printer, folder, files});
+      std::make_unique<MainWindow>(job, DesktopServices{dialogs, boxes, noPrinter, folder, files});
   mainWindow->show();
   activate(mainWindow.get());
   QTemporaryFile broken(QDir::tempPath() + "/broken-XXXXXX.scb");
@@ -230,6 +234,17 @@ TEST_F(MainWindowTest, KeysTypedAfterACommandsDialogGoToTheMainWindowNotTheToolD
            QTest::keyClick(name, Qt::Key_Return);
          });
          choose("opf");
+       }},
+      {"the PDF offer of a print without a printer, its save dialog cancelled",
+       [&] {
+         whenShown<QMessageBox>([&](QMessageBox& question) {
+           whenShown<QFileDialog>([&](QFileDialog& d) {
+             tool->activateWindow();
+             d.reject();
+           });
+           question.button(QMessageBox::Save)->click();
+         });
+         choose("pcnc");
        }},
   };
   for (const Case& c : cases) {
