@@ -79,6 +79,9 @@ if ((install_packages)); then
       clang libclang-rt-14-dev locales clang-format
       linuxcnc-uspace libgeos-dev
     )
+    # The user guide's screenshots: a window manager on the virtual display, key
+    # and mouse input, and the screen grab.
+    packages+=(openbox xdotool imagemagick)
   fi
   install_missing "${packages[@]}"
   if ((!programs_only)); then generate_comma_locale; fi

@@ -96,6 +96,12 @@ void JobSession::zoomReset() {
   setZoomCaption();
 }
 
+void JobSession::zoomFit() {
+  showView(View::Path);
+  redraw(vantrel::zoomFit);
+  setZoomCaption();
+}
+
 void JobSession::plotMouseDown(PlotButton button, float x, float y) {
   // Any other button changes nothing: no recalculation, no caption.
   if (!zoomsThePlot(button)) return;

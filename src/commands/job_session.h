@@ -73,6 +73,9 @@ class JobSession {
   void zoomIn();          ///< zoom in
   void zoomOut();         ///< zoom out
   void zoomReset();       ///< zoom reset to 1X
+  /// "Fit": the Path view at the largest zoom factor whose window holds the
+  /// whole job, centred on it (see vantrel::zoomFit); the caption follows.
+  void zoomFit();
   /// A mouse button pressed in the plot area at (x, y) in drawing units.
   void plotMouseDown(PlotButton button, float x, float y);
   /// The plot area took the keyboard focus.

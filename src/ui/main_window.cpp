@@ -10,6 +10,7 @@
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QShortcut>
 #include <QStatusBar>
 #include <QTextDocument>
 #include <functional>
@@ -68,7 +69,9 @@ MainWindow::MainWindow(JobState& job, DesktopServices services, QWidget* parent)
   createWorkAreas();
   createActions();
   createMenus();
-  statusBar();
+  cursorPosition_ = new QLabel(this);
+  cursorPosition_->setObjectName(QStringLiteral("cursorPosition"));
+  statusBar()->addPermanentWidget(cursorPosition_);
   resize(kClientWidth,
          kClientHeight + menuBar()->sizeHint().height() + statusBar()->sizeHint().height());
   setWindowState(Qt::WindowMaximized);
@@ -109,6 +112,10 @@ void MainWindow::createWorkAreas() {
   programBox_->setFont(workAreaFont("Arial"));
   programBox_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   programBox_->setTabChangesFocus(true);
+  // Every command writes the program afresh, so typing there would only look
+  // like an edit; the text can still be selected and copied.
+  programBox_->setReadOnly(true);
+  programBox_->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
 
   parseButton_ = new QPushButton(QStringLiteral("Command1"), client);
   parseButton_->setObjectName(QStringLiteral("Command1"));
@@ -119,6 +126,7 @@ void MainWindow::createWorkAreas() {
   tableList_->setObjectName(QStringLiteral("List1"));
   tableList_->setGeometry(24, 24, 713, 466);
   tableList_->setFont(workAreaFont("Courier New"));
+  tableList_->setEditTriggers(QAbstractItemView::NoEditTriggers);
 
   setTabOrder(entryBox_, plotWidget_);
   setTabOrder(plotWidget_, programBox_);
@@ -137,6 +145,14 @@ void MainWindow::createWorkAreas() {
           [this](PlotButton button, float x, float y) {
             run([&](MainWindowLogic& logic) { logic.plotMouseDown(button, x, y); });
           });
+  connect(plotWidget_, &PlotWidget::mouseMoved, this, [this](QPointF at) {
+    cursorPixel_ = at;
+    showCursorPosition();
+  });
+  connect(plotWidget_, &PlotWidget::mouseLeft, this, [this] {
+    cursorPixel_.reset();
+    showCursorPosition();
+  });
   connect(plotWidget_, &PlotWidget::focusGained, this, [this] {
     // Hiding the entry box hands its focus on to the plot area: a view switch,
     // not the operator, moved it.
@@ -171,6 +187,14 @@ void MainWindow::createActions() {
   action(zoomInAction_, "zn", "Zooomm in", &L::zoomIn);
   action(zoomOutAction_, "zo", "Zooomm out", &L::zoomOut);
   action(zoomResetAction_, "ix", "1x", &L::zoomReset);
+  action(zoomFitAction_, "fit", "Fit", &L::zoomFit);
+
+  // The platform's keys for the file commands a desktop program has.
+  openPointsAction_->setShortcut(QKeySequence::Open);
+  savePointsAction_->setShortcut(QKeySequence::Save);
+  printCncAction_->setShortcut(QKeySequence::Print);
+  // The entry box takes the keyboard focus with its view, so typing goes on there.
+  connect(editPointsAction_, &QAction::triggered, this, [this] { entryBox_->setFocus(); });
 }
 
 void MainWindow::createMenus() {
@@ -183,6 +207,7 @@ void MainWindow::createMenus() {
   viewMenu_ = new QMenu(QStringLiteral("View"), this);
   viewMenu_->setObjectName(QStringLiteral("vi"));
   viewMenu_->addActions({pathAction_, pointFileAction_, cncProgramAction_});
+  viewMenu_->addAction(zoomFitAction_);
 
   QMenuBar* bar = menuBar();
   bar->addMenu(fileMenu_);
@@ -193,6 +218,13 @@ void MainWindow::createMenus() {
   bar->addAction(zoomInAction_);
   bar->addAction(zoomOutAction_);
   bar->addAction(zoomResetAction_);
+
+  // F10 reaches the menu bar: it opens the first menu, from which the arrow keys
+  // go on (Alt alone does the same through the menu bar itself).
+  auto* menuKey = new QShortcut(QKeySequence(Qt::Key_F10), this);
+  menuKey->setObjectName(QStringLiteral("menuKey"));
+  connect(menuKey, &QShortcut::activated, this,
+          [this] { menuBar()->setActiveAction(fileMenu_->menuAction()); });
 }
 
 template <class Command>
@@ -246,7 +278,20 @@ void MainWindow::showResults() {
   zoomResetAction_->setText(QString::fromStdString(logic_.zoomCaption()));
   if (now.plot != shown_.plot) plotWidget_->update();
   if (now.status != shown_.status) showStatus();
+  // After a zoom the same mouse position is another place of the drawing.
+  if (!layout.plotVisible) cursorPixel_.reset();
+  showCursorPosition();
   shown_ = now;
+}
+
+void MainWindow::showCursorPosition() {
+  if (cursorPosition_ == nullptr) return;
+  QString text;
+  if (cursorPixel_ && logic_.view() == View::Path) {
+    text = QString::fromStdString(cursorPositionText(raster_.window(), job_.isMetric(),
+                                                     cursorPixel_->x(), cursorPixel_->y()));
+  }
+  cursorPosition_->setText(text);
 }
 
 void MainWindow::showStatus() {
@@ -276,10 +321,16 @@ void MainWindow::showTool() {
     });
     connect(toolDialog_, &ToolDialog::settingsChanged, this,
             [this] { run(&JobSession::settingsChanged); });
+    connect(toolDialog_, &ToolDialog::returnRequested, this, &MainWindow::returnFromTool);
   }
   toolDialog_->show();
   toolDialog_->raise();
   toolDialog_->activateWindow();
+}
+
+void MainWindow::returnFromTool() {
+  raise();
+  activateWindow();
 }
 
 ToolDialog* MainWindow::toolDialog() const { return toolDialog_.data(); }

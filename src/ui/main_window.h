@@ -2,8 +2,10 @@
 #pragma once
 
 #include <QMainWindow>
+#include <QPointF>
 #include <QPointer>
 #include <QString>
+#include <optional>
 
 #include "commands/main_window_logic.h"
 #include "view/raster_surface.h"
@@ -60,6 +62,10 @@ class MainWindow : public QMainWindow {
   void showResults();
   void showStatus();
   void showTool();
+  /// Enter in the tool dialog: back to the main window, which commits the dialog.
+  void returnFromTool();
+  /// The cursor's place over the plot on the status line's right, or nothing.
+  void showCursorPosition();
 
   JobState& job_;
   RasterSurface raster_;
@@ -71,6 +77,7 @@ class MainWindow : public QMainWindow {
   QPlainTextEdit* programBox_ = nullptr;
   QPushButton* parseButton_ = nullptr;
   QListWidget* tableList_ = nullptr;
+  QLabel* cursorPosition_ = nullptr;  ///< the status line's permanent right part
 
   QMenu* fileMenu_ = nullptr;
   QMenu* viewMenu_ = nullptr;
@@ -91,13 +98,15 @@ class MainWindow : public QMainWindow {
   QAction* zoomInAction_ = nullptr;
   QAction* zoomOutAction_ = nullptr;
   QAction* zoomResetAction_ = nullptr;
+  QAction* zoomFitAction_ = nullptr;
 
   QPointer<ToolDialog> toolDialog_;
-  QString toolRejection_;        ///< what the tool dialog's last commit refused
-  ChangeCounts shown_;           ///< the logic's change counts last shown
-  bool entryEdited_ = false;     ///< the entry box changed since the logic took its text
-  bool switchingView_ = false;   ///< set while controls are shown and hidden
-  bool commandRunning_ = false;  ///< set from the start to the end of a command
+  QString toolRejection_;               ///< what the tool dialog's last commit refused
+  std::optional<QPointF> cursorPixel_;  ///< the mouse over the plot, device pixels
+  ChangeCounts shown_;                  ///< the logic's change counts last shown
+  bool entryEdited_ = false;            ///< the entry box changed since the logic took its text
+  bool switchingView_ = false;          ///< set while controls are shown and hidden
+  bool commandRunning_ = false;         ///< set from the start to the end of a command
 };
 
 }  // namespace vantrel

@@ -1,9 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/qt_file_chooser.h"
 
-#include <QApplication>
 #include <QFile>
 #include <QStringList>
+
+#include "ui/focus_return.h"
 
 namespace vantrel {
 namespace {
@@ -15,7 +16,8 @@ QString fromFileSystem(std::string_view path) {
 }  // namespace
 
 std::optional<std::string> QtFileChooser::chooseOpen(std::string_view initialFolder) {
-  QFileDialog dialog(QApplication::activeWindow(), QStringLiteral("Open"));
+  const FocusReturn focus;
+  QFileDialog dialog(focus.window(), QStringLiteral("Open"));
   dialog.setAcceptMode(QFileDialog::AcceptOpen);
   dialog.setFileMode(QFileDialog::ExistingFile);
   return run(dialog, initialFolder);
@@ -23,7 +25,8 @@ std::optional<std::string> QtFileChooser::chooseOpen(std::string_view initialFol
 
 std::optional<std::string> QtFileChooser::chooseSave(std::string_view initialFolder,
                                                      std::string_view defaultSuffix) {
-  QFileDialog dialog(QApplication::activeWindow(), QStringLiteral("Save As"));
+  const FocusReturn focus;
+  QFileDialog dialog(focus.window(), QStringLiteral("Save As"));
   dialog.setAcceptMode(QFileDialog::AcceptSave);
   dialog.setFileMode(QFileDialog::AnyFile);
   dialog.setDefaultSuffix(fromFileSystem(defaultSuffix));
