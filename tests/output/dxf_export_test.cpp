@@ -141,8 +141,8 @@ TEST(DxfExport, AClosedPathIsAClosedPolylineWithoutItsFirstCornerAgain) {
   EXPECT_EQ(path->vertices[3].y, 1);
   expectNoRepeatedVertex(*path);
   expectNoRepeatedVertex(*centre);
-  const DxfPolylineRead* rectangle =
-      testing::polylineOn(exported(testing::rectangleJob()), "TOOL_CENTRE");
+  const DxfDrawingRead rectangleRead = exported(testing::rectangleJob());
+  const DxfPolylineRead* rectangle = testing::polylineOn(rectangleRead, "TOOL_CENTRE");
   ASSERT_NE(rectangle, nullptr);
   EXPECT_TRUE(rectangle->closed());
   EXPECT_EQ(rectangle->vertices.size(), 4U);

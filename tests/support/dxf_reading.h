@@ -37,5 +37,8 @@ Result<DxfDrawingRead> readDxfDrawing(const std::string& bytes);
 
 /// The polyline on `layer`; null unless there is exactly one.
 const DxfPolylineRead* polylineOn(const DxfDrawingRead& drawing, const std::string& layer);
+/// Not on a drawing about to be destroyed: the polyline would go with it.
+const DxfPolylineRead* polylineOn(const DxfDrawingRead&& drawing,
+                                  const std::string& layer) = delete;
 
 }  // namespace vantrel::testing
