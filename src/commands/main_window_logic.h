@@ -50,6 +50,7 @@ class MainWindowLogic : public JobSession {
 
   // The session's file operations on a given path stay callable beside the
   // dialog commands of the same names.
+  using JobSession::importDxfFile;
   using JobSession::openPointsFile;
   using JobSession::saveCncFile;
   using JobSession::saveCompact5File;
@@ -62,6 +63,7 @@ class MainWindowLogic : public JobSession {
   void saveCompact5File();  ///< Save Compact5 File
   void printPointFile();    ///< Print Point File
   void printCncProgram();   ///< Print CNC Program
+  void importDxfFile();     ///< Import DXF File; ends with the Path view
   /// Opens the points file at `path` as Open Points File does after its dialog,
   /// failures in the message box (for a file named on the command line).
   void openNamedPointsFile(const std::string& path);

@@ -116,7 +116,7 @@ class GroupGuard {
         continue;
       }
       haveCode = false;
-      if (Status taken = take(libraryInt(libraryLine(code)), libraryLine(line), lineNumber - 1);
+      if (Status taken = take(libraryInt(libraryLine(code)), libraryLine(line), lineNumber);
           !taken) {
         return taken;
       }

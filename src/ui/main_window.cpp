@@ -174,6 +174,8 @@ void MainWindow::createMenus() {
   fileMenu_->setObjectName(QStringLiteral("fi"));
   fileMenu_->addActions({openPointsAction_, savePointsAction_, saveCncAction_, saveCompact5Action_,
                          printPointFileAction_, printCncAction_});
+  fileMenu_->addSeparator();
+  fileMenu_->addAction(QStringLiteral("Import DXF File"), this, [this] { run([](MainWindowLogic& l) { l.importDxfFile(); }); })->setObjectName(QStringLiteral("importDxf"));
   viewMenu_ = new QMenu(QStringLiteral("View"), this);
   viewMenu_->setObjectName(QStringLiteral("vi"));
   viewMenu_->addActions({pathAction_, pointFileAction_, cncProgramAction_});
