@@ -60,7 +60,7 @@ if ((install_packages)); then
   # Building and running the programs.
   packages=(
     cmake ninja-build g++ pkg-config
-    libcli11-dev qt6-base-dev fonts-liberation2
+    libcli11-dev qt6-base-dev fonts-liberation2 libdxflib-dev
   )
   if ((!programs_only)); then
     # The test suite and the benchmarks; the Debian package and its tests
