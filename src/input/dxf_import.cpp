@@ -721,11 +721,9 @@ Result<DxfDrawing> drawingOf(DrawingCollector& collected) {
   const UnitReading unit = unitOf(collected.insunits);
   std::array<std::size_t, kKindCount> notRead = collected.notRead;
   Result<std::vector<ImportedCorner>> corners = Failure{};
-  bool closed = false;
   if (collected.firstPath) {
     corners = polylineCorners(*collected.firstPath, unit.factor);
     notRead[static_cast<std::size_t>(Kind::Line)] += collected.lines.size();
-    closed = collected.firstPath->closed;
   } else if (!collected.lines.empty()) {
     std::size_t leftOver = 0;
     corners = chainedLines(collected.lines, unit.factor, leftOver);
@@ -740,8 +738,10 @@ Result<DxfDrawing> drawingOf(DrawingCollector& collected) {
   if (!corners) return corners.failure();
   DxfDrawing drawing;
   drawing.corners = std::move(corners).value();
-  drawing.closed = closed || (drawing.corners.size() > 2 &&
-                              drawing.corners.front() == drawing.corners.back());
+  // A closed polyline, a chain of lines that closes, or a path that comes back to
+  // its start: each ends on its first corner.
+  drawing.closed =
+      drawing.corners.size() > 2 && drawing.corners.front() == drawing.corners.back();
   for (const ImportedCorner& corner : drawing.corners) {
     if (!std::isfinite(corner.x) || !std::isfinite(corner.y) ||
         isBeyondLargestCoordinate(corner.x) || isBeyondLargestCoordinate(corner.y)) {

@@ -99,6 +99,7 @@ TEST_P(WrittenPaths, GiveTheirCornersInTheDrawingsOrder) {
   Result<DxfDrawing> drawing = importDxf(writtenDrawing(4, c.draw, c.version));
   ASSERT_TRUE(drawing) << drawing.error();
   EXPECT_EQ(drawing.value().corners, c.expected);
+  EXPECT_EQ(drawing.value().closed, c.expected.size() > 2 && c.expected.front() == c.expected.back());
   EXPECT_EQ(drawing.value().notices,
             c.notice ? std::vector<std::string>{c.notice} : std::vector<std::string>{});
   EXPECT_EQ(drawing.value().millimetres, std::optional<bool>(true));
@@ -123,6 +124,9 @@ INSTANTIATE_TEST_SUITE_P(
                    writePolyline(d, w, {{0, 0}, {10, 0}, {10, 10}, {0, 10}, {0, 0}}, true);
                  },
                  DL_Codes::AC1015, kClosedSquare},
+        PathCase{"ClosedPolylineOfTwoCornersIsOneSide",
+                 [](DL_Dxf& d, DL_WriterA& w) { writePolyline(d, w, {{0, 0}, {10, 0}}, true); },
+                 DL_Codes::AC1015, corners({{0, 0}, {10, 0}})},
         PathCase{"RepeatedVerticesAreOneCorner",
                  [](DL_Dxf& d, DL_WriterA& w) {
                    writePolyline(d, w, {{0, 0}, {10, 0}, {10, 0}, {10, 10}}, false);
