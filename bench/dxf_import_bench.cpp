@@ -27,7 +27,8 @@ void group(std::string& text, int code, std::string_view value) {
 }
 void group(std::string& text, int code, double value) {
   char buffer[32];
-  const auto end = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, 6);
+  const auto end =
+      std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, 6);
   group(text, code, std::string_view(buffer, static_cast<std::size_t>(end.ptr - buffer)));
 }
 void entityStart(std::string& text, std::string_view type, int handle) {

@@ -178,7 +178,7 @@ std::string JobSession::notice() const {
   if (leftOut > 0) {
     if (!text.empty()) text += "   ";
     text += "Only the first 200 points are used: " + std::to_string(leftOut) +
-           (leftOut == 1 ? " more point line was" : " more point lines were") + " left out.";
+            (leftOut == 1 ? " more point line was" : " more point lines were") + " left out.";
   }
   if (!checked_) return text;
   std::string overcut = overcutSummary(findings_);

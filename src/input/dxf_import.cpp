@@ -43,9 +43,8 @@ constexpr int kLibraryGroupCodeLimit = 1100;
 /// the range of a long and then cut to an int as the library's cast does.
 int libraryInt(std::string_view text) {
   std::size_t i = 0;
-  while (i < text.size() &&
-         (text[i] == ' ' || text[i] == '\t' || text[i] == '\n' || text[i] == '\v' ||
-          text[i] == '\f' || text[i] == '\r')) {
+  while (i < text.size() && (text[i] == ' ' || text[i] == '\t' || text[i] == '\n' ||
+                             text[i] == '\v' || text[i] == '\f' || text[i] == '\r')) {
     ++i;
   }
   bool negative = false;
@@ -127,8 +126,9 @@ class GroupGuard {
     }
     if (!sawSection_) return Failure{"it is not a DXF drawing (it has no SECTION)"};
     if (!endsWithEof_) {
-      return Failure{"it ends before the drawing does (there is no EOF at its end): the file is "
-                     "truncated"};
+      return Failure{
+          "it ends before the drawing does (there is no EOF at its end): the file is "
+          "truncated"};
     }
     return Status::success();
   }
@@ -496,8 +496,8 @@ double distance(ImportedCorner a, ImportedCorner b) { return std::hypot(b.x - a.
 
 Failure tooManyCorners(double count) {
   std::array<char, 32> text{};
-  auto written = std::to_chars(text.data(), text.data() + text.size(), count,
-                               std::chars_format::fixed, 0);
+  auto written =
+      std::to_chars(text.data(), text.data() + text.size(), count, std::chars_format::fixed, 0);
   return Failure{"the drawing's path has " + std::string(text.data(), written.ptr) +
                  " corners (its arcs as chords within 0.0005); at most " +
                  std::to_string(kMostImportedCorners) + " can be entered"};
@@ -621,12 +621,10 @@ Result<std::vector<ImportedCorner>> chainedLines(const std::vector<RawLine>& raw
 
   // The ends in a grid of cells as wide as the tolerance: ends that meet lie in
   // the same cell or in neighbouring ones.
-  const double minX = std::min_element(ends.begin(), ends.end(), [](auto a, auto b) {
-                        return a.x < b.x;
-                      })->x;
-  const double minY = std::min_element(ends.begin(), ends.end(), [](auto a, auto b) {
-                        return a.y < b.y;
-                      })->y;
+  const double minX =
+      std::min_element(ends.begin(), ends.end(), [](auto a, auto b) { return a.x < b.x; })->x;
+  const double minY =
+      std::min_element(ends.begin(), ends.end(), [](auto a, auto b) { return a.y < b.y; })->y;
   const double cell = tolerance > 0 ? tolerance : 1.0;
   auto cellOf = [&](ImportedCorner p) {
     return std::pair<std::int64_t, std::int64_t>{
@@ -740,13 +738,13 @@ Result<DxfDrawing> drawingOf(DrawingCollector& collected) {
   drawing.corners = std::move(corners).value();
   // A closed polyline, a chain of lines that closes, or a path that comes back to
   // its start: each ends on its first corner.
-  drawing.closed =
-      drawing.corners.size() > 2 && drawing.corners.front() == drawing.corners.back();
+  drawing.closed = drawing.corners.size() > 2 && drawing.corners.front() == drawing.corners.back();
   for (const ImportedCorner& corner : drawing.corners) {
     if (!std::isfinite(corner.x) || !std::isfinite(corner.y) ||
         isBeyondLargestCoordinate(corner.x) || isBeyondLargestCoordinate(corner.y)) {
-      return Failure{"a corner of the drawing's path lies beyond the largest coordinate a job "
-                     "takes"};
+      return Failure{
+          "a corner of the drawing's path lies beyond the largest coordinate a job "
+          "takes"};
     }
   }
   drawing.millimetres = unit.millimetres;

@@ -155,6 +155,7 @@ void MainWindow::createActions() {
   action(saveCompact5Action_, "sc5", "Save Compact5 File", [](L& l) { l.saveCompact5File(); });
   action(printPointFileAction_, "ppf", "Print Point File", &L::printPointFile);
   action(printCncAction_, "pcnc", "Print CNC Program", &L::printCncProgram);
+  action(importDxfAction_, "importDxf", "Import DXF File", [](L& l) { l.importDxfFile(); });
   action(editPointsAction_, "ep", "Edit Points", &L::showEditPoints);
   action(recalculateAction_, "ca", "Calculate ", &L::recalculate);
   recalculateAction_->setVisible(false);
@@ -175,7 +176,7 @@ void MainWindow::createMenus() {
   fileMenu_->addActions({openPointsAction_, savePointsAction_, saveCncAction_, saveCompact5Action_,
                          printPointFileAction_, printCncAction_});
   fileMenu_->addSeparator();
-  fileMenu_->addAction(QStringLiteral("Import DXF File"), this, [this] { run([](MainWindowLogic& l) { l.importDxfFile(); }); })->setObjectName(QStringLiteral("importDxf"));
+  fileMenu_->addAction(importDxfAction_);
   viewMenu_ = new QMenu(QStringLiteral("View"), this);
   viewMenu_->setObjectName(QStringLiteral("vi"));
   viewMenu_->addActions({pathAction_, pointFileAction_, cncProgramAction_});

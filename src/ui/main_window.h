@@ -80,6 +80,7 @@ class MainWindow : public QMainWindow {
   QAction* saveCompact5Action_ = nullptr;
   QAction* printPointFileAction_ = nullptr;
   QAction* printCncAction_ = nullptr;
+  QAction* importDxfAction_ = nullptr;
   QAction* editPointsAction_ = nullptr;
   QAction* recalculateAction_ = nullptr;
   QAction* toolAction_ = nullptr;

@@ -153,7 +153,9 @@ TEST_F(VantrelCliTest, DxfImportsTheDrawingsPathInItsUnitWithTheNoticeOnStandard
   spit(dir / "part.dxf", square);
   CliRun r = run("--dxf part.dxf --save-points -");
   EXPECT_EQ(r.status, 0) << r.err;
-  EXPECT_EQ(r.out, " 3 \r\n 0 , 0 \r\n 2 , 0 \r\n 2 , 1 \r\n-1 \r\n 5 \r\n 2.5 \r\n 1200 \r\n 100 \r\nTrue\r\n");
+  EXPECT_EQ(
+      r.out,
+      " 3 \r\n 0 , 0 \r\n 2 , 0 \r\n 2 , 1 \r\n-1 \r\n 5 \r\n 2.5 \r\n 1200 \r\n 100 \r\nTrue\r\n");
   EXPECT_EQ(r.err, "1 circle was not read.\n");
 
   // The settings follow the input, as after any other: a unit switch after it.

@@ -66,9 +66,8 @@ struct Vertex {
 
 void writePolyline(DL_Dxf& dxf, DL_WriterA& writer, const std::vector<Vertex>& vertices,
                    bool closed) {
-  dxf.writePolyline(writer,
-                    DL_PolylineData(static_cast<int>(vertices.size()), 0, 0, closed ? 1 : 0),
-                    kLayer0);
+  dxf.writePolyline(
+      writer, DL_PolylineData(static_cast<int>(vertices.size()), 0, 0, closed ? 1 : 0), kLayer0);
   for (const Vertex& v : vertices) dxf.writeVertex(writer, DL_VertexData(v.x, v.y, 0, v.bulge));
   dxf.writePolylineEnd(writer);
 }
@@ -99,7 +98,8 @@ TEST_P(WrittenPaths, GiveTheirCornersInTheDrawingsOrder) {
   Result<DxfDrawing> drawing = importDxf(writtenDrawing(4, c.draw, c.version));
   ASSERT_TRUE(drawing) << drawing.error();
   EXPECT_EQ(drawing.value().corners, c.expected);
-  EXPECT_EQ(drawing.value().closed, c.expected.size() > 2 && c.expected.front() == c.expected.back());
+  EXPECT_EQ(drawing.value().closed,
+            c.expected.size() > 2 && c.expected.front() == c.expected.back());
   EXPECT_EQ(drawing.value().notices,
             c.notice ? std::vector<std::string>{c.notice} : std::vector<std::string>{});
   EXPECT_EQ(drawing.value().millimetres, std::optional<bool>(true));
@@ -125,7 +125,9 @@ INSTANTIATE_TEST_SUITE_P(
                  },
                  DL_Codes::AC1015, kClosedSquare},
         PathCase{"ClosedPolylineOfTwoCornersIsOneSide",
-                 [](DL_Dxf& d, DL_WriterA& w) { writePolyline(d, w, {{0, 0}, {10, 0}}, true); },
+                 [](DL_Dxf& d, DL_WriterA& w) {
+                   writePolyline(d, w, {{0, 0}, {10, 0}}, true);
+                 },
                  DL_Codes::AC1015, corners({{0, 0}, {10, 0}})},
         PathCase{"RepeatedVerticesAreOneCorner",
                  [](DL_Dxf& d, DL_WriterA& w) {
@@ -296,9 +298,8 @@ class Units : public ::testing::TestWithParam<UnitCase> {};
 
 TEST_P(Units, SetOrConvertTheJobsUnit) {
   const UnitCase& c = GetParam();
-  Result<DxfDrawing> drawing = importDxf(writtenDrawing(c.insunits, [](DL_Dxf& d, DL_WriterA& w) {
-    writeLine(d, w, 0, 0, 1.1, 0);
-  }));
+  Result<DxfDrawing> drawing = importDxf(
+      writtenDrawing(c.insunits, [](DL_Dxf& d, DL_WriterA& w) { writeLine(d, w, 0, 0, 1.1, 0); }));
   ASSERT_TRUE(drawing) << drawing.error();
   EXPECT_EQ(drawing.value().millimetres, c.millimetres);
   EXPECT_EQ(drawing.value().corners, corners({{0, 0}, {c.x, 0}}));
@@ -315,8 +316,9 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(UnitCase{std::nullopt, std::nullopt, 1.1, ""},
                       UnitCase{0, std::nullopt, 1.1, ""}, UnitCase{1, false, 1.1, ""},
                       UnitCase{4, true, 1.1, ""},
-                      UnitCase{5, true, 11, "centimetres: its coordinates were converted to "
-                                            "millimetres"},
+                      UnitCase{5, true, 11,
+                               "centimetres: its coordinates were converted to "
+                               "millimetres"},
                       UnitCase{6, true, 1100, "in metres"},
                       UnitCase{2, false, 13.2, "feet: its coordinates were converted to inches"},
                       UnitCase{3, std::nullopt, 1.1, "($INSUNITS 3)"}));
@@ -401,22 +403,16 @@ TEST_P(CheckedInDrawings, ReadAsTheirNamesSay) {
 
 INSTANTIATE_TEST_SUITE_P(
     DxfImport, CheckedInDrawings,
-    ::testing::Values(
-        FileCase{"reversed_lines.dxf",
-                 corners({{0, 0}, {40, 0}, {40, 20}, {0, 20}, {0, 0}}),
-                 true,
-                 ""},
-        FileCase{"filleted_plate.dxf", corners({{0, 0}}), false, ""},
-        FileCase{"centimetres.dxf",
-                 corners({{0, 0}, {30, 0}, {30, 20}, {0, 20}, {0, 0}}),
-                 true,
-                 "converted to millimetres"},
-        FileCase{"no_units.dxf", corners({{0, 0}, {5, 0}, {5, 5}}), std::nullopt, ""},
-        FileCase{"two_paths.dxf",
-                 corners({{0, 0}, {10, 0}, {10, 10}}),
-                 true,
-                 "1 more path, 1 line, 1 arc and 2 circles were not read."},
-        FileCase{"truncated.dxf", {}, std::nullopt, "truncated"}),
+    ::testing::Values(FileCase{"reversed_lines.dxf",
+                               corners({{0, 0}, {40, 0}, {40, 20}, {0, 20}, {0, 0}}), true, ""},
+                      FileCase{"filleted_plate.dxf", corners({{0, 0}}), false, ""},
+                      FileCase{"centimetres.dxf",
+                               corners({{0, 0}, {30, 0}, {30, 20}, {0, 20}, {0, 0}}), true,
+                               "converted to millimetres"},
+                      FileCase{"no_units.dxf", corners({{0, 0}, {5, 0}, {5, 5}}), std::nullopt, ""},
+                      FileCase{"two_paths.dxf", corners({{0, 0}, {10, 0}, {10, 10}}), true,
+                               "1 more path, 1 line, 1 arc and 2 circles were not read."},
+                      FileCase{"truncated.dxf", {}, std::nullopt, "truncated"}),
     [](const auto& info) {
       std::string name = info.param.file;
       return name.substr(0, name.find('.'));
@@ -434,7 +430,8 @@ std::string inEntities(const std::string& entities) {
   return groups({{"0", "SECTION"}, {"2", "ENTITIES"}}) + entities +
          groups({{"0", "ENDSEC"}, {"0", "EOF"}});
 }
-const std::string kLine = groups({{"0", "LINE"}, {"10", "0"}, {"20", "0"}, {"11", "1"}, {"21", "1"}});
+const std::string kLine =
+    groups({{"0", "LINE"}, {"10", "0"}, {"20", "0"}, {"11", "1"}, {"21", "1"}});
 
 struct RefusedCase {
   const char* name;
@@ -460,18 +457,18 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedCase{"NoPath",
                     inEntities(groups({{"0", "CIRCLE"}, {"10", "0"}, {"20", "0"}, {"40", "1"}})),
                     "no path (no LWPOLYLINE, 2D POLYLINE or LINE); it holds 1 circle"},
-        RefusedCase{"OnlyLinesWithoutLength",
-                    inEntities(groups({{"0", "LINE"}, {"10", "1"}, {"20", "1"}, {"11", "1"},
-                                       {"21", "1"}})),
-                    "no length"},
+        RefusedCase{
+            "OnlyLinesWithoutLength",
+            inEntities(groups({{"0", "LINE"}, {"10", "1"}, {"20", "1"}, {"11", "1"}, {"21", "1"}})),
+            "no length"},
         // dxflib reads a line into 1024 characters and never gets past a longer one.
         RefusedCase{"LineTooLongForTheLibrary",
                     inEntities(groups({{"999", std::string(1500, 'x')}}) + kLine),
                     "line 6 is longer than 1000 characters"},
         // dxflib multiplies the count, overflowing, and writes past what it allocated.
         RefusedCase{"VertexCountBeyondTheData",
-                    inEntities(groups({{"0", "LWPOLYLINE"}, {"90", "1073741825"}, {"10", "0"},
-                                       {"20", "0"}})),
+                    inEntities(groups(
+                        {{"0", "LWPOLYLINE"}, {"90", "1073741825"}, {"10", "0"}, {"20", "0"}})),
                     "LWPOLYLINE at line 6 is damaged"},
         RefusedCase{"NegativeKnotCount",
                     inEntities(groups({{"0", "SPLINE"}, {"72", "-2147483648"}, {"40", "0"}})),
@@ -480,20 +477,34 @@ INSTANTIATE_TEST_SUITE_P(
                     inEntities(groups({{"0", "LEADER"}, {"76", "100000"}})), "LEADER"},
         // An LWPOLYLINE without a count takes the previous one's vertices again.
         RefusedCase{"LwPolylineWithoutItsCountRepeatsTheOneBefore",
-                    inEntities(groups({{"0", "LWPOLYLINE"}, {"90", "3"}, {"10", "0"}, {"20", "0"},
-                                       {"10", "1"}, {"20", "0"}, {"10", "1"}, {"20", "1"},
-                                       {"0", "LWPOLYLINE"}, {"70", "0"}})),
+                    inEntities(groups({{"0", "LWPOLYLINE"},
+                                       {"90", "3"},
+                                       {"10", "0"},
+                                       {"20", "0"},
+                                       {"10", "1"},
+                                       {"20", "0"},
+                                       {"10", "1"},
+                                       {"20", "1"},
+                                       {"0", "LWPOLYLINE"},
+                                       {"70", "0"}})),
                     "LWPOLYLINE at line 22 is damaged"},
         // Hatches without boundaries take the edges of the hatch before, again and again.
         RefusedCase{"HatchesWithoutBoundariesRepeatTheEdgesBefore",
-                    inEntities(groups({{"0", "HATCH"}, {"91", "1"}, {"92", "1"}, {"93", "1"},
-                                       {"72", "1"}, {"10", "0"}, {"20", "0"}, {"11", "1"},
+                    inEntities(groups({{"0", "HATCH"},
+                                       {"91", "1"},
+                                       {"92", "1"},
+                                       {"93", "1"},
+                                       {"72", "1"},
+                                       {"10", "0"},
+                                       {"20", "0"},
+                                       {"11", "1"},
                                        {"21", "0"}}) +
                                [] {
                                  std::string many;
                                  for (int i = 0; i < 20; ++i) many += "0\nHATCH\n";
                                  return many;
-                               }() + kLine),
+                               }() +
+                               kLine),
                     "hatches repeat"},
         // A comment that names the library without a version makes dxflib throw.
         RefusedCase{"LibraryCommentWithoutAVersion",
@@ -504,8 +515,8 @@ TEST(DxfImport, GroupCodesAreReadAsTheLibraryReadsThem) {
   // " 90" and "4294967386" are both code 90 to dxflib (strtol, then an int).
   for (const char* code : {" 90", "4294967386"}) {
     SCOPED_TRACE(code);
-    Result<DxfDrawing> drawing = importDxf(inEntities(
-        "0\nLWPOLYLINE\n" + std::string(code) + "\n99999\n10\n0\n20\n0\n10\n1\n20\n0\n"));
+    Result<DxfDrawing> drawing = importDxf(inEntities("0\nLWPOLYLINE\n" + std::string(code) +
+                                                      "\n99999\n10\n0\n20\n0\n10\n1\n20\n0\n"));
     ASSERT_FALSE(drawing);
     EXPECT_THAT(drawing.error(), HasSubstr("damaged"));
   }
@@ -514,8 +525,8 @@ TEST(DxfImport, GroupCodesAreReadAsTheLibraryReadsThem) {
 // --- The entry text -------------------------------------------------------------
 
 TEST(DxfImport, EntryTextReadsBackAsTheSameDoubles) {
-  const std::vector<ImportedCorner> awkward = corners(
-      {{0.1 + 0.2, -1.0 / 3}, {1e-7, 123456789.125}, {-0.0, 2.5e300 / 10}, {-1e-300, 7}});
+  const std::vector<ImportedCorner> awkward =
+      corners({{0.1 + 0.2, -1.0 / 3}, {1e-7, 123456789.125}, {-0.0, 2.5e300 / 10}, {-1e-300, 7}});
   const std::string text = entryTextOf(awkward);
   EXPECT_EQ(text.substr(0, text.find('\n') + 1), "0.30000000000000004,-0.3333333333333333\r\n");
   EXPECT_NE(text.find("\r\n0,2.5e+299\r\n"), std::string::npos) << text;

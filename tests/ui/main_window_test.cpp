@@ -75,10 +75,10 @@ TEST_F(MainWindowTest, MenusHoldTheirCommandsInOrderWithoutAccessKeysOrShortcuts
   EXPECT_THAT(captions(mainWindow->menuBar()->actions()),
               ElementsAre("File", "Edit Points", "Calculate ", "Tool", "View", "Zooomm in",
                           "Zooomm out", "1X"));
-  EXPECT_THAT(captions(child<QMenu>("fi")->actions()),
-              ElementsAre("Open Points File", "Save Points File", "Save CNC File",
-                          "Save Compact5 File", "Print Point File", "Print CNC Program", "",
-                          "Import DXF File"));
+  EXPECT_THAT(
+      captions(child<QMenu>("fi")->actions()),
+      ElementsAre("Open Points File", "Save Points File", "Save CNC File", "Save Compact5 File",
+                  "Print Point File", "Print CNC Program", "", "Import DXF File"));
   EXPECT_TRUE(child<QMenu>("fi")->actions()[6]->isSeparator());
   EXPECT_THAT(captions(child<QMenu>("vi")->actions()),
               ElementsAre("Path", "Point File", "CNC Program"));
