@@ -477,6 +477,15 @@ double scaled(double value, double factor) {
   return rounded;
 }
 
+bool beyondRange(ImportedCorner p) {
+  return !std::isfinite(p.x) || !std::isfinite(p.y) || isBeyondLargestCoordinate(p.x) ||
+         isBeyondLargestCoordinate(p.y);
+}
+
+Failure beyondRangeFailure() {
+  return Failure{"a corner of the drawing's path lies beyond the largest coordinate a job takes"};
+}
+
 double sizeOf(const std::vector<ImportedCorner>& points) {
   if (points.empty()) return 0;
   double minX = points[0].x, maxX = minX, minY = points[0].y, maxY = minY;
@@ -552,6 +561,8 @@ Result<std::vector<ImportedCorner>> polylineCorners(const RawPolyline& polyline,
   std::vector<ImportedCorner> points;
   for (const RawVertex& v : polyline.vertices) {
     points.push_back({scaled(v.x, factor), scaled(v.y, factor)});
+    // Beyond it, sizes and chords would no longer be finite.
+    if (beyondRange(points.back())) return beyondRangeFailure();
   }
   const double tolerance = joinTolerance(sizeOf(points));
   // Corners that coincide are one; the arc that counts is the one that leaves
@@ -609,6 +620,10 @@ Result<std::vector<ImportedCorner>> chainedLines(const std::vector<RawLine>& raw
                      {scaled(line.end.x, factor), scaled(line.end.y, factor)}});
     ends.push_back(lines.back().start);
     ends.push_back(lines.back().end);
+    // Beyond it, the drawing's size and the grid of ends would no longer be finite.
+    if (beyondRange(lines.back().start) || beyondRange(lines.back().end)) {
+      return beyondRangeFailure();
+    }
   }
   const double size = sizeOf(ends);
   const double tolerance = joinTolerance(size);

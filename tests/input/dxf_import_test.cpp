@@ -461,6 +461,24 @@ INSTANTIATE_TEST_SUITE_P(
             "OnlyLinesWithoutLength",
             inEntities(groups({{"0", "LINE"}, {"10", "1"}, {"20", "1"}, {"11", "1"}, {"21", "1"}})),
             "no length"},
+        RefusedCase{
+            "LineBeyondTheLargestCoordinate",
+            inEntities(groups(
+                {{"0", "LINE"}, {"10", "-1e308"}, {"20", "0"}, {"11", "1e308"}, {"21", "0"}})),
+            "beyond the largest coordinate"},
+        RefusedCase{"PolylineBeyondTheLargestCoordinateOnceConverted",
+                    groups({{"0", "SECTION"},
+                            {"2", "HEADER"},
+                            {"9", "$INSUNITS"},
+                            {"70", "6"},
+                            {"0", "ENDSEC"}}) +
+                        inEntities(groups({{"0", "LWPOLYLINE"},
+                                           {"90", "2"},
+                                           {"10", "0"},
+                                           {"20", "0"},
+                                           {"10", "1e298"},
+                                           {"20", "0"}})),
+                    "beyond the largest coordinate"},
         // dxflib reads a line into 1024 characters and never gets past a longer one.
         RefusedCase{"LineTooLongForTheLibrary",
                     inEntities(groups({{"999", std::string(1500, 'x')}}) + kLine),
