@@ -13,6 +13,7 @@
 #include <iterator>
 #include <numbers>
 #include <optional>
+#include <ostream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -90,6 +91,8 @@ struct PathCase {
   std::vector<ImportedCorner> expected;
   const char* notice = nullptr;  ///< none when null
 };
+
+void PrintTo(const PathCase& c, std::ostream* os) { *os << c.name; }
 
 class WrittenPaths : public ::testing::TestWithParam<PathCase> {};
 
@@ -186,6 +189,8 @@ struct BulgeCase {
   Vertex to;
   double cx, cy, radius;  ///< the arc's centre and radius
 };
+
+void PrintTo(const BulgeCase& c, std::ostream* os) { *os << c.name; }
 
 class Bulges : public ::testing::TestWithParam<BulgeCase> {};
 
@@ -294,6 +299,10 @@ struct UnitCase {
   const char* notice;
 };
 
+void PrintTo(const UnitCase& c, std::ostream* os) {
+  *os << "$INSUNITS " << (c.insunits ? std::to_string(*c.insunits) : "none");
+}
+
 class Units : public ::testing::TestWithParam<UnitCase> {};
 
 TEST_P(Units, SetOrConvertTheJobsUnit) {
@@ -368,6 +377,8 @@ struct FileCase {
   const char* message;  ///< a part of the notice or of the refusal; "" for none
 };
 
+void PrintTo(const FileCase& c, std::ostream* os) { *os << c.file; }
+
 class CheckedInDrawings : public ::testing::TestWithParam<FileCase> {};
 
 TEST_P(CheckedInDrawings, ReadAsTheirNamesSay) {
@@ -438,6 +449,8 @@ struct RefusedCase {
   std::string bytes;
   const char* message;
 };
+
+void PrintTo(const RefusedCase& c, std::ostream* os) { *os << c.name; }
 
 class RefusedFiles : public ::testing::TestWithParam<RefusedCase> {};
 
