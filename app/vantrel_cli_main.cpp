@@ -74,6 +74,10 @@ int main(int argc, char** argv) {
                      "Take this file's text as the point entry text (- for standard input)")
           ->type_name("FILE");
   pointsOption->excludes(entryOption);
+  std::string dxf;
+  app.add_option("--dxf", dxf, "Import the first path of this DXF drawing as the point entry text")
+      ->type_name("FILE")
+      ->excludes(pointsOption, entryOption);
   app.add_option("--units", units, "Switch the units as the tool dialog does: in or mm")
       ->check(CLI::IsMember({"in", "mm"}));
   app.add_option("--diameter", diameter, "Tool diameter")
@@ -172,6 +176,7 @@ int main(int argc, char** argv) {
 
   if (!points.empty()) options.pointsFile = points;
   if (!entry.empty()) options.entryFile = entry;
+  if (!dxf.empty()) options.dxfFile = dxf;
   if (!units.empty()) options.millimetres = units == "mm";
   if (!diameter.empty()) options.diameter = vantrel::strictNumber(diameter).value();
   if (!feed.empty()) options.feed = vantrel::strictNumber(feed).value();

@@ -100,6 +100,12 @@ int runBatch(const BatchOptions& options, std::istream& in, std::ostream& out, s
       return 1;
     }
     session.setEntryText(std::move(text).value());
+  } else if (options.dxfFile) {
+    if (Status imported = session.importDxfFile(*options.dxfFile); !imported) {
+      err << imported.error() << '\n';
+      return 1;
+    }
+    if (!session.importNotice().empty()) err << session.importNotice() << '\n';
   }
 
   // The settings go in as the tool dialog takes them: the unit switch first, then

@@ -22,6 +22,7 @@ enum class BatchOutput { Gcode, Compact5, Table, Printout, SavePoints, Json, Plo
 struct BatchOptions {
   std::optional<std::string> pointsFile;  ///< opened as Open Points File does
   std::optional<std::string> entryFile;   ///< the entry text, "-" for standard input
+  std::optional<std::string> dxfFile;     ///< imported as Import DXF File does
   std::optional<bool> millimetres;        ///< the tool dialog's unit switch
   std::optional<float> diameter, feed, speed;
   std::optional<bool> offsetLeft;

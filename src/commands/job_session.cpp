@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "commands/job_session.h"
 
+#include "commands/tool_dialog_logic.h"
+#include "input/dxf_import.h"
 #include "input/file_kind.h"
 #include "input/points_file.h"
 #include "output/cnc_program.h"
@@ -130,6 +132,7 @@ Status JobSession::openPointsFile(const std::string& path) {
     return Failure{"cannot open \"" + path + "\": " + content.error()};
   }
   applyPointsFile(content.value(), job_);
+  importNotice_.clear();
   std::string text = entryTextFor(content.value());
   // The same text leaves the entry box as the operator typed it.
   if (text != entryText_) {
@@ -154,6 +157,28 @@ Status JobSession::saveCompact5File(const std::string& path) {
   return files_.writeFile(path, file.value());
 }
 
+Status JobSession::importDxfFile(const std::string& path) {
+  Result<std::string> bytes = files_.readFile(path);
+  if (!bytes) return bytes.failure();
+  // The whole drawing is read before the job changes.
+  Result<DxfDrawing> drawing = importDxf(bytes.value());
+  if (!drawing) return Failure{"cannot import \"" + path + "\": " + drawing.error()};
+  // The drawing's unit is chosen as the operator chooses it in the tool dialog.
+  if (drawing.value().millimetres) ToolDialogLogic(job_).unitClicked(*drawing.value().millimetres);
+  std::string text = entryTextOf(drawing.value().corners);
+  if (text != entryText_) {
+    entryText_ = std::move(text);
+    ++changes_.entryText;
+  }
+  importNotice_.clear();
+  for (const std::string& notice : drawing.value().notices) {
+    if (!importNotice_.empty()) importNotice_ += ' ';
+    importNotice_ += notice;
+  }
+  showPath();
+  return Status::success();
+}
+
 Status JobSession::exportDxfFile(const std::string& path) {
   Result<std::string> file = dxfDrawing(job_);
   if (!file) return file.failure();
@@ -168,11 +193,12 @@ Status JobSession::exportSvgFile(const std::string& path, const SvgEncoder& enco
 }
 
 std::string JobSession::notice() const {
-  std::string text;
+  std::string text = importNotice_;
   const std::size_t leftOut = last_.parse.linesLeftOut;
   if (leftOut > 0) {
-    text = "Only the first 200 points are used: " + std::to_string(leftOut) +
-           (leftOut == 1 ? " more point line was" : " more point lines were") + " left out.";
+    if (!text.empty()) text += "   ";
+    text += "Only the first 200 points are used: " + std::to_string(leftOut) +
+            (leftOut == 1 ? " more point line was" : " more point lines were") + " left out.";
   }
   if (!checked_) return text;
   std::string overcut = overcutSummary(findings_);

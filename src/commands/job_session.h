@@ -46,7 +46,11 @@ class JobSession {
   const std::string& entryText() const { return entryText_; }
   /// Takes the text the operator typed; the window already shows it, so it does
   /// not count as a replaced entry text.
-  void setEntryText(std::string text) { entryText_ = std::move(text); }
+  void setEntryText(std::string text) {
+    // Text of the operator's own is no longer the imported drawing.
+    if (text != entryText_) importNotice_.clear();
+    entryText_ = std::move(text);
+  }
 
   /// The window's load step: zoom factor 1, caption 1X, the Edit Points view.
   void load();
@@ -84,6 +88,14 @@ class JobSession {
   /// Opens the points file at `path` into the job and the entry text and shows
   /// the Path view; a file that cannot be read or is damaged changes nothing.
   Status openPointsFile(const std::string& path);
+  /// Imports the first path of the DXF drawing at `path` into the entry text, with
+  /// the drawing's unit, and shows the Path view; what was not read or was
+  /// converted goes into `importNotice`. A file that cannot be read, a drawing
+  /// without a path or one of more than 200 corners changes nothing.
+  Status importDxfFile(const std::string& path);
+  /// What the last import converted or left out, for the status line; empty
+  /// when there is nothing to say or the entry text has changed since.
+  const std::string& importNotice() const { return importNotice_; }
   /// Writes the job, as last recalculated, to `path` as a points file.
   Status savePointsFile(const std::string& path);
   /// Writes the CNC program text, as last written, to `path`.
@@ -145,6 +157,7 @@ class JobSession {
   std::vector<OvercutFinding> findings_;
   bool checked_ = false;  ///< the overcut check has run on some recalculation
   ChangeCounts changes_;
+  std::string importNotice_;
 };
 
 }  // namespace vantrel

@@ -53,6 +53,12 @@ void MainWindowLogic::openNamedPointsFile(const std::string& path) {
   showFailure(JobSession::openPointsFile(path));
 }
 
+void MainWindowLogic::importDxfFile() {
+  auto path = services_.chooser.chooseOpen(services_.programFolder.path());
+  if (!path) return;
+  showFailure(JobSession::importDxfFile(*path));
+}
+
 void MainWindowLogic::savePointsFile() {
   recalculate();
   sharedSaveFolder_ = services_.programFolder.path();

@@ -51,6 +51,7 @@ class MainWindowLogic : public JobSession {
 
   // The session's file operations on a given path stay callable beside the
   // dialog commands of the same names.
+  using JobSession::importDxfFile;
   using JobSession::exportDxfFile;
   using JobSession::exportSvgFile;
   using JobSession::openPointsFile;
@@ -65,6 +66,7 @@ class MainWindowLogic : public JobSession {
   void saveCompact5File();  ///< Save Compact5 File
   void printPointFile();    ///< Print Point File
   void printCncProgram();   ///< Print CNC Program
+  void importDxfFile();     ///< Import DXF File; ends with the Path view
   void exportDxfFile();     ///< Export DXF File
   void exportSvgFile();     ///< Export SVG File, through the encoder set
   /// The picture writer Export SVG File draws with; the window sets it.

@@ -173,6 +173,7 @@ void MainWindow::createActions() {
   action(saveCompact5Action_, "sc5", "Save Compact5 File", [](L& l) { l.saveCompact5File(); });
   action(printPointFileAction_, "ppf", "Print Point File", &L::printPointFile);
   action(printCncAction_, "pcnc", "Print CNC Program", &L::printCncProgram);
+  action(importDxfAction_, "importDxf", "Import DXF File", [](L& l) { l.importDxfFile(); });
   action(exportDxfAction_, "edxf", "Export DXF File", [](L& l) { l.exportDxfFile(); });
   action(exportSvgAction_, "esvg", "Export SVG File", [](L& l) { l.exportSvgFile(); });
   action(editPointsAction_, "ep", "Edit Points", &L::showEditPoints);
@@ -203,6 +204,7 @@ void MainWindow::createMenus() {
   fileMenu_->addActions({openPointsAction_, savePointsAction_, saveCncAction_, saveCompact5Action_,
                          printPointFileAction_, printCncAction_});
   fileMenu_->addSeparator();
+  fileMenu_->addAction(importDxfAction_);
   fileMenu_->addActions({exportDxfAction_, exportSvgAction_});
   viewMenu_ = new QMenu(QStringLiteral("View"), this);
   viewMenu_->setObjectName(QStringLiteral("vi"));

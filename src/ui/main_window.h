@@ -87,6 +87,7 @@ class MainWindow : public QMainWindow {
   QAction* saveCompact5Action_ = nullptr;
   QAction* printPointFileAction_ = nullptr;
   QAction* printCncAction_ = nullptr;
+  QAction* importDxfAction_ = nullptr;
   QAction* exportDxfAction_ = nullptr;
   QAction* exportSvgAction_ = nullptr;
   QAction* editPointsAction_ = nullptr;

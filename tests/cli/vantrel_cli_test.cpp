@@ -148,6 +148,39 @@ TEST_F(VantrelCliTest, FailuresAndUsageErrorsHaveTheirOwnStatus) {
   }
 }
 
+TEST_F(VantrelCliTest, DxfImportsTheDrawingsPathInItsUnitWithTheNoticeOnStandardError) {
+  const std::string square =
+      "0\nSECTION\n2\nHEADER\n9\n$INSUNITS\n70\n4\n0\nENDSEC\n0\nSECTION\n2\nENTITIES\n"
+      "0\nLINE\n10\n0\n20\n0\n11\n2\n21\n0\n0\nLINE\n10\n2\n20\n1\n11\n2\n21\n0\n"
+      "0\nCIRCLE\n10\n1\n20\n1\n40\n0.5\n0\nENDSEC\n0\nEOF\n";
+  spit(dir / "part.dxf", square);
+  CliRun r = run("--dxf part.dxf --save-points -");
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(
+      r.out,
+      " 3 \r\n 0 , 0 \r\n 2 , 0 \r\n 2 , 1 \r\n-1 \r\n 5 \r\n 2.5 \r\n 1200 \r\n 100 \r\nTrue\r\n");
+  EXPECT_EQ(r.err, "1 circle was not read.\n");
+
+  // The settings follow the input, as after any other: a unit switch after it.
+  r = run("--dxf part.dxf --units in --save-points -");
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.out.find(" 0.5 \r\n 0.25 \r\n 1200 \r\n 15 \r\nFalse"), std::string::npos) << r.out;
+
+  spit(dir / "cut.dxf", square.substr(0, 60));
+  r = run("--dxf cut.dxf --gcode -");
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.out, "");
+  EXPECT_NE(r.err.find("cannot import \"cut.dxf\": "), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("truncated"), std::string::npos) << r.err;
+
+  for (const char* both : {"--dxf part.dxf --entry -", "--points a --dxf part.dxf"}) {
+    SCOPED_TRACE(both);
+    r = run(both);
+    EXPECT_EQ(r.status, 2);
+    EXPECT_NE(r.err.find("excludes"), std::string::npos) << r.err;
+  }
+}
+
 TEST_F(VantrelCliTest, CheckReportsOvercutsAndStillWritesTheOutputs) {
   // A slot 0.3 wide milled from inside with a half-inch tool: each long move of
   // the tool centre comes within 0.05 of the opposite wall.

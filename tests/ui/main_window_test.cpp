@@ -92,7 +92,8 @@ TEST_F(MainWindowTest, MenusHoldTheirCommandsInOrderWithoutAccessKeys) {
   EXPECT_THAT(captions(child<QMenu>("fi")->actions()),
               ElementsAre("Open Points File", "Save Points File", "Save CNC File",
                           "Save Compact5 File", "Print Point File", "Print CNC Program", "",
-                          "Export DXF File", "Export SVG File"));
+                          "Import DXF File", "Export DXF File", "Export SVG File"));
+  EXPECT_TRUE(child<QMenu>("fi")->actions()[6]->isSeparator());
   EXPECT_THAT(captions(child<QMenu>("vi")->actions()),
               ElementsAre("Path", "Point File", "CNC Program", "Fit"));
   std::set<QString> keys;
@@ -628,6 +629,35 @@ TEST_F(MainWindowTest, AFileThatCannotBeOpenedIsReportedAndChangesNothing) {
   EXPECT_THAT(messages.shown[0], HasSubstr("broken.scb"));
   EXPECT_TRUE(entryBox()->isVisible());
   EXPECT_EQ(entryBox()->toPlainText(), QString("0,0\n2,0\n2,1\n0,1\n0,0\n"));
+}
+
+TEST_F(MainWindowTest, ImportDxfFileShowsTheDrawingsPathWithItsNoticeOnTheStatusLine) {
+  const std::string square =
+      "0\nSECTION\n2\nHEADER\n9\n$INSUNITS\n70\n4\n0\nENDSEC\n0\nSECTION\n2\nENTITIES\n"
+      "0\nLWPOLYLINE\n90\n4\n70\n1\n10\n0\n20\n0\n10\n10\n20\n0\n10\n10\n20\n10\n10\n0\n"
+      "20\n10\n0\nCIRCLE\n10\n5\n20\n5\n40\n1\n0\nENDSEC\n0\nEOF\n";
+  files.files["/drawings/plate.dxf"] = square;
+  files.files["/drawings/cut.dxf"] = square.substr(0, 80);
+  typeRectangle();
+  chooser.answer("/drawings/cut.dxf");
+  choose("importDxf");
+  ASSERT_EQ(messages.shown.size(), 1u);
+  EXPECT_THAT(messages.shown[0], HasSubstr("truncated"));
+  EXPECT_TRUE(entryBox()->isVisible());
+  EXPECT_EQ(entryBox()->toPlainText(), QString("0,0\n2,0\n2,1\n0,1\n0,0\n"));
+
+  chooser.answer("/drawings/plate.dxf");
+  choose("importDxf");
+  EXPECT_EQ(messages.shown.size(), 1u);
+  EXPECT_EQ(entryBox()->toPlainText(), QString("0,0\n10,0\n10,10\n0,10\n0,0\n"));
+  EXPECT_TRUE(plotWidget()->isVisible());
+  EXPECT_EQ(mainWindow->background(), kGreen);
+  EXPECT_TRUE(job.isMetric());
+  EXPECT_EQ(job.pointCount, 5);
+  EXPECT_TRUE(statusLine().startsWith("1 circle was not read.")) << statusLine().toStdString();
+  // The box's copy of the imported text is no edit: the notice stays.
+  choose("zn");
+  EXPECT_TRUE(statusLine().startsWith("1 circle was not read.")) << statusLine().toStdString();
 }
 
 TEST_F(MainWindowTest, APointsFileNamedAtStartUpOpensAsOpenPointsFileDoes) {
