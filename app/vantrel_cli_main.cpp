@@ -21,6 +21,7 @@
 #include <QByteArray>
 #include <QImage>
 
+#include "svg/svg_drawing.h"
 #include "view/raster_surface.h"
 #endif
 
@@ -73,6 +74,10 @@ int main(int argc, char** argv) {
                      "Take this file's text as the point entry text (- for standard input)")
           ->type_name("FILE");
   pointsOption->excludes(entryOption);
+  std::string dxf;
+  app.add_option("--dxf", dxf, "Import the first path of this DXF drawing as the point entry text")
+      ->type_name("FILE")
+      ->excludes(pointsOption, entryOption);
   app.add_option("--units", units, "Switch the units as the tool dialog does: in or mm")
       ->check(CLI::IsMember({"in", "mm"}));
   app.add_option("--diameter", diameter, "Tool diameter")
@@ -135,6 +140,17 @@ int main(int argc, char** argv) {
 #ifdef VANTREL_HAVE_QT_GUI
       {"--plot", vantrel::BatchOutput::Plot, "Write the Path view at 1X as a PNG picture", {}},
 #endif
+      {"--export-dxf",
+       vantrel::BatchOutput::Dxf,
+       "Write the path and the tool-centre path as a DXF drawing (layers PATH and TOOL_CENTRE)",
+       {}},
+#ifdef VANTREL_HAVE_QT_GUI
+      {"--svg",
+       vantrel::BatchOutput::Svg,
+       "Write the path, the tool-centre path and the band the tool sweeps as a true-scale SVG "
+       "picture",
+       {}},
+#endif
   };
   for (OutputOption& output : outputs) {
     app.add_option(output.name, output.paths,
@@ -160,6 +176,7 @@ int main(int argc, char** argv) {
 
   if (!points.empty()) options.pointsFile = points;
   if (!entry.empty()) options.entryFile = entry;
+  if (!dxf.empty()) options.dxfFile = dxf;
   if (!units.empty()) options.millimetres = units == "mm";
   if (!diameter.empty()) options.diameter = vantrel::strictNumber(diameter).value();
   if (!feed.empty()) options.feed = vantrel::strictNumber(feed).value();
@@ -183,7 +200,8 @@ int main(int argc, char** argv) {
 
   vantrel::DiskFileSystem files;
 #ifdef VANTREL_HAVE_QT_GUI
-  return vantrel::runBatch(options, std::cin, std::cout, std::cerr, files, encodePng);
+  return vantrel::runBatch(options, std::cin, std::cout, std::cerr, files, encodePng,
+                           vantrel::svgDrawing);
 #else
   return vantrel::runBatch(options, std::cin, std::cout, std::cerr, files);
 #endif

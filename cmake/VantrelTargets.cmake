@@ -45,6 +45,12 @@ function(vantrel_test_program name)
   set(_target vantrel_${name}_tests)
   add_executable(${_target} ${T_FILES})
   target_link_libraries(${_target} PRIVATE ${T_LIBRARIES})
+  # The tests' own code is compiled for a quick build rather than the quickest
+  # run: the code under test keeps the Release build's optimisation, while -O3
+  # on the test files took a third of the whole build's compiler time.
+  if(CMAKE_BUILD_TYPE STREQUAL "Release")
+    target_compile_options(${_target} PRIVATE -O1)
+  endif()
   vantrel_set_warnings(${_target})
   set(_leave_out "")
   if(T_LEAVE_OUT)

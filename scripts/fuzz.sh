@@ -23,7 +23,7 @@ fi
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build=${VANTREL_FUZZ_BUILD_DIR:-$root/build-fuzz}
-targets=(entry_outputs points_file strict_number drawing)
+targets=(entry_outputs points_file strict_number drawing dxf_import)
 
 if [[ ! -f "$build/build.ninja" ]]; then
   cmake -S "$root/fuzz" -B "$build" -G Ninja -DCMAKE_CXX_COMPILER=clang++ >/dev/null

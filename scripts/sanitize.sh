@@ -3,9 +3,12 @@
 # undefined-behaviour sanitizers into build-asan/ and runs the whole test suite
 # there but for the Debian package test (the package is built from build/; the
 # plain suite runs that test). Any sanitizer report (a bad read or write, a leak,
-# undefined behaviour) stops its test, so the run fails. -O1 with line tables
-# (-g1) keeps the build and the run quick and the reports' stacks named to the
-# line; assertions stay on. Needs what scripts/setup.sh installs.
+# undefined behaviour) stops its test, so the run fails. The build is clang's,
+# as the fuzz targets' is: its sanitizers check the same things as GCC's and it
+# builds them in about two thirds of GCC's time, so the step no longer holds up
+# the test command. -O1 with line tables (-g1) keeps the build and the run quick
+# and the reports' stacks named to the line; assertions stay on. Needs what
+# scripts/setup.sh installs (clang, libclang-rt-14-dev).
 set -euo pipefail
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -18,7 +21,7 @@ export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:detect_stack_use_after_return
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 
 if [[ ! -f "$build/build.ninja" ]]; then
-  cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  cmake -S "$root" -B "$build" -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -g1" -DVANTREL_SANITIZE=address,undefined
 fi
 cmake --build "$build" --target vantrel_test_programs

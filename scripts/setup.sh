@@ -32,10 +32,14 @@ if [[ $(id -u) -ne 0 ]]; then sudo=(sudo); fi
 
 install_missing() {
   local package missing=()
+  # One query for all of them: a package dpkg does not know is left out of its
+  # answer, and counts as missing like one that is not installed.
+  local -A installed=()
+  while read -r package status; do
+    [[ $status == ii ]] && installed[$package]=1
+  done < <(dpkg-query -W -f='${Package} ${db:Status-Abbrev}\n' "$@" 2>/dev/null || true)
   for package in "$@"; do
-    if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed"; then
-      missing+=("$package")
-    fi
+    [[ -n ${installed[$package]:-} ]] || missing+=("$package")
   done
   ((${#missing[@]} > 0)) || return 0
   echo "Installing: ${missing[*]}"
@@ -60,7 +64,7 @@ if ((install_packages)); then
   # Building and running the programs.
   packages=(
     cmake ninja-build g++ pkg-config
-    libcli11-dev qt6-base-dev fonts-liberation2
+    libcli11-dev qt6-base-dev qt6-svg-dev libdxflib-dev fonts-liberation2
   )
   if ((!programs_only)); then
     # The test suite and the benchmarks; the Debian package and its tests
@@ -75,6 +79,9 @@ if ((install_packages)); then
       clang libclang-rt-14-dev locales clang-format
       linuxcnc-uspace libgeos-dev
     )
+    # The user guide's screenshots: a window manager on the virtual display, key
+    # and mouse input, and the screen grab.
+    packages+=(openbox xdotool imagemagick)
   fi
   install_missing "${packages[@]}"
   if ((!programs_only)); then generate_comma_locale; fi

@@ -5,7 +5,7 @@
 #   format      the format check (scripts/format.sh --check)
 #   build       the Release build into build/
 #   suite       the test suite                                   (after build)
-#   locale      the suite under LC_ALL=de_DE.UTF-8, decimal comma (after suite)
+#   locale      the suite under LC_ALL=de_DE.UTF-8, decimal comma (after build)
 #   sanitizers  the suite built with the address and undefined-behaviour
 #               sanitizers into build-asan/ (scripts/sanitize.sh)
 #   fuzz        the fuzz targets built into build-fuzz/, each run over its seeds
@@ -43,7 +43,7 @@ declare -A title=(
 )
 # What each step waits for.
 declare -A needs=(
-  [format]=setup [build]=setup [suite]=build [locale]=suite [sanitizers]=setup [fuzz]=setup
+  [format]=setup [build]=setup [suite]=build [locale]=build [sanitizers]=setup [fuzz]=setup
 )
 
 step_setup() { "$root/scripts/setup.sh" --no-build; }

@@ -79,7 +79,7 @@ std::string crlfLines(const std::vector<std::string>& lines) {
 }  // namespace
 
 int runBatch(const BatchOptions& options, std::istream& in, std::ostream& out, std::ostream& err,
-             FileSystem& diskFiles, const PlotEncoder& plotEncoder) {
+             FileSystem& diskFiles, const PlotEncoder& plotEncoder, const SvgEncoder& svgEncoder) {
   StandardStreamFiles files(diskFiles, in, out);
   RasterSurface plot;
   JobState job;
@@ -100,6 +100,12 @@ int runBatch(const BatchOptions& options, std::istream& in, std::ostream& out, s
       return 1;
     }
     session.setEntryText(std::move(text).value());
+  } else if (options.dxfFile) {
+    if (Status imported = session.importDxfFile(*options.dxfFile); !imported) {
+      err << imported.error() << '\n';
+      return 1;
+    }
+    if (!session.importNotice().empty()) err << session.importNotice() << '\n';
   }
 
   // The settings go in as the tool dialog takes them: the unit switch first, then
@@ -168,6 +174,14 @@ int runBatch(const BatchOptions& options, std::istream& in, std::ostream& out, s
         } else {
           written = png.failure();
         }
+        break;
+      case BatchOutput::Dxf:
+        session.recalculate();
+        written = session.exportDxfFile(output.path);
+        break;
+      case BatchOutput::Svg:
+        session.recalculate();
+        written = session.exportSvgFile(output.path, svgEncoder);
         break;
     }
     if (!written) {

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "commands/job_session.h"
 #include "job/result.h"
 #include "platform/file_system.h"
 
@@ -15,12 +16,13 @@ namespace vantrel {
 class RasterSurface;
 
 /// The outputs a batch run can write; each goes to a file or to standard output.
-enum class BatchOutput { Gcode, Compact5, Table, Printout, SavePoints, Json, Plot };
+enum class BatchOutput { Gcode, Compact5, Table, Printout, SavePoints, Json, Plot, Dxf, Svg };
 
 /// A batch run as the command line describes it.
 struct BatchOptions {
   std::optional<std::string> pointsFile;  ///< opened as Open Points File does
   std::optional<std::string> entryFile;   ///< the entry text, "-" for standard input
+  std::optional<std::string> dxfFile;     ///< imported as Import DXF File does
   std::optional<bool> millimetres;        ///< the tool dialog's unit switch
   std::optional<float> diameter, feed, speed;
   std::optional<bool> offsetLeft;
@@ -59,8 +61,10 @@ using PlotEncoder = std::function<Result<std::string>(const RasterSurface& pictu
 /// `kBatchSettingsRefused` when the Z settings or the lead cannot make a program (after one
 /// line on `err`, before any output is written), and `kBatchProblemFound` when the
 /// check found the tool cutting into the path or a program line a controller
-/// would refuse.
+/// would refuse. The SVG picture is drawn by `svgEncoder`, which the program
+/// supplies as it supplies the plot's encoder.
 int runBatch(const BatchOptions& options, std::istream& in, std::ostream& out, std::ostream& err,
-             FileSystem& files, const PlotEncoder& plotEncoder = {});
+             FileSystem& files, const PlotEncoder& plotEncoder = {},
+             const SvgEncoder& svgEncoder = {});
 
 }  // namespace vantrel

@@ -4,10 +4,13 @@
 #include <algorithm>
 #include <string_view>
 
+#include "commands/tool_dialog_logic.h"
+#include "input/dxf_import.h"
 #include "input/file_kind.h"
 #include "input/points_file.h"
 #include "output/cnc_program.h"
 #include "output/compact5_file.h"
+#include "output/dxf_export.h"
 #include "output/offset_table.h"
 #include "output/program_check.h"
 
@@ -52,7 +55,11 @@ JobSession::JobSession(JobState& job, FileSystem& files, DrawingSurface& plot)
     : job_(job), files_(files), plot_(plot), settingsText_(settingsTextOf(job)) {}
 
 void JobSession::setEntryText(std::string text) {
-  if (text != entryText_) markModified();
+  if (text != entryText_) {
+    markModified();
+    // Text of the operator's own is no longer the imported drawing.
+    importNotice_.clear();
+  }
   entryText_ = std::move(text);
 }
 
@@ -198,6 +205,12 @@ void JobSession::zoomReset() {
   setZoomCaption();
 }
 
+void JobSession::zoomFit() {
+  showView(View::Path);
+  redraw(vantrel::zoomFit);
+  setZoomCaption();
+}
+
 void JobSession::plotMouseDown(PlotButton button, float x, float y) {
   // Any other button changes nothing: no recalculation, no caption.
   if (!zoomsThePlot(button)) return;
@@ -227,6 +240,7 @@ Status JobSession::openPointsFile(const std::string& path) {
     return Failure{"cannot open \"" + path + "\": " + content.error()};
   }
   applyPointsFile(content.value(), job_);
+  importNotice_.clear();
   std::string text = entryTextFor(content.value());
   // The same text leaves the entry box as the operator typed it.
   if (text != entryText_) {
@@ -269,12 +283,49 @@ Status JobSession::saveCompact5File(const std::string& path) {
   return saved;
 }
 
+Status JobSession::importDxfFile(const std::string& path) {
+  Result<std::string> bytes = files_.readFile(path);
+  if (!bytes) return bytes.failure();
+  // The whole drawing is read before the job changes.
+  Result<DxfDrawing> drawing = importDxf(bytes.value());
+  if (!drawing) return Failure{"cannot import \"" + path + "\": " + drawing.error()};
+  // The drawing's unit is chosen as the operator chooses it in the tool dialog.
+  if (drawing.value().millimetres) ToolDialogLogic(job_).unitClicked(*drawing.value().millimetres);
+  std::string text = entryTextOf(drawing.value().corners);
+  if (text != entryText_) {
+    entryText_ = std::move(text);
+    ++changes_.entryText;
+    markModified();
+  }
+  importNotice_.clear();
+  for (const std::string& notice : drawing.value().notices) {
+    if (!importNotice_.empty()) importNotice_ += ' ';
+    importNotice_ += notice;
+  }
+  showPath();
+  return Status::success();
+}
+
+Status JobSession::exportDxfFile(const std::string& path) {
+  Result<std::string> file = dxfDrawing(job_);
+  if (!file) return file.failure();
+  return files_.writeFile(path, file.value());
+}
+
+Status JobSession::exportSvgFile(const std::string& path, const SvgEncoder& encoder) {
+  if (!encoder) return Failure{"This program cannot write SVG pictures."};
+  Result<std::string> file = encoder(job_);
+  if (!file) return file.failure();
+  return files_.writeFile(path, file.value());
+}
+
 std::string JobSession::notice() const {
-  std::string text;
+  std::string text = importNotice_;
   const std::size_t leftOut = last_.parse.linesLeftOut;
   if (leftOut > 0) {
-    text = "Only the first 200 points are used: " + std::to_string(leftOut) +
-           (leftOut == 1 ? " more point line was" : " more point lines were") + " left out.";
+    if (!text.empty()) text += "   ";
+    text += "Only the first 200 points are used: " + std::to_string(leftOut) +
+            (leftOut == 1 ? " more point line was" : " more point lines were") + " left out.";
   }
   if (!checked_) return text;
   std::string overcut = overcutSummary(findings_);

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,10 @@ namespace vantrel {
 
 /// The four arrangements of the main window; exactly one is shown at a time.
 enum class View { EditPoints, Path, PointFile, CncProgram };
+
+/// Draws a computed job as the bytes of an SVG picture; supplied by the program,
+/// which has a picture writer (the core has none).
+using SvgEncoder = std::function<Result<std::string>(const JobState& job)>;
 
 /// How often each thing the window shows has changed. A window that remembers
 /// the counts it showed last redraws exactly what differs from them.
@@ -75,6 +80,9 @@ class JobSession {
   void zoomIn();          ///< zoom in
   void zoomOut();         ///< zoom out
   void zoomReset();       ///< zoom reset to 1X
+  /// "Fit": the Path view at the largest zoom factor whose window holds the
+  /// whole job, centred on it (see vantrel::zoomFit); the caption follows.
+  void zoomFit();
   /// A mouse button pressed in the plot area at (x, y) in drawing units.
   void plotMouseDown(PlotButton button, float x, float y);
   /// The plot area took the keyboard focus.
@@ -83,12 +91,26 @@ class JobSession {
   /// Opens the points file at `path` into the job and the entry text and shows
   /// the Path view; a file that cannot be read or is damaged changes nothing.
   Status openPointsFile(const std::string& path);
+  /// Imports the first path of the DXF drawing at `path` into the entry text, with
+  /// the drawing's unit, and shows the Path view; what was not read or was
+  /// converted goes into `importNotice`. A file that cannot be read, a drawing
+  /// without a path or one of more than 200 corners changes nothing.
+  Status importDxfFile(const std::string& path);
+  /// What the last import converted or left out, for the status line; empty
+  /// when there is nothing to say or the entry text has changed since.
+  const std::string& importNotice() const { return importNotice_; }
   /// Writes the job, as last recalculated, to `path` as a points file.
   Status savePointsFile(const std::string& path);
   /// Writes the CNC program text, as last written, to `path`.
   Status saveCncFile(const std::string& path);
   /// Writes the job, as last recalculated, to `path` as a Compact5 file.
   Status saveCompact5File(const std::string& path);
+  /// Writes the job, as last recalculated, to `path` as a DXF drawing: the entered
+  /// path and the tool-centre path; refused, writing nothing, without a path.
+  Status exportDxfFile(const std::string& path);
+  /// Writes the job, as last recalculated, to `path` as the SVG picture `encoder`
+  /// draws; refused, writing nothing, without an encoder or when it refuses.
+  Status exportSvgFile(const std::string& path, const SvgEncoder& encoder);
 
   /// The view shown.
   View view() const { return view_; }
@@ -181,6 +203,7 @@ class JobSession {
   /// The notice and the edit count when the file report was made.
   std::string reportedNotice_;
   unsigned reportedEdits_ = 0;
+  std::string importNotice_;
 };
 
 }  // namespace vantrel

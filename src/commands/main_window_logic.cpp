@@ -16,6 +16,9 @@ namespace {
 constexpr std::string_view kPointsSuffix = "scb";
 constexpr std::string_view kProgramSuffix = "nc";
 constexpr std::string_view kCompact5Suffix = "lnc";
+// The exports carry their formats' usual suffixes.
+constexpr std::string_view kDxfSuffix = "dxf";
+constexpr std::string_view kSvgSuffix = "svg";
 
 // The file types each dialog offers, then every file. CNC programs saved before
 // they had a suffix of their own end in ".scb".
@@ -23,6 +26,8 @@ const FileFilter kAllFiles{"All files", {"*"}};
 const FileFilters kPointsFilters{{"Points files", {"*.scb"}}, kAllFiles};
 const FileFilters kProgramFilters{{"CNC programs", {"*.nc", "*.ngc", "*.tap", "*.scb"}}, kAllFiles};
 const FileFilters kCompact5Filters{{"Compact5 files", {"*.lnc"}}, kAllFiles};
+const FileFilters kDxfFilters{{"DXF drawings", {"*.dxf"}}, kAllFiles};
+const FileFilters kSvgFilters{{"SVG pictures", {"*.svg"}}, kAllFiles};
 
 }  // namespace
 
@@ -112,6 +117,14 @@ void MainWindowLogic::newJob() {
   startUpJob();
 }
 
+void MainWindowLogic::importDxfFile() {
+  // The drawing's path replaces the entry text: unsaved work is asked about first.
+  if (!mayDropJob()) return;
+  auto path = services_.chooser.chooseOpen(startFolder(), kDxfFilters);
+  if (!path) return;
+  showFailure(JobSession::importDxfFile(*path));
+}
+
 bool MainWindowLogic::savePoints() {
   recalculate();
   sharedSaveFolder_ = startFolder();
@@ -150,6 +163,20 @@ void MainWindowLogic::saveCompact5File() {
   auto path = services_.chooser.chooseSave("", kCompact5Suffix, kCompact5Filters);
   if (!path) return;
   showFailure(JobSession::saveCompact5File(*path));
+}
+
+void MainWindowLogic::exportDxfFile() {
+  recalculate();
+  auto path = services_.chooser.chooseSave(startFolder(), kDxfSuffix, kDxfFilters);
+  if (!path) return;
+  showFailure(JobSession::exportDxfFile(*path));
+}
+
+void MainWindowLogic::exportSvgFile() {
+  recalculate();
+  auto path = services_.chooser.chooseSave(startFolder(), kSvgSuffix, kSvgFilters);
+  if (!path) return;
+  showFailure(JobSession::exportSvgFile(*path, svgEncoder_));
 }
 
 void MainWindowLogic::printPointFile() {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "commands/job_session.h"
@@ -56,6 +57,9 @@ class MainWindowLogic : public JobSession {
 
   // The session's file operations on a given path stay callable beside the
   // dialog commands of the same names.
+  using JobSession::exportDxfFile;
+  using JobSession::exportSvgFile;
+  using JobSession::importDxfFile;
   using JobSession::openPointsFile;
   using JobSession::saveCncFile;
   using JobSession::saveCompact5File;
@@ -68,6 +72,12 @@ class MainWindowLogic : public JobSession {
   void saveCompact5File();  ///< Save Compact5 File
   void printPointFile();    ///< Print Point File
   void printCncProgram();   ///< Print CNC Program
+  void importDxfFile();     ///< Import DXF File, after asking about unsaved changes; ends with the
+                            ///< Path view
+  void exportDxfFile();     ///< Export DXF File
+  void exportSvgFile();     ///< Export SVG File, through the encoder set
+  /// The picture writer Export SVG File draws with; the window sets it.
+  void setSvgEncoder(SvgEncoder encoder) { svgEncoder_ = std::move(encoder); }
   /// Opens the points file at `path` as Open Points File does after its dialog,
   /// failures in the message box (for a file named on the command line).
   void openNamedPointsFile(const std::string& path);
@@ -110,6 +120,7 @@ class MainWindowLogic : public JobSession {
   /// starts, kept until a points save sets it again.
   std::string sharedSaveFolder_;
   std::vector<std::string> recent_;
+  SvgEncoder svgEncoder_;
 };
 
 }  // namespace vantrel

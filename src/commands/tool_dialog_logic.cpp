@@ -48,6 +48,51 @@ std::string rejection(std::string_view box, const std::string& why, float kept) 
 
 }  // namespace
 
+std::string unitCaption(ToolBox box, bool millimetres) {
+  switch (box) {
+    case ToolBox::Speed:
+      return {};
+    case ToolBox::Feed:
+    case ToolBox::PlungeFeed:
+      return millimetres ? "mm/min" : "in/min";
+    default:
+      return millimetres ? "mm" : "in";
+  }
+}
+
+std::string boxToolTip(ToolBox box, bool millimetres) {
+  const std::string unit = millimetres ? "millimetres" : "inches";
+  const std::string feed = millimetres ? "millimetres per minute" : "inches per minute";
+  // The limits of the Z settings and the lead are those of checkMachiningSettings:
+  // a controller reads them only in plain decimal form.
+  const std::string plain = "0, or from 0.0001 to below 10000000";
+  switch (box) {
+    case ToolBox::Diameter:
+      return "Diameter of the tool, in " + unit +
+             ". Any number; the tool centre runs half of it from the path.";
+    case ToolBox::Feed:
+      return "Horizontal feed: the cutting speed along the path, in " + feed + ". Any number.";
+    case ToolBox::Speed:
+      return "Spindle speed, in revolutions per minute. Any number.";
+    case ToolBox::CutDepth:
+      return "Cut Depth: the depth of the last pass below the work surface Z0, in " + unit + ". " +
+             plain + " in size; a negative depth cuts in the air, to try a program.";
+    case ToolBox::Clearance:
+      return "Clearance: the height of the approach and of every rapid move above Z0, in " + unit +
+             ". " + plain + " in size, and above the first cutting level.";
+    case ToolBox::PassDepth:
+      return "Depth per Pass: the depth each pass takes, in " + unit + "; 0 cuts the whole depth " +
+             "in one pass. " + plain + ", at most " + std::to_string(kMaxPasses) + " passes.";
+    case ToolBox::PlungeFeed:
+      return "Plunge Feed: the feed of each plunge, in " + feed +
+             "; 0 plunges at the horizontal feed. 0 or more.";
+    case ToolBox::Lead:
+      return "Lead: the length of the lead-in and the lead-out beside the path, in " + unit +
+             "; 0 plunges on the path. " + plain + ".";
+  }
+  return {};
+}
+
 std::string CommitReport::summary() const {
   std::string text;
   for (const std::string* error :

@@ -24,6 +24,18 @@ struct ToolDialogControls {
   bool roundCorners = false;      ///< "Round Corners" selected (else "Sharp Corners")
 };
 
+/// The dialog's number boxes, top to bottom.
+enum class ToolBox { Diameter, Feed, Speed, CutDepth, Clearance, PassDepth, PlungeFeed, Lead };
+
+/// The unit shown beside `box` when millimetres (or else inches) are selected:
+/// "mm" or "in" beside the lengths, "mm/min" or "in/min" beside the two feeds,
+/// nothing beside the speed, whose caption says RPM.
+std::string unitCaption(ToolBox box, bool millimetres);
+
+/// The tooltip of `box`: what it sets, in which unit, and which values the
+/// commit takes.
+std::string boxToolTip(ToolBox box, bool millimetres);
+
 /// What a commit could not take: one line per rejected box, and the reason the
 /// Z settings read from their boxes were refused together; all empty when the
 /// commit took everything.
@@ -53,6 +65,12 @@ class ToolDialogLogic {
   explicit ToolDialogLogic(JobState& job) : job_(job) {}
 
   ToolDialogControls& controls() { return controls_; }
+  /// The unit beside `box` for the unit option selected in the dialog.
+  std::string unitCaption(ToolBox box) const {
+    return vantrel::unitCaption(box, controls_.millimetres);
+  }
+  /// The tooltip of `box` for the unit option selected in the dialog.
+  std::string toolTip(ToolBox box) const { return boxToolTip(box, controls_.millimetres); }
   const ToolDialogControls& controls() const { return controls_; }
 
   /// Load: selects the side, unit and corner options and fills the boxes from

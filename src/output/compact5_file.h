@@ -13,7 +13,8 @@ inline constexpr int kCompact5Lines = 223;
 /// Block lines of every Compact5 file: the moves, one end line, then filler lines.
 inline constexpr int kCompact5Blocks = 218;
 
-/// The most moves a Compact5 file holds: its blocks less the end line.
+/// The most moves a Compact5 file holds: its blocks less the end line, which
+/// always follows the last move. The first move is the one to the origin's point.
 inline constexpr int kCompact5Moves = kCompact5Blocks - 1;
 /// The Compact5 format knows straight moves only: an arc is written as chords at
 /// most this far from it, drawing units (half a thousandth).

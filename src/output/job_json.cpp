@@ -66,8 +66,9 @@ std::string jobJson(const JobState& job) {
     out += '}';
   }
   out += ']';
-  // Round corners and leads add the tool path's moves; a plain job is as before.
-  if (hasShapedPath(job)) out += ", " + movesJson(toolPath(job));
+  // The moves the program cuts in each pass: with sharp corners and no lead the
+  // lines between the tool centres, else the shaped path's lines and arcs.
+  out += ", " + movesJson(toolPath(job));
   out += "}\n";
   return out;
 }

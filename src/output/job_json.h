@@ -10,8 +10,8 @@ namespace vantrel {
 /// The computed job as one JSON object: units, side, the four tool settings and
 /// the four Z settings (cutDepth, clearance, passDepth, plungeFeed) as 32-bit
 /// floats and every point's corner, offset and tool centre as doubles, each
-/// number in the shortest form that reads back to the same value. With round
-/// corners or a lead, the tool path's `movesJson` members close the object.
+/// number in the shortest form that reads back to the same value. The tool
+/// path's `movesJson` members close the object, in both corner styles.
 std::string jobJson(const JobState& job);
 
 }  // namespace vantrel

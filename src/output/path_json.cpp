@@ -36,6 +36,8 @@ void appendLine(std::string& out, PathPoint to, bool first) {
 }  // namespace
 
 std::string movesJson(const ToolPath& path) {
+  // A job of no points has no start to name.
+  if (path.startCorner == 0 && path.moves.empty()) return "\"moves\": []";
   std::string out = "\"start\": ";
   appendPoint(out, path.leadIn.value_or(path.start));
   out += ", \"moves\": [";

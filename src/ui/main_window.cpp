@@ -11,10 +11,12 @@
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QShortcut>
 #include <QStatusBar>
 #include <QTextDocument>
 #include <functional>
 
+#include "svg/svg_drawing.h"
 #include "ui/plot_widget.h"
 #include "ui/tool_dialog.h"
 
@@ -64,10 +66,13 @@ MainWindow::MainWindow(JobState& job, DesktopServices services, QWidget* parent)
     : QMainWindow(parent), job_(job), logic_(job, services, raster_) {
   setObjectName(QStringLiteral("Form1"));
   setWindowTitle(QString::fromStdString(logic_.windowTitle()));
+  logic_.setSvgEncoder(svgDrawing);
   createWorkAreas();
   createActions();
   createMenus();
-  statusBar();
+  cursorPosition_ = new QLabel(this);
+  cursorPosition_->setObjectName(QStringLiteral("cursorPosition"));
+  statusBar()->addPermanentWidget(cursorPosition_);
   resize(kClientWidth,
          kClientHeight + menuBar()->sizeHint().height() + statusBar()->sizeHint().height());
   setWindowState(Qt::WindowMaximized);
@@ -110,6 +115,10 @@ void MainWindow::createWorkAreas() {
   programBox_->setFont(workAreaFont("Arial"));
   programBox_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   programBox_->setTabChangesFocus(true);
+  // Every command writes the program afresh, so typing there would only look
+  // like an edit; the text can still be selected and copied.
+  programBox_->setReadOnly(true);
+  programBox_->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
 
   parseButton_ = new QPushButton(QStringLiteral("Command1"), client);
   parseButton_->setObjectName(QStringLiteral("Command1"));
@@ -120,6 +129,7 @@ void MainWindow::createWorkAreas() {
   tableList_->setObjectName(QStringLiteral("List1"));
   tableList_->setGeometry(24, 24, 713, 466);
   tableList_->setFont(workAreaFont("Courier New"));
+  tableList_->setEditTriggers(QAbstractItemView::NoEditTriggers);
 
   setTabOrder(entryBox_, plotWidget_);
   setTabOrder(plotWidget_, programBox_);
@@ -143,6 +153,14 @@ void MainWindow::createWorkAreas() {
           [this](PlotButton button, float x, float y) {
             run([&](MainWindowLogic& logic) { logic.plotMouseDown(button, x, y); });
           });
+  connect(plotWidget_, &PlotWidget::mouseMoved, this, [this](QPointF at) {
+    cursorPixel_ = at;
+    showCursorPosition();
+  });
+  connect(plotWidget_, &PlotWidget::mouseLeft, this, [this] {
+    cursorPixel_.reset();
+    showCursorPosition();
+  });
   connect(plotWidget_, &PlotWidget::focusGained, this, [this] {
     // Hiding the entry box hands its focus on to the plot area: a view switch,
     // not the operator, moved it.
@@ -163,6 +181,9 @@ void MainWindow::createActions() {
   action(saveCompact5Action_, "sc5", "Save Compact5 File", [](L& l) { l.saveCompact5File(); });
   action(printPointFileAction_, "ppf", "Print Point File", &L::printPointFile);
   action(printCncAction_, "pcnc", "Print CNC Program", &L::printCncProgram);
+  action(importDxfAction_, "importDxf", "Import DXF File", [](L& l) { l.importDxfFile(); });
+  action(exportDxfAction_, "edxf", "Export DXF File", [](L& l) { l.exportDxfFile(); });
+  action(exportSvgAction_, "esvg", "Export SVG File", [](L& l) { l.exportSvgFile(); });
   action(editPointsAction_, "ep", "Edit Points", &L::showEditPoints);
   action(recalculateAction_, "ca", "Calculate ", &L::recalculate);
   recalculateAction_->setVisible(false);
@@ -175,6 +196,14 @@ void MainWindow::createActions() {
   action(zoomInAction_, "zn", "Zooomm in", &L::zoomIn);
   action(zoomOutAction_, "zo", "Zooomm out", &L::zoomOut);
   action(zoomResetAction_, "ix", "1x", &L::zoomReset);
+  action(zoomFitAction_, "fit", "Fit", &L::zoomFit);
+
+  // The platform's keys for the file commands a desktop program has.
+  openPointsAction_->setShortcut(QKeySequence::Open);
+  savePointsAction_->setShortcut(QKeySequence::Save);
+  printCncAction_->setShortcut(QKeySequence::Print);
+  // The entry box takes the keyboard focus with its view, so typing goes on there.
+  connect(editPointsAction_, &QAction::triggered, this, [this] { entryBox_->setFocus(); });
   newAction_ = new QAction(QStringLiteral("New"), this);
   newAction_->setObjectName(QStringLiteral("nw"));
   newAction_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_N));
@@ -191,6 +220,9 @@ void MainWindow::createMenus() {
   fileMenu_->addActions({openPointsAction_, savePointsAction_, saveCncAction_, saveCompact5Action_,
                          printPointFileAction_, printCncAction_});
   fileMenu_->addSeparator();
+  fileMenu_->addAction(importDxfAction_);
+  fileMenu_->addActions({exportDxfAction_, exportSvgAction_});
+  fileMenu_->addSeparator();
   fileMenu_->addAction(newAction_);
   recentMenu_ = fileMenu_->addMenu(QStringLiteral("Recent Files"));
   recentMenu_->setObjectName(QStringLiteral("rf"));
@@ -199,6 +231,7 @@ void MainWindow::createMenus() {
   viewMenu_ = new QMenu(QStringLiteral("View"), this);
   viewMenu_->setObjectName(QStringLiteral("vi"));
   viewMenu_->addActions({pathAction_, pointFileAction_, cncProgramAction_});
+  viewMenu_->addAction(zoomFitAction_);
 
   QMenuBar* bar = menuBar();
   bar->addMenu(fileMenu_);
@@ -209,6 +242,13 @@ void MainWindow::createMenus() {
   bar->addAction(zoomInAction_);
   bar->addAction(zoomOutAction_);
   bar->addAction(zoomResetAction_);
+
+  // F10 reaches the menu bar: it opens the first menu, from which the arrow keys
+  // go on (Alt alone does the same through the menu bar itself).
+  auto* menuKey = new QShortcut(QKeySequence(Qt::Key_F10), this);
+  menuKey->setObjectName(QStringLiteral("menuKey"));
+  connect(menuKey, &QShortcut::activated, this,
+          [this] { menuBar()->setActiveAction(fileMenu_->menuAction()); });
 }
 
 template <class Command>
@@ -268,7 +308,20 @@ void MainWindow::showResults() {
   zoomResetAction_->setText(QString::fromStdString(logic_.zoomCaption()));
   if (now.plot != shown_.plot) plotWidget_->update();
   if (now.status != shown_.status) showStatus();
+  // After a zoom the same mouse position is another place of the drawing.
+  if (!layout.plotVisible) cursorPixel_.reset();
+  showCursorPosition();
   shown_ = now;
+}
+
+void MainWindow::showCursorPosition() {
+  if (cursorPosition_ == nullptr) return;
+  QString text;
+  if (cursorPixel_ && logic_.view() == View::Path) {
+    text = QString::fromStdString(cursorPositionText(raster_.window(), job_.isMetric(),
+                                                     cursorPixel_->x(), cursorPixel_->y()));
+  }
+  cursorPosition_->setText(text);
 }
 
 void MainWindow::showStatus() {
@@ -301,10 +354,16 @@ void MainWindow::showTool() {
     });
     connect(toolDialog_, &ToolDialog::settingsChanged, this,
             [this] { run(&JobSession::settingsChanged); });
+    connect(toolDialog_, &ToolDialog::returnRequested, this, &MainWindow::returnFromTool);
   }
   toolDialog_->show();
   toolDialog_->raise();
   toolDialog_->activateWindow();
+}
+
+void MainWindow::returnFromTool() {
+  raise();
+  activateWindow();
 }
 
 ToolDialog* MainWindow::toolDialog() const { return toolDialog_.data(); }

@@ -2,8 +2,10 @@
 #pragma once
 
 #include <QMainWindow>
+#include <QPointF>
 #include <QPointer>
 #include <QString>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -67,6 +69,10 @@ class MainWindow : public QMainWindow {
   void startNewJob();
   /// The Recent Files submenu for the logic's list.
   void showRecentFiles();
+  /// Enter in the tool dialog: back to the main window, which commits the dialog.
+  void returnFromTool();
+  /// The cursor's place over the plot on the status line's right, or nothing.
+  void showCursorPosition();
 
   JobState& job_;
   RasterSurface raster_;
@@ -78,6 +84,7 @@ class MainWindow : public QMainWindow {
   QPlainTextEdit* programBox_ = nullptr;
   QPushButton* parseButton_ = nullptr;
   QListWidget* tableList_ = nullptr;
+  QLabel* cursorPosition_ = nullptr;  ///< the status line's permanent right part
 
   QMenu* fileMenu_ = nullptr;
   QMenu* viewMenu_ = nullptr;
@@ -87,6 +94,9 @@ class MainWindow : public QMainWindow {
   QAction* saveCompact5Action_ = nullptr;
   QAction* printPointFileAction_ = nullptr;
   QAction* printCncAction_ = nullptr;
+  QAction* importDxfAction_ = nullptr;
+  QAction* exportDxfAction_ = nullptr;
+  QAction* exportSvgAction_ = nullptr;
   QAction* editPointsAction_ = nullptr;
   QAction* recalculateAction_ = nullptr;
   QAction* toolAction_ = nullptr;
@@ -99,9 +109,11 @@ class MainWindow : public QMainWindow {
   QAction* newAction_ = nullptr;
   QAction* exitAction_ = nullptr;
   QMenu* recentMenu_ = nullptr;
+  QAction* zoomFitAction_ = nullptr;
 
   QPointer<ToolDialog> toolDialog_;
   QString toolRejection_;                 ///< what the tool dialog's last commit refused
+  std::optional<QPointF> cursorPixel_;    ///< the mouse over the plot, device pixels
   ChangeCounts shown_;                    ///< the logic's change counts last shown
   bool entryEdited_ = false;              ///< the entry box changed since the logic took its text
   bool switchingView_ = false;            ///< set while controls are shown and hidden

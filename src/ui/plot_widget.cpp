@@ -16,6 +16,8 @@ PlotWidget::PlotWidget(const RasterSurface& raster, QWidget* parent)
   setFocusPolicy(Qt::StrongFocus);
   // The raster covers the whole widget, so nothing needs painting beneath it.
   setAttribute(Qt::WA_OpaquePaintEvent);
+  // Moves without a button pressed report the cursor's place too.
+  setMouseTracking(true);
 }
 
 void PlotWidget::paintEvent(QPaintEvent*) {
@@ -33,6 +35,13 @@ void PlotWidget::mousePressEvent(QMouseEvent* event) {
   const QPointF at = event->position();
   const DrawingPoint point = raster_.toDrawing(at.x(), at.y());
   emit mousePressed(button, point.x, point.y);
+}
+
+void PlotWidget::mouseMoveEvent(QMouseEvent* event) { emit mouseMoved(event->position()); }
+
+void PlotWidget::leaveEvent(QEvent* event) {
+  QWidget::leaveEvent(event);
+  emit mouseLeft();
 }
 
 void PlotWidget::focusInEvent(QFocusEvent* event) {

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <QPointF>
 #include <QWidget>
 
 #include "commands/main_window_logic.h"
@@ -25,11 +26,17 @@ class PlotWidget : public QWidget {
   /// The operator moved the keyboard focus onto the plot area (not a menu
   /// handing the focus back).
   void focusGained();
+  /// The mouse moved over the plot area to `at`, device pixels from its top-left.
+  void mouseMoved(QPointF at);
+  /// The mouse left the plot area.
+  void mouseLeft();
 
  protected:
   void paintEvent(QPaintEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
   void focusInEvent(QFocusEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void leaveEvent(QEvent* event) override;
 
  private:
   const RasterSurface& raster_;

@@ -1,9 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/qt_file_chooser.h"
 
-#include <QApplication>
 #include <QFile>
 #include <QStringList>
+
+#include "ui/focus_return.h"
 
 namespace vantrel {
 namespace {
@@ -27,7 +28,8 @@ QStringList QtFileChooser::nameFilters(const FileFilters& filters) {
 
 std::optional<std::string> QtFileChooser::chooseOpen(std::string_view initialFolder,
                                                      const FileFilters& filters) {
-  QFileDialog dialog(QApplication::activeWindow(), QStringLiteral("Open"));
+  const FocusReturn focus;
+  QFileDialog dialog(focus.window(), QStringLiteral("Open"));
   dialog.setAcceptMode(QFileDialog::AcceptOpen);
   dialog.setFileMode(QFileDialog::ExistingFile);
   return run(dialog, initialFolder, filters);
@@ -36,7 +38,8 @@ std::optional<std::string> QtFileChooser::chooseOpen(std::string_view initialFol
 std::optional<std::string> QtFileChooser::chooseSave(std::string_view initialFolder,
                                                      std::string_view defaultSuffix,
                                                      const FileFilters& filters) {
-  QFileDialog dialog(QApplication::activeWindow(), QStringLiteral("Save As"));
+  const FocusReturn focus;
+  QFileDialog dialog(focus.window(), QStringLiteral("Save As"));
   dialog.setAcceptMode(QFileDialog::AcceptSave);
   dialog.setFileMode(QFileDialog::AnyFile);
   dialog.setDefaultSuffix(fromFileSystem(defaultSuffix));

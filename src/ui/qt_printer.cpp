@@ -13,6 +13,8 @@
 #include <QPrinterInfo>
 #include <QSaveFile>
 
+#include "ui/focus_return.h"
+
 namespace vantrel {
 namespace {
 
@@ -47,7 +49,9 @@ std::unique_ptr<QPrinter> QtPrinter::defaultPrinter() {
 }
 
 std::optional<QString> QtPrinter::askForPdf(const QString& problem) {
-  QWidget* over = QApplication::activeWindow();
+  // Both dialogs hand the focus back to the window the print command came from.
+  const FocusReturn focus;
+  QWidget* over = focus.window();
   QMessageBox question(QMessageBox::Warning, QStringLiteral("Vantrel"),
                        problem + QStringLiteral("\nSave the printout as a PDF file instead?"),
                        QMessageBox::Save | QMessageBox::Cancel, over);

@@ -11,6 +11,8 @@
 #include <QPalette>
 #include <QRadioButton>
 #include <algorithm>
+#include <initializer_list>
+#include <iterator>
 #include <utility>
 
 namespace vantrel {
@@ -33,8 +35,16 @@ QRect at(int left, int top, int width, int height) { return {left, top, width, h
 
 // A caption a little wider than its design width grows to the right, into free
 // space, rather than losing its last letters.
-// The message line fills at most the free space right of the boxes.
-const QRect kMessageLine(112, 24, 185, 120);
+// The message line fills at most the free space right of the boxes and their units.
+const QRect kMessageLine(150, 24, 147, 120);
+
+// Each box's unit stands right of it, in the gap before the message line.
+constexpr int kUnitLeft = 108;
+constexpr int kUnitWidth = 40;
+
+constexpr ToolBox kBoxes[] = {ToolBox::Diameter,   ToolBox::Feed,      ToolBox::Speed,
+                              ToolBox::CutDepth,   ToolBox::Clearance, ToolBox::PassDepth,
+                              ToolBox::PlungeFeed, ToolBox::Lead};
 
 void fitCaption(QWidget* control) {
   const int needed = control->sizeHint().width();
@@ -147,6 +157,17 @@ void ToolDialog::build() {
     choice->addButton(second);
   }
 
+  for (ToolBox which : kBoxes) {
+    QLineEdit* edit = boxOf(which);
+    auto* unit = new QLabel(frame_);
+    unit->setObjectName(edit->objectName() + QStringLiteral("Unit"));
+    unit->setGeometry(kUnitLeft, edit->y(), kUnitWidth, edit->height());
+    unit->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    unitLabels_[static_cast<int>(which)] = unit;
+    // Enter takes what the boxes hold back to the main window.
+    connect(edit, &QLineEdit::returnPressed, this, &ToolDialog::returnRequested);
+  }
+
   messageLine_ = new QLabel(frame_);
   messageLine_->setObjectName(QStringLiteral("messageLine"));
   messageLine_->setGeometry(kMessageLine);
@@ -161,19 +182,17 @@ void ToolDialog::build() {
   messageLine_->setAutoFillBackground(true);
   messageLine_->hide();
 
-  setTabOrder(offsetLeftOption_, offsetRightOption_);
-  setTabOrder(offsetRightOption_, diameterBox_);
-  setTabOrder(diameterBox_, feedBox_);
-  setTabOrder(feedBox_, speedBox_);
-  setTabOrder(speedBox_, inchesOption_);
-  setTabOrder(inchesOption_, millimetresOption_);
-  setTabOrder(millimetresOption_, cutDepthBox_);
-  setTabOrder(cutDepthBox_, clearanceBox_);
-  setTabOrder(clearanceBox_, passDepthBox_);
-  setTabOrder(passDepthBox_, plungeFeedBox_);
-  setTabOrder(plungeFeedBox_, leadBox_);
-  setTabOrder(leadBox_, sharpCornersOption_);
-  setTabOrder(sharpCornersOption_, roundCornersOption_);
+  // Tab goes through the controls as they stand, top to bottom: the tool's
+  // boxes, the side and then the unit options, the Z settings, the lead and the
+  // corner options.
+  const std::initializer_list<QWidget*> tabOrder = {
+      diameterBox_,        feedBox_,           speedBox_,      offsetLeftOption_,
+      offsetRightOption_,  millimetresOption_, inchesOption_,  cutDepthBox_,
+      clearanceBox_,       passDepthBox_,      plungeFeedBox_, leadBox_,
+      sharpCornersOption_, roundCornersOption_};
+  for (auto it = tabOrder.begin(); std::next(it) != tabOrder.end(); ++it) {
+    setTabOrder(*it, *std::next(it));
+  }
 
   // `clicked` comes only from the operator; the selections that the fill makes
   // with setChecked never run the side step or the unit switch.
@@ -236,6 +255,53 @@ void ToolDialog::showControls() {
   (controls.offsetLeft ? offsetLeftOption_ : offsetRightOption_)->setChecked(true);
   (controls.millimetres ? millimetresOption_ : inchesOption_)->setChecked(true);
   (controls.roundCorners ? roundCornersOption_ : sharpCornersOption_)->setChecked(true);
+  showUnits();
+  // Tab stops at the selected option of each pair, the arrow keys move within
+  // it. The toolkit moves that stop only when the selection changes, so an
+  // option selected before its pair was grouped would leave it on the other one.
+  for (auto [first, second] : {std::pair{offsetLeftOption_, offsetRightOption_},
+                               std::pair{millimetresOption_, inchesOption_},
+                               std::pair{sharpCornersOption_, roundCornersOption_}}) {
+    for (QRadioButton* option : {first, second}) {
+      const int policy = option->isChecked() ? (option->focusPolicy() | Qt::TabFocus)
+                                             : (option->focusPolicy() & ~Qt::TabFocus);
+      option->setFocusPolicy(static_cast<Qt::FocusPolicy>(policy));
+    }
+  }
+}
+
+QLineEdit* ToolDialog::boxOf(ToolBox which) const {
+  switch (which) {
+    case ToolBox::Diameter:
+      return diameterBox_;
+    case ToolBox::Feed:
+      return feedBox_;
+    case ToolBox::Speed:
+      return speedBox_;
+    case ToolBox::CutDepth:
+      return cutDepthBox_;
+    case ToolBox::Clearance:
+      return clearanceBox_;
+    case ToolBox::PassDepth:
+      return passDepthBox_;
+    case ToolBox::PlungeFeed:
+      return plungeFeedBox_;
+    case ToolBox::Lead:
+      return leadBox_;
+  }
+  return diameterBox_;
+}
+
+void ToolDialog::showUnits() {
+  for (ToolBox which : kBoxes) {
+    unitLabels_[static_cast<int>(which)]->setText(
+        QString::fromStdString(logic_.unitCaption(which)));
+    QLineEdit* box = boxOf(which);
+    // A rejected box keeps its rejection in front of the tip until the next commit.
+    const QString rejected = box->property("rejection").toString();
+    const QString tip = QString::fromStdString(logic_.toolTip(which));
+    box->setToolTip(rejected.isEmpty() ? tip : rejected + QStringLiteral("\n\n") + tip);
+  }
 }
 
 void ToolDialog::activate() {
@@ -267,15 +333,15 @@ void ToolDialog::commit() {
 }
 
 void ToolDialog::markBox(QLineEdit* box, const std::string& error) {
+  box->setProperty("rejection", QString::fromStdString(error));
   if (error.empty()) {
     box->setPalette(QPalette());
-    box->setToolTip(QString());
-    return;
+  } else {
+    QPalette rejected = box->palette();
+    rejected.setColor(QPalette::Base, kRejectedBox);
+    box->setPalette(rejected);
   }
-  QPalette rejected = box->palette();
-  rejected.setColor(QPalette::Base, kRejectedBox);
-  box->setPalette(rejected);
-  box->setToolTip(QString::fromStdString(error));
+  showUnits();
 }
 
 bool ToolDialog::event(QEvent* event) {

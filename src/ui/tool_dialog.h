@@ -36,6 +36,9 @@ class ToolDialog : public QWidget {
   void committed(const QString& rejection);
   /// The operator clicked a side, unit or corner option, which changes the job at once.
   void settingsChanged();
+  /// Enter was pressed in a box: the operator is done and goes back to the main
+  /// window, whose activation commits the dialog as any leaving of it does.
+  void returnRequested();
 
  protected:
   bool event(QEvent* event) override;
@@ -49,6 +52,9 @@ class ToolDialog : public QWidget {
   void activate();
   void commit();
   void markBox(QLineEdit* box, const std::string& error);
+  void showUnits();
+  /// The box of `which`.
+  QLineEdit* boxOf(ToolBox which) const;
 
   ToolDialogLogic logic_;
   QFrame* frame_ = nullptr;
@@ -67,6 +73,8 @@ class ToolDialog : public QWidget {
   QRadioButton* sharpCornersOption_ = nullptr;
   QRadioButton* roundCornersOption_ = nullptr;
   QLabel* messageLine_ = nullptr;
+  /// The unit beside each box, in the order of ToolBox.
+  QLabel* unitLabels_[8] = {};
 };
 
 }  // namespace vantrel

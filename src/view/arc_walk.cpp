@@ -2,6 +2,7 @@
 #include "view/arc_walk.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <numbers>
 
@@ -83,6 +84,42 @@ std::pair<std::int64_t, std::int64_t> stepsWithin(std::int64_t lo, std::int64_t 
   return {first, last};
 }
 
+// The pixels the centres of an arc's steps land on, each step's centre worked
+// out once: the searches below ask for the same steps again and again, and every
+// centre costs a sine and a cosine. Step k keeps slot k modulo the slots, so an
+// arc of up to that many steps (every arc of an ordinary tool or an engraving
+// one) works out each of its centres once at most; a longer arc keeps the
+// latest step of each slot.
+class ArcStepPixels {
+ public:
+  ArcStepPixels(const ToolArcWalk& walk, const PixelMapping& mapping)
+      : walk_(walk), mapping_(mapping) {}
+
+  DevicePixel pixel(std::int64_t k) { return entry(k).pixel; }
+  DrawingPoint centre(std::int64_t k) { return entry(k).centre; }
+
+ private:
+  static constexpr std::size_t kSlots = 32;
+  struct Entry {
+    std::int64_t step = -1;
+    DrawingPoint centre;
+    DevicePixel pixel;
+  };
+  const Entry& entry(std::int64_t k) {
+    Entry& e = entries_[static_cast<std::size_t>(k) % kSlots];
+    if (e.step != k) {
+      e.step = k;
+      e.centre = walk_.centre(k);
+      e.pixel = mapping_.toPixel(e.centre.x, e.centre.y);
+    }
+    return e;
+  }
+
+  const ToolArcWalk& walk_;
+  const PixelMapping& mapping_;
+  std::array<Entry, kSlots> entries_{};
+};
+
 }  // namespace
 
 ToolArcWalk::ToolArcWalk(PathPoint from, const ToolMove& arc, float toolDiameter)
@@ -124,10 +161,8 @@ void cullArcCircles(const ToolArcWalk& walk, float radius, const PixelMapping& m
   if (walk.lastStep() < 0) return;
   const std::int32_t pixelRadius = mapping.pixelRadius(radius);
   if (pixelRadius < 0 || pixelRadius > PixelMapping::kMaxPixelRadius) return;
-  auto pixel = [&](std::int64_t k) {
-    const DrawingPoint c = walk.centre(k);
-    return mapping.toPixel(c.x, c.y);
-  };
+  ArcStepPixels steps(walk, mapping);
+  auto pixel = [&](std::int64_t k) { return steps.pixel(k); };
   // The quarter turns the arc passes through: within each, x and y of the centre
   // (and so of its pixel) move one way only. An arc sweeps at most a half circle,
   // so it crosses at most three quarter boundaries.
@@ -150,7 +185,7 @@ void cullArcCircles(const ToolArcWalk& walk, float radius, const PixelMapping& m
     for (std::int64_t k = first; k <= last;) {
       const DevicePixel p = pixel(k);
       if (mapping.circleMayShow(p, pixelRadius)) {
-        const OneCircle circle(p, walk.centre(k));
+        const OneCircle circle(p, steps.centre(k));
         sink.take(circle);
       }
       k = lastHolding(k, last, [&](std::int64_t j) { return pixel(j) == p; }) + 1;

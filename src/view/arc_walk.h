@@ -51,7 +51,8 @@ class ToolArcWalk {
 /// device. Within each quarter turn both coordinates of the centres move one way
 /// only, so the steps on one pixel, and those near enough to the device, are
 /// found by halving; the work is bounded by the pixels the arc crosses near the
-/// device, not by its number of steps.
+/// device, not by its number of steps, and the centre of a step the halving
+/// comes back to is worked out once (every step's, on an arc of up to 32 steps).
 void cullArcCircles(const ToolArcWalk& walk, float radius, const PixelMapping& mapping,
                     CircleRunSink& sink);
 

@@ -1,8 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "view/view_window.h"
 
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <numbers>
+
+#include "geometry/tool_path.h"
 #include "job/number_text.h"
 #include "view/path_drawing.h"
+#include "view/pixel_mapping.h"
 
 namespace vantrel {
 namespace {
@@ -10,6 +17,38 @@ namespace {
 constexpr std::int16_t kZoomInwards = 1;
 constexpr std::int16_t kZoomOutwards = 2;
 constexpr std::int16_t kLargestZoom = 8;
+
+/// A box that grows to hold points.
+struct Box {
+  double left = INFINITY, right = -INFINITY, bottom = INFINITY, top = -INFINITY;
+  void add(double x, double y) {
+    left = std::min(left, x);
+    right = std::max(right, x);
+    bottom = std::min(bottom, y);
+    top = std::max(top, y);
+  }
+  void add(PathPoint p) { add(p.x, p.y); }
+};
+
+/// Adds the points of an arc that stick out furthest along the axes: its ends
+/// and each of the four axis directions about its centre that it sweeps over.
+void addArc(Box& box, PathPoint from, const ToolMove& arc) {
+  box.add(from);
+  box.add(arc.to);
+  const double radius = std::hypot(from.x - arc.centre.x, from.y - arc.centre.y);
+  const double sweep = arcSweep(from, arc);
+  // Angles counter-clockwise from the start; a clockwise arc sweeps backwards.
+  const double start = std::atan2(from.y - arc.centre.y, from.x - arc.centre.x);
+  for (int quarter = 0; quarter < 4; ++quarter) {
+    const double axis = quarter * std::numbers::pi / 2;
+    double turn = arc.clockwise ? start - axis : axis - start;
+    turn = std::fmod(turn, 2 * std::numbers::pi);
+    if (turn < 0) turn += 2 * std::numbers::pi;
+    if (turn <= sweep) {
+      box.add(arc.centre.x + radius * std::cos(axis), arc.centre.y + radius * std::sin(axis));
+    }
+  }
+}
 
 }  // namespace
 
@@ -89,6 +128,102 @@ void plotMouseDown(JobState& job, DrawingSurface& surface, PlotButton button, fl
 }
 
 void plotFocusGained(JobState& job, DrawingSurface& surface) { replot(job, surface); }
+
+std::optional<JobExtent> jobExtent(const JobState& job) {
+  if (job.pointCount < 1) return std::nullopt;
+  Box box;
+  for (int i = 1; i <= job.pointCount; ++i) box.add(job.points.cornerX[i], job.points.cornerY[i]);
+  Box tool;
+  const ToolPath path = toolPath(job);
+  tool.add(path.start);
+  PathPoint at = path.start;
+  for (const ToolMove& move : path.moves) {
+    if (move.kind == MoveKind::Arc) {
+      addArc(tool, at, move);
+    } else {
+      tool.add(move.to);
+    }
+    at = move.to;
+  }
+  if (path.leadIn) tool.add(*path.leadIn);
+  if (path.leadOut) tool.add(*path.leadOut);
+  // The outline is drawn at every tool centre, so it reaches a radius beyond
+  // the tool-centre path on every side.
+  const double radius = std::fabs(static_cast<double>(job.toolRadius));
+  box.add(tool.left - radius, tool.bottom - radius);
+  box.add(tool.right + radius, tool.top + radius);
+  for (double edge : {box.left, box.right, box.top, box.bottom}) {
+    if (!std::isfinite(edge)) return std::nullopt;
+  }
+  return JobExtent{box.left, box.top, box.right, box.bottom};
+}
+
+FitWindow fitWindow(const JobExtent& extent, bool metric) {
+  const BaseWindow base = baseWindowFor(metric);
+  const double width = static_cast<double>(base.right) - base.left;
+  const double height = static_cast<double>(base.top) - base.bottom;
+  FitWindow fit;
+  fit.centreX = extent.left + (extent.right - extent.left) / 2;
+  fit.centreY = extent.bottom + (extent.top - extent.bottom) / 2;
+  // A window holds the job when it is at most a millionth of its size too
+  // small, far less than a pixel: the tool centres, worked out in double
+  // precision, land a rounding away from a job that fits exactly.
+  constexpr double kSlack = 1 + 1e-6;
+  for (auto factor = kLargestZoom; factor > 1; factor = static_cast<std::int16_t>(factor / 2)) {
+    if (extent.right - extent.left <= kSlack * width / factor &&
+        extent.top - extent.bottom <= kSlack * height / factor) {
+      fit.zoomFactor = factor;
+      return fit;
+    }
+  }
+  return fit;
+}
+
+void zoomFit(JobState& job, DrawingSurface& surface) {
+  const std::optional<JobExtent> extent = jobExtent(job);
+  if (!extent) {
+    zoomReset(job, surface);
+    return;
+  }
+  const FitWindow fit = fitWindow(*extent, job.isMetric());
+  const BaseWindow base = baseWindowFor(job.isMetric());
+  const double halfWidth = ((static_cast<double>(base.right) - base.left) / 2) / fit.zoomFactor;
+  const double halfHeight = ((static_cast<double>(base.top) - base.bottom) / 2) / fit.zoomFactor;
+  const double corners[] = {fit.centreX - halfWidth, fit.centreY + halfHeight,
+                            fit.centreX + halfWidth, fit.centreY - halfHeight};
+  // The plot area keeps its window in floats: a job beyond their range (corners
+  // near 1E+300) gets the plain window, as with nothing to fit.
+  for (double corner : corners) {
+    if (!std::isfinite(static_cast<float>(corner))) {
+      zoomReset(job, surface);
+      return;
+    }
+  }
+  // Zooming on from here divides the same base window.
+  job.baseWindow = base;
+  job.zoomFactor = fit.zoomFactor;
+  // As after a zoom out: a redraw at this factor keeps the centre of the window shown.
+  job.zoomDirection = kZoomOutwards;
+  job.clickPending = 0;
+  surface.setWindow(corners[0], corners[1], corners[2], corners[3]);
+  drawPath(job, surface);
+}
+
+std::string cursorPositionText(const CoordinateWindow& window, bool metric, double px, double py) {
+  const DrawingPoint point = PixelMapping::forPlot(window).toDrawing(px, py);
+  const int decimals = metric ? 3 : 4;
+  auto number = [decimals](float value) {
+    char text[64];
+    std::snprintf(text, sizeof text, "%.*f", decimals, static_cast<double>(value));
+    std::string shown(text);
+    // A value that rounds to zero from below is shown as zero.
+    if (shown.starts_with('-') && shown.find_first_not_of("-0.") == std::string::npos) {
+      shown.erase(0, 1);
+    }
+    return shown;
+  };
+  return "X " + number(point.x) + "  Y " + number(point.y) + (metric ? " mm" : " in");
+}
 
 std::string zoomCaption(const JobState& job) { return generalText(job.zoomFactor) + "X"; }
 

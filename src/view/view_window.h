@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "job/job_state.h"
@@ -58,6 +59,41 @@ void plotMouseDown(JobState& job, DrawingSurface& surface, PlotButton button, fl
 
 /// The plot area took the keyboard focus: a redraw.
 void plotFocusGained(JobState& job, DrawingSurface& surface);
+
+/// The part of the drawing a job covers: the entered path and the tool's outline
+/// along the tool-centre path (every tool centre, arc and lead point, widened by
+/// the tool radius), drawing units.
+struct JobExtent {
+  double left = 0, top = 0, right = 0, bottom = 0;  ///< top >= bottom
+};
+
+/// The extent of the computed `job`; nothing for a job without points or with
+/// a coordinate or radius that is not finite.
+std::optional<JobExtent> jobExtent(const JobState& job);
+
+/// Where "Fit" puts the Path view: a zoom factor and the centre of its window.
+struct FitWindow {
+  std::int16_t zoomFactor = 1;
+  double centreX = 0, centreY = 0;
+};
+
+/// The largest zoom factor of 1, 2, 4 and 8 whose window (the unit system's base
+/// window divided by the factor) holds the whole `extent`, centred on it; factor
+/// 1 centred on it when not even that holds it. A window a millionth of its size
+/// too small still holds it.
+FitWindow fitWindow(const JobExtent& extent, bool metric);
+
+/// "Fit": the job in the largest zoom factor whose window holds it, centred on
+/// it (`fitWindow`), and a redraw. Later redraws at that factor keep the centre,
+/// as after a zoom out. A job with no extent, or one beyond the float range of
+/// the plot's window, gets the plain 1X window.
+void zoomFit(JobState& job, DrawingSurface& surface);
+
+/// The cursor's place over the plot area for the status line, from its device
+/// position (px, py) in pixels under `window`, through the same mapping as a
+/// click's: "X 1.2500  Y 0.5000 in" (four decimals in inches, three in
+/// millimetres; never "-0.0000").
+std::string cursorPositionText(const CoordinateWindow& window, bool metric, double px, double py);
 
 /// The zoom indicator: the zoom factor's digits and "X" ("1X", "2X", "4X", "8X").
 std::string zoomCaption(const JobState& job);

@@ -2,12 +2,15 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <numbers>
 #include <string>
 
+#include "support/dxf_reading.h"
 #include "support/sample_jobs.h"
 
 namespace {
@@ -142,6 +145,39 @@ TEST_F(VantrelCliTest, FailuresAndUsageErrorsHaveTheirOwnStatus) {
     if (c.status == 1) {
       EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
     }
+  }
+}
+
+TEST_F(VantrelCliTest, DxfImportsTheDrawingsPathInItsUnitWithTheNoticeOnStandardError) {
+  const std::string square =
+      "0\nSECTION\n2\nHEADER\n9\n$INSUNITS\n70\n4\n0\nENDSEC\n0\nSECTION\n2\nENTITIES\n"
+      "0\nLINE\n10\n0\n20\n0\n11\n2\n21\n0\n0\nLINE\n10\n2\n20\n1\n11\n2\n21\n0\n"
+      "0\nCIRCLE\n10\n1\n20\n1\n40\n0.5\n0\nENDSEC\n0\nEOF\n";
+  spit(dir / "part.dxf", square);
+  CliRun r = run("--dxf part.dxf --save-points -");
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(
+      r.out,
+      " 3 \r\n 0 , 0 \r\n 2 , 0 \r\n 2 , 1 \r\n-1 \r\n 5 \r\n 2.5 \r\n 1200 \r\n 100 \r\nTrue\r\n");
+  EXPECT_EQ(r.err, "1 circle was not read.\n");
+
+  // The settings follow the input, as after any other: a unit switch after it.
+  r = run("--dxf part.dxf --units in --save-points -");
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.out.find(" 0.5 \r\n 0.25 \r\n 1200 \r\n 15 \r\nFalse"), std::string::npos) << r.out;
+
+  spit(dir / "cut.dxf", square.substr(0, 60));
+  r = run("--dxf cut.dxf --gcode -");
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.out, "");
+  EXPECT_NE(r.err.find("cannot import \"cut.dxf\": "), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("truncated"), std::string::npos) << r.err;
+
+  for (const char* both : {"--dxf part.dxf --entry -", "--points a --dxf part.dxf"}) {
+    SCOPED_TRACE(both);
+    r = run(both);
+    EXPECT_EQ(r.status, 2);
+    EXPECT_NE(r.err.find("excludes"), std::string::npos) << r.err;
   }
 }
 
@@ -309,14 +345,58 @@ TEST_F(VantrelCliTest, PlotIsAPngOfThePlotArea) {
   EXPECT_EQ(r.out, png);
 }
 
+TEST_F(VantrelCliTest, ExportDxfIsTheDrawingOfTheJobWithItsSettings) {
+  CliRun r =
+      run("--entry - --units mm --diameter 6 --side right --corners round "
+          "--export-dxf rect.dxf --export-dxf -",
+          "0,0\r\n20,0\r\n20,10\r\n0,10\r\n0,0\r\n");
+  ASSERT_EQ(r.status, 0) << r.err;
+  const std::string dxf = slurp(dir / "rect.dxf");
+  EXPECT_EQ(r.out, dxf);
+  const auto read = vantrel::testing::readDxfDrawing(dxf);
+  ASSERT_TRUE(read.ok());
+  EXPECT_EQ(read.value().insunits, 4);
+  const auto* path = vantrel::testing::polylineOn(read.value(), "PATH");
+  const auto* centre = vantrel::testing::polylineOn(read.value(), "TOOL_CENTRE");
+  ASSERT_NE(path, nullptr);
+  ASSERT_NE(centre, nullptr);
+  EXPECT_TRUE(path->closed());
+  EXPECT_EQ(path->vertices.size(), 4U);
+  // The 3 mm radius about each corner: four quarter circles.
+  ASSERT_EQ(centre->vertices.size(), 8U);
+  EXPECT_EQ(centre->vertices[0].x, 0);
+  EXPECT_EQ(centre->vertices[0].y, -3);
+  EXPECT_DOUBLE_EQ(centre->vertices[1].bulge, std::tan(std::numbers::pi / 8));
+
+  CliRun refused = run("--entry - --export-dxf none.dxf", "1,1\r\n");
+  EXPECT_EQ(refused.status, 1);
+  EXPECT_EQ(refused.err,
+            "There is no path to export: the job needs at least two different corners.\n");
+  EXPECT_FALSE(fs::exists(dir / "none.dxf"));
+}
+
+TEST_F(VantrelCliTest, SvgIsATrueScalePictureOfTheJob) {
+  CliRun r = run("--entry - --units mm --diameter 6 --side right --svg rect.svg --svg -",
+                 "0,0\r\n20,0\r\n20,10\r\n0,10\r\n0,0\r\n");
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.err, "") << "the picture is drawn without a word on standard error";
+  const std::string svg = slurp(dir / "rect.svg");
+  EXPECT_EQ(r.out, svg);
+  EXPECT_TRUE(svg.starts_with("<?xml")) << svg.substr(0, 80);
+  EXPECT_NE(svg.find("<svg width=\"44mm\" height=\"34mm\" viewBox=\"-12 -22 44 34\""),
+            std::string::npos)
+      << svg.substr(0, 300);
+  EXPECT_TRUE(svg.ends_with("</svg>\n")) << svg.substr(svg.size() - 40);
+}
+
 TEST_F(VantrelCliTest, HelpListsTheOptionsAndSucceeds) {
   CliRun r = run("--help");
   EXPECT_EQ(r.status, 0);
   for (const char* option :
-       {"--points",      "--entry",    "--units",       "--diameter",  "--feed",
-        "--speed",       "--side",     "--depth",       "--clearance", "--pass-depth",
-        "--plunge-feed", "--corners",  "--lead",        "--gcode",     "--compact5",
-        "--table",       "--printout", "--save-points", "--json",      "--check"}) {
+       {"--points", "--entry", "--units",     "--diameter",   "--feed",        "--speed",
+        "--side",   "--depth", "--clearance", "--pass-depth", "--plunge-feed", "--corners",
+        "--lead",   "--gcode", "--compact5",  "--table",      "--printout",    "--save-points",
+        "--json",   "--check", "--export-dxf"}) {
     EXPECT_NE(r.out.find(option), std::string::npos) << option;
   }
 }

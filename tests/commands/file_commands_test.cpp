@@ -177,6 +177,13 @@ TEST_F(FileCommandsTest, DroppingAChangedJobAsksAndFollowsTheAnswer) {
          return t.window.entryText().empty();
        }},
       {"close", [](FileCommandsTest& t) { return t.window.mayDropJob(); }},
+      {"Import DXF File",
+       [](FileCommandsTest& t) {
+         // Dropped: the import's own dialog came up (and was cancelled).
+         t.chooser.cancel();
+         t.window.importDxfFile();
+         return !t.chooser.questions.empty() && !t.chooser.questions.back().save;
+       }},
   };
   struct Answer {
     const char* name;
@@ -501,6 +508,21 @@ TEST_F(FileCommandsTest, EachDialogOffersItsFileTypesAndSuffix) {
        true,
        "lnc",
        {{"Compact5 files", {"*.lnc"}}, all}},
+      {"Import DXF File",
+       [](MainWindowLogic& w) { w.importDxfFile(); },
+       false,
+       "",
+       {{"DXF drawings", {"*.dxf"}}, all}},
+      {"Export DXF File",
+       [](MainWindowLogic& w) { w.exportDxfFile(); },
+       true,
+       "dxf",
+       {{"DXF drawings", {"*.dxf"}}, all}},
+      {"Export SVG File",
+       [](MainWindowLogic& w) { w.exportSvgFile(); },
+       true,
+       "svg",
+       {{"SVG pictures", {"*.svg"}}, all}},
   };
   window.setEntryText(kRectangle);
   for (const Case& c : cases) {

@@ -110,6 +110,21 @@ TEST_F(MainWindowLogicTest, PathCommandAlwaysStartsAtOneX) {
   EXPECT_EQ(window.zoomCaption(), "1X");
 }
 
+TEST_F(MainWindowLogicTest, FitShowsThePathViewWithItsFactorAndCaption) {
+  window.setEntryText(kRectangle);  // 2 x 1 with the tool inside: 4X
+  window.showPointFile();
+  window.zoomFit();
+  EXPECT_EQ(window.view(), View::Path);
+  EXPECT_EQ(job.zoomFactor, 4);
+  EXPECT_EQ(window.zoomCaption(), "4X");
+  // The text typed since is what the fit reads: a longer job needs 2X.
+  window.setEntryText("0,0\r\n4,0\r\n4,1\r\n0,1\r\n0,0\r\n");
+  window.zoomFit();
+  EXPECT_EQ(window.zoomCaption(), "2X");
+  window.zoomIn();
+  EXPECT_EQ(window.zoomCaption(), "4X");
+}
+
 TEST_F(MainWindowLogicTest, ZoomIndicatorFollowsTheZoomCommandsButNotTheUnitSwitch) {
   window.showPath();
   window.plotMouseDown(PlotButton::Left, 3, 2);
@@ -419,6 +434,7 @@ TEST_F(MainWindowLogicTest, ChangeCountsNameExactlyWhatEachCommandChanged) {
       {"zoom in", &MainWindowLogic::zoomIn, {false, false, false, true, true}},
       {"zoom out", &MainWindowLogic::zoomOut, {false, false, false, true, true}},
       {"1X", &MainWindowLogic::zoomReset, {false, false, false, true, true}},
+      {"Fit", &MainWindowLogic::zoomFit, {false, false, false, true, true}},
       {"left click",
        [](MainWindowLogic& w) { w.plotMouseDown(PlotButton::Left, 3, 2); },
        {false, false, false, true, true}},

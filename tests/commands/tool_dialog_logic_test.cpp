@@ -419,3 +419,86 @@ TEST_F(ToolDialogLogicTest, UnitSwitchLeavesTheCornersAndTheLeadAlone) {
 
 }  // namespace
 }  // namespace vantrel
+
+namespace vantrel {
+namespace {
+
+TEST(ToolDialogUnits, EachBoxShowsItsUnitAndATipThatNamesIt) {
+  struct Case {
+    ToolBox box;
+    const char* inches;
+    const char* millimetres;
+    const char* tipNames;  // a word of the tip that says what the box sets
+  };
+  const Case cases[] = {
+      {ToolBox::Diameter, "in", "mm", "Diameter"},
+      {ToolBox::Feed, "in/min", "mm/min", "Horizontal feed"},
+      {ToolBox::Speed, "", "", "revolutions per minute"},
+      {ToolBox::CutDepth, "in", "mm", "last pass"},
+      {ToolBox::Clearance, "in", "mm", "rapid move"},
+      {ToolBox::PassDepth, "in", "mm", "1000 passes"},
+      {ToolBox::PlungeFeed, "in/min", "mm/min", "plunge"},
+      {ToolBox::Lead, "in", "mm", "lead-in"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.tipNames);
+    EXPECT_EQ(unitCaption(c.box, false), c.inches);
+    EXPECT_EQ(unitCaption(c.box, true), c.millimetres);
+    const std::string inchTip = boxToolTip(c.box, false);
+    const std::string metricTip = boxToolTip(c.box, true);
+    EXPECT_NE(inchTip.find(c.tipNames), std::string::npos) << inchTip;
+    if (c.box != ToolBox::Speed) {
+      EXPECT_NE(inchTip.find("inches"), std::string::npos) << inchTip;
+      EXPECT_NE(metricTip.find("millimetres"), std::string::npos) << metricTip;
+      EXPECT_EQ(metricTip.find("inches"), std::string::npos) << metricTip;
+    }
+  }
+}
+
+TEST(ToolDialogUnits, TheCaptionsFollowTheUnitOptionAtOnce) {
+  JobState job;
+  applyStartUpDefaults(job);
+  ToolDialogLogic dialog{job};
+  dialog.load();
+  EXPECT_EQ(dialog.unitCaption(ToolBox::Diameter), "in");
+  dialog.unitClicked(true);
+  EXPECT_EQ(dialog.unitCaption(ToolBox::Diameter), "mm");
+  EXPECT_EQ(dialog.unitCaption(ToolBox::PlungeFeed), "mm/min");
+  EXPECT_NE(dialog.toolTip(ToolBox::Lead).find("millimetres"), std::string::npos);
+  dialog.unitClicked(false);
+  EXPECT_EQ(dialog.unitCaption(ToolBox::Lead), "in");
+}
+
+// The limits a tip states are the ones the commit applies.
+TEST(ToolDialogUnits, TheRangesTheTipsStateAreTheOnesTheCommitTakes) {
+  struct Case {
+    std::string ToolDialogControls::*box;
+    const char* value;
+    bool taken;
+  };
+  const Case cases[] = {
+      {&ToolDialogControls::cutDepth, "0.0001", true},
+      {&ToolDialogControls::cutDepth, "0.00009", false},
+      {&ToolDialogControls::cutDepth, "-0.1", true},  // in the air, below the clearance
+      {&ToolDialogControls::passDepth, "0", true},
+      {&ToolDialogControls::passDepth, "-0.1", false},
+      {&ToolDialogControls::plungeFeed, "0", true},
+      {&ToolDialogControls::plungeFeed, "-1", false},
+      {&ToolDialogControls::lead, "9999999", true},
+      {&ToolDialogControls::lead, "10000000", false},
+      {&ToolDialogControls::clearance, "-0.1", true},   // above the cut at Z-0.2
+      {&ToolDialogControls::clearance, "-0.3", false},  // below it
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.value);
+    JobState job;
+    applyStartUpDefaults(job);
+    ToolDialogLogic dialog{job};
+    dialog.load();
+    dialog.controls().*c.box = c.value;
+    EXPECT_EQ(dialog.commit().ok(), c.taken);
+  }
+}
+
+}  // namespace
+}  // namespace vantrel

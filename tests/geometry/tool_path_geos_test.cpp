@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <ostream>
 #include <random>
 #include <string>
 #include <vector>
@@ -143,13 +144,28 @@ std::vector<std::vector<PathPoint>> randomPaths(double radius) {
   return paths;
 }
 
-TEST(ToolPathGeosTest, TheRoundPathIsGeossRoundJoinedOffsetCurve) {
+/// One tool on one side of every random path; the four combinations run as
+/// tests of their own, side by side.
+struct ToolAndSide {
+  float diameter;
+  std::int16_t side;
+};
+
+void PrintTo(const ToolAndSide& tool, std::ostream* out) {
+  *out << tool.diameter << (tool.side == kOffsetLeft ? " left" : " right");
+}
+
+class ToolPathGeosTest : public ::testing::TestWithParam<ToolAndSide> {};
+
+TEST_P(ToolPathGeosTest, TheRoundPathIsGeossRoundJoinedOffsetCurve) {
   const Geos geos;
-  for (const float diameter : {0.5F, 0.125F}) {
+  {
+    const float diameter = GetParam().diameter;
+    const std::int16_t side = GetParam().side;
     const double radius = diameter / 2.0;
     int compared = 0;
     for (const std::vector<PathPoint>& corners : randomPaths(radius)) {
-      for (const std::int16_t side : {kOffsetLeft, kOffsetRight}) {
+      {
         JobState job;
         applyStartUpDefaults(job);
         job.toolDiameter = diameter;
@@ -188,9 +204,18 @@ TEST(ToolPathGeosTest, TheRoundPathIsGeossRoundJoinedOffsetCurve) {
         ++compared;
       }
     }
-    EXPECT_GE(compared, 70);
+    EXPECT_GE(compared, 35);
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    ToolsAndSides, ToolPathGeosTest,
+    ::testing::Values(ToolAndSide{0.5F, kOffsetLeft}, ToolAndSide{0.5F, kOffsetRight},
+                      ToolAndSide{0.125F, kOffsetLeft}, ToolAndSide{0.125F, kOffsetRight}),
+    [](const ::testing::TestParamInfo<ToolAndSide>& info) {
+      return std::string(info.param.diameter == 0.5F ? "HalfInch" : "EighthInch") +
+             (info.param.side == kOffsetLeft ? "Left" : "Right");
+    });
 
 #else
 

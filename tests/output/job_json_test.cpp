@@ -3,9 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
 #include <cfloat>
 #include <charconv>
+#include <cmath>
 #include <cstdint>
 #include <limits>
 #include <optional>
@@ -16,6 +18,9 @@
 #include <vector>
 
 #include "geometry/cutter_offset.h"
+#include "job/number_text.h"
+#include "output/cnc_program.h"
+#include "support/crlf_lines.h"
 #include "support/sample_jobs.h"
 
 namespace vantrel {
@@ -28,22 +33,33 @@ using testing::rectangleJob;
 
 // --- a strict reader of the JSON grammar, enough to read the job back ---------
 
+struct JsonMember;
+
 /// One JSON value; a number keeps its text, so that the test converts it itself.
 struct JsonValue {
   enum class Kind { Object, Array, String, Number, Literal };
   Kind kind = Kind::Literal;
-  std::string text;  ///< a string's characters, a number's or a literal's text
-  std::vector<std::pair<std::string, JsonValue>> members;  ///< an object's, in order
-  std::vector<JsonValue> items;                            ///< an array's
+  std::string text;                 ///< a string's characters, a number's or a literal's text
+  std::vector<JsonMember> members;  ///< an object's, in order
+  std::vector<JsonValue> items;     ///< an array's
 
   /// The member named `name`, or null when the object has none.
-  const JsonValue* member(std::string_view name) const {
-    for (const auto& [key, value] : members) {
-      if (key == name) return &value;
-    }
-    return nullptr;
-  }
+  const JsonValue* member(std::string_view name) const;
 };
+
+/// One member of an object: its name and its value. (A std::pair would need the
+/// value's type complete where the object's type is declared.)
+struct JsonMember {
+  std::string first;
+  JsonValue second;
+};
+
+const JsonValue* JsonValue::member(std::string_view name) const {
+  for (const auto& [key, value] : members) {
+    if (key == name) return &value;
+  }
+  return nullptr;
+}
 
 /// Reads one JSON text as RFC 8259 has it: nothing but white space around one
 /// value, numbers of the JSON form only (no "+", no leading zeros, no "inf").
@@ -110,7 +126,7 @@ class JsonReader {
       if (!key || !take(':')) return std::nullopt;
       std::optional<JsonValue> member = value();
       if (!member) return std::nullopt;
-      result.members.emplace_back(std::move(*key), std::move(*member));
+      result.members.push_back({std::move(*key), std::move(*member)});
     } while (take(','));
     if (!take('}')) return std::nullopt;
     return result;
@@ -196,9 +212,18 @@ bool sameBits(std::optional<float> read, float value) {
          std::bit_cast<std::uint32_t>(*read) == std::bit_cast<std::uint32_t>(value);
 }
 
+/// Whether `value` is the pair [x, y] of JSON numbers that read back to x and y
+/// bit for bit.
+bool holdsPair(const JsonValue* value, double x, double y) {
+  return value != nullptr && value->kind == JsonValue::Kind::Array && value->items.size() == 2 &&
+         sameBits(numberOf<double>(&value->items[0]), x) &&
+         sameBits(numberOf<double>(&value->items[1]), y);
+}
+
 /// Reads `json` back and checks that it holds exactly the job: the members in
-/// their order and kind, the settings as the job's floats and every point's three
-/// pairs as the job's doubles, bit for bit.
+/// their order and kind, the settings as the job's floats, every point's three
+/// pairs as the job's doubles, bit for bit, and the moves of a job with sharp
+/// corners and no lead: from tool centre 1 a line to each further tool centre.
 void expectHoldsJob(const std::string& json, const JobState& job) {
   ASSERT_TRUE(json.ends_with("}\n")) << json;
   const std::optional<JsonValue> read = JsonReader(json).document();
@@ -207,9 +232,13 @@ void expectHoldsJob(const std::string& json, const JobState& job) {
 
   std::vector<std::string> names;
   for (const auto& [name, value] : read->members) names.push_back(name);
-  EXPECT_EQ(names, (std::vector<std::string>{"units", "offsetSide", "toolDiameter", "toolRadius",
-                                             "spindleSpeed", "feedRate", "cutDepth", "clearance",
-                                             "passDepth", "plungeFeed", "points"}));
+  std::vector<std::string> expected{"units",        "offsetSide", "toolDiameter", "toolRadius",
+                                    "spindleSpeed", "feedRate",   "cutDepth",     "clearance",
+                                    "passDepth",    "plungeFeed", "points"};
+  // A job of no points has moves but no start.
+  if (job.pointCount > 0) expected.push_back("start");
+  expected.push_back("moves");
+  EXPECT_EQ(names, expected);
 
   const JsonValue* units = read->member("units");
   ASSERT_NE(units, nullptr);
@@ -260,6 +289,25 @@ void expectHoldsJob(const std::string& json, const JobState& job) {
           << name << " y is " << pair.items[1].text;
     }
   }
+
+  ASSERT_EQ(job.corners, CornerStyle::Sharp);
+  ASSERT_EQ(job.lead, 0);
+  if (job.pointCount > 0) {
+    EXPECT_TRUE(holdsPair(read->member("start"), p.cutterX[1], p.cutterY[1]));
+  }
+  const JsonValue* moves = read->member("moves");
+  ASSERT_NE(moves, nullptr);
+  ASSERT_EQ(moves->kind, JsonValue::Kind::Array);
+  ASSERT_EQ(moves->items.size(), static_cast<std::size_t>(std::max(job.pointCount - 1, 0)));
+  for (int i = 2; i <= job.pointCount; ++i) {
+    SCOPED_TRACE(::testing::Message() << "move to point " << i);
+    const JsonValue& move = moves->items[static_cast<std::size_t>(i - 2)];
+    ASSERT_EQ(move.members.size(), 2u);
+    EXPECT_EQ(move.members[0].first, "kind");
+    EXPECT_EQ(move.members[0].second.text, "line");
+    EXPECT_EQ(move.members[1].first, "to");
+    EXPECT_TRUE(holdsPair(&move.members[1].second, p.cutterX[i], p.cutterY[i]));
+  }
 }
 
 /// A job of one point whose six columns hold the given values, with the
@@ -285,11 +333,12 @@ TEST(JobJson, WritesTheFieldsInOrderOnOneLine) {
             "{\"units\": \"in\", \"offsetSide\": -1, \"toolDiameter\": 0.5, \"toolRadius\": 0.25, "
             "\"spindleSpeed\": 1200, \"feedRate\": 15, \"cutDepth\": 0.2, \"clearance\": 0.2, "
             "\"passDepth\": 0, \"plungeFeed\": 0, \"points\": [{\"corner\": [2, -1], "
-            "\"offset\": [0.25, 0.5], \"cutter\": [2.25, -0.5]}]}\n");
+            "\"offset\": [0.25, 0.5], \"cutter\": [2.25, -0.5]}], \"start\": [2.25, -0.5], "
+            "\"moves\": []}\n");
   EXPECT_EQ(jobJson(computedJob("")),
             "{\"units\": \"in\", \"offsetSide\": -1, \"toolDiameter\": 0.5, \"toolRadius\": 0.25, "
             "\"spindleSpeed\": 1200, \"feedRate\": 15, \"cutDepth\": 0.2, \"clearance\": 0.2, "
-            "\"passDepth\": 0, \"plungeFeed\": 0, \"points\": []}\n");
+            "\"passDepth\": 0, \"plungeFeed\": 0, \"points\": [], \"moves\": []}\n");
 }
 
 TEST(JobJson, ReadsBackToTheSameJobBitForBit) {
@@ -382,6 +431,121 @@ TEST(JobJson, NumbersTakeTheirShortestFormThatReadsBack) {
                 std::string::npos)
           << jobJson(job);
     }
+  }
+}
+
+/// The value of the word of `letter` on a program line ("X1.2500"), or NaN.
+double wordValue(const std::string& line, char letter) {
+  const std::size_t at = line.find(std::string(" ") + letter);
+  if (at == std::string::npos) return NAN;
+  const std::size_t end = std::min(line.find(' ', at + 1), line.size());
+  double value = NAN;
+  std::from_chars(line.data() + at + 2, line.data() + end, value);
+  return value;
+}
+
+/// The four-decimal word of `letter` on a program line, "" when there is none.
+std::string wordText(const std::string& line, char letter) {
+  const std::size_t at = line.find(std::string(" ") + letter);
+  if (at == std::string::npos) return "";
+  return line.substr(at + 2, line.find(' ', at + 1) - at - 2);
+}
+
+TEST(JobJson, TheMovesAreTheMovesTheProgramCutsInAPass) {
+  // The JSON's start and moves, read back, against the program's first pass: the
+  // plunge at the start, then one line per move. A straight move is a G01 to the
+  // four-decimal words of its end; an arc a G02 (clockwise) or G03 whose end and
+  // centre (from where the move before it stopped, plus I J) lie within the
+  // grid steps the program may choose to keep the radii equal.
+  auto job = [](std::string_view entry, std::int16_t side, CornerStyle corners, float lead = 0,
+                float radius = 0.25F) {
+    JobState j;
+    applyStartUpDefaults(j);
+    j.offsetSide = side;
+    j.corners = corners;
+    j.lead = lead;
+    j.toolDiameter = 2 * radius;
+    j.toolRadius = radius;
+    testing::computeFrom(entry, j);
+    return j;
+  };
+  struct Case {
+    const char* name;
+    JobState job;
+    bool arcs;
+  };
+  const Case cases[] = {
+      {"the rectangle, sharp, left", job(testing::kRectangleEntry, kOffsetLeft, CornerStyle::Sharp),
+       false},
+      {"the rectangle, sharp, right",
+       job(testing::kRectangleEntry, kOffsetRight, CornerStyle::Sharp), false},
+      {"an open corner with a repeated corner, sharp",
+       job("0,0\r\n2,0\r\n2,0\r\n2,1\r\n", kOffsetLeft, CornerStyle::Sharp), false},
+      {"a zigzag without an offset side",
+       job("0,0\r\n1,1\r\n2,0\r\n3,1\r\n", 0, CornerStyle::Sharp), false},
+      {"the narrow slot, sharp, with a lead",
+       job(testing::kNarrowSlotEntry, kOffsetLeft, CornerStyle::Sharp, 0.3F), false},
+      {"round corners on a tool too small to round them",
+       job(testing::kRectangleEntry, kOffsetRight, CornerStyle::Round, 0, 0.0002F), false},
+      {"the rectangle, round, right",
+       job(testing::kRectangleEntry, kOffsetRight, CornerStyle::Round), true},
+      {"a zigzag, round, left, with a lead",
+       job("0,0\r\n1,1\r\n2,0\r\n3,1\r\n4,0\r\n", kOffsetLeft, CornerStyle::Round, 0.5F), true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::optional<JsonValue> read = JsonReader(jobJson(c.job)).document();
+    ASSERT_TRUE(read.has_value());
+    const JsonValue* start = read->member("start");
+    const JsonValue* moves = read->member("moves");
+    ASSERT_NE(start, nullptr);
+    ASSERT_NE(moves, nullptr);
+
+    const std::vector<std::string> program = testing::splitCrLfLines(cncProgram(c.job));
+    auto plunge = std::find_if(program.begin(), program.end(),
+                               [](const std::string& line) { return line.starts_with("G01 "); });
+    ASSERT_NE(plunge, program.end());
+    auto written = [](const JsonValue& pair, std::size_t i) {
+      return patternText(*numberOf<double>(&pair.items[i]), "#0.0000");
+    };
+    EXPECT_EQ(wordText(*plunge, 'X'), written(*start, 0)) << *plunge;
+    EXPECT_EQ(wordText(*plunge, 'Y'), written(*start, 1)) << *plunge;
+
+    double atX = wordValue(*plunge, 'X'), atY = wordValue(*plunge, 'Y');
+    auto line = plunge + 1;
+    bool anyArc = false;
+    for (const JsonValue& move : moves->items) {
+      ASSERT_NE(line, program.end());
+      SCOPED_TRACE(*line);
+      const JsonValue* kind = move.member("kind");
+      const JsonValue* to = move.member("to");
+      ASSERT_TRUE(kind != nullptr && to != nullptr);
+      if (kind->text == "line") {
+        EXPECT_EQ(move.members.size(), 2u);
+        EXPECT_TRUE(line->starts_with("G01 "));
+        EXPECT_EQ(wordText(*line, 'X'), written(*to, 0));
+        EXPECT_EQ(wordText(*line, 'Y'), written(*to, 1));
+      } else {
+        ASSERT_EQ(kind->text, "arc");
+        anyArc = true;
+        const JsonValue* centre = move.member("centre");
+        const JsonValue* clockwise = move.member("clockwise");
+        ASSERT_TRUE(centre != nullptr && clockwise != nullptr);
+        EXPECT_TRUE(line->starts_with(clockwise->text == "true" ? "G02 " : "G03 "));
+        const double grid = 0.00015;
+        EXPECT_NEAR(wordValue(*line, 'X'), *numberOf<double>(&to->items[0]), grid);
+        EXPECT_NEAR(wordValue(*line, 'Y'), *numberOf<double>(&to->items[1]), grid);
+        EXPECT_NEAR(atX + wordValue(*line, 'I'), *numberOf<double>(&centre->items[0]), grid);
+        EXPECT_NEAR(atY + wordValue(*line, 'J'), *numberOf<double>(&centre->items[1]), grid);
+      }
+      atX = wordValue(*line, 'X');
+      atY = wordValue(*line, 'Y');
+      ++line;
+    }
+    // The pass ends with the last move: the retract follows.
+    ASSERT_NE(line, program.end());
+    EXPECT_TRUE(line->starts_with("G00 Z")) << *line;
+    EXPECT_EQ(anyArc, c.arcs);
   }
 }
 

@@ -204,7 +204,40 @@ TEST(RoundCornersTest, TheCompact5FileWalksArcsInChordsAndRefusesAPathTooLongFor
   EXPECT_EQ(testing::compact5RefusalFault(metric, refused.error()), "");
 }
 
-TEST(RoundCornersTest, TheJsonListsThePathsMovesOnlyWhenTheyAreNotThePlainOnes) {
+TEST(RoundCornersTest, TheCompact5FileHoldsMovesUpToItsBlocksLessTheEndLine) {
+  // Its 218 block lines hold the moves (the first to the start, which repeats
+  // the origin line) and always the end line after them, so 217 moves fit and
+  // 218 are refused. A line along X through straight-on corners, then seven
+  // reversals, each a half circle in 25 chords: 217 moves with 33 straight-on
+  // corners, 218 with one more.
+  auto path = [](int straightCorners) {
+    std::string entry = "0,0\r\n";
+    for (int k = 1; k <= straightCorners; ++k) entry += std::to_string(0.04 * k) + ",0\r\n";
+    for (int k = 0; k < 8; ++k) entry += k % 2 == 0 ? "2,0\r\n" : "1.5,0\r\n";
+    return roundJob(entry, kOffsetLeft);
+  };
+  const JobState fits = path(33);
+  const Result<std::string> file = compact5File(fits);
+  ASSERT_TRUE(file.ok()) << file.error();
+  EXPECT_EQ(testing::compact5Fault(fits, file.value()), "");
+  const std::vector<std::string> lines = testing::splitCrLfLines(file.value());
+  ASSERT_EQ(lines.size(), static_cast<std::size_t>(kCompact5Lines));
+  for (int block = 1; block <= 217; ++block) {
+    EXPECT_TRUE(lines[static_cast<std::size_t>(2 + block)].starts_with("0,01,")) << block;
+  }
+  EXPECT_EQ(lines[2 + 218], "1,30,0,0,0,0,0,0,0") << "the end line in the last block";
+  EXPECT_EQ(lines[2 + 219], "8000,11000,4000,1000,2000,10000,1");
+
+  const JobState tooLong = path(34);
+  const Result<std::string> refused = compact5File(tooLong);
+  ASSERT_FALSE(refused.ok());
+  EXPECT_EQ(refused.error(),
+            "the Compact5 file holds at most 217 moves; this path needs 218 with its round "
+            "corners in chords");
+  EXPECT_EQ(testing::compact5RefusalFault(tooLong, refused.error()), "");
+}
+
+TEST(RoundCornersTest, TheJsonListsThePathsMovesInBothCornerStyles) {
   const JobState job = roundJob(testing::kOpenCornerEntry, kOffsetRight, 0.5F);
   const std::string moves = movesJson(toolPath(job));
   EXPECT_TRUE(moves.starts_with("\"start\": [")) << moves;
@@ -216,11 +249,14 @@ TEST(RoundCornersTest, TheJsonListsThePathsMovesOnlyWhenTheyAreNotThePlainOnes) 
   const std::string json = jobJson(job);
   EXPECT_NE(json.find("]}], \"start\": ["), std::string::npos) << json;
   EXPECT_TRUE(json.ends_with("]}\n"));
-  // Sharp moves are lines to the tool centres.
+  // Sharp moves are lines from the first tool centre to the others, as the
+  // offset computation left them.
   JobState sharp = testing::computedJob(testing::kOpenCornerEntry);
-  const std::string sharpMoves = movesJson(toolPath(sharp));
-  EXPECT_EQ(sharpMoves.find("arc"), std::string::npos);
-  EXPECT_EQ(jobJson(sharp).find("moves"), std::string::npos) << "a plain job's JSON is as before";
+  EXPECT_TRUE(jobJson(sharp).ends_with(
+      "\"cutter\": [1.75000000000004, 1.0000001633974482]}], \"start\": [8.169872413453896e-08, "
+      "0.25], \"moves\": [{\"kind\": \"line\", \"to\": [1.7500002450960521, 0.25]}, "
+      "{\"kind\": \"line\", \"to\": [1.75000000000004, 1.0000001633974482]}]}\n"))
+      << jobJson(sharp);
 }
 
 TEST(RoundCornersTest, EveryOutputOfRoundJobsIsWellFormed) {

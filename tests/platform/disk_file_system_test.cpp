@@ -477,7 +477,9 @@ TEST_F(DiskFileSystemTest, APipeThatNothingReadsFailsInsteadOfWaitingForAReader)
   // An unnamed pipe, unlike a named one, opens without a reader; the first write
   // then finds that the reader has gone.
   const Case cases[] = {{fifo, waiting}, {path("link.nc"), waiting}, {unnamed, ended}};
-  for (const auto& [target, cause] : cases) {
+  for (const Case& each : cases) {
+    const std::string& target = each.target;
+    const std::string& cause = each.cause;
     SCOPED_TRACE(target);
     auto save = std::async(std::launch::async, [&] { return disk_.writeFile(target, "G20\r\n"); });
     if (save.wait_for(std::chrono::seconds(10)) == std::future_status::timeout) {

@@ -43,7 +43,8 @@ TEST_F(FileMenuTest, NewRecentFilesAndExitFollowTheFileCommands) {
   EXPECT_THAT(
       captions(child<QMenu>("fi")->actions()),
       ElementsAre("Open Points File", "Save Points File", "Save CNC File", "Save Compact5 File",
-                  "Print Point File", "Print CNC Program", "", "New", "Recent Files", "", "Exit"));
+                  "Print Point File", "Print CNC Program", "", "Import DXF File", "Export DXF File",
+                  "Export SVG File", "", "New", "Recent Files", "", "Exit"));
   EXPECT_EQ(action("nw")->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_N));
   EXPECT_EQ(action("ext")->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Q));
   // Nothing opened or saved yet: nothing to choose.

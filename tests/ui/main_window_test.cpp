@@ -4,20 +4,34 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <QClipboard>
+#include <QDir>
+#include <QFileDialog>
 #include <QFontInfo>
+#include <QGuiApplication>
 #include <QImage>
 #include <QMenu>
+#include <QMessageBox>
+#include <QMouseEvent>
+#include <QPrinter>
 #include <QStatusTipEvent>
 #include <QTemporaryDir>
+#include <QTemporaryFile>
 #include <QTextCursor>
 #include <functional>
 #include <optional>
+#include <set>
 #include <string_view>
 #include <vector>
 
 #include "desktop_fixture.h"
 #include "output/cnc_program.h"
+#include "output/dxf_export.h"
 #include "platform/disk_file_system.h"
+#include "ui/qt_file_chooser.h"
+#include "ui/qt_message_box.h"
+#include "ui/qt_printer.h"
+#include "when_shown.h"
 
 namespace vantrel::testing {
 namespace {
@@ -71,24 +85,262 @@ TEST_F(MainWindowTest, StartsMaximisedInTheEditPointsViewAtOneX) {
               ElementsAre("File", "Edit Points", "Tool", "View", "1X"));
 }
 
-TEST_F(MainWindowTest, MenusHoldTheirCommandsInOrderWithoutAccessKeysOrShortcuts) {
+TEST_F(MainWindowTest, MenusHoldTheirCommandsInOrderWithoutAccessKeys) {
   EXPECT_THAT(captions(mainWindow->menuBar()->actions()),
               ElementsAre("File", "Edit Points", "Calculate ", "Tool", "View", "Zooomm in",
                           "Zooomm out", "1X"));
   EXPECT_THAT(
       captions(child<QMenu>("fi")->actions()),
       ElementsAre("Open Points File", "Save Points File", "Save CNC File", "Save Compact5 File",
-                  "Print Point File", "Print CNC Program", "", "New", "Recent Files", "", "Exit"));
+                  "Print Point File", "Print CNC Program", "", "Import DXF File", "Export DXF File",
+                  "Export SVG File", "", "New", "Recent Files", "", "Exit"));
+  EXPECT_TRUE(child<QMenu>("fi")->actions()[6]->isSeparator());
   EXPECT_THAT(captions(child<QMenu>("vi")->actions()),
-              ElementsAre("Path", "Point File", "CNC Program"));
+              ElementsAre("Path", "Point File", "CNC Program", "Fit"));
+  std::set<QString> keys;
   for (QAction* item : mainWindow->findChildren<QAction*>()) {
     SCOPED_TRACE(item->text().toStdString());
     EXPECT_FALSE(item->text().contains('&'));
-    // New and Exit carry the usual Ctrl+N and Ctrl+Q.
-    if (item->objectName() != "nw" && item->objectName() != "ext") {
-      EXPECT_TRUE(item->shortcut().isEmpty());
+    // No key does two commands.
+    if (!item->shortcut().isEmpty()) {
+      EXPECT_TRUE(keys.insert(item->shortcut().toString()).second);
     }
   }
+}
+
+TEST_F(MainWindowTest, TheFileCommandsHaveThePlatformsKeys) {
+  EXPECT_EQ(action("opf")->shortcut(), QKeySequence(QKeySequence::Open));
+  EXPECT_EQ(action("spf")->shortcut(), QKeySequence(QKeySequence::Save));
+  EXPECT_EQ(action("pcnc")->shortcut(), QKeySequence(QKeySequence::Print));
+  EXPECT_EQ(action("opf")->shortcut().toString(), QString("Ctrl+O"));
+
+  // Typed in the entry box, as the operator does: each key runs its command.
+  typeRectangle();
+  chooser.cancel();
+  QTest::keyClick(entryBox(), Qt::Key_O, Qt::ControlModifier);
+  chooser.answer("/jobs/part.scb");
+  QTest::keyClick(entryBox(), Qt::Key_S, Qt::ControlModifier);
+  ASSERT_EQ(chooser.questions.size(), 2u);
+  EXPECT_THAT(files.writtenPaths, ElementsAre("/jobs/part.scb"));
+  QTest::keyClick(entryBox(), Qt::Key_P, Qt::ControlModifier);
+  EXPECT_EQ(printer.printedLines().back(), "M30");
+  // None of them went into the text.
+  EXPECT_EQ(entryBox()->toPlainText(), QString("0,0\n2,0\n2,1\n0,1\n0,0\n"));
+}
+
+TEST_F(MainWindowTest, F10OpensTheFirstMenuAndTheArrowKeysGoOn) {
+  QTest::keyClick(entryBox(), Qt::Key_F10);
+  auto* file = child<QMenu>("fi");
+  EXPECT_EQ(mainWindow->menuBar()->activeAction(), file->menuAction());
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(file));
+  EXPECT_TRUE(file->isVisible());
+  // Down and Enter choose the first item: Open Points File asks for a file.
+  chooser.cancel();
+  QTest::keyClick(file, Qt::Key_Down);
+  QTest::keyClick(file, Qt::Key_Return);
+  EXPECT_EQ(chooser.questions.size(), 1u);
+  EXPECT_FALSE(file->isVisible());
+}
+
+TEST_F(MainWindowTest, TheProgramAndTableViewsAreReadOnlyButCanBeCopied) {
+  typeRectangle();
+  choose("cn");
+  const QString program = programBox()->toPlainText();
+  EXPECT_TRUE(programBox()->isReadOnly());
+  programBox()->setFocus();
+  QTest::keyClicks(programBox(), "G99");
+  QTest::keyClick(programBox(), Qt::Key_Backspace);
+  EXPECT_EQ(programBox()->toPlainText(), program);
+  // Selecting with the keyboard and copying still work.
+  QTest::keyClick(programBox(), Qt::Key_A, Qt::ControlModifier);
+  QTest::keyClick(programBox(), Qt::Key_C, Qt::ControlModifier);
+  EXPECT_EQ(QGuiApplication::clipboard()->text(), program);
+
+  choose("pf");
+  EXPECT_EQ(tableList()->editTriggers(), QAbstractItemView::NoEditTriggers);
+  for (int row = 0; row < tableList()->count(); ++row) {
+    EXPECT_FALSE(tableList()->item(row)->flags() & Qt::ItemIsEditable) << row;
+  }
+  const QString firstRow = tableList()->item(1)->text();
+  tableList()->setCurrentRow(1);
+  QTest::keyClick(tableList(), Qt::Key_F2);
+  QTest::keyClicks(tableList(), "9");
+  EXPECT_EQ(tableList()->item(1)->text(), firstRow);
+}
+
+TEST_F(MainWindowTest, EditPointsPutsTheCursorInTheEntryBox) {
+  typeRectangle();
+  for (const char* other : {"pth", "pf", "cn"}) {
+    SCOPED_TRACE(other);
+    choose(other);
+    // The operator moves the focus on in that view, then comes back.
+    if (QWidget* shown = QApplication::focusWidget(); shown != nullptr) shown->clearFocus();
+    choose("ep");
+    EXPECT_TRUE(entryBox()->hasFocus());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_End, Qt::ControlModifier);
+    QTest::keyClicks(QApplication::focusWidget(), "5,5");
+    EXPECT_TRUE(entryBox()->toPlainText().endsWith("5,5"));
+    entryBox()->setPlainText("0,0\n2,0\n2,1\n0,1\n0,0\n");
+  }
+}
+
+TEST_F(MainWindowTest, KeysTypedAfterACommandsDialogGoToTheMainWindowNotTheToolDialog) {
+  QtFileChooser dialogs{QFileDialog::DontUseNativeDialog};
+  QtMessageBox boxes;
+  // No printer: printing offers a PDF through its own two dialogs.
+  QtPrinter noPrinter{[] { return std::unique_ptr<QPrinter>(); }, &QtPrinter::askForPdf};
+  mainWindow.reset();
+  mainWindow = std::make_unique<MainWindow>(
+      job, DesktopServices{dialogs, boxes, noPrinter, folder, files, recent});
+  mainWindow->show();
+  activate(mainWindow.get());
+  QTemporaryFile broken(QDir::tempPath() + "/broken-XXXXXX.scb");
+  ASSERT_TRUE(broken.open());
+  ToolDialog* tool = openTool();
+  ASSERT_NE(tool, nullptr);
+  retype(control<QLineEdit>(tool, "Text3"), "8000");
+  backToMainWindow();
+  typeRectangle();
+
+  struct Case {
+    const char* name;
+    std::function<void()> command;
+  };
+  const Case cases[] = {
+      {"an open dialog cancelled",
+       [&] {
+         // The typed job is not saved: Discard, then the dialog.
+         whenShown<QMessageBox>([&](QMessageBox& question) {
+           whenShown<QFileDialog>([&](QFileDialog& d) {
+             // A window manager may hand the activation to the other window of
+             // the program when the dialog closes.
+             tool->activateWindow();
+             d.reject();
+           });
+           question.button(QMessageBox::Discard)->click();
+         });
+         choose("opf");
+       }},
+      {"a save dialog cancelled",
+       [&] {
+         whenShown<QFileDialog>([&](QFileDialog& d) {
+           tool->activateWindow();
+           d.reject();
+         });
+         choose("scnc");
+       }},
+      {"a failed open's message box",
+       [&] {
+         whenShown<QMessageBox>([&](QMessageBox& question) {
+           whenShown<QFileDialog>([&](QFileDialog& d) {
+             whenShown<QMessageBox>([&](QMessageBox& box) {
+               tool->activateWindow();
+               box.accept();
+             });
+             auto* name = d.findChild<QLineEdit*>("fileNameEdit");
+             // A file on the disk that the job's file system cannot read.
+             name->setText(broken.fileName());
+             QTest::keyClick(name, Qt::Key_Return);
+           });
+           question.button(QMessageBox::Discard)->click();
+         });
+         choose("opf");
+       }},
+      {"the Save changes question cancelled",
+       [&] {
+         whenShown<QMessageBox>([&](QMessageBox& question) {
+           tool->activateWindow();
+           question.button(QMessageBox::Cancel)->click();
+         });
+         choose("nw");
+       }},
+      {"the PDF offer of a print without a printer, its save dialog cancelled",
+       [&] {
+         whenShown<QMessageBox>([&](QMessageBox& question) {
+           whenShown<QFileDialog>([&](QFileDialog& d) {
+             tool->activateWindow();
+             d.reject();
+           });
+           question.button(QMessageBox::Save)->click();
+         });
+         choose("pcnc");
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    c.command();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(mainWindow.get()));
+    QTest::qWait(20);  // any activation still queued arrives
+    EXPECT_TRUE(mainWindow->isActiveWindow());
+    EXPECT_EQ(QApplication::focusWidget(), entryBox());
+    if (QWidget* focused = QApplication::focusWidget(); focused != nullptr) {
+      QTest::keyClick(focused, Qt::Key_7);
+      EXPECT_EQ(control<QLineEdit>(tool, "Text3")->text(), QString("8000"));
+      EXPECT_TRUE(entryBox()->toPlainText().endsWith("7"));
+      QTest::keyClick(focused, Qt::Key_Backspace);
+    }
+  }
+  EXPECT_FLOAT_EQ(job.spindleSpeed, 8000.0F);
+}
+
+/// The mouse moved over the plot to `at`, no button pressed.
+void hover(QWidget* plot, QPoint at) {
+  QMouseEvent move(QEvent::MouseMove, QPointF(at), plot->mapToGlobal(QPointF(at)), Qt::NoButton,
+                   Qt::NoButton, Qt::NoModifier);
+  QApplication::sendEvent(plot, &move);
+}
+
+TEST_F(MainWindowTest, TheCursorsPlaceOverThePlotStandsOnTheStatusLine) {
+  auto* place = child<QLabel>("cursorPosition");
+  typeRectangle();
+  choose("pth");
+  EXPECT_TRUE(place->text().isEmpty());
+  // The top-left pixel of the 1X window, then the middle of the plot.
+  hover(plotWidget(), QPoint(0, 0));
+  EXPECT_EQ(place->text(), QString("X -1.0000  Y 6.0000 in"));
+  hover(plotWidget(), QPoint(392, 256));
+  const QString middle = place->text();
+  EXPECT_TRUE(middle.startsWith("X 4.4")) << middle.toStdString();
+  // A zoom redraws another window under the same place of the mouse.
+  choose("zn");
+  EXPECT_NE(place->text(), middle);
+  EXPECT_FALSE(place->text().isEmpty());
+  // The status line's message is left to the commands.
+  EXPECT_EQ(statusLine(), QString("No overcut"));
+
+  QEvent leave(QEvent::Leave);
+  QApplication::sendEvent(plotWidget(), &leave);
+  EXPECT_TRUE(place->text().isEmpty());
+  hover(plotWidget(), QPoint(10, 10));
+  EXPECT_FALSE(place->text().isEmpty());
+  choose("pf");
+  EXPECT_TRUE(place->text().isEmpty());
+}
+
+TEST_F(MainWindowTest, FitShowsTheWholeJobInTheLargestZoom) {
+  typeRectangle();  // 2 x 1 with the tool inside: 4X about (1, 0.5)
+  choose("fit");
+  EXPECT_TRUE(plotWidget()->isVisible());
+  EXPECT_EQ(mainWindow->background(), kGreen);
+  EXPECT_EQ(job.zoomFactor, 4);
+  EXPECT_EQ(action("ix")->text(), QString("4X"));
+  // The middle of the plot is the middle of the rectangle.
+  hover(plotWidget(), QPoint(392, 256));
+  EXPECT_EQ(child<QLabel>("cursorPosition")->text(), QString("X 0.9982  Y 0.5017 in"));
+  // The yellow path reaches into every quarter of the picture.
+  const QImage shown = plotWidget()->grab().toImage();
+  int yellowLeft = 0, yellowRight = 0;
+  for (int y = 0; y < shown.height(); ++y) {
+    for (int x = 0; x < shown.width(); ++x) {
+      if ((shown.pixel(x, y) & 0xFFFFFF) == 0xFFFF00)
+        ++(x < shown.width() / 2 ? yellowLeft : yellowRight);
+    }
+  }
+  EXPECT_GT(yellowLeft, 100);
+  EXPECT_GT(yellowRight, 100);
+
+  choose("zo");
+  EXPECT_EQ(action("ix")->text(), QString("2X"));
 }
 
 TEST_F(MainWindowTest, ControlsStandAtTheirPlacesInTwips) {
@@ -340,6 +592,36 @@ TEST_F(MainWindowTest, SavedPointsOpenAgainInThePathViewAtOneX) {
   EXPECT_EQ(job.pointCount, 5);
 }
 
+TEST_F(MainWindowTest, TheExportItemsWriteTheTypedJobAsADrawingAndATrueScalePicture) {
+  typeRectangle();
+  chooser.answer("/out/part.dxf");
+  choose("edxf");
+  chooser.answer("/out/part.svg");
+  choose("esvg");
+  EXPECT_THAT(messages.shown, IsEmpty());
+  ASSERT_EQ(chooser.questions.size(), 2u);
+  EXPECT_EQ(chooser.questions[0].defaultSuffix, "dxf");
+  EXPECT_EQ(chooser.questions[1].defaultSuffix, "svg");
+  EXPECT_EQ(files.files["/out/part.dxf"], dxfDrawing(job).value());
+  // The window hands the command its picture writer: the 2 x 1 in rectangle
+  // with the tool inside it, whole tenths of an inch beyond it.
+  const std::string& svg = files.files["/out/part.svg"];
+  EXPECT_THAT(svg,
+              HasSubstr("<svg width=\"2.6in\" height=\"1.6in\" viewBox=\"-0.3 -1.3 2.6 1.6\""));
+  EXPECT_TRUE(entryBox()->isVisible());
+
+  // Without a path each says so and writes nothing.
+  entryBox()->clear();
+  files.files.clear();
+  for (const char* command : {"edxf", "esvg"}) {
+    chooser.answer("/out/empty");
+    choose(command);
+  }
+  EXPECT_THAT(messages.shown,
+              ElementsAre(HasSubstr("no path to export"), HasSubstr("no path to export")));
+  EXPECT_THAT(files.files, IsEmpty());
+}
+
 TEST_F(MainWindowTest, ACancelledFileDialogTouchesNoFile) {
   typeRectangle();
   for (const char* command : {"spf", "scnc", "sc5", "opf"}) {
@@ -364,6 +646,35 @@ TEST_F(MainWindowTest, AFileThatCannotBeOpenedIsReportedAndChangesNothing) {
   EXPECT_THAT(messages.shown[0], HasSubstr("broken.scb"));
   EXPECT_TRUE(entryBox()->isVisible());
   EXPECT_EQ(entryBox()->toPlainText(), QString("0,0\n2,0\n2,1\n0,1\n0,0\n"));
+}
+
+TEST_F(MainWindowTest, ImportDxfFileShowsTheDrawingsPathWithItsNoticeOnTheStatusLine) {
+  const std::string square =
+      "0\nSECTION\n2\nHEADER\n9\n$INSUNITS\n70\n4\n0\nENDSEC\n0\nSECTION\n2\nENTITIES\n"
+      "0\nLWPOLYLINE\n90\n4\n70\n1\n10\n0\n20\n0\n10\n10\n20\n0\n10\n10\n20\n10\n10\n0\n"
+      "20\n10\n0\nCIRCLE\n10\n5\n20\n5\n40\n1\n0\nENDSEC\n0\nEOF\n";
+  files.files["/drawings/plate.dxf"] = square;
+  files.files["/drawings/cut.dxf"] = square.substr(0, 80);
+  typeRectangle();
+  chooser.answer("/drawings/cut.dxf");
+  choose("importDxf");
+  ASSERT_EQ(messages.shown.size(), 1u);
+  EXPECT_THAT(messages.shown[0], HasSubstr("truncated"));
+  EXPECT_TRUE(entryBox()->isVisible());
+  EXPECT_EQ(entryBox()->toPlainText(), QString("0,0\n2,0\n2,1\n0,1\n0,0\n"));
+
+  chooser.answer("/drawings/plate.dxf");
+  choose("importDxf");
+  EXPECT_EQ(messages.shown.size(), 1u);
+  EXPECT_EQ(entryBox()->toPlainText(), QString("0,0\n10,0\n10,10\n0,10\n0,0\n"));
+  EXPECT_TRUE(plotWidget()->isVisible());
+  EXPECT_EQ(mainWindow->background(), kGreen);
+  EXPECT_TRUE(job.isMetric());
+  EXPECT_EQ(job.pointCount, 5);
+  EXPECT_TRUE(statusLine().startsWith("1 circle was not read.")) << statusLine().toStdString();
+  // The box's copy of the imported text is no edit: the notice stays.
+  choose("zn");
+  EXPECT_TRUE(statusLine().startsWith("1 circle was not read.")) << statusLine().toStdString();
 }
 
 TEST_F(MainWindowTest, APointsFileNamedAtStartUpOpensAsOpenPointsFileDoes) {

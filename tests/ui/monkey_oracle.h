@@ -20,6 +20,7 @@
 #include <QTextDocument>
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <functional>
@@ -30,6 +31,7 @@
 #include "commands/recalculation.h"
 #include "geometry/cutter_offset.h"
 #include "geometry/overcut_check.h"
+#include "geometry/tool_path.h"
 #include "input/points_file.h"
 #include "input/strict_number.h"
 #include "job/job_state.h"
@@ -501,6 +503,55 @@ struct SessionModel {
     if (name == "cn") view = View::CncProgram;
     if (name == "pf" || name == "ppf") buildTable();
     if (name == "cn" || name == "scnc" || name == "pcnc") buildProgram();
+    if (name == "fit") {
+      view = View::Path;
+      zoomTo(fitFactor());
+    }
+  }
+  /// The zoom factor "Fit" must leave: the largest of 8, 4 and 2 whose window
+  /// (the 1X window of the unit divided by it) is as wide and as tall as the
+  /// job's drawing, else 1. The drawing is walked point by point: the corners,
+  /// the tool-centre path with its arcs in fine chords, each widened by the tool
+  /// radius. A job out of the plot's float range has no window to fit: 1.
+  int fitFactor() const {
+    if (job.pointCount < 1) return 1;
+    double left = HUGE_VAL, right = -HUGE_VAL, bottom = HUGE_VAL, top = -HUGE_VAL;
+    auto take = [&](double x, double y, double margin) {
+      left = std::min(left, x - margin);
+      right = std::max(right, x + margin);
+      bottom = std::min(bottom, y - margin);
+      top = std::max(top, y + margin);
+    };
+    for (int i = 1; i <= job.pointCount; ++i) take(job.points.cornerX[i], job.points.cornerY[i], 0);
+    const double radius = std::fabs(static_cast<double>(job.toolRadius));
+    const ToolPath path = toolPath(job);
+    take(path.start.x, path.start.y, radius);
+    PathPoint at = path.start;
+    for (const ToolMove& move : path.moves) {
+      if (move.kind == MoveKind::Arc) {
+        for (const PathPoint& p : arcChordPoints(at, move, 1e-9)) take(p.x, p.y, radius);
+      }
+      take(move.to.x, move.to.y, radius);
+      at = move.to;
+    }
+    for (const std::optional<PathPoint>& lead : {path.leadIn, path.leadOut}) {
+      if (lead) take(lead->x, lead->y, radius);
+    }
+    const double width = job.isMetric() ? 132 : 11;
+    const double height = job.isMetric() ? 84 : 7;
+    int factor = 1;
+    for (int f : {8, 4, 2}) {
+      if (right - left <= width / f * (1 + 1e-6) && top - bottom <= height / f * (1 + 1e-6)) {
+        factor = f;
+        break;
+      }
+    }
+    const double x = (left + right) / 2, y = (bottom + top) / 2;
+    for (double edge : {x - width / factor / 2, x + width / factor / 2, y - height / factor / 2,
+                        y + height / factor / 2}) {
+      if (!std::isfinite(static_cast<float>(edge))) return 1;
+    }
+    return factor;
   }
   /// The expected printer calls of a print command run now.
   std::vector<PrinterCall> printout(const std::string& name) const {

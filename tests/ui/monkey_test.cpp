@@ -640,7 +640,8 @@ class MonkeyTest : public DesktopTest, public ::testing::WithParamInterface<unsi
     if (command == "pth" || command == "ix") expect_.zoomFactor = 1;
     if (command == "zn" && inPath) expect_.zoomFactor = std::min(job.zoomFactor * 2, 8);
     if (command == "zo" && inPath) expect_.zoomFactor = std::max(job.zoomFactor / 2, 1);
-    if (command == "pth" || command == "ix" || command == "zn" || command == "zo") {
+    if (command == "pth" || command == "ix" || command == "zn" || command == "zo" ||
+        command == "fit") {
       captionMayLag_ = false;
     }
     describe(std::string("choose ") + name + fileDescription());
@@ -657,7 +658,7 @@ class MonkeyTest : public DesktopTest, public ::testing::WithParamInterface<unsi
 
   void menuCommand() {
     static const char* const kCommands[] = {"opf", "spf", "scnc", "sc5", "ppf", "pcnc", "ep",
-                                            "pth", "pf",  "cn",   "zn",  "zo",  "ix"};
+                                            "pth", "pf",  "cn",   "zn",  "zo",  "ix",   "fit"};
     std::vector<const char*> shown;
     for (const char* name : kCommands) {
       if (action(name)->isVisible()) shown.push_back(name);

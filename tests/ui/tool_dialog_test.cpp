@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <QFrame>
+#include <string>
+#include <vector>
 
 #include "desktop_fixture.h"
 
@@ -380,6 +382,136 @@ TEST_F(ToolDialogTest, CornerOptionsAndTheLeadBoxReachTheJobAndTheProgram) {
   EXPECT_THAT(dialog->rejection().toStdString(), HasSubstr("The lead -1 is negative; kept 0.5"));
   click(sharp);
   EXPECT_EQ(job.corners, CornerStyle::Sharp);
+}
+
+/// The object names of the controls Tab stops at, from `first` until it comes
+/// round again.
+std::vector<std::string> tabWalk(QWidget* first) {
+  std::vector<std::string> names;
+  first->setFocus();
+  for (int i = 0; i < 30; ++i) {
+    QWidget* at = QApplication::focusWidget();
+    if (at == nullptr || (i > 0 && at == first)) break;
+    names.push_back(at->objectName().toStdString());
+    QTest::keyClick(at, Qt::Key_Tab);
+  }
+  return names;
+}
+
+TEST_F(ToolDialogTest, TabGoesThroughTheControlsTopToBottom) {
+  activate(dialog);
+  // One stop for each pair of options, at the selected one; the arrow keys
+  // move within the pair.
+  EXPECT_THAT(tabWalk(diameter),
+              ::testing::ElementsAre("Text1", "Text2", "Text3", "Option1", "Option4", "cutDepthBox",
+                                     "clearanceBox", "passDepthBox", "plungeFeedBox", "leadBox",
+                                     "sharpCornersOption"));
+  int top = -1;
+  for (const std::string& name : tabWalk(diameter)) {
+    const int y = control<QWidget>(dialog, name.c_str())->mapTo(dialog, QPoint()).y();
+    EXPECT_GE(y, top) << name;
+    top = y;
+  }
+  click(right);
+  click(millimetres);
+  click(control<QRadioButton>(dialog, "roundCornersOption"));
+  EXPECT_THAT(tabWalk(diameter),
+              ::testing::ElementsAre("Text1", "Text2", "Text3", "Option2", "Option3", "cutDepthBox",
+                                     "clearanceBox", "passDepthBox", "plungeFeedBox", "leadBox",
+                                     "roundCornersOption"));
+  // The whole chain, unselected options included, in the order they stand.
+  std::vector<std::string> chain;
+  for (QWidget* w = diameter->nextInFocusChain(); w != diameter; w = w->nextInFocusChain()) {
+    if (qobject_cast<QLineEdit*>(w) != nullptr || qobject_cast<QRadioButton*>(w) != nullptr) {
+      chain.push_back(w->objectName().toStdString());
+    }
+  }
+  EXPECT_THAT(chain,
+              ::testing::ElementsAre("Text2", "Text3", "Option1", "Option2", "Option3", "Option4",
+                                     "cutDepthBox", "clearanceBox", "passDepthBox", "plungeFeedBox",
+                                     "leadBox", "sharpCornersOption", "roundCornersOption"));
+}
+
+TEST_F(ToolDialogTest, EnterCommitsAndGoesBackToTheMainWindow) {
+  typeRectangle();
+  choose("cn");
+  activate(dialog);
+  retype(speed, "8000");
+  QTest::keyClick(speed, Qt::Key_Return);
+  ASSERT_TRUE(QTest::qWaitForWindowActive(mainWindow.get()));
+  EXPECT_FLOAT_EQ(job.spindleSpeed, 8000.0F);
+  EXPECT_TRUE(dialog->isVisible());
+  // The next key goes into the main window, not into the dialog left open.
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_7);
+  EXPECT_EQ(speed->text(), QString("8000"));
+
+  // A box the commit refuses is named as when leaving with the mouse.
+  activate(dialog);
+  auto* lead = control<QLineEdit>(dialog, "leadBox");
+  retype(lead, "-1");
+  QTest::keyClick(lead, Qt::Key_Enter);  // the keypad's Enter too
+  ASSERT_TRUE(QTest::qWaitForWindowActive(mainWindow.get()));
+  EXPECT_FLOAT_EQ(job.lead, 0.0F);
+  EXPECT_THAT(statusLine().toStdString(), HasSubstr("Tool: The lead -1 is negative"));
+}
+
+TEST_F(ToolDialogTest, EachBoxShowsItsUnitBesideItAndFollowsTheUnitOption) {
+  struct Case {
+    const char* box;
+    const char* inches;
+    const char* millimetres;
+  };
+  const Case cases[] = {
+      {"Text1", "in", "mm"},
+      {"Text2", "in/min", "mm/min"},
+      {"Text3", "", ""},
+      {"cutDepthBox", "in", "mm"},
+      {"clearanceBox", "in", "mm"},
+      {"passDepthBox", "in", "mm"},
+      {"plungeFeedBox", "in/min", "mm/min"},
+      {"leadBox", "in", "mm"},
+  };
+  const QRect message = control<QLabel>(dialog, "messageLine")->geometry();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.box);
+    auto* box = control<QLineEdit>(dialog, c.box);
+    auto* unit = control<QLabel>(dialog, (std::string(c.box) + "Unit").c_str());
+    EXPECT_EQ(unit->text(), QString(c.inches));
+    EXPECT_GE(unit->x(), box->x() + box->width());
+    EXPECT_EQ(unit->y(), box->y());
+    EXPECT_TRUE(unit->isVisibleTo(dialog));
+    // Not under the message line, which stands right of the units.
+    EXPECT_GE(message.left(), unit->x() + unit->sizeHint().width());
+  }
+  activate(dialog);
+  click(millimetres);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.box);
+    EXPECT_EQ(control<QLabel>(dialog, (std::string(c.box) + "Unit").c_str())->text(),
+              QString(c.millimetres));
+  }
+  click(inches);
+  EXPECT_EQ(control<QLabel>(dialog, "Text1Unit")->text(), QString("in"));
+}
+
+TEST_F(ToolDialogTest, EveryBoxHasATipAndARejectionStandsInFrontOfIt) {
+  for (QLineEdit* box : dialog->findChildren<QLineEdit*>()) {
+    SCOPED_TRACE(box->objectName().toStdString());
+    EXPECT_FALSE(box->toolTip().isEmpty());
+  }
+  EXPECT_THAT(diameter->toolTip().toStdString(), HasSubstr("inches"));
+  const QString tip = diameter->toolTip();
+  activate(dialog);
+  retype(diameter, "abc");
+  backToMainWindow();
+  EXPECT_TRUE(diameter->toolTip().startsWith("Diameter: \"abc\" is not a number; kept 0.5"))
+      << diameter->toolTip().toStdString();
+  EXPECT_TRUE(diameter->toolTip().endsWith(tip));
+  activate(dialog);
+  click(millimetres);
+  EXPECT_THAT(feed->toolTip().toStdString(), HasSubstr("millimetres per minute"));
+  backToMainWindow();
+  EXPECT_FALSE(diameter->toolTip().contains("abc"));
 }
 
 }  // namespace

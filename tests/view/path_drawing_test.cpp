@@ -399,23 +399,29 @@ TEST_F(CircleCulling, EngravingPassesGiveTheSamePictureAsEveryCircle) {
   // Corners zig-zagging across the millimetre window, each a little above the
   // one before, as an engraving job lays them out: long, nearly horizontal
   // segments whose pixels take several steps each, crossing a pixel row now and
-  // then. Drawn at 1X and zoomed about a point of the path.
+  // then. Drawn at 1X and zoomed about a point of the path; with round corners
+  // every other corner is a near half circle of a few steps, within a pixel.
   struct Case {
     const char* name;
     int corners;
     double width, rise;  // millimetres
     float diameter;
     double zoom;
+    CornerStyle style = CornerStyle::Sharp;
   };
   const Case cases[] = {
       {"200 corners, 0.1 mm tool, 1X", 200, 110, 0.3, 0.1F, 1},
       {"200 corners, 0.1 mm tool, 8X", 200, 110, 0.3, 0.1F, 8},
       {"40 corners, 0.02 mm tool, 2X", 40, 100, 0.77, 0.02F, 2},
       {"8 corners rising steeply, 0.001 mm tool, 1X", 8, 15, 9, 0.001F, 1},
+      {"200 round corners, 0.1 mm tool, 1X", 200, 110, 0.3, 0.1F, 1, CornerStyle::Round},
+      {"200 round corners, 0.1 mm tool, 8X", 200, 110, 0.3, 0.1F, 8, CornerStyle::Round},
+      {"40 round corners, 0.02 mm tool, 2X", 40, 100, 0.77, 0.02F, 2, CornerStyle::Round},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     JobState job = emptyJob(true, c.diameter);
+    job.corners = c.style;
     std::string entry;
     for (int k = 0; k < c.corners; ++k) {
       entry +=
@@ -424,6 +430,7 @@ TEST_F(CircleCulling, EngravingPassesGiveTheSamePictureAsEveryCircle) {
     parseEntryText(entry, job);
     computeOffsets(job);
     ASSERT_EQ(job.pointCount, c.corners);
+    ASSERT_EQ(toolPath(job).hasArcs(), c.style == CornerStyle::Round);
     const BaseWindow base = baseWindowFor(true);
     const double hx = (base.right - base.left) / 2.0 / c.zoom;
     const double hy = (base.top - base.bottom) / 2.0 / c.zoom;

@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <initializer_list>
+#include <numbers>
 #include <optional>
 #include <string>
 #include <utility>
@@ -330,6 +331,162 @@ TEST(ZoomCommands, EachRedrawDrawsTheJobAsComputedAndChangesNoPoint) {
     ASSERT_GE(plot.surface.calls().size(), 2U);
     EXPECT_EQ(plot.surface.calls()[0].kind, DrawCall::Kind::SetWindow);
     EXPECT_EQ(plot.surface.calls()[1].kind, DrawCall::Kind::Clear);
+  }
+}
+
+// ---- Fit ---------------------------------------------------------------------
+
+struct FitCase {
+  const char* name;
+  const char* entry;
+  std::int16_t side;
+  bool metric;
+  bool round;
+  float lead;
+  std::int16_t factor;
+  double centreX, centreY;
+};
+
+JobState fitJob(const FitCase& c) {
+  JobState job;
+  applyStartUpDefaults(job);
+  job.zoomFactor = 1;
+  job.offsetSide = c.side;
+  if (c.metric) {
+    job.metric = kTrue;
+    job.toolDiameter = 5;
+    job.toolRadius = 2.5F;
+  }
+  job.corners = c.round ? CornerStyle::Round : CornerStyle::Sharp;
+  job.lead = c.lead;
+  testing::computeFrom(c.entry, job);
+  return job;
+}
+
+TEST(Fit, TheLargestFactorWhoseWindowHoldsThePathAndTheToolOutline) {
+  // The start-up tool has radius 0.25 in; the 1X window is 11 x 7 in (132 x 84 mm),
+  // so 2X holds 5.5 x 3.5, 4X 2.75 x 1.75 and 8X 1.375 x 0.875.
+  const FitCase cases[] = {
+      {"one point: the tool's circle about its centre up and left of it", "1,1\r\n", kOffsetLeft,
+       false, false, 0, 8, 1 - 0.25 / std::numbers::sqrt2, 1 + 0.25 / std::numbers::sqrt2},
+      {"the rectangle, tool inside: the corners bound it", "0,0\r\n2,0\r\n2,1\r\n0,1\r\n0,0\r\n",
+       kOffsetLeft, false, false, 0, 4, 1, 0.5},
+      {"the rectangle, tool outside: the outline is 3 x 2", "0,0\r\n2,0\r\n2,1\r\n0,1\r\n0,0\r\n",
+       kOffsetRight, false, false, 0, 2, 1, 0.5},
+      {"a slot 2.75 long with the tool inside fits 4X exactly",
+       "0,0\r\n2.75,0\r\n2.75,1\r\n0,1\r\n0,0\r\n", kOffsetLeft, false, false, 0, 4, 1.375, 0.5},
+      {"a slot a little longer does not", "0,0\r\n2.76,0\r\n2.76,1\r\n0,1\r\n0,0\r\n", kOffsetLeft,
+       false, false, 0, 2, 1.38, 0.5},
+      // Round corners turn each reversal into a half circle whose middle, not
+      // its ends, reaches furthest: 2.25 + 0.25 at the right, -0.5 at the left.
+      {"reversals with round corners: the half circles' middles", "0,0\r\n2,0\r\n0,0\r\n",
+       kOffsetLeft, false, true, 0, 2, 1, 0},
+      {"the same line with the tool inside and no arcs fits 4X", "0,0\r\n2,0\r\n", kOffsetLeft,
+       false, false, 0, 4, 1, 0.25},
+      // Right of the first segment (eastwards) the lead-in lies 1 below the start
+      // (0.25 + 1 + 0.25 below the path); the lead-out 1 west of the last centre.
+      {"a lead widens the job", "0,0\r\n2,0\r\n2,1\r\n0,1\r\n0,0\r\n", kOffsetRight, false, false,
+       1, 2, 0.5, 0},
+      {"millimetres: 40 x 20 with a 5 mm tool inside", "0,0\r\n40,0\r\n40,20\r\n0,20\r\n0,0\r\n",
+       kOffsetLeft, true, false, 0, 2, 20, 10},
+      {"too wide for 1X: 1X centred on it", "0,0\r\n20,0\r\n20,1\r\n0,1\r\n0,0\r\n", kOffsetLeft,
+       false, false, 0, 1, 10, 0.5},
+      {"far from the 1X window: centred on it", "100,100\r\n101,100\r\n", kOffsetLeft, false, false,
+       0, 4, 100.5, 100.25},
+  };
+  for (const FitCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    JobState job = fitJob(c);
+    const std::optional<JobExtent> extent = jobExtent(job);
+    ASSERT_TRUE(extent.has_value());
+    const FitWindow fit = fitWindow(*extent, c.metric);
+    EXPECT_EQ(fit.zoomFactor, c.factor);
+    EXPECT_NEAR(fit.centreX, c.centreX, 1e-6);
+    EXPECT_NEAR(fit.centreY, c.centreY, 1e-6);
+
+    // The command shows that window, and a later redraw at the factor keeps it.
+    RecordingSurface surface;
+    zoomFit(job, surface);
+    EXPECT_EQ(job.zoomFactor, c.factor);
+    const double halfWidth = (c.metric ? 66.0 : 5.5) / c.factor;
+    const double halfHeight = (c.metric ? 42.0 : 3.5) / c.factor;
+    const CoordinateWindow shown = surface.window();
+    EXPECT_NEAR(shown.left, c.centreX - halfWidth, 1e-5);
+    EXPECT_NEAR(shown.top, c.centreY + halfHeight, 1e-5);
+    EXPECT_NEAR(shown.width, 2 * halfWidth, 1e-5);
+    EXPECT_NEAR(shown.height, -2 * halfHeight, 1e-5);
+    if (c.factor > 1) {
+      EXPECT_GE(extent->left, shown.left - 1e-5);
+      EXPECT_LE(extent->right, shown.left + shown.width + 1e-5);
+      plotFocusGained(job, surface);
+      EXPECT_NEAR(surface.window().left, shown.left, 1e-5);
+      EXPECT_NEAR(surface.window().top, shown.top, 1e-5);
+    }
+    EXPECT_EQ(zoomCaption(job), std::to_string(c.factor) + "X");
+  }
+}
+
+TEST(Fit, AJobWithoutPointsOrWithEndlessNumbersGetsThePlainOneXWindow) {
+  for (const char* entry : {"", "1E+300,0\r\n2,0\r\n"}) {
+    SCOPED_TRACE(entry);
+    Plot plot;
+    plot.job.zoomFactor = 4;
+    testing::computeFrom(entry, plot.job);
+    if (*entry == '\0') {
+      EXPECT_FALSE(jobExtent(plot.job).has_value());
+    }
+    zoomFit(plot.job, plot.surface);
+    EXPECT_EQ(plot.job.zoomFactor, 1);
+    ASSERT_TRUE(plot.lastWindow().has_value());
+    expectCorners(*plot.lastWindow(), {-1, 6, 10, -1});
+  }
+}
+
+TEST(Fit, ZoomingOnFromAFitDividesTheBaseWindow) {
+  Plot plot;
+  zoomFit(plot.job, plot.surface);  // the rectangle: 4X about (1, 0.5)
+  ASSERT_EQ(plot.job.zoomFactor, 4);
+  plot.zoomOut();
+  EXPECT_EQ(plot.job.zoomFactor, 2);
+  const Corners shown = *plot.lastWindow();
+  EXPECT_NEAR(shown.left, 1 - 2.75, 1e-6);
+  EXPECT_NEAR(shown.top, 0.5 + 1.75, 1e-6);
+  EXPECT_NEAR(shown.right, 1 + 2.75, 1e-6);
+  EXPECT_NEAR(shown.bottom, 0.5 - 1.75, 1e-6);
+}
+
+// ---- The cursor's place ----------------------------------------------------------
+
+TEST(CursorPosition, DevicePixelsInDrawingUnitsAsAClickMapsThem) {
+  struct Case {
+    const char* name;
+    bool metric;
+    Corners window;
+    double px, py;
+    const char* text;
+  };
+  const Case cases[] = {
+      {"top-left pixel at 1X", false, {-1, 6, 10, -1}, 0, 0, "X -1.0000  Y 6.0000 in"},
+      {"the far edge at 1X", false, {-1, 6, 10, -1}, 785, 513, "X 10.0000  Y -1.0000 in"},
+      {"millimetres, three decimals", true, {-12, 72, 120, -12}, 0, 0, "X -12.000  Y 72.000 mm"},
+      {"the middle at 2X about (3, 2)",
+       false,
+       {0.25, 3.75, 5.75, 0.25},
+       392.5,
+       256.5,
+       "X 3.0000  Y 2.0000 in"},
+      {"just left of zero reads as zero",
+       false,
+       {-1, 6, 10, -1},
+       785.0 / 11 - 1e-4,
+       0,
+       "X 0.0000  Y 6.0000 in"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const CoordinateWindow window =
+        windowFromCorners(c.window.left, c.window.top, c.window.right, c.window.bottom);
+    EXPECT_EQ(cursorPositionText(window, c.metric, c.px, c.py), c.text);
   }
 }
 

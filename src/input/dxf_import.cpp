@@ -1,0 +1,814 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "input/dxf_import.h"
+
+#include <dl_creationadapter.h>
+#include <dl_dxf.h>
+
+#include <algorithm>
+#include <array>
+#include <charconv>
+#include <climits>
+#include <cmath>
+#include <cstdint>
+#include <exception>
+#include <istream>
+#include <memory>
+#include <numbers>
+#include <streambuf>
+#include <unordered_map>
+#include <utility>
+
+#include "input/coordinate_range.h"
+
+namespace vantrel {
+namespace {
+
+// ---------------------------------------------------------------------------
+// The guard in front of the library. dxflib reads a line into a fixed buffer of
+// 1024 characters and stops reading, without ever seeing the end, at a longer
+// one; it allocates the points a polyline, spline or leader announces (an int
+// count that it multiplies, overflowing) before any of them arrive; and an
+// entity without its own count takes the previous entity's points again, as a
+// hatch without boundaries takes the previous hatch's edges, so a crafted file
+// makes it work quadratically. The guard walks the groups as the library will
+// and refuses such a file before the library sees it.
+
+/// No line of a text DXF file is this long; dxflib cannot read 1024 or more.
+constexpr std::size_t kLongestLine = 1000;
+/// Group codes at or above this are ignored by the library.
+constexpr int kLibraryGroupCodeLimit = 1100;
+
+/// The library's own integer reading (strtol, then the value as an int): blanks
+/// skipped, a sign, decimal digits up to the first other character, saturated at
+/// the range of a long and then cut to an int as the library's cast does.
+int libraryInt(std::string_view text) {
+  std::size_t i = 0;
+  while (i < text.size() && (text[i] == ' ' || text[i] == '\t' || text[i] == '\n' ||
+                             text[i] == '\v' || text[i] == '\f' || text[i] == '\r')) {
+    ++i;
+  }
+  bool negative = false;
+  if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
+  // Accumulated as a negative number, whose range holds LONG_MIN.
+  long value = 0;
+  bool saturated = false;
+  for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
+    const int digit = text[i] - '0';
+    if (saturated) continue;
+    if (value < (LONG_MIN + digit) / 10) {
+      saturated = true;
+      continue;
+    }
+    value = value * 10 - digit;
+  }
+  long result = 0;
+  if (saturated) {
+    result = negative ? LONG_MIN : LONG_MAX;
+  } else {
+    result = negative ? value : (value == LONG_MIN ? LONG_MAX : -value);
+  }
+  return static_cast<int>(static_cast<unsigned long>(result));
+}
+
+/// A line as the library keeps it: up to its first NUL character, without the
+/// carriage returns and line feeds at its end.
+std::string_view libraryLine(std::string_view line) {
+  line = line.substr(0, line.find('\0'));
+  while (!line.empty() && (line.back() == '\r' || line.back() == '\n')) line.remove_suffix(1);
+  return line;
+}
+
+/// The entities whose data the library gathers into arrays of its own.
+enum class Gathered { Nothing, LwPolyline, Polyline, Spline, Leader, Hatch };
+
+Gathered gatheredBy(std::string_view type) {
+  if (type == "LWPOLYLINE") return Gathered::LwPolyline;
+  if (type == "POLYLINE") return Gathered::Polyline;
+  if (type == "SPLINE") return Gathered::Spline;
+  if (type == "LEADER") return Gathered::Leader;
+  if (type == "HATCH") return Gathered::Hatch;
+  return Gathered::Nothing;
+}
+
+/// Walks the groups of the file as dxflib will read them and refuses what the
+/// library cannot read safely, and a file that is cut short.
+class GroupGuard {
+ public:
+  Status check(std::string_view bytes) {
+    std::size_t lineNumber = 0;
+    std::size_t position = 0;
+    std::string_view code;
+    bool haveCode = false;
+    while (position < bytes.size()) {
+      std::size_t end = bytes.find('\n', position);
+      if (end == std::string_view::npos) end = bytes.size();
+      const std::string_view line = bytes.substr(position, end - position);
+      position = end + 1;
+      ++lineNumber;
+      if (line.size() > kLongestLine) {
+        return Failure{"line " + std::to_string(lineNumber) + " is longer than " +
+                       std::to_string(kLongestLine) + " characters, which no DXF line is"};
+      }
+      if (!haveCode) {
+        code = line;
+        haveCode = true;
+        continue;
+      }
+      haveCode = false;
+      if (Status taken = take(libraryInt(libraryLine(code)), libraryLine(line), lineNumber);
+          !taken) {
+        return taken;
+      }
+    }
+    if (Status finished = finishEntity(); !finished) return finished;
+    if (hatchWork_ > groups_) {
+      return Failure{"its hatches repeat more boundary edges than the file holds"};
+    }
+    if (!sawSection_) return Failure{"it is not a DXF drawing (it has no SECTION)"};
+    if (!endsWithEof_) {
+      return Failure{
+          "it ends before the drawing does (there is no EOF at its end): the file is "
+          "truncated"};
+    }
+    return Status::success();
+  }
+
+ private:
+  Status take(int code, std::string_view value, std::size_t lineNumber) {
+    ++groups_;
+    endsWithEof_ = code == 0 && value == "EOF";
+    if (code == 999) return Status::success();
+    if (code == 0 || code == 9) {
+      if (Status finished = finishEntity(); !finished) return finished;
+      if (code == 0 && value == "SECTION") sawSection_ = true;
+      gathered_ = gatheredBy(value);
+      entityType_ = std::string(value);
+      entityLine_ = lineNumber;
+      entityGroups_ = 0;
+      largestCount_ = 0;
+      hatchLoopsSeen_ = false;
+      return Status::success();
+    }
+    if (code >= kLibraryGroupCodeLimit) return Status::success();
+    ++entityGroups_;
+    switch (gathered_) {
+      case Gathered::LwPolyline:
+        if (code == 90) {
+          vertexCount_ = count(value);
+          vertexIndex_ = -1;
+        } else if (code == 10 && vertexIndex_ < vertexCount_ - 1) {
+          ++vertexIndex_;
+        }
+        break;
+      case Gathered::Spline:
+        if (code == 72) knotCount_ = count(value);
+        if (code == 73) controlCount_ = count(value);
+        if (code == 74) fitCount_ = count(value);
+        break;
+      case Gathered::Leader:
+        if (code == 76) leaderCount_ = count(value);
+        break;
+      case Gathered::Hatch:
+        // A hatch's first boundary drops the edges kept from the one before.
+        if ((code == 92 || code == 93) && !hatchLoopsSeen_) {
+          hatchLoopsSeen_ = true;
+          hatchEdges_ = 0;
+        }
+        ++hatchEdges_;
+        break;
+      case Gathered::Polyline:
+      case Gathered::Nothing:
+        break;
+    }
+    return Status::success();
+  }
+
+  std::int64_t count(std::string_view value) {
+    const std::int64_t n = libraryInt(value);
+    // A negative count is kept as the largest, so that it is refused too.
+    largestCount_ = n < 0 ? INT64_MAX : std::max(largestCount_, n);
+    return n;
+  }
+
+  Status finishEntity() {
+    const auto groups = static_cast<std::int64_t>(entityGroups_);
+    std::int64_t points = 0;
+    switch (gathered_) {
+      case Gathered::LwPolyline:
+      case Gathered::Polyline:
+        // The library keeps the vertices it filled, for the next polyline too.
+        vertexCount_ = std::min(vertexCount_, vertexIndex_ + 1);
+        if (gathered_ == Gathered::LwPolyline) points = std::max<std::int64_t>(vertexCount_, 0);
+        break;
+      case Gathered::Spline:
+        points = std::max({knotCount_, controlCount_, fitCount_, std::int64_t{0}});
+        break;
+      case Gathered::Leader:
+        points = std::max<std::int64_t>(leaderCount_, 0);
+        break;
+      case Gathered::Hatch:
+        hatchWork_ += hatchEdges_;
+        break;
+      case Gathered::Nothing:
+        break;
+    }
+    gathered_ = Gathered::Nothing;
+    if (largestCount_ > groups || points > groups) {
+      return Failure{"the " + entityType_ + " at line " + std::to_string(entityLine_) +
+                     " is damaged: it announces more points than it holds"};
+    }
+    return Status::success();
+  }
+
+  std::size_t groups_ = 0;
+  bool sawSection_ = false;
+  bool endsWithEof_ = false;
+  // The entity being read.
+  Gathered gathered_ = Gathered::Nothing;
+  std::string entityType_;
+  std::size_t entityLine_ = 0;
+  std::size_t entityGroups_ = 0;
+  std::int64_t largestCount_ = 0;
+  // The library's arrays, which outlive the entity that filled them.
+  std::int64_t vertexCount_ = 0, vertexIndex_ = 0;
+  std::int64_t knotCount_ = 0, controlCount_ = 0, fitCount_ = 0;
+  std::int64_t leaderCount_ = 0;
+  bool hatchLoopsSeen_ = false;
+  std::size_t hatchEdges_ = 0;
+  std::size_t hatchWork_ = 0;
+};
+
+/// The bytes as a stream, without a copy.
+class ByteStreamBuffer : public std::streambuf {
+ public:
+  explicit ByteStreamBuffer(std::string_view bytes) {
+    char* begin = const_cast<char*>(bytes.data());
+    setg(begin, begin, begin + bytes.size());
+  }
+};
+
+// ---------------------------------------------------------------------------
+// What the library reports, gathered.
+
+/// The kinds of entity counted in the notice of what was not read, in its order.
+enum class Kind {
+  Path,
+  Line,
+  Arc,
+  Circle,
+  Ellipse,
+  Spline,
+  Polyline3D,
+  Point,
+  Text,
+  Dimension,
+  Leader,
+  Hatch,
+  BlockReference,
+  Image,
+  Other,
+};
+constexpr std::size_t kKindCount = static_cast<std::size_t>(Kind::Other) + 1;
+
+struct KindWords {
+  const char* one;
+  const char* many;
+};
+constexpr std::array<KindWords, kKindCount> kKindWords{{
+    {"more path", "more paths"},
+    {"line", "lines"},
+    {"arc", "arcs"},
+    {"circle", "circles"},
+    {"ellipse", "ellipses"},
+    {"spline", "splines"},
+    {"3D polyline", "3D polylines"},
+    {"point", "points"},
+    {"text", "texts"},
+    {"dimension", "dimensions"},
+    {"leader", "leaders"},
+    {"hatch", "hatches"},
+    {"block reference", "block references"},
+    {"image", "images"},
+    {"other entity", "other entities"},
+}};
+
+struct RawVertex {
+  double x, y, bulge;
+};
+struct RawPolyline {
+  std::vector<RawVertex> vertices;
+  bool closed = false;
+  bool readable = false;  ///< a 2D polyline of the model space
+};
+struct RawLine {
+  ImportedCorner start, end;
+};
+
+/// POLYLINE flags of 3D polylines, polygon meshes and polyface meshes.
+constexpr int kNotFlatPolyline = 8 | 16 | 64;
+
+class DrawingCollector : public DL_CreationAdapter {
+ public:
+  std::optional<RawPolyline> firstPath;
+  std::vector<RawLine> lines;
+  std::array<std::size_t, kKindCount> notRead{};
+  std::optional<int> insunits;
+
+  void finish() { finishPolyline(); }
+
+  void setVariableInt(const std::string& key, int value, int /*code*/) override {
+    if (key == "$INSUNITS") insunits = value;
+  }
+  void addBlock(const DL_BlockData& /*data*/) override {
+    finishPolyline();
+    inBlock_ = true;
+  }
+  void endBlock() override {
+    finishPolyline();
+    inBlock_ = false;
+  }
+  void endEntity() override { finishPolyline(); }
+  void endSequence() override { finishPolyline(); }
+
+  void addLine(const DL_LineData& d) override {
+    if (!entity(Kind::Line)) return;
+    if (attributes.isInPaperSpace()) {
+      ++notRead[static_cast<std::size_t>(Kind::Line)];
+      return;
+    }
+    lines.push_back({{d.x1, d.y1}, {d.x2, d.y2}});
+  }
+  void addPolyline(const DL_PolylineData& d) override {
+    finishPolyline();
+    if (inBlock_) return;
+    open_.emplace();
+    open_->closed = (d.flags & 1) != 0;
+    if ((d.flags & kNotFlatPolyline) != 0) {
+      openKind_ = Kind::Polyline3D;
+    } else {
+      openKind_ = Kind::Path;
+      open_->readable = !attributes.isInPaperSpace();
+    }
+    // A polyline drawn from below (extrusion 0,0,-1) has its coordinates in a
+    // system whose X axis is mirrored.
+    mirrored_ = getExtrusion()->getDirection()[2] < 0;
+  }
+  void addVertex(const DL_VertexData& d) override {
+    if (!open_) return;
+    const double sign = mirrored_ ? -1.0 : 1.0;
+    open_->vertices.push_back({sign * d.x, d.y, sign * d.bulge});
+  }
+
+  void addPoint(const DL_PointData&) override { entity(Kind::Point, true); }
+  void addXLine(const DL_XLineData&) override { entity(Kind::Other, true); }
+  void addRay(const DL_RayData&) override { entity(Kind::Other, true); }
+  void addArc(const DL_ArcData&) override { entity(Kind::Arc, true); }
+  void addCircle(const DL_CircleData&) override { entity(Kind::Circle, true); }
+  void addEllipse(const DL_EllipseData&) override { entity(Kind::Ellipse, true); }
+  void addSpline(const DL_SplineData&) override { entity(Kind::Spline, true); }
+  void addInsert(const DL_InsertData&) override { entity(Kind::BlockReference, true); }
+  void addTrace(const DL_TraceData&) override { entity(Kind::Other, true); }
+  void add3dFace(const DL_3dFaceData&) override { entity(Kind::Other, true); }
+  void addSolid(const DL_SolidData&) override { entity(Kind::Other, true); }
+  void addMText(const DL_MTextData&) override { entity(Kind::Text, true); }
+  void addText(const DL_TextData&) override { entity(Kind::Text, true); }
+  void addArcAlignedText(const DL_ArcAlignedTextData&) override { entity(Kind::Text, true); }
+  void addAttribute(const DL_AttributeData&) override { entity(Kind::Text, true); }
+  void addDimAlign(const DL_DimensionData&, const DL_DimAlignedData&) override { dimension(); }
+  void addDimLinear(const DL_DimensionData&, const DL_DimLinearData&) override { dimension(); }
+  void addDimRadial(const DL_DimensionData&, const DL_DimRadialData&) override { dimension(); }
+  void addDimDiametric(const DL_DimensionData&, const DL_DimDiametricData&) override {
+    dimension();
+  }
+  void addDimAngular(const DL_DimensionData&, const DL_DimAngular2LData&) override { dimension(); }
+  void addDimAngular3P(const DL_DimensionData&, const DL_DimAngular3PData&) override {
+    dimension();
+  }
+  void addDimOrdinate(const DL_DimensionData&, const DL_DimOrdinateData&) override { dimension(); }
+  void addLeader(const DL_LeaderData&) override { entity(Kind::Leader, true); }
+  void addHatch(const DL_HatchData&) override { entity(Kind::Hatch, true); }
+  void addImage(const DL_ImageData&) override { entity(Kind::Image, true); }
+
+ private:
+  /// A new entity of `kind` begins: the open polyline is complete. Whether it
+  /// belongs to the drawing (not to a block definition); counted as not read
+  /// when `counted`.
+  bool entity(Kind kind, bool counted = false) {
+    finishPolyline();
+    if (inBlock_) return false;
+    if (counted) ++notRead[static_cast<std::size_t>(kind)];
+    return true;
+  }
+  void dimension() { entity(Kind::Dimension, true); }
+
+  void finishPolyline() {
+    if (!open_) return;
+    RawPolyline polyline = std::move(*open_);
+    open_.reset();
+    std::size_t distinct = 0;
+    for (std::size_t i = 0; i < polyline.vertices.size(); ++i) {
+      if (i == 0 || polyline.vertices[i].x != polyline.vertices[i - 1].x ||
+          polyline.vertices[i].y != polyline.vertices[i - 1].y) {
+        ++distinct;
+      }
+    }
+    if (openKind_ == Kind::Path && distinct < 2) {
+      ++notRead[static_cast<std::size_t>(Kind::Other)];
+    } else if (openKind_ == Kind::Path && polyline.readable && !firstPath) {
+      firstPath = std::move(polyline);
+    } else {
+      ++notRead[static_cast<std::size_t>(openKind_)];
+    }
+  }
+
+  bool inBlock_ = false;
+  std::optional<RawPolyline> open_;
+  Kind openKind_ = Kind::Path;
+  bool mirrored_ = false;
+};
+
+// ---------------------------------------------------------------------------
+// From what was read to the corners of the job.
+
+struct UnitReading {
+  double factor = 1.0;
+  std::optional<bool> millimetres;
+  std::string notice;
+};
+
+UnitReading unitOf(std::optional<int> insunits) {
+  if (!insunits || *insunits == 0) return {};
+  auto converted = [](double factor, bool millimetres, const char* from) {
+    return UnitReading{factor, millimetres,
+                       std::string("The drawing is in ") + from +
+                           ": its coordinates were converted to " +
+                           (millimetres ? "millimetres." : "inches.")};
+  };
+  switch (*insunits) {
+    case 1:
+      return {1.0, false, {}};
+    case 2:
+      return converted(12.0, false, "feet");
+    case 4:
+      return {1.0, true, {}};
+    case 5:
+      return converted(10.0, true, "centimetres");
+    case 6:
+      return converted(1000.0, true, "metres");
+    default:
+      return {1.0, std::nullopt,
+              "The drawing's unit ($INSUNITS " + std::to_string(*insunits) +
+                  ") is none of inches, feet, millimetres, centimetres and metres: its "
+                  "coordinates were taken in the job's unit."};
+  }
+}
+
+/// A coordinate in the job's unit. A converted one is rounded to 15 significant
+/// digits, so that 1.1 cm gives 11 mm rather than the product's 11.000000000000002.
+double scaled(double value, double factor) {
+  if (factor == 1.0) return value;
+  const double product = value * factor;
+  if (!std::isfinite(product)) return product;
+  std::array<char, 64> text{};
+  auto written = std::to_chars(text.data(), text.data() + text.size(), product,
+                               std::chars_format::general, 15);
+  double rounded = product;
+  std::from_chars(text.data(), written.ptr, rounded);
+  return rounded;
+}
+
+bool beyondRange(ImportedCorner p) {
+  return !std::isfinite(p.x) || !std::isfinite(p.y) || isBeyondLargestCoordinate(p.x) ||
+         isBeyondLargestCoordinate(p.y);
+}
+
+Failure beyondRangeFailure() {
+  return Failure{"a corner of the drawing's path lies beyond the largest coordinate a job takes"};
+}
+
+double sizeOf(const std::vector<ImportedCorner>& points) {
+  if (points.empty()) return 0;
+  double minX = points[0].x, maxX = minX, minY = points[0].y, maxY = minY;
+  for (const ImportedCorner& p : points) {
+    minX = std::min(minX, p.x);
+    maxX = std::max(maxX, p.x);
+    minY = std::min(minY, p.y);
+    maxY = std::max(maxY, p.y);
+  }
+  return std::max(maxX - minX, maxY - minY);
+}
+
+/// Ends closer than this share a corner: a millionth of the drawing's size.
+double joinTolerance(double size) { return std::isfinite(size) ? size * 1e-6 : 0.0; }
+
+double distance(ImportedCorner a, ImportedCorner b) { return std::hypot(b.x - a.x, b.y - a.y); }
+
+Failure tooManyCorners(double count) {
+  std::array<char, 32> text{};
+  auto written =
+      std::to_chars(text.data(), text.data() + text.size(), count, std::chars_format::fixed, 0);
+  return Failure{"the drawing's path has " + std::string(text.data(), written.ptr) +
+                 " corners (its arcs as chords within 0.0005); at most " +
+                 std::to_string(kMostImportedCorners) + " can be entered"};
+}
+
+/// The arc from `from` to `to` with `bulge` (the tangent of a quarter of its
+/// signed angle, positive counter-clockwise).
+struct Arc {
+  ImportedCorner centre;
+  double radius = 0;
+  double startAngle = 0;
+  double sweep = 0;
+};
+
+Arc arcOf(ImportedCorner from, ImportedCorner to, double bulge) {
+  const double chord = distance(from, to);
+  const double sweep = 4.0 * std::atan(bulge);
+  const double half = sweep / 2.0;
+  // The centre lies on the chord's perpendicular bisector, to the left for a
+  // counter-clockwise arc.
+  const double offset = chord / 2.0 * std::cos(half) / std::sin(half);
+  const double ux = (to.x - from.x) / chord, uy = (to.y - from.y) / chord;
+  const ImportedCorner centre{(from.x + to.x) / 2.0 - uy * offset,
+                              (from.y + to.y) / 2.0 + ux * offset};
+  return Arc{centre, chord / 2.0 / std::abs(std::sin(half)),
+             std::atan2(from.y - centre.y, from.x - centre.x), sweep};
+}
+
+/// How many chords stand for the arc from `from` to `to` with `bulge`: as few as
+/// keep each within the tolerance of the arc; a double, as a wild bulge asks for
+/// more than any integer holds.
+double chordsFor(ImportedCorner from, ImportedCorner to, double bulge) {
+  const double chord = distance(from, to);
+  // The arc's height over its chord; a flat one is its chord.
+  if (std::abs(bulge) * chord / 2.0 <= kArcChordTolerance) return 1;
+  const Arc arc = arcOf(from, to, bulge);
+  // A margin for the rounding of the corners computed on the arc.
+  const double tolerance = kArcChordTolerance * 0.999;
+  const double ratio = tolerance / (2.0 * arc.radius);
+  if (!(ratio < 1.0)) return 1;
+  // A chord of angle a lies r (1 - cos(a / 2)) = 2 r sin^2(a / 4) from its arc.
+  const double largestAngle = 4.0 * std::asin(std::sqrt(ratio));
+  const double chords = std::ceil(std::abs(arc.sweep) / largestAngle);
+  return std::isfinite(chords) ? std::max(chords, 1.0) : 1e300;
+}
+
+Result<std::vector<ImportedCorner>> polylineCorners(const RawPolyline& polyline, double factor) {
+  struct Vertex {
+    ImportedCorner at;
+    double bulge;
+  };
+  std::vector<ImportedCorner> points;
+  for (const RawVertex& v : polyline.vertices) {
+    points.push_back({scaled(v.x, factor), scaled(v.y, factor)});
+    // Beyond it, sizes and chords would no longer be finite.
+    if (beyondRange(points.back())) return beyondRangeFailure();
+  }
+  const double tolerance = joinTolerance(sizeOf(points));
+  // Corners that coincide are one; the arc that counts is the one that leaves
+  // the last of them.
+  std::vector<Vertex> vertices;
+  for (std::size_t i = 0; i < points.size(); ++i) {
+    const double bulge = polyline.vertices[i].bulge;
+    if (!vertices.empty() && distance(vertices.back().at, points[i]) <= tolerance) {
+      vertices.back().bulge = bulge;
+      continue;
+    }
+    vertices.push_back({points[i], bulge});
+  }
+  const bool closed = polyline.closed && vertices.size() > 2;
+  if (closed && distance(vertices.back().at, vertices.front().at) <= tolerance) {
+    vertices.pop_back();
+  }
+  const std::size_t segments = closed ? vertices.size() : vertices.size() - 1;
+  std::vector<double> chords(segments);
+  double total = 1;
+  for (std::size_t i = 0; i < segments; ++i) {
+    const Vertex& from = vertices[i];
+    const Vertex& to = vertices[(i + 1) % vertices.size()];
+    chords[i] = chordsFor(from.at, to.at, from.bulge);
+    total += chords[i];
+  }
+  if (total > static_cast<double>(kMostImportedCorners)) return tooManyCorners(total);
+
+  std::vector<ImportedCorner> corners{vertices.front().at};
+  for (std::size_t i = 0; i < segments; ++i) {
+    const Vertex& from = vertices[i];
+    const Vertex& to = vertices[(i + 1) % vertices.size()];
+    const auto n = static_cast<int>(chords[i]);
+    if (n > 1) {
+      const Arc arc = arcOf(from.at, to.at, from.bulge);
+      for (int k = 1; k < n; ++k) {
+        const double angle = arc.startAngle + arc.sweep * k / n;
+        corners.push_back({arc.centre.x + arc.radius * std::cos(angle),
+                           arc.centre.y + arc.radius * std::sin(angle)});
+      }
+    }
+    corners.push_back(to.at);
+  }
+  return corners;
+}
+
+/// The LINE entities chained end to end from the first one, in its direction;
+/// the lines not in the chain are counted in `leftOver`.
+Result<std::vector<ImportedCorner>> chainedLines(const std::vector<RawLine>& raw, double factor,
+                                                 std::size_t& leftOver) {
+  std::vector<RawLine> lines;
+  std::vector<ImportedCorner> ends;
+  for (const RawLine& line : raw) {
+    lines.push_back({{scaled(line.start.x, factor), scaled(line.start.y, factor)},
+                     {scaled(line.end.x, factor), scaled(line.end.y, factor)}});
+    ends.push_back(lines.back().start);
+    ends.push_back(lines.back().end);
+    // Beyond it, the drawing's size and the grid of ends would no longer be finite.
+    if (beyondRange(lines.back().start) || beyondRange(lines.back().end)) {
+      return beyondRangeFailure();
+    }
+  }
+  const double size = sizeOf(ends);
+  const double tolerance = joinTolerance(size);
+  // Lines without length join nothing.
+  std::vector<std::size_t> usable;
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    if (distance(lines[i].start, lines[i].end) > tolerance) usable.push_back(i);
+  }
+  if (usable.empty()) return Failure{"the drawing has no path: its lines have no length"};
+
+  // The ends in a grid of cells as wide as the tolerance: ends that meet lie in
+  // the same cell or in neighbouring ones.
+  const double minX =
+      std::min_element(ends.begin(), ends.end(), [](auto a, auto b) { return a.x < b.x; })->x;
+  const double minY =
+      std::min_element(ends.begin(), ends.end(), [](auto a, auto b) { return a.y < b.y; })->y;
+  const double cell = tolerance > 0 ? tolerance : 1.0;
+  auto cellOf = [&](ImportedCorner p) {
+    return std::pair<std::int64_t, std::int64_t>{
+        static_cast<std::int64_t>(std::floor((p.x - minX) / cell)),
+        static_cast<std::int64_t>(std::floor((p.y - minY) / cell))};
+  };
+  auto key = [](std::int64_t cx, std::int64_t cy) {
+    return (static_cast<std::uint64_t>(cx) << 32) ^ static_cast<std::uint64_t>(cy);
+  };
+  std::unordered_map<std::uint64_t, std::vector<std::size_t>> grid;
+  for (std::size_t index = 0; index < usable.size(); ++index) {
+    const RawLine& line = lines[usable[index]];
+    for (ImportedCorner p : {line.start, line.end}) {
+      auto [cx, cy] = cellOf(p);
+      grid[key(cx, cy)].push_back(index);
+    }
+  }
+
+  std::vector<bool> used(usable.size(), false);
+  used[0] = true;
+  const ImportedCorner start = lines[usable[0]].start;
+  std::vector<ImportedCorner> corners{start, lines[usable[0]].end};
+  std::size_t chained = 1;
+  while (true) {
+    const ImportedCorner end = corners.back();
+    if (corners.size() > 2 && distance(end, start) <= tolerance) {
+      corners.back() = start;
+      break;
+    }
+    // The line that goes on from here: the first in the file with an end here.
+    std::size_t next = usable.size();
+    bool reversed = false;
+    auto [cx, cy] = cellOf(end);
+    for (std::int64_t dx = -1; dx <= 1; ++dx) {
+      for (std::int64_t dy = -1; dy <= 1; ++dy) {
+        auto found = grid.find(key(cx + dx, cy + dy));
+        if (found == grid.end()) continue;
+        for (std::size_t index : found->second) {
+          if (used[index] || index >= next) continue;
+          const RawLine& line = lines[usable[index]];
+          if (distance(line.start, end) <= tolerance) {
+            next = index;
+            reversed = false;
+          } else if (distance(line.end, end) <= tolerance) {
+            next = index;
+            reversed = true;
+          }
+        }
+      }
+    }
+    if (next == usable.size()) break;
+    used[next] = true;
+    ++chained;
+    const RawLine& line = lines[usable[next]];
+    corners.push_back(reversed ? line.start : line.end);
+  }
+  leftOver = usable.size() - chained;
+  if (corners.size() > kMostImportedCorners) {
+    return tooManyCorners(static_cast<double>(corners.size()));
+  }
+  return corners;
+}
+
+/// "2 more paths and 3 circles": the counts that are not 0, in the kinds' order;
+/// `total` is their sum.
+std::string countsText(const std::array<std::size_t, kKindCount>& counts, std::size_t& total) {
+  std::vector<std::string> parts;
+  total = 0;
+  for (std::size_t kind = 0; kind < kKindCount; ++kind) {
+    if (counts[kind] == 0) continue;
+    total += counts[kind];
+    parts.push_back(std::to_string(counts[kind]) + " " +
+                    (counts[kind] == 1 ? kKindWords[kind].one : kKindWords[kind].many));
+  }
+  std::string text;
+  for (std::size_t i = 0; i < parts.size(); ++i) {
+    if (i > 0) text += i + 1 == parts.size() ? " and " : ", ";
+    text += parts[i];
+  }
+  return text;
+}
+
+/// "2 more paths and 3 circles were not read."; empty when everything was read.
+std::string notReadNotice(const std::array<std::size_t, kKindCount>& counts) {
+  std::size_t total = 0;
+  const std::string text = countsText(counts, total);
+  if (text.empty()) return {};
+  return text + (total == 1 ? " was not read." : " were not read.");
+}
+
+Result<DxfDrawing> drawingOf(DrawingCollector& collected) {
+  const UnitReading unit = unitOf(collected.insunits);
+  std::array<std::size_t, kKindCount> notRead = collected.notRead;
+  Result<std::vector<ImportedCorner>> corners = Failure{};
+  if (collected.firstPath) {
+    corners = polylineCorners(*collected.firstPath, unit.factor);
+    notRead[static_cast<std::size_t>(Kind::Line)] += collected.lines.size();
+  } else if (!collected.lines.empty()) {
+    std::size_t leftOver = 0;
+    corners = chainedLines(collected.lines, unit.factor, leftOver);
+    notRead[static_cast<std::size_t>(Kind::Line)] += leftOver;
+  } else {
+    // What it holds instead, as the notice of what was not read counts it.
+    std::size_t total = 0;
+    const std::string held = countsText(notRead, total);
+    return Failure{"the drawing has no path (no LWPOLYLINE, 2D POLYLINE or LINE)" +
+                   (held.empty() ? std::string() : "; it holds " + held)};
+  }
+  if (!corners) return corners.failure();
+  DxfDrawing drawing;
+  drawing.corners = std::move(corners).value();
+  // A closed polyline, a chain of lines that closes, or a path that comes back to
+  // its start: each ends on its first corner.
+  drawing.closed = drawing.corners.size() > 2 && drawing.corners.front() == drawing.corners.back();
+  for (const ImportedCorner& corner : drawing.corners) {
+    if (!std::isfinite(corner.x) || !std::isfinite(corner.y) ||
+        isBeyondLargestCoordinate(corner.x) || isBeyondLargestCoordinate(corner.y)) {
+      return Failure{
+          "a corner of the drawing's path lies beyond the largest coordinate a job "
+          "takes"};
+    }
+  }
+  drawing.millimetres = unit.millimetres;
+  if (!unit.notice.empty()) drawing.notices.push_back(unit.notice);
+  if (std::string notice = notReadNotice(notRead); !notice.empty()) {
+    drawing.notices.push_back(std::move(notice));
+  }
+  return drawing;
+}
+
+}  // namespace
+
+Result<DxfDrawing> importDxf(std::string_view bytes) {
+  if (bytes.find_first_not_of(" \t\r\n") == std::string_view::npos) {
+    return Failure{"the file is empty"};
+  }
+  if (bytes.starts_with("AutoCAD Binary DXF")) {
+    return Failure{"it is a binary DXF file; only text DXF files can be read"};
+  }
+  if (Status guarded = GroupGuard().check(bytes); !guarded) return guarded.failure();
+
+  ByteStreamBuffer buffer(bytes);
+  std::istream stream(&buffer);
+  DrawingCollector collected;
+  try {
+    auto dxf = std::make_unique<DL_Dxf>();
+    if (!dxf->in(stream, &collected)) return Failure{"the file cannot be read"};
+  } catch (const std::exception& error) {
+    return Failure{std::string("the DXF reader stopped: ") + error.what()};
+  }
+  collected.finish();
+  return drawingOf(collected);
+}
+
+std::string entryTextOf(const std::vector<ImportedCorner>& corners) {
+  std::string text;
+  std::array<char, 32> number{};
+  auto append = [&](double value) {
+    // -0 is written as 0.
+    auto written = std::to_chars(number.data(), number.data() + number.size(), value + 0.0);
+    text.append(number.data(), written.ptr);
+  };
+  for (const ImportedCorner& corner : corners) {
+    append(corner.x);
+    text += ',';
+    append(corner.y);
+    text += "\r\n";
+  }
+  return text;
+}
+
+}  // namespace vantrel

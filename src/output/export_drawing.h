@@ -1,0 +1,51 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <vector>
+
+#include "geometry/tool_path.h"
+#include "job/job_state.h"
+#include "job/result.h"
+
+namespace vantrel {
+
+// The job as a drawing program sees it: the entered path and the tool-centre path
+// as two polylines, each a list of vertices whose segments are straight or arcs.
+// The DXF and SVG exports both draw from it.
+
+/// A vertex of a polyline and the segment that leaves it.
+struct DrawingVertex {
+  PathPoint at;
+  /// The segment from this vertex to the next: 0 for a straight one, else an arc
+  /// with bulge tan(sweep / 4), positive when it turns counter-clockwise (seen
+  /// from above, Y up).
+  double bulge = 0;
+  PathPoint centre;  ///< the arc's centre; unused on a straight segment
+};
+
+/// A polyline. A closed one returns from its last vertex to its first and does
+/// not repeat the first vertex at its end.
+struct DrawingPolyline {
+  std::vector<DrawingVertex> vertices;
+  bool closed = false;
+};
+
+/// The two polylines of a computed job, in drawing units.
+struct ExportDrawing {
+  /// The corners as entered, consecutive equal corners taken as one; closed when
+  /// the last corner repeats the first with another corner between.
+  DrawingPolyline path;
+  /// The tool-centre path as the job cuts it in every pass: the lead-in, the
+  /// path with the arcs of round corners, the lead-out; closed when it ends where
+  /// it starts and has no lead.
+  DrawingPolyline toolCentre;
+  double toolRadius = 0;  ///< drawing units
+  bool metric = false;    ///< millimetres, else inches
+};
+
+/// The drawing of the computed `job` (the tool-centre columns as the
+/// recalculation left them). Refused when the job has fewer than two different
+/// corners: there is no path to draw.
+Result<ExportDrawing> exportDrawing(const JobState& job);
+
+}  // namespace vantrel

@@ -1,0 +1,22 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <string>
+
+#include "job/job_state.h"
+#include "job/result.h"
+
+namespace vantrel {
+
+/// The computed `job` as the bytes of an SVG picture at true scale, drawn through
+/// Qt's SVG generator: on white, the band the tool sweeps (the area within the
+/// tool radius of the tool-centre path) in translucent green, the tool-centre path
+/// in green and the entered path in yellow, as the Path view colours them, with
+/// the arcs of round corners drawn as arcs. Its width and height are in inches or
+/// millimetres, as the job's unit, and its viewBox in the same drawing units
+/// (Y upwards in the job is downwards in the picture, so the view box's top is
+/// minus the job's highest Y), so that it prints 1:1. Refused as `exportDrawing`
+/// refuses, and for a job too large for the picture's numbers.
+Result<std::string> svgDrawing(const JobState& job);
+
+}  // namespace vantrel

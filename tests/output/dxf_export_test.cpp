@@ -1,0 +1,259 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The DXF drawing read back through dxflib as a drawing program reads it: the two
+// layers with one polyline each, exact coordinates, closed paths without a
+// repeated vertex, bulges for round corners, the unit.
+#include "output/dxf_export.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <numbers>
+#include <string>
+#include <vector>
+
+#include "geometry/cutter_offset.h"
+#include "geometry/tool_path.h"
+#include "job/machining_settings.h"
+#include "support/dxf_reading.h"
+#include "support/sample_jobs.h"
+
+namespace vantrel {
+namespace {
+
+using testing::DxfDrawingRead;
+using testing::DxfPolylineRead;
+
+const double kQuarterBulge = std::tan(std::numbers::pi / 8);
+
+DxfDrawingRead exported(const JobState& job) {
+  const Result<std::string> file = dxfDrawing(job);
+  EXPECT_TRUE(file.ok()) << (file.ok() ? "" : file.error());
+  if (!file.ok()) return {};
+  const Result<DxfDrawingRead> read = testing::readDxfDrawing(file.value());
+  EXPECT_TRUE(read.ok());
+  return read.ok() ? read.value() : DxfDrawingRead{};
+}
+
+JobState roundJob(std::string_view entry, std::int16_t side, float lead = 0) {
+  JobState job;
+  applyStartUpDefaults(job);
+  job.offsetSide = side;
+  job.corners = CornerStyle::Round;
+  job.lead = lead;
+  testing::computeFrom(entry, job);
+  return job;
+}
+
+/// The centre of the arc from `from` to `to` with bulge `bulge` (not 0): on the
+/// left of the chord for a positive bulge (counter-clockwise), as DXF has it.
+PathPoint bulgeCentre(const testing::DxfVertexRead& from, const testing::DxfVertexRead& to) {
+  const double dx = to.x - from.x, dy = to.y - from.y;
+  const double chord = std::hypot(dx, dy);
+  const double h = (1 - from.bulge * from.bulge) / (2 * from.bulge) / 2;  // times the chord
+  return {(from.x + to.x) / 2 - dy / chord * h * chord,
+          (from.y + to.y) / 2 + dx / chord * h * chord};
+}
+
+/// No two consecutive vertices alike, the closing one included on a closed line.
+void expectNoRepeatedVertex(const DxfPolylineRead& line) {
+  const std::size_t n = line.vertices.size();
+  for (std::size_t k = 0; k + 1 < n + (line.closed() ? 1 : 0); ++k) {
+    const auto& a = line.vertices[k];
+    const auto& b = line.vertices[(k + 1) % n];
+    EXPECT_FALSE(a.x == b.x && a.y == b.y) << "vertices " << k << " and " << k + 1 << " alike";
+  }
+}
+
+TEST(DxfExport, TheTwoPathsLieOnTheirLayersAsOnePolylineEach) {
+  const JobState job = testing::computedJob(testing::kOpenCornerEntry, kOffsetLeft);
+  const DxfDrawingRead drawing = exported(job);
+  EXPECT_EQ(drawing.polylines.size(), 2U);
+  EXPECT_EQ(drawing.otherEntities, 0);
+  EXPECT_NE(std::find(drawing.layers.begin(), drawing.layers.end(), "PATH"), drawing.layers.end());
+  EXPECT_NE(std::find(drawing.layers.begin(), drawing.layers.end(), "TOOL_CENTRE"),
+            drawing.layers.end());
+  const DxfPolylineRead* path = testing::polylineOn(drawing, "PATH");
+  const DxfPolylineRead* centre = testing::polylineOn(drawing, "TOOL_CENTRE");
+  ASSERT_NE(path, nullptr);
+  ASSERT_NE(centre, nullptr);
+  // An open path: every corner and every tool centre in order, straight.
+  EXPECT_FALSE(path->closed());
+  EXPECT_FALSE(centre->closed());
+  ASSERT_EQ(path->vertices.size(), 3U);
+  ASSERT_EQ(centre->vertices.size(), 3U);
+  EXPECT_EQ(path->declaredCount, 3);
+  for (int i = 1; i <= 3; ++i) {
+    const auto k = static_cast<std::size_t>(i - 1);
+    EXPECT_EQ(path->vertices[k].x, job.points.cornerX[i]);
+    EXPECT_EQ(path->vertices[k].y, job.points.cornerY[i]);
+    EXPECT_EQ(centre->vertices[k].x, job.points.cutterX[i]);
+    EXPECT_EQ(centre->vertices[k].y, job.points.cutterY[i]);
+    EXPECT_EQ(path->vertices[k].bulge, 0);
+    EXPECT_EQ(centre->vertices[k].bulge, 0);
+  }
+}
+
+TEST(DxfExport, EveryCoordinateReadsBackAsTheSameDouble) {
+  const std::vector<std::pair<double, double>> corners = {
+      {0.1 + 0.2, 1e-7},
+      {123456.789012345, 1.234567890123e-7},
+      {-2.5e-12, -7.000000000000001},
+      {1e300, 1e16 + 2},
+      {-1.0 / 3.0, 2.0 / 3.0},
+  };
+  JobState job;
+  applyStartUpDefaults(job);
+  for (std::size_t k = 0; k < corners.size(); ++k) {
+    job.points.cornerX.set(static_cast<int>(k) + 1, corners[k].first);
+    job.points.cornerY.set(static_cast<int>(k) + 1, corners[k].second);
+  }
+  job.pointCount = static_cast<std::int16_t>(corners.size());
+  computeOffsets(job);
+  const DxfDrawingRead drawing = exported(job);
+  const DxfPolylineRead* path = testing::polylineOn(drawing, "PATH");
+  const DxfPolylineRead* centre = testing::polylineOn(drawing, "TOOL_CENTRE");
+  ASSERT_NE(path, nullptr);
+  ASSERT_NE(centre, nullptr);
+  ASSERT_EQ(path->vertices.size(), corners.size());
+  ASSERT_EQ(centre->vertices.size(), corners.size());
+  for (std::size_t k = 0; k < corners.size(); ++k) {
+    SCOPED_TRACE(k);
+    const int slot = static_cast<int>(k) + 1;
+    EXPECT_EQ(path->vertices[k].x, corners[k].first);
+    EXPECT_EQ(path->vertices[k].y, corners[k].second);
+    EXPECT_EQ(centre->vertices[k].x, job.points.cutterX[slot]);
+    EXPECT_EQ(centre->vertices[k].y, job.points.cutterY[slot]);
+  }
+}
+
+TEST(DxfExport, AClosedPathIsAClosedPolylineWithoutItsFirstCornerAgain) {
+  // The rectangle's last corner repeats its first; a doubled corner is one vertex.
+  const DxfDrawingRead drawing =
+      exported(testing::computedJob("0,0\r\n2,0\r\n2,0\r\n2,1\r\n0,1\r\n0,0\r\n"));
+  const DxfPolylineRead* path = testing::polylineOn(drawing, "PATH");
+  const DxfPolylineRead* centre = testing::polylineOn(drawing, "TOOL_CENTRE");
+  ASSERT_NE(path, nullptr);
+  ASSERT_NE(centre, nullptr);
+  EXPECT_TRUE(path->closed());
+  EXPECT_TRUE(centre->closed());
+  ASSERT_EQ(path->vertices.size(), 4U);
+  EXPECT_EQ(path->vertices[3].x, 0);
+  EXPECT_EQ(path->vertices[3].y, 1);
+  expectNoRepeatedVertex(*path);
+  expectNoRepeatedVertex(*centre);
+  const DxfDrawingRead rectangleRead = exported(testing::rectangleJob());
+  const DxfPolylineRead* rectangle = testing::polylineOn(rectangleRead, "TOOL_CENTRE");
+  ASSERT_NE(rectangle, nullptr);
+  EXPECT_TRUE(rectangle->closed());
+  EXPECT_EQ(rectangle->vertices.size(), 4U);
+}
+
+// Round outside corners: a quarter circle about each corner, its bulge tan(pi/8)
+// on the vertex it starts from, positive when the arc turns counter-clockwise.
+TEST(DxfExport, RoundCornersOfARectangleAreQuarterCircleBulgesAboutTheCorners) {
+  struct Case {
+    const char* name;
+    std::string_view entry;
+    std::int16_t side;
+    double bulge;
+  };
+  const Case cases[] = {
+      {"counter-clockwise, tool outside on the right", testing::kRectangleEntry, kOffsetRight,
+       kQuarterBulge},
+      {"clockwise, tool outside on the left", "0,0\r\n0,1\r\n2,1\r\n2,0\r\n0,0\r\n", kOffsetLeft,
+       -kQuarterBulge},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const JobState job = roundJob(c.entry, c.side);
+    const DxfDrawingRead drawing = exported(job);
+    const DxfPolylineRead* centre = testing::polylineOn(drawing, "TOOL_CENTRE");
+    ASSERT_NE(centre, nullptr);
+    EXPECT_TRUE(centre->closed());
+    ASSERT_EQ(centre->vertices.size(), 8U);
+    expectNoRepeatedVertex(*centre);
+    // The vertices are the tool path's move ends, exactly.
+    const ToolPath moves = toolPath(job);
+    ASSERT_EQ(moves.moves.size(), 8U);
+    EXPECT_EQ(centre->vertices[0].x, moves.start.x);
+    EXPECT_EQ(centre->vertices[0].y, moves.start.y);
+    int arcs = 0;
+    for (std::size_t k = 0; k < 8; ++k) {
+      SCOPED_TRACE(k);
+      const ToolMove& move = moves.moves[k];  // the move leaving vertex k
+      if (k + 1 < 8) {
+        EXPECT_EQ(centre->vertices[k + 1].x, move.to.x);
+        EXPECT_EQ(centre->vertices[k + 1].y, move.to.y);
+      }
+      const auto& from = centre->vertices[k];
+      if (move.kind == MoveKind::Line) {
+        EXPECT_EQ(from.bulge, 0);
+        continue;
+      }
+      ++arcs;
+      EXPECT_DOUBLE_EQ(from.bulge, c.bulge);
+      const PathPoint about = bulgeCentre(from, centre->vertices[(k + 1) % 8]);
+      EXPECT_NEAR(about.x, move.centre.x, 1e-12);
+      EXPECT_NEAR(about.y, move.centre.y, 1e-12);
+    }
+    EXPECT_EQ(arcs, 4);
+  }
+}
+
+TEST(DxfExport, AReversalIsAHalfCircleBulgeAndLeadsOpenTheToolPath) {
+  // Out along a line and back: a closed path of two corners, each a reversal
+  // that the tool goes around on a half circle (bulge 1 or -1); the lead-in
+  // and lead-out end the polyline.
+  const JobState job = roundJob("0,0\r\n3,0\r\n0,0\r\n", kOffsetRight, 0.5F);
+  const DxfDrawingRead drawing = exported(job);
+  const DxfPolylineRead* path = testing::polylineOn(drawing, "PATH");
+  const DxfPolylineRead* centre = testing::polylineOn(drawing, "TOOL_CENTRE");
+  ASSERT_NE(path, nullptr);
+  ASSERT_NE(centre, nullptr);
+  const ToolPath moves = toolPath(job);
+  ASSERT_TRUE(moves.leadIn && moves.leadOut);
+  EXPECT_FALSE(centre->closed());
+  ASSERT_GE(centre->vertices.size(), 4U);
+  EXPECT_EQ(centre->vertices.front().x, moves.leadIn->x);
+  EXPECT_EQ(centre->vertices.front().y, moves.leadIn->y);
+  EXPECT_EQ(centre->vertices.back().x, moves.leadOut->x);
+  EXPECT_EQ(centre->vertices.back().y, moves.leadOut->y);
+  EXPECT_EQ(centre->vertices[1].x, moves.start.x);
+  EXPECT_EQ(centre->vertices[1].y, moves.start.y);
+  int halfCircles = 0;
+  for (const auto& vertex : centre->vertices) {
+    if (vertex.bulge != 0) {
+      EXPECT_NEAR(std::fabs(vertex.bulge), 1, 1e-15);
+      ++halfCircles;
+    }
+  }
+  EXPECT_EQ(halfCircles, 2);
+  expectNoRepeatedVertex(*centre);
+}
+
+TEST(DxfExport, TheHeaderCarriesTheJobsUnit) {
+  JobState inches = testing::rectangleJob();
+  EXPECT_EQ(exported(inches).insunits, 1);
+  // Every handle the tables refer to is one the file gives out: the same job
+  // gives the same bytes.
+  const std::string file = dxfDrawing(inches).value();
+  EXPECT_EQ(file.find("\n340\n-"), std::string::npos);
+  EXPECT_EQ(dxfDrawing(inches).value(), file);
+  JobState millimetres = inches;
+  millimetres.metric = kTrue;
+  EXPECT_EQ(exported(millimetres).insunits, 4);
+}
+
+TEST(DxfExport, AJobWithoutTwoDifferentCornersIsRefused) {
+  for (std::string_view entry : {std::string_view(""), std::string_view("1,1\r\n"),
+                                 std::string_view("1,1\r\n1,1\r\n1,1\r\n")}) {
+    SCOPED_TRACE(std::string(entry));
+    const Result<std::string> file = dxfDrawing(testing::computedJob(entry));
+    ASSERT_FALSE(file.ok());
+    EXPECT_EQ(file.error(),
+              "There is no path to export: the job needs at least two different corners.");
+  }
+}
+
+}  // namespace
+}  // namespace vantrel

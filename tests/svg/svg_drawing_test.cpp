@@ -1,0 +1,200 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The SVG picture read back through Qt's SVG renderer and XML reader: a valid
+// picture at true scale in the job's unit, and its three parts (the band the tool
+// sweeps, the tool-centre path, the entered path) where the job puts them, in
+// the Path view's colours.
+#include "svg/svg_drawing.h"
+
+#include <gtest/gtest.h>
+
+#include <QByteArray>
+#include <QColor>
+#include <QImage>
+#include <QPainter>
+#include <QSvgRenderer>
+#include <QXmlStreamReader>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "job/machining_settings.h"
+#include "support/sample_jobs.h"
+
+namespace vantrel {
+namespace {
+
+// A 20 x 10 mm rectangle, counter-clockwise, cut outside with a 6 mm tool.
+constexpr std::string_view kRectangleMm = "0,0\r\n20,0\r\n20,10\r\n0,10\r\n0,0\r\n";
+
+JobState millimetreJob(std::string_view entry, CornerStyle corners) {
+  JobState job;
+  applyStartUpDefaults(job);
+  job.metric = kTrue;
+  job.toolDiameter = 6;
+  job.toolRadius = 3;
+  job.offsetSide = kOffsetRight;
+  job.corners = corners;
+  testing::computeFrom(entry, job);
+  return job;
+}
+
+QByteArray picture(const JobState& job) {
+  const Result<std::string> svg = svgDrawing(job);
+  EXPECT_TRUE(svg.ok()) << (svg.ok() ? "" : svg.error());
+  if (!svg.ok()) return {};
+  return QByteArray(svg.value().data(), static_cast<qsizetype>(svg.value().size()));
+}
+
+struct SvgRoot {
+  QString width, height, viewBox;
+};
+
+struct SvgStroke {
+  QString colour, opacity, width, data;
+};
+
+/// The root element's size and the stroked paths, each with its group's stroke.
+struct SvgParts {
+  SvgRoot root;
+  std::vector<SvgStroke> strokes;
+};
+
+SvgParts partsOf(const QByteArray& bytes) {
+  SvgParts parts;
+  QXmlStreamReader xml(bytes);
+  std::vector<QXmlStreamAttributes> groups;
+  while (!xml.atEnd()) {
+    const QXmlStreamReader::TokenType token = xml.readNext();
+    if (token == QXmlStreamReader::EndElement && xml.name() == QLatin1String("g")) {
+      groups.pop_back();
+    }
+    if (token != QXmlStreamReader::StartElement) continue;
+    const QXmlStreamAttributes attributes = xml.attributes();
+    if (xml.name() == QLatin1String("svg")) {
+      parts.root = {attributes.value("width").toString(), attributes.value("height").toString(),
+                    attributes.value("viewBox").toString()};
+    } else if (xml.name() == QLatin1String("g")) {
+      groups.push_back(attributes);
+    } else if (xml.name() == QLatin1String("path") && !groups.empty()) {
+      const QXmlStreamAttributes& group = groups.back();
+      parts.strokes.push_back(
+          {group.value("stroke").toString(), group.value("stroke-opacity").toString(),
+           group.value("stroke-width").toString(), attributes.value("d").toString()});
+    }
+  }
+  EXPECT_FALSE(xml.hasError()) << xml.errorString().toStdString();
+  return parts;
+}
+
+TEST(SvgDrawing, IsAValidPictureAtTrueScaleInTheJobsUnit) {
+  struct Case {
+    const char* name;
+    bool metric;
+    const char* width;
+    const char* height;
+    QRectF viewBox;
+  };
+  // The band reaches the tool radius beyond the tool centres; 5 mm or 0.2 in of
+  // margin beyond it, rounded out to whole millimetres or tenths of an inch.
+  const Case cases[] = {
+      {"millimetres", true, "44mm", "34mm", QRectF(-12, -22, 44, 34)},
+      {"inches", false, "32.6in", "22.6in", QRectF(-6.3, -16.3, 32.6, 22.6)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    JobState job = millimetreJob(kRectangleMm, CornerStyle::Round);
+    job.metric = c.metric ? kTrue : kFalse;
+    const QByteArray bytes = picture(job);
+    const QSvgRenderer renderer(bytes);
+    ASSERT_TRUE(renderer.isValid());
+    const QRectF box = renderer.viewBoxF();
+    EXPECT_NEAR(box.left(), c.viewBox.left(), 1e-9);
+    EXPECT_NEAR(box.top(), c.viewBox.top(), 1e-9);
+    EXPECT_NEAR(box.width(), c.viewBox.width(), 1e-9);
+    EXPECT_NEAR(box.height(), c.viewBox.height(), 1e-9);
+    const SvgParts parts = partsOf(bytes);
+    EXPECT_EQ(parts.root.width.toStdString(), c.width);
+    EXPECT_EQ(parts.root.height.toStdString(), c.height);
+  }
+}
+
+TEST(SvgDrawing, HoldsTheBandTheToolCentrePathAndThePathInThePathViewsColours) {
+  const SvgParts parts = partsOf(picture(millimetreJob(kRectangleMm, CornerStyle::Round)));
+  ASSERT_EQ(parts.strokes.size(), 3U);
+  const SvgStroke& band = parts.strokes[0];
+  const SvgStroke& centre = parts.strokes[1];
+  const SvgStroke& path = parts.strokes[2];
+  EXPECT_EQ(band.colour, "#00ff00");
+  EXPECT_LT(band.opacity.toDouble(), 0.5);
+  EXPECT_GT(band.opacity.toDouble(), 0);
+  EXPECT_EQ(band.width, "6");  // the tool's diameter: r either side of its centre
+  EXPECT_EQ(band.data, centre.data);
+  EXPECT_EQ(centre.colour, "#00ff00");
+  EXPECT_EQ(centre.opacity, "1");
+  EXPECT_EQ(path.colour, "#ffff00");
+  // Y turned downwards; the tool centre starts below the first corner, and the
+  // round corners are curves, the path's corners straight lines.
+  EXPECT_TRUE(path.data.startsWith("M0,0 L20,0 L20,-10 L0,-10")) << path.data.toStdString();
+  EXPECT_TRUE(centre.data.startsWith("M0,3 L20,3 C")) << centre.data.toStdString();
+  EXPECT_EQ(centre.data.count('C'), 4);
+  const SvgParts sharp = partsOf(picture(millimetreJob(kRectangleMm, CornerStyle::Sharp)));
+  ASSERT_EQ(sharp.strokes.size(), 3U);
+  EXPECT_EQ(sharp.strokes[1].data.count('C'), 0);
+}
+
+TEST(SvgDrawing, RendersEachPartWhereTheJobPutsIt) {
+  const QByteArray bytes = picture(millimetreJob(kRectangleMm, CornerStyle::Round));
+  QSvgRenderer renderer(bytes);
+  ASSERT_TRUE(renderer.isValid());
+  constexpr int kPixelsPerMm = 10;
+  const QRectF box = renderer.viewBoxF();
+  QImage image(static_cast<int>(box.width() * kPixelsPerMm),
+               static_cast<int>(box.height() * kPixelsPerMm), QImage::Format_RGB32);
+  image.fill(Qt::black);
+  QPainter painter(&image);
+  renderer.render(&painter);
+  painter.end();
+  auto at = [&](double x, double y) {
+    return image.pixelColor(static_cast<int>((x - box.left()) * kPixelsPerMm),
+                            static_cast<int>((-y - box.top()) * kPixelsPerMm));
+  };
+  struct Case {
+    const char* name;
+    double x, y;
+    QColor colour;
+  };
+  const QColor bandGreen(191, 255, 191);  // a quarter of the green over white
+  const Case cases[] = {
+      {"the margin", -10, 20, Qt::white},
+      {"inside the part, beyond the band", 10, 5, Qt::white},
+      {"the entered path", 10, 0, QColor(255, 255, 0)},
+      {"the tool centre", 10, -3, QColor(0, 255, 0)},
+      {"the tool centre around a round corner", 20 + 3 / std::sqrt(2), -3 / std::sqrt(2),
+       QColor(0, 255, 0)},
+      {"the band between them", 10, -1.5, bandGreen},
+      {"the band beyond the tool centre", 10, -4.5, bandGreen},
+      {"the band around a round corner", 20 + 4.5 / std::sqrt(2), -4.5 / std::sqrt(2), bandGreen},
+      {"beyond the band", 10, -6.5, Qt::white},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const QColor got = at(c.x, c.y);
+    EXPECT_NEAR(got.red(), c.colour.red(), 2);
+    EXPECT_NEAR(got.green(), c.colour.green(), 2);
+    EXPECT_NEAR(got.blue(), c.colour.blue(), 2);
+  }
+}
+
+TEST(SvgDrawing, AJobWithoutAPathOrTooLargeToDrawIsRefused) {
+  const Result<std::string> empty = svgDrawing(testing::computedJob(""));
+  ASSERT_FALSE(empty.ok());
+  EXPECT_EQ(empty.error(),
+            "There is no path to export: the job needs at least two different corners.");
+  const Result<std::string> huge = svgDrawing(testing::computedJob("0,0\r\n1e300,0\r\n"));
+  ASSERT_FALSE(huge.ok());
+  EXPECT_EQ(huge.error(),
+            "The job is too large for an SVG picture: its drawing reaches beyond 1000000 in.");
+}
+
+}  // namespace
+}  // namespace vantrel
