@@ -378,6 +378,10 @@ bool MainWindow::event(QEvent* event) {
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
+  // A close that reaches the window while the tool dialog is active (its close
+  // button, without a click into the window first) would commit the dialog only
+  // after the question: its changes are taken first, so the question knows them.
+  if (toolDialog_ && toolDialog_->isActiveWindow()) toolDialog_->commitNow();
   // A close while a command's own dialog is open keeps the window.
   bool mayClose = false;
   run([&mayClose](MainWindowLogic& logic) { mayClose = logic.mayDropJob(); });

@@ -29,6 +29,9 @@ class ToolDialog : public QWidget {
 
   /// The text of the message line: the boxes the last commit rejected, or empty.
   QString rejection() const;
+  /// Takes the boxes and options into the job at once, as leaving the dialog
+  /// does: the main window's close asks about unsaved changes after it.
+  void commitNow() { commit(); }
 
  signals:
   /// A commit ran; `rejection` names the boxes it kept at their old values and

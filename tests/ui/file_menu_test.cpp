@@ -125,6 +125,21 @@ TEST_F(FileMenuTest, ClosingWithUnsavedChangesAsksAndCancelKeepsTheWindow) {
   EXPECT_EQ(messages.asked.size(), 3U);
 }
 
+// The tool dialog is still the active window when the main window's close
+// arrives: what was typed into it is a change the question must know of.
+TEST_F(FileMenuTest, TheCloseQuestionKnowsTheToolDialogsUncommittedBoxes) {
+  ToolDialog* dialog = openTool();
+  ASSERT_NE(dialog, nullptr);
+  retype(control<QLineEdit>(dialog, "Text1"), "0.75");
+  ASSERT_TRUE(dialog->isActiveWindow());
+  messages.answer(Choice::Cancel);
+  EXPECT_FALSE(mainWindow->close());
+  EXPECT_EQ(askedTexts(), std::vector<std::string>{"Save changes to Untitled?"});
+  EXPECT_FLOAT_EQ(job.toolDiameter, 0.75F);
+  EXPECT_TRUE(dialog->isVisible()) << "a cancelled close closed the tool dialog";
+  EXPECT_EQ(title(), QString("Untitled* - Vantrel"));
+}
+
 TEST_F(FileMenuTest, ExitIsAClose) {
   typeRectangle();
   messages.answer(Choice::Cancel);

@@ -373,9 +373,12 @@ class MonkeyTest : public DesktopTest, public ::testing::WithParamInterface<unsi
     const std::optional<DialogState> open =
         dialogShown() ? std::optional(dialogState()) : std::nullopt;
     const std::size_t askedBefore = messages.asked.size();
+    // The question comes first; the tool dialog's commit as it closes after it
+    // is no change the question could know of.
+    const bool modified = model_.modified;
     mainWindow->close();
     // Unsaved changes are asked about (and, unscripted, discarded).
-    if (model_.modified) {
+    if (modified) {
       ASSERT_EQ(messages.asked.size(), askedBefore + 1) << "the close did not ask";
       EXPECT_EQ(messages.asked.back().text, "Save changes to " + model_.documentName + "?");
     }
