@@ -51,9 +51,9 @@ class MainWindowLogic : public JobSession {
 
   // The session's file operations on a given path stay callable beside the
   // dialog commands of the same names.
-  using JobSession::importDxfFile;
   using JobSession::exportDxfFile;
   using JobSession::exportSvgFile;
+  using JobSession::importDxfFile;
   using JobSession::openPointsFile;
   using JobSession::saveCncFile;
   using JobSession::saveCompact5File;
