@@ -3,7 +3,11 @@
 // every redraw ends, hands the surface only finite coordinates and a window of
 // finite, non-zero size, and stays within its bound of drawing calls: the grid,
 // the entered path, and per tool-centre segment one line, one end circle and at
-// most one circle per device pixel the segment's circles can reach. The same
+// most one circle per device pixel the segment's circles can reach. Where the
+// job cuts a shaped path, the leads count as such segments (the lead-in with
+// the circle at its plunge point) and each arc of a round corner takes the
+// chords its tolerance asks for, its end circle and the circles of up to three
+// quarter turns, each bounded as a segment's. The same
 // commands draw into the raster picture, where every pixel written must lie in
 // the buffer (the address sanitizer watches it).
 //
@@ -22,8 +26,10 @@
 
 #include "fuzz_input.h"
 #include "geometry/cutter_offset.h"
+#include "geometry/tool_path.h"
 #include "input/point_parser.h"
 #include "support/output_checks.h"
+#include "view/arc_walk.h"
 #include "view/path_drawing.h"
 #include "view/pixel_mapping.h"
 #include "view/raster_surface.h"
@@ -88,6 +94,74 @@ class CheckingSurface : public DrawingSurface {
   std::int64_t notFinite_ = 0;
 };
 
+// The calls one straight stretch of the tool-centre path takes: its line, the
+// circle at its end and, where a circle of pixel radius `radius` can show at
+// all, one circle per device pixel its centres land on within reach of the
+// device. Along a straight stretch each pixel coordinate of the centres moves
+// one way only, so they pass at most the W + 2r columns and H + 2r rows from
+// which such a circle still reaches the device.
+std::int64_t straightCalls(const PixelMapping& mapping, std::int64_t radius) {
+  std::int64_t calls = 2;
+  if (radius >= 0 && radius <= PixelMapping::kMaxPixelRadius) {
+    calls += mapping.deviceWidth() + mapping.deviceHeight() + 4 * radius + 1;
+  }
+  return calls;
+}
+
+// The chords an arc from `from` is drawn with: the fewest that keep within a
+// quarter of the window's finer pixel of the arc, the tolerance no finer than a
+// millionth of the radius (a chord of angle t stands radius (1 - cos(t / 2))
+// from the arc at its middle), and never more than kMostArcChords. An arc
+// within the tolerance of any chord across it takes one chord, or two for a
+// half circle, which is drawn through its middle; so does one whose radius or
+// sweep is not a finite number, in place of one.
+std::int64_t arcChords(const PixelMapping& mapping, PathPoint from, const ToolMove& arc) {
+  const double radius = std::hypot(from.x - arc.centre.x, from.y - arc.centre.y);
+  const double pixel = std::min(1 / std::fabs(mapping.scaleX()), 1 / std::fabs(mapping.scaleY()));
+  double tolerance = std::max(pixel / 4, radius * 1e-6);
+  if (!(tolerance > 0 && std::isfinite(tolerance))) tolerance = radius;
+  const double widest = 2 * std::acos(std::max(-1.0, 1 - tolerance / radius));
+  const double needed = std::ceil(arcSweep(from, arc) / widest);
+  const auto most = static_cast<std::int64_t>(kMostArcChords);
+  if (needed >= static_cast<double>(most)) return most;
+  return needed > 2 ? static_cast<std::int64_t>(needed) : 2;
+}
+
+// The calls one arc of the tool-centre path takes: its chords, the circle at
+// its end and the circles along it. An arc sweeps at most a half circle, so it
+// crosses at most three quarter turns; within each quarter both pixel
+// coordinates of its centres move one way only, which gives each quarter at
+// most as many circles as a straight stretch, and the whole arc at most one per
+// step.
+std::int64_t arcCalls(const JobState& job, const PixelMapping& mapping, std::int64_t radius,
+                      PathPoint from, const ToolMove& arc) {
+  std::int64_t circles = 0;
+  if (radius >= 0 && radius <= PixelMapping::kMaxPixelRadius) {
+    const ToolArcWalk walk(from, arc, job.toolDiameter);
+    circles = std::min(walk.lastStep() + 1, 4 * (straightCalls(mapping, radius) - 2));
+  }
+  return arcChords(mapping, from, arc) + 1 + circles;
+}
+
+// The calls of the shaped tool-centre path (round corners or a lead) beside the
+// circle and dot at its start: with a lead-in, the circle at the plunge point
+// and the lead line with its circles to the start (the circle at its end is
+// the start's), then each move of the path, and the lead-out's stretch.
+std::int64_t shapedPathCalls(const JobState& job, const PixelMapping& mapping,
+                             std::int64_t radius) {
+  const ToolPath path = toolPath(job);
+  const std::int64_t straight = straightCalls(mapping, radius);
+  std::int64_t calls = 0;
+  if (path.leadIn) calls += straight;
+  PathPoint at = path.start;
+  for (const ToolMove& move : path.moves) {
+    calls += move.kind == MoveKind::Line ? straight : arcCalls(job, mapping, radius, at, move);
+    at = move.to;
+  }
+  if (path.leadOut) calls += straight;
+  return calls;
+}
+
 std::string callsFault(const JobState& job, const CheckingSurface& surface) {
   const CoordinateWindow w = surface.window();
   if (!std::isfinite(w.left) || !std::isfinite(w.top) || !std::isfinite(w.width) ||
@@ -95,16 +169,16 @@ std::string callsFault(const JobState& job, const CheckingSurface& surface) {
     return "the window is not of finite, non-zero size";
   }
   const PixelMapping mapping = PixelMapping::forPlot(surface.window());
-  std::int64_t radius = mapping.pixelRadius(job.toolRadius);
-  std::int64_t perSegment = 2;
-  if (radius >= 0 && radius <= PixelMapping::kMaxPixelRadius) {
-    perSegment += mapping.deviceWidth() + mapping.deviceHeight() + 4 * radius + 1;
-  }
+  const std::int64_t radius = mapping.pixelRadius(job.toolRadius);
   const std::int64_t grid = job.isMetric() ? 140 : 96;
   const std::int64_t points = job.pointCount;
+  // The tool centres joined by lines, or the shaped path where the job cuts one.
+  const std::int64_t cutterPath =
+      points >= 1 && hasShapedPath(job)
+          ? shapedPathCalls(job, mapping, radius)
+          : (points > 1 ? (points - 1) * straightCalls(mapping, radius) : 0);
   // Window, clear, yellow, grid, entered path, green twice, first circle and dot.
-  const std::int64_t bound =
-      3 + grid + points + 2 + 2 + (points > 1 ? (points - 1) * perSegment : 0);
+  const std::int64_t bound = 3 + grid + points + 2 + 2 + cutterPath;
   if (surface.calls() > bound) {
     return std::to_string(surface.calls()) + " drawing calls, more than the bound " +
            std::to_string(bound);

@@ -504,10 +504,17 @@ double joinTolerance(double size) { return std::isfinite(size) ? size * 1e-6 : 0
 double distance(ImportedCorner a, ImportedCorner b) { return std::hypot(b.x - a.x, b.y - a.y); }
 
 Failure tooManyCorners(double count) {
-  std::array<char, 32> text{};
-  auto written =
-      std::to_chars(text.data(), text.data() + text.size(), count, std::chars_format::fixed, 0);
-  return Failure{"the drawing's path has " + std::string(text.data(), written.ptr) +
+  // A count of chords can be as large as a double goes (a huge arc, a tiny
+  // tolerance); beyond a trillion the message gives the bound, not the digits.
+  constexpr double kLargestNamed = 1e12;
+  std::string counted = "more than 1000000000000";
+  if (count <= kLargestNamed) {
+    std::array<char, 32> text{};
+    auto written =
+        std::to_chars(text.data(), text.data() + text.size(), count, std::chars_format::fixed, 0);
+    counted.assign(text.data(), written.ptr);
+  }
+  return Failure{"the drawing's path has " + counted +
                  " corners (its arcs as chords within 0.0005); at most " +
                  std::to_string(kMostImportedCorners) + " can be entered"};
 }

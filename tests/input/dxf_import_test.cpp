@@ -288,6 +288,14 @@ TEST(DxfImport, ArcChordsCountTowardsTheCorners) {
   }));
   ASSERT_FALSE(wild);
   EXPECT_THAT(wild.error(), HasSubstr("at most 200"));
+  // A half circle 1E+62 wide needs more chords than are worth writing out;
+  // the message names the bound, in plain digits.
+  Result<DxfDrawing> huge = importDxf(writtenDrawing(4, [](DL_Dxf& d, DL_WriterA& w) {
+    writePolyline(d, w, {{0, 0, 1}, {1e62, 0}}, false);
+  }));
+  ASSERT_FALSE(huge);
+  EXPECT_THAT(huge.error(), HasSubstr("has more than 1000000000000 corners"));
+  EXPECT_EQ(huge.error().find('\0'), std::string::npos);
 }
 
 // --- Units ----------------------------------------------------------------------
