@@ -6,6 +6,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <locale>
 #include <sstream>
 #include <system_error>
 
@@ -49,7 +50,9 @@ std::string realText(double value) {
 class MemoryDxfWriter final : public DL_WriterA {
  public:
   // The base class opens no file for an empty name and is never asked to write.
-  MemoryDxfWriter() : DL_WriterA("", DL_VERSION_2000) {}
+  // The group codes go through the stream: the classic locale keeps them free
+  // of any thousands separator a program-wide locale could bring.
+  MemoryDxfWriter() : DL_WriterA("", DL_VERSION_2000) { out_.imbue(std::locale::classic()); }
 
   void dxfReal(int gc, double value) const override { group(gc, realText(value)); }
   void dxfInt(int gc, int value) const override { group(gc, std::to_string(value)); }

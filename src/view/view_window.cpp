@@ -2,9 +2,10 @@
 #include "view/view_window.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
-#include <cstdio>
 #include <numbers>
+#include <system_error>
 
 #include "geometry/tool_path.h"
 #include "job/number_text.h"
@@ -213,9 +214,11 @@ std::string cursorPositionText(const CoordinateWindow& window, bool metric, doub
   const DrawingPoint point = PixelMapping::forPlot(window).toDrawing(px, py);
   const int decimals = metric ? 3 : 4;
   auto number = [decimals](float value) {
+    // std::to_chars, unlike printf, writes a decimal point whatever the locale.
     char text[64];
-    std::snprintf(text, sizeof text, "%.*f", decimals, static_cast<double>(value));
-    std::string shown(text);
+    const auto written = std::to_chars(text, text + sizeof text, static_cast<double>(value),
+                                       std::chars_format::fixed, decimals);
+    std::string shown(text, written.ec == std::errc() ? written.ptr : text);
     // A value that rounds to zero from below is shown as zero.
     if (shown.starts_with('-') && shown.find_first_not_of("-0.") == std::string::npos) {
       shown.erase(0, 1);

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <clocale>
 #include <functional>
 #include <initializer_list>
 #include <numbers>
@@ -488,6 +489,16 @@ TEST(CursorPosition, DevicePixelsInDrawingUnitsAsAClickMapsThem) {
         windowFromCorners(c.window.left, c.window.top, c.window.right, c.window.bottom);
     EXPECT_EQ(cursorPositionText(window, c.metric, c.px, c.py), c.text);
   }
+}
+
+TEST(CursorPosition, KeepsItsDecimalPointUnderACommaLocale) {
+  const std::string previous = std::setlocale(LC_ALL, nullptr);
+  if (std::setlocale(LC_ALL, "de_DE.UTF-8") == nullptr) {
+    GTEST_SKIP() << "the locale de_DE.UTF-8 is not installed";
+  }
+  const std::string text = cursorPositionText(windowFromCorners(-1, 6, 10, -1), false, 0, 0);
+  std::setlocale(LC_ALL, previous.c_str());
+  EXPECT_EQ(text, "X -1.0000  Y 6.0000 in");
 }
 
 }  // namespace
