@@ -19,6 +19,17 @@ if(VANTREL_SANITIZE)
   add_link_options(-fsanitize=${VANTREL_SANITIZE})
 endif()
 
+# vantrel_quick_build(TARGET): TARGET's own files, which do little of the work
+# (test code, the command line's wiring), at -O1 in a Release build and at -O0
+# under the sanitizers.
+function(vantrel_quick_build target)
+  if(VANTREL_SANITIZE)
+    target_compile_options(${target} PRIVATE -O0)
+  elseif(CMAKE_BUILD_TYPE STREQUAL "Release")
+    target_compile_options(${target} PRIVATE -O1)
+  endif()
+endfunction()
+
 # vantrel_library(NAME FILES file... [PUBLIC lib...] [PRIVATE lib...]): the static
 # library vantrel_NAME from the listed files of the folder NAME. Its headers are
 # included as "NAME/file.h". PUBLIC names what the folder's headers include,
@@ -33,23 +44,30 @@ function(vantrel_library name)
 endfunction()
 
 # vantrel_test_program(NAME FILES file... LIBRARIES lib... [LONG filter]
-#                      [LEAVE_OUT filter] [PROPERTIES prop value...]): the test
+#                      [LEAVE_OUT filter] [PROPERTIES prop value...]
+#                      [COMPUTING]): the test
 # program vantrel_NAME_tests from the listed files of tests/NAME, its tests
 # registered with ctest one by one. The tests that match the GoogleTest filter
 # LONG take seconds each; ctest starts them first so that they do not come last
 # and run on alone. The tests that match LEAVE_OUT do not apply to this build
 # and are not registered.
 function(vantrel_test_program name)
-  cmake_parse_arguments(T "" "LONG;LEAVE_OUT" "FILES;LIBRARIES;PROPERTIES" ${ARGN})
+  cmake_parse_arguments(T "COMPUTING" "LONG;LEAVE_OUT" "FILES;LIBRARIES;PROPERTIES" ${ARGN})
   list(TRANSFORM T_FILES PREPEND ${name}/)
   set(_target vantrel_${name}_tests)
   add_executable(${_target} ${T_FILES})
   target_link_libraries(${_target} PRIVATE ${T_LIBRARIES})
   # The tests' own code is compiled for a quick build rather than the quickest
-  # run: the code under test keeps the Release build's optimisation, while -O3
-  # on the test files took a third of the whole build's compiler time.
-  if(CMAKE_BUILD_TYPE STREQUAL "Release")
-    target_compile_options(${_target} PRIVATE -O1)
+  # run; the code under test keeps its build's optimisation. In the Release
+  # build, -O3 on the test files took a third of the whole build's compiler
+  # time; under the sanitizers, clang at -O1 takes three to four times as long
+  # on a window test as at -O0. The programs marked COMPUTING do work of their
+  # own (drawing every circle, sweeping the tool) that -O0 would slow several
+  # times over, and keep -O1 there.
+  if(T_COMPUTING AND VANTREL_SANITIZE)
+    # the build type's -O1
+  else()
+    vantrel_quick_build(${_target})
   endif()
   vantrel_set_warnings(${_target})
   set(_leave_out "")
