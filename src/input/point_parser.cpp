@@ -5,28 +5,34 @@
 #include <cstdint>
 
 #include "input/decimal_scan.h"
+#include "input/entry_notices.h"
 
 namespace vantrel {
 
 namespace {
 
-/// Numbers in the entry text: blanks, tabs and line feeds ignored wherever they
-/// stand, one ".", and exponents after "E", "e", "D" or "d".
-constexpr DecimalSyntax kEntryTextSyntax{
-    .ignoresBlanks = true, .point = true, .exponent = ExponentLetters::EOrD};
+/// A number read from a part of a line.
+struct ReadNumber {
+  double value = 0;  ///< kept within the range
+  /// It stands in one piece, ends where the part does and lies within the range:
+  /// there is nothing to note about it.
+  bool plain = false;
+};
+
+/// The number at the start of `text`, which is plain when it ends at `end`.
+ReadNumber readNumber(std::string_view text, std::size_t end) {
+  const DecimalScan scan = scanDecimal<kEntryTextSyntax>(text);
+  double value = scannedValue<double>(text, scan);
+  const bool beyond = isBeyondLargestCoordinate(value);
+  if (beyond) value = value < 0 ? -kLargestCoordinate : kLargestCoordinate;
+  // A zero is a plain zero, never "-0".
+  if (value == 0.0) value = 0.0;
+  return {value, scan.found && scan.inOnePiece && scan.end == end && !beyond};
+}
 
 }  // namespace
 
-double leadingNumber(std::string_view text) {
-  const DecimalScan scan = scanDecimal<kEntryTextSyntax>(text);
-  double value = scannedValue<double>(text, scan);
-  if (isBeyondLargestCoordinate(value)) {
-    value = value < 0 ? -kLargestCoordinate : kLargestCoordinate;
-  }
-  // A zero is a plain zero, never "-0".
-  if (value == 0.0) return 0.0;
-  return value;
-}
+double leadingNumber(std::string_view text) { return readNumber(text, text.size()).value; }
 
 ParseReport parseEntryText(std::string_view entryText, JobState& job) {
   // Positions count characters from 1, as the operator sees them in the entry box.
@@ -56,7 +62,13 @@ ParseReport parseEntryText(std::string_view entryText, JobState& job) {
     const std::string_view line =
         entryText.substr(std::min(startIndex, textLength), std::min(wanted, available));
 
-    if (line.size() < 2) break;
+    if (line.size() < 2) {
+      // The character dropped as the line's carriage return, and what follows.
+      const char dropped = lastLine ? '\r' : entryText[found - 1];
+      const std::string_view rest = lastLine ? std::string_view() : entryText.substr(found + 1);
+      noteListEnd(pointCount + 1, line, dropped, rest, report.notices);
+      break;
+    }
     lineStart = lineFeedPos + 1;
 
     ++pointCount;
@@ -66,9 +78,18 @@ ParseReport parseEntryText(std::string_view entryText, JobState& job) {
     } else {
       const std::size_t comma = line.find(',');
       const std::size_t commaPos = comma == std::string_view::npos ? 0 : comma + 1;
+      const auto [x, xPlain] = readNumber(line.substr(0, commaPos), comma);
+      const auto [y, yPlain] = readNumber(line.substr(commaPos), line.size() - commaPos);
       const int slot = static_cast<int>(pointCount);
-      job.points.cornerX.set(slot, leadingNumber(line.substr(0, commaPos)));
-      job.points.cornerY.set(slot, leadingNumber(line.substr(commaPos)));
+      job.points.cornerX.set(slot, x);
+      job.points.cornerY.set(slot, y);
+      // Most lines are a plain "X,Y"; only the others are looked at again for
+      // what the typist may not mean.
+      const bool plain = comma != std::string_view::npos && xPlain && yPlain &&
+                         (lastLine || entryText[found - 1] == '\r');
+      if (!plain) [[unlikely]] {
+        noteReadLine(pointCount, line, lastLine ? '\r' : entryText[found - 1], report.notices);
+      }
     }
     if (lastLine) break;
   }
