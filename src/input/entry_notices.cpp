@@ -166,8 +166,8 @@ void noteReadLine(std::size_t lineNumber, std::string_view line, char dropped,
   notePart(where, "Y", y, yValue, notices);
 }
 
-void noteListEnd(std::size_t lineNumber, std::string_view line, char dropped,
-                 std::string_view rest, std::vector<std::string>& notices) {
+void noteListEnd(std::size_t lineNumber, std::string_view line, char dropped, std::string_view rest,
+                 std::vector<std::string>& notices) {
   const bool lost = losesCharacter(dropped);
   if (rest.empty() && !lost && isBlankText(line)) return;
 

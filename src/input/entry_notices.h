@@ -31,8 +31,8 @@ void noteReadLine(std::size_t lineNumber, std::string_view line, char dropped,
 /// Appends to `notices` what the short line that ended the list leaves unread:
 /// `line` (as `noteReadLine` takes it) ended it and `rest` is the text after its
 /// line feed.
-void noteListEnd(std::size_t lineNumber, std::string_view line, char dropped,
-                 std::string_view rest, std::vector<std::string>& notices);
+void noteListEnd(std::size_t lineNumber, std::string_view line, char dropped, std::string_view rest,
+                 std::vector<std::string>& notices);
 
 /// The status line's summary of `notices`: "3 notices about the entry text: "
 /// and the first; empty when there is none.
