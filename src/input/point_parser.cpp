@@ -14,25 +14,26 @@ namespace {
 /// A number read from a part of a line.
 struct ReadNumber {
   double value = 0;  ///< kept within the range
-  /// It stands in one piece, ends where the part does and lies within the range:
-  /// there is nothing to note about it.
-  bool plain = false;
+  /// Just past its last character when it stands in one piece and lies within
+  /// the range (if that is also where its part ends, there is nothing to note
+  /// about it); npos otherwise.
+  std::size_t plainEnd = std::string_view::npos;
 };
 
-/// The number at the start of `text`, which is plain when it ends at `end`.
-ReadNumber readNumber(std::string_view text, std::size_t end) {
+ReadNumber readNumber(std::string_view text) {
   const DecimalScan scan = scanDecimal<kEntryTextSyntax>(text);
   double value = scannedValue<double>(text, scan);
   const bool beyond = isBeyondLargestCoordinate(value);
   if (beyond) value = value < 0 ? -kLargestCoordinate : kLargestCoordinate;
   // A zero is a plain zero, never "-0".
   if (value == 0.0) value = 0.0;
-  return {value, scan.found && scan.inOnePiece && scan.end == end && !beyond};
+  const bool plain = scan.found && scan.inOnePiece && !beyond;
+  return {value, plain ? scan.end : std::string_view::npos};
 }
 
 }  // namespace
 
-double leadingNumber(std::string_view text) { return readNumber(text, text.size()).value; }
+double leadingNumber(std::string_view text) { return readNumber(text).value; }
 
 ParseReport parseEntryText(std::string_view entryText, JobState& job) {
   // Positions count characters from 1, as the operator sees them in the entry box.
@@ -76,16 +77,24 @@ ParseReport parseEntryText(std::string_view entryText, JobState& job) {
       // The table is full: count the line so the operator can be told.
       ++report.linesLeftOut;
     } else {
-      const std::size_t comma = line.find(',');
-      const std::size_t commaPos = comma == std::string_view::npos ? 0 : comma + 1;
-      const auto [x, xPlain] = readNumber(line.substr(0, commaPos), comma);
-      const auto [y, yPlain] = readNumber(line.substr(commaPos), line.size() - commaPos);
+      // X is the number before the first comma, which no number holds: a plain
+      // number read from the whole line mostly stops right at it.
+      const ReadNumber first = readNumber(line);
+      const std::size_t comma = first.plainEnd < line.size() && line[first.plainEnd] == ','
+                                    ? first.plainEnd
+                                    : line.find(',');
+      const bool hasComma = comma != std::string_view::npos;
+      // Without a comma the whole line is Y.
+      const ReadNumber second = hasComma ? readNumber(line.substr(comma + 1)) : first;
+      const double x = hasComma ? first.value : 0.0;
+      const double y = second.value;
       const int slot = static_cast<int>(pointCount);
       job.points.cornerX.set(slot, x);
       job.points.cornerY.set(slot, y);
       // Most lines are a plain "X,Y"; only the others are looked at again for
       // what the typist may not mean.
-      const bool plain = comma != std::string_view::npos && xPlain && yPlain &&
+      const bool plain = hasComma && first.plainEnd == comma &&
+                         second.plainEnd == line.size() - comma - 1 &&
                          (lastLine || entryText[found - 1] == '\r');
       if (!plain) [[unlikely]] {
         noteReadLine(pointCount, line, lastLine ? '\r' : entryText[found - 1], report.notices);
