@@ -160,8 +160,9 @@ int main(int argc, char** argv) {
   }
 
   app.add_flag("--check", options.check,
-               "Print where the tool would cut into the path and the program lines a controller "
-               "would refuse (exit status 3 when there is one)");
+               "Print the notices about the entry text, where the tool would cut into the path "
+               "and the program lines a controller would refuse (exit status 3 when the tool "
+               "cuts in or a line is refused)");
 
   try {
     app.parse(argc, argv);

@@ -193,6 +193,9 @@ int runBatch(const BatchOptions& options, std::istream& in, std::ostream& out, s
   if (options.check) {
     session.recalculate();
     bool problem = false;
+    // What the entry text was read as comes first; the notices leave the exit
+    // status alone, since the job is read exactly as the window reads it.
+    for (const std::string& notice : session.lastParse().notices) out << notice << '\n';
     for (const OvercutFinding& finding : session.findings()) {
       out << finding.text << '\n';
       problem = problem || finding.kind == FindingKind::Problem;

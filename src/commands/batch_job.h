@@ -37,8 +37,8 @@ struct BatchOptions {
     std::string path;  ///< "-" for standard output
   };
   std::vector<Output> outputs;
-  /// Print the problems and notes of the overcut check and of the program check,
-  /// one a line, after the outputs.
+  /// Print the notices about the entry text, then the problems and notes of the
+  /// overcut check and of the program check, one a line, after the outputs.
   bool check = false;
 };
 

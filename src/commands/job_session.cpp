@@ -6,6 +6,7 @@
 
 #include "commands/tool_dialog_logic.h"
 #include "input/dxf_import.h"
+#include "input/entry_notices.h"
 #include "input/file_kind.h"
 #include "input/points_file.h"
 #include "output/cnc_program.h"
@@ -327,12 +328,28 @@ std::string JobSession::notice() const {
     text += "Only the first 200 points are used: " + std::to_string(leftOut) +
             (leftOut == 1 ? " more point line was" : " more point lines were") + " left out.";
   }
+  if (const std::string entry = entryNoticeSummary(last_.parse.notices); !entry.empty()) {
+    if (!text.empty()) text += "   ";
+    text += entry;
+  }
   if (!checked_) return text;
   std::string overcut = overcutSummary(findings_);
   if (overcut.empty()) overcut = "No overcut";
   if (!text.empty()) text += "   ";
   text += overcut;
   return text;
+}
+
+std::string JobSession::noticeDetails() const {
+  std::string details;
+  for (const std::string& entryNotice : last_.parse.notices) {
+    details += entryNotice;
+    details += '\n';
+  }
+  details += overcutList(findings_);
+  // No line end after the last line.
+  if (!details.empty() && details.back() == '\n') details.pop_back();
+  return details;
 }
 
 }  // namespace vantrel

@@ -123,13 +123,15 @@ class JobSession {
   /// What the last recalculation's parse found (or the hidden button's parse).
   const ParseReport& lastParse() const { return last_.parse; }
   /// A notice for the status line after the last recalculation: the points left
-  /// out beyond 200, then the summary of both checks' findings ("N problems: "
-  /// and the first, "No overcut" when there is nothing); before the first
-  /// recalculation only what a parse left out.
+  /// out beyond 200, the notices about the entry text ("N notices about the
+  /// entry text: " and the first), then the summary of both checks' findings
+  /// ("N problems: " and the first, "No overcut" when there is nothing); before
+  /// the first recalculation only what a parse found.
   std::string notice() const;
-  /// Every finding of both checks after the last recalculation, one a line, for
-  /// the status line's tooltip; empty when there is none.
-  std::string noticeDetails() const { return overcutList(findings_); }
+  /// Every notice about the entry text, then every finding of both checks after
+  /// the last recalculation, one a line, for the status line's tooltip; empty
+  /// when there is none.
+  std::string noticeDetails() const;
   /// What the last recalculation's checks found: the overcut check's findings in
   /// path order, then the program's lines a controller would refuse, as problems
   /// that name no corner (corners 0 to 0).

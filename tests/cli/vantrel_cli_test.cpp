@@ -197,6 +197,33 @@ TEST_F(VantrelCliTest, CheckReportsOvercutsAndStillWritesTheOutputs) {
   EXPECT_EQ(rectangle.out, "");
 }
 
+TEST_F(VantrelCliTest, CheckNamesEachLineWithoutACommaAndKeepsTheExitStatus) {
+  // Columns pasted from a spreadsheet: tab-separated, no comma on any line.
+  CliRun pasted = run("--entry - --check --gcode prog.nc", "0\t0\r\n2\t0\r\n2\t1\r\n");
+  EXPECT_EQ(pasted.status, 0) << pasted.err;
+  for (const char* line :
+       {"Line 1 has no comma: read as 0, 0\n", "Line 2 has no comma: read as 0, 20\n",
+        "Line 3 has no comma: read as 0, 21\n"}) {
+    EXPECT_NE(pasted.out.find(line), std::string::npos) << pasted.out;
+  }
+  EXPECT_EQ(pasted.err, "");
+  EXPECT_NE(slurp(dir / "prog.nc").find("M30"), std::string::npos);
+
+  // The notices come first, one a line, then the check's findings, whose
+  // problem still sets the status.
+  CliRun slot = run("--entry - --check", "0,0\r\n2,0\r\n2,0.3\r\n0,0.3\r\n0,0\r\n\r\n5,5");
+  EXPECT_EQ(slot.status, 3) << slot.err;
+  EXPECT_TRUE(
+      slot.out.starts_with("The blank line 6 ends the list: 1 more line is not read\n"
+                           "Corners 1 to 2: the tool cuts 0.2000 into the path\n"))
+      << slot.out;
+
+  // Without --check nothing is printed.
+  CliRun quiet = run("--entry - --gcode prog.nc", "0\t0\r\n2\t0\r\n");
+  EXPECT_EQ(quiet.status, 0) << quiet.err;
+  EXPECT_EQ(quiet.out, "");
+}
+
 // The rectangle 6 mm deep in passes of 2 with the rapid moves 5 above the work.
 constexpr std::string_view kRectangleInThreePasses =
     "G21 G40 G80 G90\r\nG92 X0 Y0 Z0\r\nS1200\r\nG00 Z5\r\nM03 F100\r\n"

@@ -245,7 +245,11 @@ TEST_F(HostileInputTest, CoordinatesAreKeptWithinTheLargestCoordinate) {
     EXPECT_TRUE(finding.text.starts_with("Line ")) << finding.text;
     EXPECT_NE(finding.text.find("refuse a line of"), std::string::npos) << finding.text;
   }
-  EXPECT_TRUE(window.notice().starts_with("3 problems: Line 6 \"G00 X1000")) << window.notice();
+  // The numbers beyond the range are named first, then the check's findings.
+  EXPECT_TRUE(window.notice().starts_with(
+      "3 notices about the entry text: Line 1: the X value is beyond 1E+300 and is read as "
+      "1E+300   3 problems: Line 6 \"G00 X1000"))
+      << window.notice();
 }
 
 TEST_F(HostileInputTest, ExtremeToolsOnExtremePathsGiveWellFormedOutputs) {

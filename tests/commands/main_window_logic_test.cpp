@@ -290,6 +290,56 @@ TEST_F(MainWindowLogicTest, MoreThanTwoHundredPointsGiveANotice) {
   EXPECT_EQ(window.notice(), "No overcut");
 }
 
+TEST_F(MainWindowLogicTest, EntryNoticesStandOnTheStatusLineAndAllInItsTooltip) {
+  struct Case {
+    const char* name;
+    std::string entry;
+    const char* notice;   // the whole status notice, or its start
+    const char* details;  // the tooltip, or its start
+  };
+  std::string leftOut = "10\r\n";
+  for (int i = 0; i < 200; ++i) leftOut += std::to_string(i) + ",1\r\n";
+  const Case cases[] = {
+      {"no notice: the status line as it always was", "0 ,0\r\n2, 0\r\n2,1 \r\n0,1\r\n0,0",
+       "No overcut", ""},
+      {"text after the blank line", kRectangle + "\r\n5,5\r\n6,6",
+       "1 notice about the entry text: The blank line 6 ends the list: 2 more lines are not read"
+       "   No overcut",
+       "The blank line 6 ends the list: 2 more lines are not read"},
+      {"two notices, then the check's problems", "0,0\r\n2,0\r\n2,0.3\r\n0,0.3\r\n0 0,0x",
+       "2 notices about the entry text: Line 5: \"0 0,0x\" is read as 0, 0   4 problems: "
+       "Corners 1 to 2: the tool cuts 0.2000 into the path",
+       "Line 5: \"0 0,0x\" is read as 0, 0\nLine 5: the blank in \"0 0\" is skipped: read as 0\n"
+       "Corners 1 to 2: the tool cuts 0.2000 into the path"},
+      {"after the points left out", leftOut,
+       "Only the first 200 points are used: 1 more point line was left out.   1 notice about the "
+       "entry text: Line 1 has no comma: read as 0, 10   ",
+       "Line 1 has no comma: read as 0, 10"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    window.setEntryText(c.entry);
+    window.showPath();
+    EXPECT_TRUE(window.notice().starts_with(c.notice)) << window.notice();
+    EXPECT_TRUE(window.noticeDetails().starts_with(c.details)) << window.noticeDetails();
+    if (std::string_view(c.details).empty()) {
+      EXPECT_EQ(window.noticeDetails(), "");
+    }
+  }
+  // The notices follow the text: read afresh, a plain text has none.
+  window.setEntryText(kRectangle);
+  window.showPath();
+  EXPECT_EQ(window.notice(), "No overcut");
+  EXPECT_EQ(window.noticeDetails(), "");
+}
+
+TEST_F(MainWindowLogicTest, TheHiddenButtonsParseShowsItsNoticesAlone) {
+  window.setEntryText("0,0\r\n200");
+  window.parseEntry();
+  EXPECT_EQ(window.notice(), "1 notice about the entry text: Line 2 has no comma: read as 0, 200");
+  EXPECT_EQ(window.noticeDetails(), "Line 2 has no comma: read as 0, 200");
+}
+
 TEST_F(MainWindowLogicTest, OvercutCheckFollowsEveryRecalculationAndChangesNoOutput) {
   // A slot 0.3 wide cut from inside with a half-inch tool.
   const char* slot = "0,0\r\n2,0\r\n2,0.3\r\n0,0.3\r\n0,0";

@@ -707,6 +707,38 @@ TEST_F(MainWindowTest, StatusLineNamesTheFirstOvercutAndTheTooltipListsThemAll) 
   EXPECT_TRUE(mainWindow->statusBar()->toolTip().isEmpty());
 }
 
+TEST_F(MainWindowTest, StatusLineCountsTheEntryNoticesAndTheTooltipListsThemAll) {
+  typeLines({"0,0", "2;0", "2,1", "0,1", "0,0", "", "7,7"});
+  choose("pth");
+  const QString tip = mainWindow->statusBar()->toolTip();
+  EXPECT_TRUE(
+      statusLine().startsWith("2 notices about the entry text: Line 2: \"2;0\" is read as 0, 2   "))
+      << statusLine().toStdString();
+  EXPECT_TRUE(
+      tip.startsWith("Line 2: \"2;0\" is read as 0, 2\n"
+                     "The blank line 6 ends the list: 1 more line is not read"))
+      << tip.toStdString();
+
+  // Columns pasted with tabs between them: every line is named.
+  entryBox()->setPlainText("0\t0\n2\t0\n2\t1\n");
+  choose("cn");
+  EXPECT_TRUE(statusLine().startsWith(
+      "6 notices about the entry text: Line 1 has no comma: read as 0, 0   "))
+      << statusLine().toStdString();
+  for (const char* notice :
+       {"Line 1 has no comma: read as 0, 0\n", "Line 2 has no comma: read as 0, 20\n",
+        "Line 3: the tab in \"2 1\" is skipped: read as 21"}) {
+    EXPECT_TRUE(mainWindow->statusBar()->toolTip().contains(QLatin1String(notice)))
+        << mainWindow->statusBar()->toolTip().toStdString();
+  }
+
+  // A text read as typed leaves the status line as it always was.
+  entryBox()->setPlainText("0,0\n2,0\n2,1\n0,1\n0,0\n");
+  choose("pf");
+  EXPECT_EQ(statusLine(), QString("No overcut"));
+  EXPECT_TRUE(mainWindow->statusBar()->toolTip().isEmpty());
+}
+
 TEST_F(MainWindowTest, PrintCommandsSendTheirLinesToThePrinter) {
   typeRectangle();
   choose("ppf");

@@ -20,6 +20,7 @@
 #include <QTextDocument>
 #include <algorithm>
 #include <array>
+#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -263,6 +264,157 @@ inline std::string jobDifference(const JobState& job, const JobState& model) {
   return {};
 }
 
+// ---- Notices about the entry text ----------------------------------------------
+
+// The typed lines as the operator sees them, one QString each, judged on their
+// own: the numbers are found in each part with its blanks and tabs taken out, and
+// the values read are the job's. The window's text never holds a lone line feed,
+// so no line loses a character.
+
+/// `text` quoted as a notice quotes it: 40 characters at most, then "...", a
+/// tab shown as a blank.
+inline std::string modelQuoted(const QString& text) {
+  const QList<uint> characters = text.toUcs4();
+  QString shown;
+  for (qsizetype i = 0; i < std::min<qsizetype>(characters.size(), 40); ++i) {
+    const char32_t c = characters[i];
+    shown += c == U'\t' ? QString(u' ') : QString::fromUcs4(&c, 1);
+  }
+  if (characters.size() > 40) shown += QStringLiteral("...");
+  return "\"" + shown.toStdString() + "\"";
+}
+
+/// What the notices say of one part of a point line.
+struct ModelPart {
+  bool whole = false;      ///< one number and blanks, nothing else
+  std::size_t blanks = 0;  ///< blanks between the number's first digit and its end
+  std::size_t tabs = 0;    ///< tabs there
+  QString number;          ///< the number as typed, from its sign on
+  std::string digits;      ///< the number without blanks, as std::from_chars reads it
+};
+
+inline ModelPart modelPart(const QString& part) {
+  // The part's characters without blanks and tabs, each with where it stood.
+  QString compact;
+  std::vector<qsizetype> at;
+  for (qsizetype i = 0; i < part.size(); ++i) {
+    if (part[i] != u' ' && part[i] != u'\t') {
+      compact += part[i];
+      at.push_back(i);
+    }
+  }
+  const auto digit = [&](qsizetype k) {
+    return k < compact.size() && compact[k] >= u'0' && compact[k] <= u'9';
+  };
+  qsizetype k = 0;
+  const bool signed_ = !compact.isEmpty() && (compact[0] == u'+' || compact[0] == u'-');
+  if (signed_) ++k;
+  int mantissaDigits = 0;
+  for (; digit(k); ++k) ++mantissaDigits;
+  if (k < compact.size() && compact[k] == u'.') {
+    for (++k; digit(k); ++k) ++mantissaDigits;
+  }
+  ModelPart result;
+  if (mantissaDigits == 0) return result;
+  if (k < compact.size() && QStringLiteral("eEdD").contains(compact[k])) {
+    qsizetype e = k + 1;
+    if (e < compact.size() && (compact[e] == u'+' || compact[e] == u'-')) ++e;
+    if (digit(e)) {
+      while (digit(e)) ++e;
+      k = e;
+    }
+  }
+  result.whole = k == compact.size();
+  const qsizetype first = at[signed_ ? 1 : 0];
+  const qsizetype last = at[static_cast<std::size_t>(k - 1)];
+  for (qsizetype i = first; i < last; ++i) {
+    if (part[i] == u' ') ++result.blanks;
+    if (part[i] == u'\t') ++result.tabs;
+  }
+  result.number = part.mid(at[0], last + 1 - at[0]);
+  QString digits = compact.left(k);
+  digits.replace(u'd', u'e').replace(u'D', u'e');
+  if (digits.startsWith(u'+')) digits.remove(0, 1);
+  result.digits = digits.toStdString();
+  return result;
+}
+
+/// Whether the number of `part`, read as `kept`, lies beyond 1E+300.
+inline bool modelBeyond(const ModelPart& part, double kept) {
+  if (std::fabs(kept) != 1e300) return false;
+  double value = 0;
+  const char* first = part.digits.data();
+  const auto [end, error] =
+      std::from_chars(first, first + part.digits.size(), value, std::chars_format::general);
+  // Out of range with a kept 1E+300 is beyond the double range; underflow gives 0.
+  if (error == std::errc::result_out_of_range) return true;
+  return std::fabs(value) > 1e300;
+}
+
+inline void modelPartNotices(const std::string& where, const char* name, const ModelPart& part,
+                             double value, std::vector<std::string>& notices) {
+  if (part.blanks + part.tabs > 0) {
+    const std::string what = part.tabs == 0     ? (part.blanks == 1 ? "the blank" : "the blanks")
+                             : part.blanks == 0 ? (part.tabs == 1 ? "the tab" : "the tabs")
+                                                : "the blanks and tabs";
+    notices.push_back(where + ": " + what + " in " + modelQuoted(part.number) +
+                      (part.blanks + part.tabs == 1 ? " is" : " are") + " skipped: read as " +
+                      generalText(value));
+  }
+  if (!part.digits.empty() && modelBeyond(part, value)) {
+    notices.push_back(where + ": the " + name + " value is beyond " + generalText(value) +
+                      " and is read as " + generalText(value));
+  }
+}
+
+/// The notices about the entry text made of `lines`, the job holding what was
+/// read from them.
+inline std::vector<std::string> modelEntryNotices(const std::vector<QString>& lines,
+                                                  const JobState& job) {
+  std::vector<std::string> notices;
+  const auto blank = [](const QString& line) {
+    return std::all_of(line.begin(), line.end(), [](QChar c) { return c == u' ' || c == u'\t'; });
+  };
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    // The text box gives a non-breaking space as a blank.
+    QString line = lines[i];
+    line.replace(QChar::Nbsp, u' ');
+    const std::string where = "Line " + std::to_string(i + 1);
+    // A line of fewer than two bytes ends the list.
+    if (line.toUtf8().size() < 2) {
+      const auto unread = static_cast<std::size_t>(
+          std::count_if(lines.begin() + static_cast<std::ptrdiff_t>(i) + 1, lines.end(),
+                        [&](QString later) { return !blank(later.replace(QChar::Nbsp, u' ')); }));
+      const std::string more = unread == 1 ? "1 more line is not read"
+                                           : std::to_string(unread) + " more lines are not read";
+      if (!blank(line)) {
+        notices.push_back(where + " (" + modelQuoted(line) + ") is too short for a point and " +
+                          (unread > 0 ? "ends the list: " + more : std::string("is not read")));
+      } else if (unread > 0) {
+        notices.push_back("The blank line " + std::to_string(i + 1) + " ends the list: " + more);
+      }
+      break;
+    }
+    // The lines past the 200 points are left out, not read.
+    if (i >= static_cast<std::size_t>(kMaxPoints)) continue;
+    const int slot = static_cast<int>(i) + 1;
+    const double x = job.points.cornerX[slot];
+    const double y = job.points.cornerY[slot];
+    const qsizetype comma = line.indexOf(u',');
+    const ModelPart xPart = comma >= 0 ? modelPart(line.left(comma)) : ModelPart{};
+    const ModelPart yPart = modelPart(comma >= 0 ? line.mid(comma + 1) : line);
+    const std::string readAs = generalText(x) + ", " + generalText(y);
+    if ((comma >= 0 && !xPart.whole) || !yPart.whole) {
+      notices.push_back(where + ": " + modelQuoted(line) + " is read as " + readAs);
+    } else if (comma < 0) {
+      notices.push_back(where + " has no comma: read as " + readAs);
+    }
+    if (comma >= 0) modelPartNotices(where, "X", xPart, x, notices);
+    modelPartNotices(where, "Y", yPart, y, notices);
+  }
+  return notices;
+}
+
 // ---- The session as the monkey has it -----------------------------------------
 
 /// The tool dialog's boxes in the order the model keeps them: the tool's three,
@@ -290,6 +442,8 @@ struct SessionModel {
   View view = View::EditPoints;
   std::string caption = "1X";
   ParseReport lastParse;
+  /// The notices about the entry text that the last recalculation must give.
+  std::vector<std::string> entryNotices;
   /// The overcut check's summary after the last recalculation, empty before it.
   std::string overcut;
   std::optional<DialogModel> dialog;
@@ -343,6 +497,7 @@ struct SessionModel {
   void recalculate() {
     const Recalculation done = vantrel::recalculate(entryText(), job);
     lastParse = done.parse;
+    entryNotices = modelEntryNotices(entry.lines(), job);
     // The status line counts the program's lines a controller refuses with the
     // overcut check's problems, after them.
     std::vector<OvercutFinding> findings = checkOvercut(job, done.notes);

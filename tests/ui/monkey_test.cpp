@@ -1259,6 +1259,24 @@ class MonkeyTest : public DesktopTest, public ::testing::WithParamInterface<unsi
     EXPECT_EQ(statusLine().contains(QLatin1String("Only the first 200 points")),
               model_.lastParse.linesLeftOut > 0)
         << "the notice of points left out: " << statusLine().toStdString();
+    // The notices about the entry text: their count and the first on the status
+    // line, all of them first in its tooltip.
+    const std::vector<std::string>& notices = model_.entryNotices;
+    if (notices.empty()) {
+      EXPECT_FALSE(statusLine().contains(QLatin1String("about the entry text")))
+          << "a notice about the entry text: " << statusLine().toStdString();
+    } else {
+      const std::string summary = std::to_string(notices.size()) +
+                                  (notices.size() == 1 ? " notice" : " notices") +
+                                  " about the entry text: " + notices.front();
+      EXPECT_TRUE(statusLine().contains(QString::fromStdString(summary)))
+          << "expected \"" << summary << "\" in \"" << statusLine().toStdString() << "\"";
+      std::string listed;
+      for (const std::string& notice : notices) listed += notice + "\n";
+      const std::string tip = mainWindow->statusBar()->toolTip().toStdString() + "\n";
+      EXPECT_TRUE(tip.starts_with(listed)) << "the tooltip does not list the notices: expected \""
+                                           << listed << "\" first in \"" << tip << "\"";
+    }
     // The overcut check speaks of the job as it is set now, never of a tool
     // that no longer holds.
     if (!model_.overcut.empty()) {
