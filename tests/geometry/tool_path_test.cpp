@@ -13,17 +13,9 @@
 namespace vantrel {
 namespace {
 
-using testing::computeFrom;
+using testing::roundJob;
 
-JobState roundJob(std::string_view entry, std::int16_t side, float lead = 0) {
-  JobState job;
-  applyStartUpDefaults(job);
-  job.offsetSide = side;
-  job.corners = CornerStyle::Round;
-  job.lead = lead;
-  computeFrom(entry, job);
-  return job;
-}
+using testing::computeFrom;
 
 PathPoint cornerOf(const JobState& job, int slot) {
   return {job.points.cornerX[slot], job.points.cornerY[slot]};

@@ -20,6 +20,8 @@
 namespace vantrel {
 namespace {
 
+using testing::roundJob;
+
 using testing::DxfDrawingRead;
 using testing::DxfPolylineRead;
 
@@ -32,16 +34,6 @@ DxfDrawingRead exported(const JobState& job) {
   const Result<DxfDrawingRead> read = testing::readDxfDrawing(file.value());
   EXPECT_TRUE(read.ok());
   return read.ok() ? read.value() : DxfDrawingRead{};
-}
-
-JobState roundJob(std::string_view entry, std::int16_t side, float lead = 0) {
-  JobState job;
-  applyStartUpDefaults(job);
-  job.offsetSide = side;
-  job.corners = CornerStyle::Round;
-  job.lead = lead;
-  testing::computeFrom(entry, job);
-  return job;
 }
 
 /// The centre of the arc from `from` to `to` with bulge `bulge` (not 0): on the

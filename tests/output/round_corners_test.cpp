@@ -27,15 +27,7 @@
 namespace vantrel {
 namespace {
 
-JobState roundJob(std::string_view entry, std::int16_t side, float lead = 0) {
-  JobState job;
-  applyStartUpDefaults(job);
-  job.offsetSide = side;
-  job.corners = CornerStyle::Round;
-  job.lead = lead;
-  testing::computeFrom(entry, job);
-  return job;
-}
+using testing::roundJob;
 
 double number(std::string_view text) {
   double value = 0;

@@ -19,6 +19,16 @@ JobState computedJob(std::string_view entryText, std::int16_t side) {
   return job;
 }
 
+JobState roundJob(std::string_view entryText, std::int16_t side, float lead) {
+  JobState job;
+  applyStartUpDefaults(job);
+  job.offsetSide = side;
+  job.corners = CornerStyle::Round;
+  job.lead = lead;
+  computeFrom(entryText, job);
+  return job;
+}
+
 JobState rectangleJob(std::int16_t side) { return computedJob(kRectangleEntry, side); }
 
 JobState onePointJob(double cutterX, double cutterY) {

@@ -39,6 +39,10 @@ void computeFrom(std::string_view entryText, JobState& job);
 /// A job with the start-up settings on `side`, recalculated from `entryText`.
 JobState computedJob(std::string_view entryText, std::int16_t side = kOffsetLeft);
 
+/// A job with the start-up settings on `side`, round corners and a lead of `lead`,
+/// recalculated from `entryText`.
+JobState roundJob(std::string_view entryText, std::int16_t side, float lead = 0);
+
 /// The worked example: the rectangle recalculated with the start-up settings on `side`.
 JobState rectangleJob(std::int16_t side = kOffsetLeft);
 
