@@ -61,9 +61,10 @@ function(vantrel_test_program name)
   # run; the code under test keeps its build's optimisation. In the Release
   # build, -O3 on the test files took a third of the whole build's compiler
   # time; under the sanitizers, clang at -O1 takes three to four times as long
-  # on a window test as at -O0. The programs marked COMPUTING do work of their
-  # own (drawing every circle, sweeping the tool) that -O0 would slow several
-  # times over, and keep -O1 there.
+  # on a test file as at -O0. The programs marked COMPUTING keep -O1 there: they
+  # do work of their own (drawing every circle, sweeping the tool, the monkey
+  # test's model of the window) that -O0 would slow several times over, and
+  # their copies of the core's inline functions would be the ones linked.
   if(T_COMPUTING AND VANTREL_SANITIZE)
     # the build type's -O1
   else()
