@@ -28,8 +28,7 @@ targets=(entry_outputs points_file strict_number drawing dxf_import)
 if [[ ! -f "$build/build.ninja" ]]; then
   cmake -S "$root/fuzz" -B "$build" -G Ninja -DCMAKE_CXX_COMPILER=clang++ >/dev/null
 fi
-# The test command builds them at a lower priority than the sanitizer build.
-nice -n "${VANTREL_FUZZ_BUILD_NICENESS:-0}" cmake --build "$build"
+cmake --build "$build"
 
 # Per input: a hang beyond 20 s or more than 2 GB is a finding. Entry texts of up
 # to 8 KB hold more than the 200 points a job takes.

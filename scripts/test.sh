@@ -58,10 +58,7 @@ step_locale() {
   LC_ALL=de_DE.UTF-8 ctest --test-dir "$build" --output-on-failure -j "$cores" -LE package
 }
 step_sanitizers() { "$root/scripts/sanitize.sh"; }
-# The fuzz targets' build has the most time to spare (its minute of fuzzing
-# ends well before the sanitizer step, the longest): it takes what the plain and
-# sanitizer builds leave of the cores.
-step_fuzz() { VANTREL_FUZZ_BUILD_NICENESS=5 "$root/scripts/fuzz.sh" "$fuzz_seconds"; }
+step_fuzz() { "$root/scripts/fuzz.sh" "$fuzz_seconds"; }
 
 declare -A state pid started took
 declare -A step_of_pid
@@ -73,7 +70,8 @@ clock() { printf '[%4d s]' "$SECONDS"; }
 # it stops everything it started: ninja's compilers, ctest's tests, the fuzzers.
 # The steps stay in this session, so that the scheduler shares the cores among
 # their processes (a session of its own would take an equal share of the machine
-# however many processes it runs); only the fuzz targets' build yields (above).
+# however many processes it runs). The builds start their longest compilations
+# first; giving one build a lower priority would hold those back.
 set -m
 start() {
   local step=$1
