@@ -18,14 +18,6 @@
 namespace vantrel {
 namespace {
 
-/// The part of the points file that holds the settings: the file of the job
-/// without its corners. Any setting the file keeps, now or later, shows in it.
-std::string settingsTextOf(const JobState& job) {
-  JobState settings = job;
-  settings.pointCount = 0;
-  return pointsFileText(settings);
-}
-
 /// The name of the file at `path`, without its folder.
 std::string fileName(const std::string& path) {
   const std::size_t slash = path.find_last_of('/');
@@ -53,7 +45,7 @@ std::size_t lineCount(std::string_view text) {
 }  // namespace
 
 JobSession::JobSession(JobState& job, FileSystem& files, DrawingSurface& plot)
-    : job_(job), files_(files), plot_(plot), settingsText_(settingsTextOf(job)) {}
+    : job_(job), files_(files), plot_(plot), settingsText_(pointsFileSettingsText(job)) {}
 
 void JobSession::setEntryText(std::string text) {
   if (text != entryText_) {
@@ -68,7 +60,7 @@ void JobSession::load() {
   job_.zoomFactor = 1;
   setZoomCaption();
   view_ = View::EditPoints;
-  settingsText_ = settingsTextOf(job_);
+  settingsText_ = pointsFileSettingsText(job_);
 }
 
 void JobSession::startUpJob() {
@@ -93,7 +85,7 @@ void JobSession::startUpJob() {
 void JobSession::matchesPointsFile(const std::string& path) {
   pointsFilePath_ = path;
   modified_ = false;
-  settingsText_ = settingsTextOf(job_);
+  settingsText_ = pointsFileSettingsText(job_);
 }
 
 void JobSession::reportFile(std::string text) {
@@ -137,7 +129,7 @@ void JobSession::recalculate() {
   ++changes_.status;
   // A tool dialog commit, a unit switch or an option click all reach the job
   // before some recalculation: the settings are compared here, whichever it was.
-  if (std::string settings = settingsTextOf(job_); settings != settingsText_) {
+  if (std::string settings = pointsFileSettingsText(job_); settings != settingsText_) {
     settingsText_ = std::move(settings);
     markModified();
   }

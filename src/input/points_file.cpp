@@ -266,6 +266,12 @@ std::string pointsFileText(const JobState& job) {
   for (int i = 1; i <= count; ++i) {
     appendPrintLine(text, {job.points.cornerX[i], ",", job.points.cornerY[i]});
   }
+  text += pointsFileSettingsText(job);
+  return text;
+}
+
+std::string pointsFileSettingsText(const JobState& job) {
+  std::string text;
   appendPrintLine(text, {job.offsetSide});
   appendPrintLine(text, {job.toolDiameter});
   appendPrintLine(text, {job.toolRadius});

@@ -45,6 +45,10 @@ struct PointsFileContent {
 /// with up to 7.
 std::string pointsFileText(const JobState& job);
 
+/// The part of that file after the corners: the tool, the unit and the settings
+/// lines. Every setting the file keeps, now or later, shows in it.
+std::string pointsFileSettingsText(const JobState& job);
+
 /// Reads and checks a whole points file without touching any job. The file is a
 /// sequence of fields, each the text up to the next comma or line end (CR, LF or
 /// CR LF), blanks (spaces, tabs) at its ends ignored; lines play no other part.
