@@ -19,6 +19,7 @@
 #include <utility>
 
 #include "input/coordinate_range.h"
+#include "job/number_text.h"
 
 namespace vantrel {
 namespace {
@@ -803,12 +804,8 @@ Result<DxfDrawing> importDxf(std::string_view bytes) {
 
 std::string entryTextOf(const std::vector<ImportedCorner>& corners) {
   std::string text;
-  std::array<char, 32> number{};
-  auto append = [&](double value) {
-    // -0 is written as 0.
-    auto written = std::to_chars(number.data(), number.data() + number.size(), value + 0.0);
-    text.append(number.data(), written.ptr);
-  };
+  // -0 is written as 0.
+  auto append = [&](double value) { text += roundTripText(value + 0.0); };
   for (const ImportedCorner& corner : corners) {
     append(corner.x);
     text += ',';

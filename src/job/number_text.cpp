@@ -259,4 +259,20 @@ std::string patternText(std::string_view text, std::string_view pattern) {
   return out;
 }
 
+namespace {
+
+template <class T>
+std::string shortestRoundTrip(T value) {
+  if (!std::isfinite(value)) return "0";
+  std::array<char, 64> buf{};
+  const auto [end, ec] = std::to_chars(buf.data(), buf.data() + buf.size(), value);
+  if (ec != std::errc()) return "0";
+  return std::string(buf.data(), end);
+}
+
+}  // namespace
+
+std::string roundTripText(double value) { return shortestRoundTrip(value); }
+std::string roundTripText(float value) { return shortestRoundTrip(value); }
+
 }  // namespace vantrel

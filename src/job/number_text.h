@@ -26,6 +26,13 @@ std::string generalText(float value);
 /// -0 and non-finite values give "0".
 std::string generalText(double value);
 
+/// The shortest text that reads back as exactly `value` in its own kind (a float
+/// is not widened: 0.1F gives "0.1"), for files that programs read: JSON, SVG,
+/// the entry text of a drawing. Exponent form where it is shorter ("1e+300");
+/// -0 stays "-0"; a value that is not finite is written as 0.
+std::string roundTripText(double value);
+std::string roundTripText(float value);
+
 /// One item of a print line: a number of a given kind, a truth value or a text.
 /// A text item views the caller's characters without copying them, so an item is
 /// meant to live only within the expression that prints it.

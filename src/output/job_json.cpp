@@ -1,11 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "output/job_json.h"
 
-#include <charconv>
-#include <cmath>
 #include <utility>
 
 #include "geometry/tool_path.h"
+#include "job/number_text.h"
 #include "output/path_json.h"
 
 namespace vantrel {
@@ -15,14 +14,7 @@ namespace {
 // so 0.1F is written 0.1.
 template <class T>
 void appendNumber(std::string& out, T value) {
-  if (!std::isfinite(value)) value = 0;  // never reached: corners and settings are bounded
-  char buffer[64];
-  auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value);
-  if (ec != std::errc()) {
-    out += '0';
-    return;
-  }
-  out.append(buffer, end);
+  out += roundTripText(value);
 }
 
 void appendPair(std::string& out, const char* name, double x, double y) {

@@ -1,22 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "output/path_json.h"
 
-#include <charconv>
-#include <cmath>
+#include "job/number_text.h"
 
 namespace vantrel {
 namespace {
 
-void appendNumber(std::string& out, double value) {
-  if (!std::isfinite(value)) value = 0;  // never reached: corners and settings are bounded
-  char buffer[64];
-  auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value);
-  if (ec != std::errc()) {
-    out += '0';
-    return;
-  }
-  out.append(buffer, end);
-}
+void appendNumber(std::string& out, double value) { out += roundTripText(value); }
 
 void appendPoint(std::string& out, PathPoint p) {
   out += '[';

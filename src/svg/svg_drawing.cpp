@@ -10,10 +10,10 @@
 #include <QPen>
 #include <QSvgGenerator>
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <numbers>
 
+#include "job/number_text.h"
 #include "output/export_drawing.h"
 
 namespace vantrel {
@@ -57,13 +57,6 @@ void addPolyline(Box& box, const DrawingPolyline& line, double around) {
       box.add(vertex.centre.x, vertex.centre.y, radius + around);
     }
   }
-}
-
-/// Shortest text of a number that reads back as the same double.
-std::string numberText(double value) {
-  char text[64];
-  const std::to_chars_result end = std::to_chars(text, text + sizeof text, value);
-  return std::string(text, end.ptr);
 }
 
 /// The picture's point for the job's point: Y turned downwards.
@@ -179,10 +172,10 @@ Result<std::string> svgDrawing(const JobState& job) {
   const QByteArray element = "<svg ";
   const qsizetype at = bytes.indexOf(element);
   if (at < 0) return Failure{"cannot draw the SVG picture"};
-  const std::string size = "width=\"" + numberText(width) + units.name + "\" height=\"" +
-                           numberText(height) + units.name + "\" viewBox=\"" + numberText(left) +
-                           " " + numberText(-top) + " " + numberText(width) + " " +
-                           numberText(height) + "\" ";
+  const std::string size = "width=\"" + roundTripText(width) + units.name + "\" height=\"" +
+                           roundTripText(height) + units.name + "\" viewBox=\"" +
+                           roundTripText(left) + " " + roundTripText(-top) + " " +
+                           roundTripText(width) + " " + roundTripText(height) + "\" ";
   bytes.insert(at + element.size(), size.c_str());
   return std::string(bytes.constData(), static_cast<std::size_t>(bytes.size()));
 }
