@@ -8,12 +8,14 @@
 namespace vantrel {
 namespace {
 
+/// A text and how a message shows it.
+struct Case {
+  const char* name;
+  std::string text;
+  std::string shown;
+};
+
 TEST(MessageTextTest, QuotesWhatPrintsAndEscapesEveryOtherByte) {
-  struct Case {
-    const char* name;
-    std::string text;
-    std::string shown;
-  };
   const Case cases[] = {
       {"plain text", "1.5E2 abc", "\"1.5E2 abc\""},
       {"empty", "", "\"\""},
@@ -38,11 +40,6 @@ TEST(MessageTextTest, QuotesWhatPrintsAndEscapesEveryOtherByte) {
 }
 
 TEST(MessageTextTest, CutsALongTextAfterItsFirstFortyCharacters) {
-  struct Case {
-    const char* name;
-    std::string text;
-    std::string shown;
-  };
   const std::string forty(40, '7');
   const std::string euro = "\xe2\x82\xac";
   std::string euros;
@@ -77,7 +74,8 @@ TEST(MessageTextTest, FileMessagesNameTheWholeFileWithItsBytesEscaped) {
   std::string deep;
   while (deep.size() < 3000) deep += "/folder";
   deep += "/part.nc";
-  EXPECT_EQ(cannotSaveText(deep, "the disk is full"), "cannot save \"" + deep + "\": the disk is full");
+  EXPECT_EQ(cannotSaveText(deep, "the disk is full"),
+            "cannot save \"" + deep + "\": the disk is full");
   // A name with a line feed or a byte that is not UTF-8 still gives one readable line.
   EXPECT_EQ(cannotOpenText("/x/a\nb\xff.scb", "it is a CNC program, not a points file"),
             "cannot open \"/x/a\\x0Ab\\xFF.scb\": it is a CNC program, not a points file");
