@@ -25,8 +25,10 @@ root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build=${VANTREL_FUZZ_BUILD_DIR:-$root/build-fuzz}
 targets=(entry_outputs points_file strict_number drawing dxf_import)
 
+# The configuration is CMakePresets.json's "fuzz" (through fuzz/CMakePresets.json);
+# the folder may be another.
 if [[ ! -f "$build/build.ninja" ]]; then
-  cmake -S "$root/fuzz" -B "$build" -G Ninja -DCMAKE_CXX_COMPILER=clang++ >/dev/null
+  cmake -S "$root/fuzz" --preset fuzz -B "$build" >/dev/null
 fi
 cmake --build "$build"
 

@@ -20,9 +20,9 @@ build=${VANTREL_ASAN_BUILD_DIR:-$root/build-asan}
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:detect_stack_use_after_return=1:check_initialization_order=1:strict_init_order=1:halt_on_error=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 
+# The configuration is CMakePresets.json's "sanitize"; the folder may be another.
 if [[ ! -f "$build/build.ninja" ]]; then
-  cmake -S "$root" -B "$build" -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -g1" -DVANTREL_SANITIZE=address,undefined
+  cmake -S "$root" --preset sanitize -B "$build"
 fi
 cmake --build "$build" --target vantrel_test_programs
 ctest --test-dir "$build" --output-on-failure -j "$(nproc)" -LE package

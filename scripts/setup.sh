@@ -92,8 +92,9 @@ fi
 # A new build folder for the programs alone needs neither GoogleTest nor Google
 # Benchmark; one that has the tests keeps them. The full set-up turns them on.
 tests_setting=$(sed -n 's/^VANTREL_TESTS:BOOL=//p' "$build/CMakeCache.txt" 2>/dev/null || true)
+# The configuration is CMakePresets.json's "release"; the folder may be another.
 if [[ ! -f "$build/build.ninja" ]]; then
-  cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+  cmake -S "$root" --preset release -B "$build" \
     -DVANTREL_TESTS=$( ((programs_only)) && echo OFF || echo ON)
 elif ((!programs_only)) && [[ $tests_setting == OFF ]]; then
   cmake "$build" -DVANTREL_TESTS=ON

@@ -10,6 +10,7 @@
 #include "geometry/overcut_check.h"
 #include "job/job_state.h"
 #include "job/machining_settings.h"
+#include "job/plain_text.h"
 #include "output/job_json.h"
 #include "output/offset_table.h"
 #include "view/raster_surface.h"
@@ -69,10 +70,7 @@ std::string machiningOptionsOf(const MachiningFault& fault) {
 
 std::string crlfLines(const std::vector<std::string>& lines) {
   std::string text;
-  for (const std::string& line : lines) {
-    text += line;
-    text += "\r\n";
-  }
+  for (const std::string& line : lines) appendCrLfLine(text, line);
   return text;
 }
 

@@ -9,6 +9,7 @@
 #include "input/entry_notices.h"
 #include "input/file_kind.h"
 #include "input/points_file.h"
+#include "job/message_text.h"
 #include "output/cnc_program.h"
 #include "output/compact5_file.h"
 #include "output/dxf_export.h"
@@ -228,9 +229,9 @@ Status JobSession::openPointsFile(const std::string& path) {
     // Points files and CNC programs share a suffix, so a program chosen by
     // mistake is named for what it is rather than for its first bad field.
     if (auto kind = misreadFileKind(bytes.value())) {
-      return Failure{path + " is " + std::string(*kind) + ", not a points file"};
+      return Failure{cannotOpenText(path, "it is " + std::string(*kind) + ", not a points file")};
     }
-    return Failure{"cannot open \"" + path + "\": " + content.error()};
+    return Failure{cannotOpenText(path, content.error())};
   }
   applyPointsFile(content.value(), job_);
   importNotice_.clear();
@@ -281,7 +282,7 @@ Status JobSession::importDxfFile(const std::string& path) {
   if (!bytes) return bytes.failure();
   // The whole drawing is read before the job changes.
   Result<DxfDrawing> drawing = importDxf(bytes.value());
-  if (!drawing) return Failure{"cannot import \"" + path + "\": " + drawing.error()};
+  if (!drawing) return Failure{cannotOpenText(path, drawing.error())};
   // The drawing's unit is chosen as the operator chooses it in the tool dialog.
   if (drawing.value().millimetres) ToolDialogLogic(job_).unitClicked(*drawing.value().millimetres);
   std::string text = entryTextOf(drawing.value().corners);

@@ -5,72 +5,25 @@
 
 #include "input/coordinate_range.h"
 #include "input/point_parser.h"
+#include "job/message_text.h"
 #include "job/number_text.h"
 
 namespace vantrel {
 
 namespace {
 
-/// A quoted text shows at most this many characters, so that a line of
-/// megabytes gives a notice of one line.
-constexpr std::size_t kQuotedCharacters = 40;
+/// Whether `c` reads as nothing in a line of the entry text: what the number
+/// scanner skips (blanks, tabs, line feeds) and the carriage return that ends
+/// the line. This is wider than the blanks of a file's fields (spaces and tabs),
+/// as the entry text's parser reads more characters as nothing than a file does.
+bool readsAsNothing(char c) { return c == '\r' || isIgnoredInNumber(c); }
 
-/// Whether `c` leaves a line blank: blanks, tabs, line feeds and carriage returns
-/// read as nothing.
-bool isBlank(char c) { return c == '\r' || isIgnoredInNumber(c); }
-
-bool isBlankText(std::string_view text) { return std::all_of(text.begin(), text.end(), isBlank); }
+bool readsAsEmpty(std::string_view text) {
+  return std::all_of(text.begin(), text.end(), readsAsNothing);
+}
 
 /// Whether dropping `c` as a line's carriage return loses something typed.
-bool losesCharacter(char c) { return !isBlank(c); }
-
-/// The length of the UTF-8 sequence that starts `text`, 0 when it is not a
-/// well-formed one or stands for a control character.
-std::size_t characterLength(std::string_view text) {
-  const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(text[k]); };
-  const unsigned char lead = byte(0);
-  if (lead < 0x80) return lead < 0x20 || lead == 0x7F ? 0 : 1;
-  std::size_t length = 0;
-  if (lead >= 0xC2 && lead <= 0xDF) {
-    length = 2;
-  } else if (lead >= 0xE0 && lead <= 0xEF) {
-    length = 3;
-  } else if (lead >= 0xF0 && lead <= 0xF4) {
-    length = 4;
-  } else {
-    return 0;
-  }
-  if (text.size() < length) return 0;
-  for (std::size_t k = 1; k < length; ++k) {
-    if ((byte(k) & 0xC0) != 0x80) return 0;
-  }
-  // The control characters U+0080 to U+009F.
-  if (lead == 0xC2 && byte(1) < 0xA0) return 0;
-  return length;
-}
-
-/// `text` in double quotes as a status line or a terminal can show it: a tab as a
-/// blank, any other control character or broken UTF-8 as "?", and after the first
-/// `kQuotedCharacters` characters "...".
-std::string quoted(std::string_view text) {
-  std::string out = "\"";
-  std::size_t shown = 0;
-  std::size_t k = 0;
-  while (k < text.size() && shown < kQuotedCharacters) {
-    const std::size_t length = characterLength(text.substr(k));
-    if (length > 0) {
-      out.append(text.substr(k, length));
-      k += length;
-    } else {
-      out += text[k] == '\t' ? ' ' : '?';
-      ++k;
-    }
-    ++shown;
-  }
-  if (k < text.size()) out += "...";
-  out += '"';
-  return out;
-}
+bool losesCharacter(char c) { return !readsAsNothing(c); }
 
 /// One part of a point line, X before the comma or Y after it, as it was read.
 struct Part {
@@ -121,7 +74,7 @@ void notePart(const std::string& where, const char* name, const Part& part, doub
       skipped = "the blanks and tabs in ";
     }
     const bool one = blanks + tabs == 1;
-    notices.push_back(where + ": " + skipped + quoted(text.substr(from, part.scan.end - from)) +
+    notices.push_back(where + ": " + skipped + quotedText(text.substr(from, part.scan.end - from)) +
                       (one ? " is skipped: read as " : " are skipped: read as ") +
                       generalText(value));
   }
@@ -135,7 +88,7 @@ std::string lineName(std::size_t number) { return "Line " + std::to_string(numbe
 
 std::string droppedNotice(std::size_t lineNumber, const char& dropped) {
   return lineName(lineNumber) + " has no carriage return: its last character " +
-         quoted(std::string_view(&dropped, 1)) + " is dropped";
+         quotedText(std::string_view(&dropped, 1)) + " is dropped";
 }
 
 }  // namespace
@@ -158,7 +111,7 @@ void noteReadLine(std::size_t lineNumber, std::string_view line, char dropped,
   // A line that is not "number, number" is quoted whole: the typist sees at once
   // which separator or letter was not taken.
   if ((hasComma && !x.whole) || !y.whole) {
-    notices.push_back(where + ": " + quoted(line) + " is read as " + readAs);
+    notices.push_back(where + ": " + quotedText(line) + " is read as " + readAs);
   } else if (!hasComma) {
     notices.push_back(where + " has no comma: read as " + readAs);
   }
@@ -169,7 +122,7 @@ void noteReadLine(std::size_t lineNumber, std::string_view line, char dropped,
 void noteListEnd(std::size_t lineNumber, std::string_view line, char dropped, std::string_view rest,
                  std::vector<std::string>& notices) {
   const bool lost = losesCharacter(dropped);
-  if (rest.empty() && !lost && isBlankText(line)) return;
+  if (rest.empty() && !lost && readsAsEmpty(line)) return;
 
   // The lines after it that hold anything but blanks.
   std::size_t unread = 0;
@@ -178,7 +131,7 @@ void noteListEnd(std::size_t lineNumber, std::string_view line, char dropped, st
     if (c == '\n') {
       if (typed) ++unread;
       typed = false;
-    } else if (!isBlank(c)) {
+    } else if (!readsAsNothing(c)) {
       typed = true;
     }
   }
@@ -189,13 +142,14 @@ void noteListEnd(std::size_t lineNumber, std::string_view line, char dropped, st
   if (lost) notices.push_back(droppedNotice(lineNumber, dropped));
   std::string asTyped(line);
   if (lost) asTyped += dropped;
-  if (isBlankText(asTyped)) {
+  if (readsAsEmpty(asTyped)) {
     if (unread > 0) {
       notices.push_back("The blank line " + std::to_string(lineNumber) + " ends the list: " + more);
     }
     return;
   }
-  notices.push_back(lineName(lineNumber) + " (" + quoted(asTyped) + ") is too short for a point " +
+  notices.push_back(lineName(lineNumber) + " (" + quotedText(asTyped) +
+                    ") is too short for a point " +
                     (unread > 0 ? "and ends the list: " + more : std::string("and is not read")));
 }
 

@@ -11,7 +11,9 @@
 #include "input/decimal_scan.h"
 #include "input/settings_lines.h"
 #include "input/strict_number.h"
+#include "job/message_text.h"
 #include "job/number_text.h"
+#include "job/plain_text.h"
 
 namespace vantrel {
 namespace {
@@ -22,8 +24,6 @@ struct Field {
   std::string_view text;
   std::size_t line = 0;
 };
-
-bool isBlank(char c) { return c == ' ' || c == '\t'; }
 
 /// Walks the file field by field. Each byte is looked at once, so reading is
 /// linear in the size of the file whatever it holds.
@@ -57,10 +57,7 @@ class FieldReader {
            bytes_[end] != '\n') {
       ++end;
     }
-    std::string_view text = bytes_.substr(position_, end - position_);
-    while (!text.empty() && isBlank(text.front())) text.remove_prefix(1);
-    while (!text.empty() && isBlank(text.back())) text.remove_suffix(1);
-    field.text = text;
+    field.text = trimmed(bytes_.substr(position_, end - position_));
 
     position_ = end;
     lineEnded_ = true;
@@ -90,7 +87,7 @@ std::string at(const Field& field) { return "line " + std::to_string(field.line)
 
 std::string found(const Field& field) {
   if (field.text.empty()) return "found an empty field";
-  return "found \"" + shownText(field.text) + "\"";
+  return "found " + quotedText(field.text);
 }
 
 std::string pointField(char axis, std::size_t point) {

@@ -5,7 +5,9 @@
 #include <optional>
 
 #include "input/strict_number.h"
+#include "job/message_text.h"
 #include "job/number_text.h"
+#include "job/plain_text.h"
 
 namespace vantrel {
 namespace {
@@ -40,7 +42,7 @@ std::optional<std::string> readFloat(std::string_view text, MachiningSettings& s
   const DecimalFault fault = readDecimal(text, settings.*Field);
   if (fault == DecimalFault::NotANumber) {
     return "expected a number for " + name + ", found " +
-           (text.empty() ? std::string("an empty value") : "\"" + shownText(text) + "\"");
+           (text.empty() ? std::string("an empty value") : quotedText(text));
   }
   if (fault == DecimalFault::TooLarge) {
     return name + " " + shownText(text) + " is beyond the range of a tool setting (about 3.4E+38)";
@@ -69,7 +71,7 @@ std::optional<std::string> readCorners(std::string_view text, MachiningSettings&
     settings.corners = CornerStyle::Round;
   } else {
     return "expected sharp or round for the corners, found " +
-           (text.empty() ? std::string("an empty value") : "\"" + shownText(text) + "\"");
+           (text.empty() ? std::string("an empty value") : quotedText(text));
   }
   return std::nullopt;
 }
@@ -84,14 +86,6 @@ constexpr std::array kRows = {
                &readCorners},
     floatRow<&MachiningSettings::lead, MachiningSetting::Lead>("lead"),
 };
-
-bool isBlank(char c) { return c == ' ' || c == '\t'; }
-
-std::string_view trimmed(std::string_view text) {
-  while (!text.empty() && isBlank(text.front())) text.remove_prefix(1);
-  while (!text.empty() && isBlank(text.back())) text.remove_suffix(1);
-  return text;
-}
 
 std::string at(std::size_t line) { return "line " + std::to_string(line) + ": "; }
 
@@ -146,8 +140,8 @@ Result<MachiningSettings> readSettingsLines(std::string_view text, std::size_t f
     std::size_t index = 0;
     while (index < kRows.size() && kRows[index].name != name) ++index;
     if (index == kRows.size()) {
-      return Failure{at(thisLine) + "unknown setting \"" + shownText(name) +
-                     "\" (known: " + knownNames() + ")"};
+      return Failure{at(thisLine) + "unknown setting " + quotedText(name) +
+                     " (known: " + knownNames() + ")"};
     }
     const SettingRow& row = kRows[index];
     if (readOn[index] != 0) {

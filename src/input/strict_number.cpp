@@ -5,13 +5,10 @@
 
 #include "input/coordinate_range.h"
 #include "input/decimal_scan.h"
+#include "job/message_text.h"
 
 namespace vantrel {
 namespace {
-
-// A failure description quotes at most this many bytes of what it found: enough
-// to recognise a field, short enough for one line of a message box.
-constexpr std::size_t kShownBytes = 40;
 
 /// The accepted decimal form: no blanks, one ".", exponents after "E" or "e".
 constexpr DecimalSyntax kDecimalSyntax{
@@ -55,31 +52,6 @@ bool isDecimalZero(std::string_view text) {
   return scan.fills(text) && scan.mantissa.find_first_not_of("0.") == std::string_view::npos;
 }
 
-std::string shownText(std::string_view text) {
-  static constexpr char kHex[] = "0123456789ABCDEF";
-  std::string shown;
-  std::size_t end = text.size();
-  bool cut = false;
-  if (end > kShownBytes) {
-    end = kShownBytes;
-    // Never cut inside a UTF-8 sequence: back up over continuation bytes.
-    while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;
-    cut = true;
-  }
-  for (std::size_t i = 0; i < end; ++i) {
-    const auto byte = static_cast<unsigned char>(text[i]);
-    if (byte < 0x20 || byte == 0x7F) {
-      shown += "\\x";
-      shown += kHex[byte >> 4];
-      shown += kHex[byte & 0x0F];
-    } else {
-      shown += text[i];
-    }
-  }
-  if (cut) shown += "...";
-  return shown;
-}
-
 Result<float> strictNumber(std::string_view text) {
   const std::size_t first = text.find_first_not_of(' ');
   if (first == std::string_view::npos) return Failure{"is empty"};
@@ -94,7 +66,7 @@ Result<float> strictNumber(std::string_view text) {
     case DecimalFault::NotANumber:
       break;
   }
-  return Failure{"\"" + shownText(number) + "\" is not a number"};
+  return Failure{quotedText(number) + " is not a number"};
 }
 
 }  // namespace vantrel

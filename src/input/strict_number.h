@@ -44,11 +44,6 @@ DecimalFault readCoordinate(std::string_view text, double& value);
 /// the exponent are 0 ("0", "-0.000", "0E+99").
 bool isDecimalZero(std::string_view text);
 
-/// `text` as a failure description shows it: control bytes as \xNN, and a text
-/// longer than 40 bytes cut to its first 40 followed by "...", so that the
-/// description stays one short line whatever a file or box holds.
-std::string shownText(std::string_view text);
-
 /// `strictNumber`: the 32-bit float nearest the number in a tool settings box.
 /// Blanks (spaces) are allowed at the start and the end only. A failure says what
 /// is wrong, to follow the box's name: "is empty" (also for blanks only),

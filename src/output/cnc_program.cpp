@@ -10,21 +10,15 @@
 #include "geometry/tool_path.h"
 #include "job/machining_settings.h"
 #include "job/number_text.h"
+#include "job/plain_text.h"
 
 namespace vantrel {
 
 namespace {
 
-constexpr std::string_view kCrLf = "\r\n";
-
 /// The X and Y words of a move: four decimals, at least one digit before the point.
 std::string xyWords(double x, double y) {
   return "X" + patternText(x, "#0.0000") + " Y" + patternText(y, "#0.0000");
-}
-
-void addLine(std::string& text, std::string_view line) {
-  text += line;
-  text += kCrLf;
 }
 
 /// One coordinate as the program writes it, and the value a controller reads.
@@ -172,23 +166,23 @@ std::string shapedProgram(const JobState& job) {
                       at.y.text == firstWritten.y.text;
 
   std::string text;
-  addLine(text, job.isMetric() ? "G21 G40 G80 G90" : "G20 G40 G80 G90");
-  addLine(text, "G92 X0 Y0 Z0");
-  addLine(text, "S" + generalText(job.spindleSpeed));
+  appendCrLfLine(text, job.isMetric() ? "G21 G40 G80 G90" : "G20 G40 G80 G90");
+  appendCrLfLine(text, "G92 X0 Y0 Z0");
+  appendCrLfLine(text, "S" + generalText(job.spindleSpeed));
   text += "G00 Z";
-  addLine(text, clearance);
-  addLine(text, "M03 F" + feed);
+  appendCrLfLine(text, clearance);
+  appendCrLfLine(text, "M03 F" + feed);
   if (count > 0) {
     for (std::size_t pass = 0; pass < levels.size(); ++pass) {
       const std::string levelWord = " Z" + generalText(-levels[pass]);
       if (pass == 0 || !closed) {
         if (pass > 0) {
           text += "G00 Z";
-          addLine(text, clearance);
+          appendCrLfLine(text, clearance);
         }
-        addLine(text, "G00 " + firstXY + " Z" + clearance);
+        appendCrLfLine(text, "G00 " + firstXY + " Z" + clearance);
       }
-      addLine(text, "G01 " + firstXY + levelWord + plungeFeedWord);
+      appendCrLfLine(text, "G01 " + firstXY + levelWord + plungeFeedWord);
       for (std::size_t i = 0; i < body.size(); ++i) {
         text += body[i].code;
         text += ' ';
@@ -201,10 +195,10 @@ std::string shapedProgram(const JobState& job) {
     }
   }
   text += "G00 Z ";
-  addLine(text, clearance);
+  appendCrLfLine(text, clearance);
   text += "G00 X" + patternText(0, "#0.0000") + " Y" + patternText(0, "#0.0000") + " Z ";
-  addLine(text, clearance);
-  addLine(text, "M30");
+  appendCrLfLine(text, clearance);
+  appendCrLfLine(text, "M30");
   return text;
 }
 
@@ -237,12 +231,12 @@ std::string cncProgram(const JobState& job) {
 
   std::string text;
   text.reserve(160 + levels.size() * (centreBytes + (static_cast<std::size_t>(count) + 3) * 32));
-  addLine(text, job.isMetric() ? "G21 G40 G80 G90" : "G20 G40 G80 G90");
-  addLine(text, "G92 X0 Y0 Z0");
-  addLine(text, "S" + generalText(job.spindleSpeed));
+  appendCrLfLine(text, job.isMetric() ? "G21 G40 G80 G90" : "G20 G40 G80 G90");
+  appendCrLfLine(text, "G92 X0 Y0 Z0");
+  appendCrLfLine(text, "S" + generalText(job.spindleSpeed));
   text += "G00 Z";
-  addLine(text, clearance);
-  addLine(text, "M03 F" + feed);
+  appendCrLfLine(text, clearance);
+  appendCrLfLine(text, "M03 F" + feed);
   if (count > 0) {
     std::string levelWord;
     for (std::size_t pass = 0; pass < levels.size(); ++pass) {
@@ -250,18 +244,18 @@ std::string cncProgram(const JobState& job) {
       if (pass == 0 || !closed) {
         if (pass > 0) {
           text += "G00 Z";
-          addLine(text, clearance);
+          appendCrLfLine(text, clearance);
         }
         text += "G00 ";
         text += centres.front();
         text += " Z";
-        addLine(text, clearance);
+        appendCrLfLine(text, clearance);
       }
       // The plunge: straight down at the first tool centre.
       text += "G01 ";
       text += centres.front();
       text += levelWord;
-      addLine(text, plungeFeedWord);
+      appendCrLfLine(text, plungeFeedWord);
       for (std::size_t i = 1; i < centres.size(); ++i) {
         text += "G01 ";
         text += centres[i];
@@ -272,11 +266,11 @@ std::string cncProgram(const JobState& job) {
     }
   }
   text += "G00 Z ";
-  addLine(text, clearance);
+  appendCrLfLine(text, clearance);
   // The return to the origin writes the integer 0, not a coordinate.
   text += "G00 X" + patternText(0, "#0.0000") + " Y" + patternText(0, "#0.0000") + " Z ";
-  addLine(text, clearance);
-  addLine(text, "M30");
+  appendCrLfLine(text, clearance);
+  appendCrLfLine(text, "M30");
   return text;
 }
 

@@ -6,15 +6,14 @@
 #include <vector>
 
 #include "geometry/tool_path.h"
+#include "job/compact5_header.h"
 #include "job/number_text.h"
+#include "job/plain_text.h"
 
 namespace vantrel {
 
 namespace {
 
-constexpr std::string_view kCrLf = "\r\n";
-constexpr std::string_view kHeaderLine1 = "0,24,0,0,0,0,0,0,0";
-constexpr std::string_view kHeaderLine2 = "0,90,0,0,0,0,0,0,0";
 constexpr std::string_view kEndLine = "1,30,0,0,0,0,0,0,0";
 constexpr std::string_view kFillerLine = "2,-.001,0,0,0,0,0,0,0";
 constexpr std::string_view kTrailerLine = "8000,11000,4000,1000,2000,10000,1";
@@ -22,11 +21,6 @@ constexpr std::string_view kTrailerLine = "8000,11000,4000,1000,2000,10000,1";
 constexpr double kThousandths = 1000.0;
 /// The feed is written in tenths.
 constexpr float kFeedTenths = 10.0F;
-
-void addLine(std::string& file, std::string_view line) {
-  file += line;
-  file += kCrLf;
-}
 
 /// The origin line (code "92", feed "0") or a move line (code "01", the feed
 /// field) for the tool centre of `slot`. The controller marks a positive Y and a
@@ -111,20 +105,20 @@ Result<std::string> compact5File(const JobState& job) {
 
   std::string file;
   file.reserve(static_cast<std::size_t>(kCompact5Lines) * 32);
-  addLine(file, kHeaderLine1);
-  addLine(file, kHeaderLine2);
-  addLine(file, positionLine(position(0), "92", "0"));
+  appendCrLfLine(file, kCompact5HeaderLine1);
+  appendCrLfLine(file, kCompact5HeaderLine2);
+  appendCrLfLine(file, positionLine(position(0), "92", "0"));
   for (int block = 1; block <= kCompact5Blocks; ++block) {
     if (block <= moves) {
-      addLine(file, positionLine(position(block), "01", feedField));
+      appendCrLfLine(file, positionLine(position(block), "01", feedField));
     } else if (block == moves + 1) {
-      addLine(file, kEndLine);
+      appendCrLfLine(file, kEndLine);
     } else {
-      addLine(file, kFillerLine);
+      appendCrLfLine(file, kFillerLine);
     }
   }
-  addLine(file, kTrailerLine);
-  addLine(file, "");
+  appendCrLfLine(file, kTrailerLine);
+  appendCrLfLine(file, "");
   return file;
 }
 

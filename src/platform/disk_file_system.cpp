@@ -18,6 +18,8 @@
 #include <system_error>
 #include <thread>
 
+#include "job/message_text.h"
+
 namespace vantrel {
 namespace {
 
@@ -84,12 +86,8 @@ const char* plainCause(Action action, int error) {
   }
 }
 
-std::string headline(Action action, const std::string& path) {
-  return std::string(action == Action::Open ? "cannot open \"" : "cannot save \"") + path + "\": ";
-}
-
 Failure failed(Action action, const std::string& path, const std::string& why) {
-  return Failure{headline(action, path) + why};
+  return Failure{action == Action::Open ? cannotOpenText(path, why) : cannotSaveText(path, why)};
 }
 
 Failure failedWithErrno(Action action, const std::string& path, int error) {

@@ -13,6 +13,7 @@
 #include <QPrinterInfo>
 #include <QSaveFile>
 
+#include "job/message_text.h"
 #include "ui/focus_return.h"
 
 namespace vantrel {
@@ -114,9 +115,7 @@ Status QtPrinter::saveAsPdf(const QString& path, const std::vector<Line>& lines)
   // at the end, so a failed save never leaves half a PDF in the operator's file.
   QSaveFile file(path);
   if (!file.open(QIODevice::WriteOnly)) {
-    return Failure{QStringLiteral("cannot save the printout as \"%1\": %2")
-                       .arg(path, file.errorString())
-                       .toStdString()};
+    return Failure{cannotSaveText(path.toStdString(), file.errorString().toStdString())};
   }
   bool drawn = false;
   {
@@ -130,14 +129,10 @@ Status QtPrinter::saveAsPdf(const QString& path, const std::vector<Line>& lines)
   }
   if (!drawn) {
     file.cancelWriting();
-    return Failure{QStringLiteral("cannot save the printout as \"%1\": the PDF could not be drawn")
-                       .arg(path)
-                       .toStdString()};
+    return Failure{cannotSaveText(path.toStdString(), "the PDF could not be drawn")};
   }
   if (!file.commit()) {
-    return Failure{QStringLiteral("cannot save the printout as \"%1\": %2")
-                       .arg(path, file.errorString())
-                       .toStdString()};
+    return Failure{cannotSaveText(path.toStdString(), file.errorString().toStdString())};
   }
   return Status::success();
 }

@@ -125,9 +125,9 @@ TEST_F(VantrelCliTest, FailuresAndUsageErrorsHaveTheirOwnStatus) {
       {"missing points file", "--points nowhere.pts --gcode -", 1, "nowhere.pts"},
       {"damaged points file", "--points bad.pts --gcode -", 1, "line 1"},
       {"a CNC program opened as a points file", "--points prog.scb --gcode -", 1,
-       "prog.scb is a CNC program, not a points file"},
+       "cannot open \"prog.scb\": it is a CNC program, not a points file"},
       {"a Compact5 file opened as a points file", "--points part.lnc --gcode -", 1,
-       "part.lnc is a Compact5 file, not a points file"},
+       "cannot open \"part.lnc\": it is a Compact5 file, not a points file"},
       {"output into a missing folder", "--entry - --gcode no/such/dir/x.nc", 1, "x.nc"},
       {"diameter the dialog refuses", "--diameter abc --gcode -", 2, "--diameter"},
       {"unknown unit", "--units ft", 2, "ft"},
@@ -170,7 +170,7 @@ TEST_F(VantrelCliTest, DxfImportsTheDrawingsPathInItsUnitWithTheNoticeOnStandard
   r = run("--dxf cut.dxf --gcode -");
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.out, "");
-  EXPECT_NE(r.err.find("cannot import \"cut.dxf\": "), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("cannot open \"cut.dxf\": "), std::string::npos) << r.err;
   EXPECT_NE(r.err.find("truncated"), std::string::npos) << r.err;
 
   for (const char* both : {"--dxf part.dxf --entry -", "--points a --dxf part.dxf"}) {

@@ -240,8 +240,10 @@ TEST_F(MainWindowLogicTest, AProgramOrCompact5FileOpenedAsPointsIsNamedForWhatIt
     window.openPointsFile();
   }
   ASSERT_EQ(messages.shown.size(), 2U);
-  EXPECT_EQ(messages.shown[0], "/jobs/prog.scb is a CNC program, not a points file");
-  EXPECT_EQ(messages.shown[1], "/jobs/part.lnc is a Compact5 file, not a points file");
+  EXPECT_EQ(messages.shown[0],
+            "cannot open \"/jobs/prog.scb\": it is a CNC program, not a points file");
+  EXPECT_EQ(messages.shown[1],
+            "cannot open \"/jobs/part.lnc\": it is a Compact5 file, not a points file");
   EXPECT_EQ(window.entryText(), kRectangle);
   EXPECT_EQ(window.view(), View::CncProgram);
   EXPECT_EQ(job.pointCount, before.pointCount);

@@ -26,9 +26,7 @@ std::string withLineFeeds(std::string text) {
 
 /// A golden output file of the output tests, which hold it to what Vantrel writes.
 std::string writtenFile(const std::string& name) {
-  const std::filesystem::path tests =
-      std::filesystem::path(VANTREL_TESTDATA_DIR).parent_path().parent_path();
-  std::ifstream in(tests / "output" / "testdata" / name, std::ios::binary);
+  std::ifstream in(std::filesystem::path(VANTREL_TESTDATA_DIR) / name, std::ios::binary);
   EXPECT_TRUE(in) << "cannot open " << name;
   std::ostringstream bytes;
   bytes << in.rdbuf();

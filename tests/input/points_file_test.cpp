@@ -66,6 +66,12 @@ std::string fileWith(
   return count + "\r\n" + points + settings;
 }
 
+std::string repeatedText(const std::string& piece, int times) {
+  std::string text;
+  for (int k = 0; k < times; ++k) text += piece;
+  return text;
+}
+
 TEST(PointsFileTextTest, WritesTheWorkedExampleByteForByte) {
   const std::string text = pointsFileText(workedExampleJob());
   EXPECT_EQ(text.size(), 66U);
@@ -245,6 +251,12 @@ TEST(ReadPointsFileTest, RefusesHostileFilesSayingWhichFieldAndWhy) {
        "line 2: expected -1 (offset left) or 1 (offset right) for the offset side, found \"0\""},
       {"control bytes are shown, not passed on", fileWith("1", std::string("1\0x,0\r\n", 7)),
        "line 2: expected a number for the X of point 1, found \"1\\x00x\""},
+      {"bytes that are not UTF-8 are shown as escapes", fileWith("1", "caf\xe9,0\r\n"),
+       "line 2: expected a number for the X of point 1, found \"caf\\xE9\""},
+      {"a long field of letters is cut after 40 of them",
+       fileWith("1", "1" + repeatedText("\xc3\xa9", 50) + ",0\r\n"),
+       "line 2: expected a number for the X of point 1, found \"1" + repeatedText("\xc3\xa9", 39) +
+           "...\""},
       {"letter for the diameter", fileWith("1", " 0 , 0 \r\n", "-1 \r\nabc\r\n"),
        "line 4: expected a number for the tool diameter, found \"abc\""},
       {"letter for the feed",

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "job/message_text.h"
 #include "platform/file_system.h"
 
 namespace vantrel::testing {
@@ -21,8 +22,7 @@ class MemoryFileSystem : public FileSystem {
     if (readFailure_) return Failure{*readFailure_};
     auto file = files.find(path);
     if (file == files.end()) {
-      return Failure{"cannot open \"" + path +
-                     "\": No such file or directory (the file does not exist)"};
+      return Failure{cannotOpenText(path, "No such file or directory (the file does not exist)")};
     }
     return file->second;
   }

@@ -727,7 +727,7 @@ TEST_F(MainWindowTest, StatusLineCountsTheEntryNoticesAndTheTooltipListsThemAll)
       << statusLine().toStdString();
   for (const char* notice :
        {"Line 1 has no comma: read as 0, 0\n", "Line 2 has no comma: read as 0, 20\n",
-        "Line 3: the tab in \"2 1\" is skipped: read as 21"}) {
+        "Line 3: the tab in \"2\\x091\" is skipped: read as 21"}) {
     EXPECT_TRUE(mainWindow->statusBar()->toolTip().contains(QLatin1String(notice)))
         << mainWindow->statusBar()->toolTip().toStdString();
   }

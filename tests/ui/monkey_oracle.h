@@ -272,13 +272,13 @@ inline std::string jobDifference(const JobState& job, const JobState& model) {
 // so no line loses a character.
 
 /// `text` quoted as a notice quotes it: 40 characters at most, then "...", a
-/// tab shown as a blank.
+/// tab shown as its escape \x09.
 inline std::string modelQuoted(const QString& text) {
   const QList<uint> characters = text.toUcs4();
   QString shown;
   for (qsizetype i = 0; i < std::min<qsizetype>(characters.size(), 40); ++i) {
     const char32_t c = characters[i];
-    shown += c == U'\t' ? QString(u' ') : QString::fromUcs4(&c, 1);
+    shown += c == U'\t' ? QStringLiteral("\\x09") : QString::fromUcs4(&c, 1);
   }
   if (characters.size() > 40) shown += QStringLiteral("...");
   return "\"" + shown.toStdString() + "\"";

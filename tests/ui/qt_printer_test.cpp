@@ -26,6 +26,7 @@ namespace {
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 using ::testing::IsEmpty;
+using ::testing::StartsWith;
 
 /// Runs a poppler tool on `pdf` and returns what it printed; nothing when the
 /// tool is not installed.
@@ -170,6 +171,8 @@ TEST_F(QtPrinterTest, APdfThatCannotBeSavedIsNamedAndLeavesNothingBehind) {
   const Status printed = printer.endDocument();
   EXPECT_FALSE(printed.ok());
   EXPECT_THAT(printed.error(), HasSubstr("missing/printout.pdf"));
+  // The same form as every other file that cannot be saved.
+  EXPECT_THAT(printed.error(), StartsWith("cannot save \"" + answer->toStdString() + "\": "));
   EXPECT_THAT(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
               IsEmpty());
 }

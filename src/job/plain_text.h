@@ -1,0 +1,30 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace vantrel {
+
+/// Whether `c` is a blank between or around the fields of a file's line: a space
+/// or a tab.
+constexpr bool isBlank(char c) { return c == ' ' || c == '\t'; }
+
+/// `text` without the blanks (`isBlank`) at its start and its end.
+constexpr std::string_view trimmed(std::string_view text) {
+  while (!text.empty() && isBlank(text.front())) text.remove_prefix(1);
+  while (!text.empty() && isBlank(text.back())) text.remove_suffix(1);
+  return text;
+}
+
+/// The end of every line Vantrel writes: the controllers and the points file
+/// take CR LF, whatever the system.
+inline constexpr std::string_view kCrLf = "\r\n";
+
+/// Adds `line` and its CR LF to `text`.
+inline void appendCrLfLine(std::string& text, std::string_view line) {
+  text += line;
+  text += kCrLf;
+}
+
+}  // namespace vantrel
