@@ -4,6 +4,7 @@
 #include <QAction>
 #include <QCloseEvent>
 #include <QFont>
+#include <QKeyEvent>
 #include <QKeySequence>
 #include <QLabel>
 #include <QListWidget>
@@ -60,6 +61,26 @@ QString boxText(const std::string& text) {
   return shown;
 }
 
+/// The point entry box. Tab and Shift+Tab are focus keys in it, as in the rest
+/// of the window: the toolkit moves the focus on when another control is shown,
+/// and hands the key to the box only when none is (the Edit Points view shows
+/// the box alone), where the key is dropped rather than typed as a tab
+/// character, which is no part of any point.
+class EntryBox : public QPlainTextEdit {
+ public:
+  using QPlainTextEdit::QPlainTextEdit;
+
+ protected:
+  void keyPressEvent(QKeyEvent* event) override {
+    const bool focusKey = event->key() == Qt::Key_Tab || event->key() == Qt::Key_Backtab;
+    if (focusKey && !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
+      event->accept();
+      return;
+    }
+    QPlainTextEdit::keyPressEvent(event);
+  }
+};
+
 }  // namespace
 
 MainWindow::MainWindow(JobState& job, DesktopServices services, QWidget* parent)
@@ -93,13 +114,12 @@ void MainWindow::createWorkAreas() {
   setCentralWidget(client);
 
   // Created in the tab order: the entry box first, so it has the focus at start.
-  entryBox_ = new QPlainTextEdit(client);
+  entryBox_ = new EntryBox(client);
   entryBox_->setObjectName(QStringLiteral("Text1"));
   entryBox_->setGeometry(24, 32, 329, 473);
   entryBox_->setFont(workAreaFont("Arial"));
   entryBox_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-  // Tab moves on to the next control, as in the platform's own text boxes; a tab
-  // character is no part of any point.
+  // Tab moves on to the next control, as in the platform's own text boxes.
   entryBox_->setTabChangesFocus(true);
 
   entryLabel_ = new QLabel(QStringLiteral("Enter X,Y Pairs"), client);

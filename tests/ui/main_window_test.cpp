@@ -142,6 +142,36 @@ TEST_F(MainWindowTest, F10OpensTheFirstMenuAndTheArrowKeysGoOn) {
   EXPECT_FALSE(file->isVisible());
 }
 
+// Tab and Shift+Tab are focus keys in the entry box as everywhere else in the
+// window: with no other control shown in the Edit Points view the focus stays,
+// and no tab character lands between the numbers.
+TEST_F(MainWindowTest, TabInTheEntryBoxTypesNoTabCharacter) {
+  struct Case {
+    const char* name;
+    Qt::Key key;
+    Qt::KeyboardModifiers modifiers;
+  };
+  const Case cases[] = {
+      {"Tab", Qt::Key_Tab, Qt::NoModifier},
+      {"Shift+Tab", Qt::Key_Backtab, Qt::ShiftModifier},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    entryBox()->clear();
+    typeLines({"0,0", "2,0", "2,1"});
+    QTest::keyClicks(entryBox(), "0,");
+    QTest::keyClick(entryBox(), c.key, c.modifiers);
+    QTest::keyClicks(entryBox(), "1");
+    QTest::keyClick(entryBox(), Qt::Key_Return);
+    EXPECT_EQ(entryBox()->toPlainText(), QString("0,0\n2,0\n2,1\n0,1\n"));
+    EXPECT_TRUE(entryBox()->hasFocus());
+    choose("pf");
+    EXPECT_FALSE(statusLine().contains("notice")) << statusLine().toStdString();
+    EXPECT_EQ(job.pointCount, 4);
+    choose("ep");
+  }
+}
+
 TEST_F(MainWindowTest, TheProgramAndTableViewsAreReadOnlyButCanBeCopied) {
   typeRectangle();
   choose("cn");
