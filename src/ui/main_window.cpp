@@ -3,6 +3,7 @@
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QFont>
 #include <QKeyEvent>
 #include <QKeySequence>
@@ -235,7 +236,9 @@ void MainWindow::createActions() {
 }
 
 void MainWindow::createMenus() {
-  fileMenu_ = new QMenu(QStringLiteral("File"), this);
+  // The two menus open with Alt and their underlined letter; the commands on the
+  // menu bar carry no access key, so no Alt letter runs a command by itself.
+  fileMenu_ = new QMenu(QStringLiteral("&File"), this);
   fileMenu_->setObjectName(QStringLiteral("fi"));
   fileMenu_->addActions({openPointsAction_, savePointsAction_, saveCncAction_, saveCompact5Action_,
                          printPointFileAction_, printCncAction_});
@@ -248,7 +251,7 @@ void MainWindow::createMenus() {
   recentMenu_->setObjectName(QStringLiteral("rf"));
   fileMenu_->addSeparator();
   fileMenu_->addAction(exitAction_);
-  viewMenu_ = new QMenu(QStringLiteral("View"), this);
+  viewMenu_ = new QMenu(QStringLiteral("&View"), this);
   viewMenu_->setObjectName(QStringLiteral("vi"));
   viewMenu_->addActions({pathAction_, pointFileAction_, cncProgramAction_});
   viewMenu_->addAction(zoomFitAction_);
@@ -264,11 +267,26 @@ void MainWindow::createMenus() {
   bar->addAction(zoomResetAction_);
 
   // F10 reaches the menu bar: it opens the first menu, from which the arrow keys
-  // go on (Alt alone does the same through the menu bar itself).
+  // go on over every menu and command, Enter chooses and Esc gives the keys back.
   auto* menuKey = new QShortcut(QKeySequence(Qt::Key_F10), this);
   menuKey->setObjectName(QStringLiteral("menuKey"));
-  connect(menuKey, &QShortcut::activated, this,
-          [this] { menuBar()->setActiveAction(fileMenu_->menuAction()); });
+  connect(menuKey, &QShortcut::activated, this, [this, bar] {
+    // Only in the menu bar's keyboard mode do the arrow keys go on past a
+    // command standing on the bar itself (Edit Points, Tool), and does Esc give
+    // the keys back; a menu merely opened drops them at the first such command.
+    // The bar enters that mode on a tap of Alt alone, which it watches for on
+    // this window, and offers no other way in: F10 hands it the same tap, unless
+    // the bar has the keys already. Each key event carries the modifiers held
+    // before it, as the platform's do: none before Alt goes down, Alt before it
+    // comes up.
+    if (!bar->hasFocus()) {
+      QKeyEvent altDown(QEvent::ShortcutOverride, Qt::Key_Alt, Qt::NoModifier);
+      QCoreApplication::sendEvent(this, &altDown);
+      QKeyEvent altUp(QEvent::KeyRelease, Qt::Key_Alt, Qt::AltModifier);
+      QCoreApplication::sendEvent(this, &altUp);
+    }
+    bar->setActiveAction(fileMenu_->menuAction());
+  });
 }
 
 template <class Command>

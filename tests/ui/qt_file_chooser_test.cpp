@@ -182,9 +182,9 @@ TEST(QtMessageBox, ReturnAnswersTheDefaultButton) {
       QTest::keyClick(&box, Qt::Key_Return);
     });
     QtMessageBox messages;
-    EXPECT_EQ(messages.ask("3 problems: corner 2 cuts 0.0100 into the path. Save anyway?",
-                           c.buttons),
-              c.expected);
+    EXPECT_EQ(
+        messages.ask("3 problems: corner 2 cuts 0.0100 into the path. Save anyway?", c.buttons),
+        c.expected);
     EXPECT_NE(expectedButton, nullptr);
     EXPECT_EQ(defaultButton, expectedButton);
   }
