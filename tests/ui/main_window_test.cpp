@@ -482,6 +482,11 @@ TEST_F(MainWindowTest, FitShowsTheWholeJobInTheLargestZoom) {
 
   choose("zo");
   EXPECT_EQ(action("ix")->text(), QString("2X"));
+  // Zooming in again comes back to the rectangle, not to the fixed 4X window.
+  choose("zn");
+  EXPECT_EQ(action("ix")->text(), QString("4X"));
+  hover(plotWidget(), QPoint(392, 256));
+  EXPECT_EQ(child<QLabel>("cursorPosition")->text(), QString("X 0.9982  Y 0.5017 in"));
 }
 
 TEST_F(MainWindowTest, ControlsStandAtTheirPlacesInTwips) {
