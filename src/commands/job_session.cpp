@@ -117,6 +117,7 @@ std::string JobSession::windowTitle() const {
 void JobSession::setZoomCaption() { zoomCaption_ = vantrel::zoomCaption(job_); }
 
 void JobSession::recalculate() {
+  fitNotice_.clear();
   last_ = vantrel::recalculate(entryText_, job_);
   // The checks only read the job: every view, file and printout stays as it is.
   findings_ = checkOvercut(job_, last_.notes);
@@ -201,8 +202,14 @@ void JobSession::zoomReset() {
 
 void JobSession::zoomFit() {
   showView(View::Path);
-  redraw(vantrel::zoomFit);
+  bool wholeJob = true;
+  redraw(
+      [&wholeJob](JobState& job, DrawingSurface& plot) { wholeJob = vantrel::zoomFit(job, plot); });
   setZoomCaption();
+  if (!wholeJob) {
+    fitNotice_ = "The job is larger than the 1X window: only its middle is shown.";
+    ++changes_.status;
+  }
 }
 
 void JobSession::plotMouseDown(PlotButton button, float x, float y) {
@@ -314,7 +321,11 @@ Status JobSession::exportSvgFile(const std::string& path, const SvgEncoder& enco
 }
 
 std::string JobSession::notice() const {
-  std::string text = importNotice_;
+  std::string text = fitNotice_;
+  if (!importNotice_.empty()) {
+    if (!text.empty()) text += "   ";
+    text += importNotice_;
+  }
   const std::size_t leftOut = last_.parse.linesLeftOut;
   if (leftOut > 0) {
     if (!text.empty()) text += "   ";

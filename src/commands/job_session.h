@@ -81,7 +81,8 @@ class JobSession {
   void zoomOut();         ///< zoom out
   void zoomReset();       ///< zoom reset to 1X
   /// "Fit": the Path view at the largest zoom factor whose window holds the
-  /// whole job, centred on it (see vantrel::zoomFit); the caption follows.
+  /// whole job, centred on it (see vantrel::zoomFit); the caption follows. A job
+  /// too large even for 1X says so in the notice, until the next recalculation.
   void zoomFit();
   /// A mouse button pressed in the plot area at (x, y) in drawing units.
   void plotMouseDown(PlotButton button, float x, float y);
@@ -122,7 +123,8 @@ class JobSession {
   const std::string& zoomCaption() const { return zoomCaption_; }
   /// What the last recalculation's parse found (or the hidden button's parse).
   const ParseReport& lastParse() const { return last_.parse; }
-  /// A notice for the status line after the last recalculation: the points left
+  /// A notice for the status line after the last recalculation: the job too
+  /// large for the window a Fit just showed, the points left
   /// out beyond 200, the notices about the entry text ("N notices about the
   /// entry text: " and the first), then the summary of both checks' findings
   /// ("N problems: " and the first, "No overcut" when there is nothing); before
@@ -206,6 +208,7 @@ class JobSession {
   std::string reportedNotice_;
   unsigned reportedEdits_ = 0;
   std::string importNotice_;
+  std::string fitNotice_;  ///< what the last Fit could not show, until a recalculation
 };
 
 }  // namespace vantrel

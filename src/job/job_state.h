@@ -77,6 +77,13 @@ struct BaseWindow {
   std::int16_t left = 0, top = 0, right = 0, bottom = 0;
 };
 
+/// Where "Fit" centred the Path view, in drawing units of the unit system it
+/// was chosen in.
+struct FitCentre {
+  double x = 0, y = 0;
+  bool metric = false;
+};
+
 /// The one milling job held for the whole run. Drawing units are inches when
 /// `metric` is false (0) and millimetres when it is true (-1).
 struct JobState {
@@ -101,6 +108,7 @@ struct JobState {
   float clickX = 0, clickY = 0;    ///< last plot click, drawing units
   std::int16_t metric = kFalse;    ///< -1 millimetres, 0 inches
   std::optional<BaseWindow> baseWindow;  ///< empty until the first redraw at 1X
+  std::optional<FitCentre> fitCentre;    ///< set by Fit; a plot click, 1X or a unit switch ends it
 
   bool isMetric() const { return metric != 0; }
 };

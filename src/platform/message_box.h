@@ -10,8 +10,10 @@ enum class Choice { Save, Discard, Cancel, Yes, No };
 
 /// The buttons a question offers, in the order they stand.
 enum class Buttons {
-  SaveDiscardCancel,  ///< Save, Discard and Cancel; closing the box is Cancel
-  YesNo,              ///< Yes and No; closing the box is No
+  SaveDiscardCancel,  ///< Save, Discard and Cancel; Save is the default, closing the box is Cancel
+  /// Yes and No, asked before something that may harm the part ("Save anyway?"):
+  /// No is the default, so Return alone never says yes, and closing the box is No
+  YesNo,
 };
 
 /// Modal boxes over the active window: a one-line text with an OK button, or a

@@ -3,7 +3,9 @@
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QFont>
+#include <QKeyEvent>
 #include <QKeySequence>
 #include <QLabel>
 #include <QListWidget>
@@ -60,6 +62,26 @@ QString boxText(const std::string& text) {
   return shown;
 }
 
+/// The point entry box. Tab and Shift+Tab are focus keys in it, as in the rest
+/// of the window: the toolkit moves the focus on when another control is shown,
+/// and hands the key to the box only when none is (the Edit Points view shows
+/// the box alone), where the key is dropped rather than typed as a tab
+/// character, which is no part of any point.
+class EntryBox : public QPlainTextEdit {
+ public:
+  using QPlainTextEdit::QPlainTextEdit;
+
+ protected:
+  void keyPressEvent(QKeyEvent* event) override {
+    const bool focusKey = event->key() == Qt::Key_Tab || event->key() == Qt::Key_Backtab;
+    if (focusKey && !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
+      event->accept();
+      return;
+    }
+    QPlainTextEdit::keyPressEvent(event);
+  }
+};
+
 }  // namespace
 
 MainWindow::MainWindow(JobState& job, DesktopServices services, QWidget* parent)
@@ -93,13 +115,12 @@ void MainWindow::createWorkAreas() {
   setCentralWidget(client);
 
   // Created in the tab order: the entry box first, so it has the focus at start.
-  entryBox_ = new QPlainTextEdit(client);
+  entryBox_ = new EntryBox(client);
   entryBox_->setObjectName(QStringLiteral("Text1"));
   entryBox_->setGeometry(24, 32, 329, 473);
   entryBox_->setFont(workAreaFont("Arial"));
   entryBox_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-  // Tab moves on to the next control, as in the platform's own text boxes; a tab
-  // character is no part of any point.
+  // Tab moves on to the next control, as in the platform's own text boxes.
   entryBox_->setTabChangesFocus(true);
 
   entryLabel_ = new QLabel(QStringLiteral("Enter X,Y Pairs"), client);
@@ -215,7 +236,9 @@ void MainWindow::createActions() {
 }
 
 void MainWindow::createMenus() {
-  fileMenu_ = new QMenu(QStringLiteral("File"), this);
+  // The two menus open with Alt and their underlined letter; the commands on the
+  // menu bar carry no access key, so no Alt letter runs a command by itself.
+  fileMenu_ = new QMenu(QStringLiteral("&File"), this);
   fileMenu_->setObjectName(QStringLiteral("fi"));
   fileMenu_->addActions({openPointsAction_, savePointsAction_, saveCncAction_, saveCompact5Action_,
                          printPointFileAction_, printCncAction_});
@@ -228,7 +251,7 @@ void MainWindow::createMenus() {
   recentMenu_->setObjectName(QStringLiteral("rf"));
   fileMenu_->addSeparator();
   fileMenu_->addAction(exitAction_);
-  viewMenu_ = new QMenu(QStringLiteral("View"), this);
+  viewMenu_ = new QMenu(QStringLiteral("&View"), this);
   viewMenu_->setObjectName(QStringLiteral("vi"));
   viewMenu_->addActions({pathAction_, pointFileAction_, cncProgramAction_});
   viewMenu_->addAction(zoomFitAction_);
@@ -244,11 +267,26 @@ void MainWindow::createMenus() {
   bar->addAction(zoomResetAction_);
 
   // F10 reaches the menu bar: it opens the first menu, from which the arrow keys
-  // go on (Alt alone does the same through the menu bar itself).
+  // go on over every menu and command, Enter chooses and Esc gives the keys back.
   auto* menuKey = new QShortcut(QKeySequence(Qt::Key_F10), this);
   menuKey->setObjectName(QStringLiteral("menuKey"));
-  connect(menuKey, &QShortcut::activated, this,
-          [this] { menuBar()->setActiveAction(fileMenu_->menuAction()); });
+  connect(menuKey, &QShortcut::activated, this, [this, bar] {
+    // Only in the menu bar's keyboard mode do the arrow keys go on past a
+    // command standing on the bar itself (Edit Points, Tool), and does Esc give
+    // the keys back; a menu merely opened drops them at the first such command.
+    // The bar enters that mode on a tap of Alt alone, which it watches for on
+    // this window, and offers no other way in: F10 hands it the same tap, unless
+    // the bar has the keys already. Each key event carries the modifiers held
+    // before it, as the platform's do: none before Alt goes down, Alt before it
+    // comes up.
+    if (!bar->hasFocus()) {
+      QKeyEvent altDown(QEvent::ShortcutOverride, Qt::Key_Alt, Qt::NoModifier);
+      QCoreApplication::sendEvent(this, &altDown);
+      QKeyEvent altUp(QEvent::KeyRelease, Qt::Key_Alt, Qt::AltModifier);
+      QCoreApplication::sendEvent(this, &altUp);
+    }
+    bar->setActiveAction(fileMenu_->menuAction());
+  });
 }
 
 template <class Command>

@@ -27,7 +27,9 @@ Choice QtMessageBox::ask(std::string_view text, Buttons buttons) {
                                : QMessageBox::Yes | QMessageBox::No,
                   focus.window());
   box.setTextFormat(Qt::PlainText);
-  box.setDefaultButton(saveQuestion ? QMessageBox::Save : QMessageBox::Yes);
+  // A yes-or-no question comes before a program that cuts into the part: Return
+  // alone answers No.
+  box.setDefaultButton(saveQuestion ? QMessageBox::Save : QMessageBox::No);
   box.setEscapeButton(saveQuestion ? QMessageBox::Cancel : QMessageBox::No);
   switch (box.exec()) {
     case QMessageBox::Save:

@@ -13,8 +13,8 @@ class QtMessageBox : public MessageBox {
  public:
   /// Shows `text` (UTF-8) and returns when the operator presses OK.
   void show(std::string_view text) override;
-  /// Asks `text` (UTF-8) with `buttons`; the first of them is the default, and
-  /// Escape or closing the box answers Cancel or No.
+  /// Asks `text` (UTF-8) with `buttons`; Save or No is the default, and Escape
+  /// or closing the box answers Cancel or No.
   Choice ask(std::string_view text, Buttons buttons) override;
 };
 

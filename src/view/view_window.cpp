@@ -60,11 +60,16 @@ BaseWindow baseWindowFor(bool metric) {
 }
 
 void setViewWindow(JobState& job, DrawingSurface& surface) {
+  // A centre chosen in the other unit system is no place in this one: a unit
+  // switch since the Fit ends it.
+  if (job.fitCentre && job.fitCentre->metric != job.isMetric()) job.fitCentre.reset();
   if (job.zoomFactor == 1) {
     const BaseWindow base = baseWindowFor(job.isMetric());
     job.baseWindow = base;
-    surface.setWindow(base.left, base.top, base.right, base.bottom);
-    return;
+    if (!job.fitCentre) {
+      surface.setWindow(base.left, base.top, base.right, base.bottom);
+      return;
+    }
   }
   // Zooming is only reachable after a redraw at 1X has stored the base window;
   // should one come first, the current unit system's window stands in for it.
@@ -74,7 +79,11 @@ void setViewWindow(JobState& job, DrawingSurface& surface) {
   const double halfWidth = (width / 2) / job.zoomFactor;
   const double halfHeight = (height / 2) / job.zoomFactor;
   double cx = 0, cy = 0;
-  if (job.clickPending == 1 && job.zoomDirection == kZoomInwards) {
+  if (job.fitCentre) {
+    // After a Fit every zoom keeps the job where Fit put it, in the middle.
+    cx = job.fitCentre->x;
+    cy = job.fitCentre->y;
+  } else if (job.clickPending == 1 && job.zoomDirection == kZoomInwards) {
     cx = job.clickX;
     cy = job.clickY;
   } else if (job.clickPending == 0 && job.zoomDirection == kZoomInwards) {
@@ -111,11 +120,14 @@ void zoomOut(JobState& job, DrawingSurface& surface) {
 
 void zoomReset(JobState& job, DrawingSurface& surface) {
   job.zoomFactor = 1;
+  job.fitCentre.reset();
   replot(job, surface);
 }
 
 void plotMouseDown(JobState& job, DrawingSurface& surface, PlotButton button, float x, float y) {
   if (!zoomsThePlot(button)) return;
+  // A click chooses its own centre: the one Fit chose no longer holds.
+  job.fitCentre.reset();
   job.clickX = x;
   job.clickY = y;
   job.clickPending = 1;
@@ -170,21 +182,22 @@ FitWindow fitWindow(const JobExtent& extent, bool metric) {
   // small, far less than a pixel: the tool centres, worked out in double
   // precision, land a rounding away from a job that fits exactly.
   constexpr double kSlack = 1 + 1e-6;
-  for (auto factor = kLargestZoom; factor > 1; factor = static_cast<std::int16_t>(factor / 2)) {
+  for (auto factor = kLargestZoom; factor >= 1; factor = static_cast<std::int16_t>(factor / 2)) {
     if (extent.right - extent.left <= kSlack * width / factor &&
         extent.top - extent.bottom <= kSlack * height / factor) {
       fit.zoomFactor = factor;
       return fit;
     }
   }
+  fit.holdsJob = false;
   return fit;
 }
 
-void zoomFit(JobState& job, DrawingSurface& surface) {
+bool zoomFit(JobState& job, DrawingSurface& surface) {
   const std::optional<JobExtent> extent = jobExtent(job);
   if (!extent) {
     zoomReset(job, surface);
-    return;
+    return job.pointCount < 1;
   }
   const FitWindow fit = fitWindow(*extent, job.isMetric());
   const BaseWindow base = baseWindowFor(job.isMetric());
@@ -197,17 +210,19 @@ void zoomFit(JobState& job, DrawingSurface& surface) {
   for (double corner : corners) {
     if (!std::isfinite(static_cast<float>(corner))) {
       zoomReset(job, surface);
-      return;
+      return false;
     }
   }
-  // Zooming on from here divides the same base window.
+  // Zooming on from here divides the same base window, about the same centre.
   job.baseWindow = base;
   job.zoomFactor = fit.zoomFactor;
+  job.fitCentre = FitCentre{fit.centreX, fit.centreY, job.isMetric()};
   // As after a zoom out: a redraw at this factor keeps the centre of the window shown.
   job.zoomDirection = kZoomOutwards;
   job.clickPending = 0;
   surface.setWindow(corners[0], corners[1], corners[2], corners[3]);
   drawPath(job, surface);
+  return fit.holdsJob;
 }
 
 std::string cursorPositionText(const CoordinateWindow& window, bool metric, double px, double py) {

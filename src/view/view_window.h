@@ -25,7 +25,10 @@ BaseWindow baseWindowFor(bool metric);
 /// by the zoom factor, centred on the click (a click zoom in), on (W / 2, H / 2)
 /// (a menu zoom in) or on the centre of the window now set (a zoom out); with no
 /// zoom direction yet it leaves the window as it is. A base window not stored yet
-/// counts as that of the current unit system. Leaves `clickPending` alone.
+/// counts as that of the current unit system. After a Fit (`job.fitCentre`) the
+/// window of every factor, 1 included, is centred on the centre Fit chose; a
+/// centre chosen in the other unit system is dropped first. Leaves
+/// `clickPending` alone.
 void setViewWindow(JobState& job, DrawingSurface& surface);
 
 // The commands below draw the job as it stands: the caller recalculates it first.
@@ -41,7 +44,7 @@ void zoomIn(JobState& job, DrawingSurface& surface);
 /// "Zooomm out": halves a zoom factor above 1, marks the direction outwards and
 /// redraws.
 void zoomOut(JobState& job, DrawingSurface& surface);
-/// The "1X" command: zoom factor 1 and a redraw.
+/// The "1X" command: zoom factor 1, the centre of a Fit dropped, and a redraw.
 void zoomReset(JobState& job, DrawingSurface& surface);
 
 /// Mouse buttons as the plot area reports them.
@@ -53,8 +56,8 @@ constexpr bool zoomsThePlot(PlotButton button) { return button != PlotButton::Ot
 
 /// A mouse button pressed in the plot area at (x, y) in drawing units. The left
 /// button records the click and zooms in about it; the right button records the
-/// click and zooms out about the centre of the window shown; any other button
-/// changes nothing.
+/// click and zooms out about the centre of the window shown; either drops the
+/// centre of a Fit. Any other button changes nothing.
 void plotMouseDown(JobState& job, DrawingSurface& surface, PlotButton button, float x, float y);
 
 /// The plot area took the keyboard focus: a redraw.
@@ -75,19 +78,22 @@ std::optional<JobExtent> jobExtent(const JobState& job);
 struct FitWindow {
   std::int16_t zoomFactor = 1;
   double centreX = 0, centreY = 0;
+  bool holdsJob = true;  ///< false when even the 1X window is too small for the job
 };
 
 /// The largest zoom factor of 1, 2, 4 and 8 whose window (the unit system's base
 /// window divided by the factor) holds the whole `extent`, centred on it; factor
-/// 1 centred on it when not even that holds it. A window a millionth of its size
-/// too small still holds it.
+/// 1 centred on it, not holding it (`holdsJob` false), when not even that holds it. A window a
+/// millionth of its size too small still holds it.
 FitWindow fitWindow(const JobExtent& extent, bool metric);
 
 /// "Fit": the job in the largest zoom factor whose window holds it, centred on
-/// it (`fitWindow`), and a redraw. Later redraws at that factor keep the centre,
-/// as after a zoom out. A job with no extent, or one beyond the float range of
-/// the plot's window, gets the plain 1X window.
-void zoomFit(JobState& job, DrawingSurface& surface);
+/// it (`fitWindow`), and a redraw. The centre is kept in `job.fitCentre`: later
+/// redraws and the zoom commands keep it until a click or 1X. A job with no
+/// extent, or one beyond the float range of the plot's window, gets the plain
+/// 1X window. Returns whether the window shown holds the whole job: false for a
+/// job too large even for 1X, or beyond the float range.
+bool zoomFit(JobState& job, DrawingSurface& surface);
 
 /// The cursor's place over the plot area for the status line, from its device
 /// position (px, py) in pixels under `window`, through the same mapping as a

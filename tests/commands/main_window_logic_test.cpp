@@ -125,6 +125,44 @@ TEST_F(MainWindowLogicTest, FitShowsThePathViewWithItsFactorAndCaption) {
   EXPECT_EQ(window.zoomCaption(), "4X");
 }
 
+// Fit of a job even 1X cannot hold shows its middle and says so; the next
+// command's notice speaks of the job alone again.
+TEST_F(MainWindowLogicTest, FitOfAJobTooLargeForOneXSaysSoOnTheStatusLine) {
+  constexpr const char* kTooLarge =
+      "The job is larger than the 1X window: only its middle is shown.";
+  struct Case {
+    const char* name;
+    std::string_view entry;
+    std::int16_t side;
+    bool tooLarge;
+  };
+  const Case cases[] = {
+      {"the rectangle fits 4X", testing::kRectangleEntry, kOffsetLeft, false},
+      // 11 x 1 fits 1X exactly with the tool inside, 11.5 x 1.5 does not.
+      {"11 wide with the tool inside fits 1X", "0,0\r\n11,0\r\n11,1\r\n0,1\r\n0,0\r\n", kOffsetLeft,
+       false},
+      {"11 wide with the tool outside is wider than 1X", "0,0\r\n11,0\r\n11,1\r\n0,1\r\n0,0\r\n",
+       kOffsetRight, true},
+      {"8 high is taller than 1X", "0,0\r\n1,0\r\n1,8\r\n0,8\r\n0,0\r\n", kOffsetLeft, true},
+      {"no points: nothing to show", "", kOffsetLeft, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    window.setEntryText(std::string(c.entry));
+    job.offsetSide = c.side;
+    const unsigned statusBefore = window.changes().status;
+    window.zoomFit();
+    EXPECT_GT(window.changes().status, statusBefore);
+    EXPECT_EQ(window.notice().starts_with(kTooLarge), c.tooLarge) << window.notice();
+    if (c.tooLarge) {
+      EXPECT_EQ(job.zoomFactor, 1);
+      EXPECT_NE(window.notice(), kTooLarge) << "the check's notice follows";
+    }
+    window.zoomIn();
+    EXPECT_EQ(window.notice().find(kTooLarge), std::string::npos) << window.notice();
+  }
+}
+
 TEST_F(MainWindowLogicTest, ZoomIndicatorFollowsTheZoomCommandsButNotTheUnitSwitch) {
   window.showPath();
   window.plotMouseDown(PlotButton::Left, 3, 2);

@@ -82,12 +82,13 @@ TEST_F(MainWindowTest, StartsMaximisedInTheEditPointsViewAtOneX) {
   EXPECT_EQ(mainWindow->background(), kGrey);
   EXPECT_EQ(job.zoomFactor, 1);
   EXPECT_THAT(visibleCaptions(mainWindow->menuBar()->actions()),
-              ElementsAre("File", "Edit Points", "Tool", "View", "1X"));
+              ElementsAre("&File", "Edit Points", "Tool", "&View", "1X"));
 }
 
-TEST_F(MainWindowTest, MenusHoldTheirCommandsInOrderWithoutAccessKeys) {
+// Only the two menus carry an access key (Alt+F, Alt+V); no command does.
+TEST_F(MainWindowTest, MenusHoldTheirCommandsInOrderWithAccessKeysOnTheMenusAlone) {
   EXPECT_THAT(captions(mainWindow->menuBar()->actions()),
-              ElementsAre("File", "Edit Points", "Calculate ", "Tool", "View", "Zooomm in",
+              ElementsAre("&File", "Edit Points", "Calculate ", "Tool", "&View", "Zooomm in",
                           "Zooomm out", "1X"));
   EXPECT_THAT(
       captions(child<QMenu>("fi")->actions()),
@@ -98,9 +99,13 @@ TEST_F(MainWindowTest, MenusHoldTheirCommandsInOrderWithoutAccessKeys) {
   EXPECT_THAT(captions(child<QMenu>("vi")->actions()),
               ElementsAre("Path", "Point File", "CNC Program", "Fit"));
   std::set<QString> keys;
+  const std::set<QAction*> menus{child<QMenu>("fi")->menuAction(),
+                                 child<QMenu>("vi")->menuAction()};
   for (QAction* item : mainWindow->findChildren<QAction*>()) {
     SCOPED_TRACE(item->text().toStdString());
-    EXPECT_FALSE(item->text().contains('&'));
+    if (!menus.contains(item)) {
+      EXPECT_FALSE(item->text().contains('&'));
+    }
     // No key does two commands.
     if (!item->shortcut().isEmpty()) {
       EXPECT_TRUE(keys.insert(item->shortcut().toString()).second);
@@ -140,6 +145,142 @@ TEST_F(MainWindowTest, F10OpensTheFirstMenuAndTheArrowKeysGoOn) {
   QTest::keyClick(file, Qt::Key_Return);
   EXPECT_EQ(chooser.questions.size(), 1u);
   EXPECT_FALSE(file->isVisible());
+}
+
+// Tab and Shift+Tab are focus keys in the entry box as everywhere else in the
+// window: with no other control shown in the Edit Points view the focus stays,
+// and no tab character lands between the numbers.
+TEST_F(MainWindowTest, TabInTheEntryBoxTypesNoTabCharacter) {
+  struct Case {
+    const char* name;
+    Qt::Key key;
+    Qt::KeyboardModifiers modifiers;
+  };
+  const Case cases[] = {
+      {"Tab", Qt::Key_Tab, Qt::NoModifier},
+      {"Shift+Tab", Qt::Key_Backtab, Qt::ShiftModifier},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    entryBox()->clear();
+    typeLines({"0,0", "2,0", "2,1"});
+    QTest::keyClicks(entryBox(), "0,");
+    QTest::keyClick(entryBox(), c.key, c.modifiers);
+    QTest::keyClicks(entryBox(), "1");
+    QTest::keyClick(entryBox(), Qt::Key_Return);
+    EXPECT_EQ(entryBox()->toPlainText(), QString("0,0\n2,0\n2,1\n0,1\n"));
+    EXPECT_TRUE(entryBox()->hasFocus());
+    choose("pf");
+    EXPECT_FALSE(statusLine().contains("notice")) << statusLine().toStdString();
+    EXPECT_EQ(job.pointCount, 4);
+    choose("ep");
+  }
+}
+
+/// A key as the operator presses it: it goes to the menu that is open, else to
+/// the control that has the focus.
+void pressKey(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+  QWidget* target = QApplication::activePopupWidget();
+  if (target == nullptr) target = QApplication::focusWidget();
+  ASSERT_NE(target, nullptr);
+  QTest::keyClick(target, key, modifiers);
+}
+
+/// The caption of the menu bar's highlighted item, or "" with none.
+std::string highlighted(const QMenuBar* bar) {
+  return bar->activeAction() != nullptr ? bar->activeAction()->text().toStdString() : "";
+}
+
+// From the menu F10 opens, the arrow keys go on over every item of the menu bar,
+// the commands on it as well as the menus, and Esc gives the keys back to the
+// control that had them.
+TEST_F(MainWindowTest, F10AndTheArrowKeysGoOverTheWholeMenuBar) {
+  const QMenuBar* bar = mainWindow->menuBar();
+  QTest::keyClick(entryBox(), Qt::Key_F10);
+  std::vector<std::string> reached{highlighted(bar)};
+  for (int i = 0; i < 5; ++i) {
+    pressKey(Qt::Key_Right);
+    reached.push_back(highlighted(bar));
+  }
+  EXPECT_THAT(reached, ElementsAre("&File", "Edit Points", "Tool", "&View", "1X", "&File"));
+  pressKey(Qt::Key_Left);
+  pressKey(Qt::Key_Left);
+  EXPECT_EQ(highlighted(bar), "&View");
+  EXPECT_TRUE(child<QMenu>("vi")->isVisible());
+  pressKey(Qt::Key_Left);
+  EXPECT_EQ(highlighted(bar), "Tool");
+  EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+  pressKey(Qt::Key_Escape);
+  EXPECT_EQ(highlighted(bar), "");
+  EXPECT_TRUE(entryBox()->hasFocus());
+  QTest::keyClicks(QApplication::focusWidget(), "5");
+  EXPECT_EQ(entryBox()->toPlainText(), QString("5"));
+}
+
+// Every command of the menu bar runs from F10, the arrow keys and Enter.
+TEST_F(MainWindowTest, EveryCommandIsChosenWithF10TheArrowKeysAndEnter) {
+  typeRectangle();
+  struct Case {
+    const char* name;
+    std::vector<Qt::Key> keys;  ///< after F10, before Enter
+    std::function<bool()> ran;
+  };
+  const Case cases[] = {
+      {"Tool",
+       {Qt::Key_Right, Qt::Key_Right},
+       [&] {
+         return mainWindow->toolDialog() != nullptr && mainWindow->toolDialog()->isVisible();
+       }},
+      {"View, Fit",
+       {Qt::Key_Right, Qt::Key_Right, Qt::Key_Right, Qt::Key_Down, Qt::Key_Down, Qt::Key_Down},
+       [&] { return plotWidget()->isVisible() && job.zoomFactor == 4; }},
+      // The zoom commands stand on the menu bar in the Path view.
+      {"Zooomm out",
+       {Qt::Key_Right, Qt::Key_Right, Qt::Key_Right, Qt::Key_Right, Qt::Key_Right},
+       [&] { return job.zoomFactor == 2; }},
+      {"Zooomm in",
+       {Qt::Key_Right, Qt::Key_Right, Qt::Key_Right, Qt::Key_Right},
+       [&] { return job.zoomFactor == 4; }},
+      {"1X", {Qt::Key_Left}, [&] { return job.zoomFactor == 1; }},
+      {"File, Open Points File", {Qt::Key_Down}, [&] { return chooser.questions.size() == 1; }},
+      {"Edit Points",
+       {Qt::Key_Right},
+       [&] { return entryBox()->isVisible() && entryBox()->hasFocus(); }},
+  };
+  chooser.cancel();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    backToMainWindow();
+    QWidget* focused = QApplication::focusWidget();
+    QTest::keyClick(focused != nullptr ? focused : mainWindow.get(), Qt::Key_F10);
+    for (Qt::Key key : c.keys) pressKey(key);
+    pressKey(Qt::Key_Return);
+    EXPECT_TRUE(c.ran());
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+  }
+}
+
+// Alt with the menu's underlined letter opens it, and the arrow keys go on from there.
+TEST_F(MainWindowTest, AltWithTheUnderlinedLetterOpensFileAndView) {
+  struct Case {
+    const char* name;
+    Qt::Key letter;
+    const char* menu;
+    const char* right;  ///< the item the Right key goes on to
+  };
+  const Case cases[] = {
+      {"Alt+F", Qt::Key_F, "fi", "Edit Points"},
+      {"Alt+V", Qt::Key_V, "vi", "1X"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    QTest::keyClick(entryBox(), c.letter, Qt::AltModifier);
+    EXPECT_TRUE(child<QMenu>(c.menu)->isVisible());
+    pressKey(Qt::Key_Right);
+    EXPECT_EQ(highlighted(mainWindow->menuBar()), c.right);
+    pressKey(Qt::Key_Escape);
+    EXPECT_TRUE(entryBox()->hasFocus());
+  }
 }
 
 TEST_F(MainWindowTest, TheProgramAndTableViewsAreReadOnlyButCanBeCopied) {
@@ -341,6 +482,11 @@ TEST_F(MainWindowTest, FitShowsTheWholeJobInTheLargestZoom) {
 
   choose("zo");
   EXPECT_EQ(action("ix")->text(), QString("2X"));
+  // Zooming in again comes back to the rectangle, not to the fixed 4X window.
+  choose("zn");
+  EXPECT_EQ(action("ix")->text(), QString("4X"));
+  hover(plotWidget(), QPoint(392, 256));
+  EXPECT_EQ(child<QLabel>("cursorPosition")->text(), QString("X 0.9982  Y 0.5017 in"));
 }
 
 TEST_F(MainWindowTest, ControlsStandAtTheirPlacesInTwips) {

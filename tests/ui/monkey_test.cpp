@@ -932,8 +932,8 @@ class MonkeyTest : public DesktopTest, public ::testing::WithParamInterface<unsi
     enterMainWindow();
     QWidget* focused = QApplication::focusWidget();
     if (focused == nullptr) focused = mainWindow.get();
-    // With no other control to move to, a text box takes the Tab as a character
-    // at its cursor.
+    // With no other control to move to, the program box takes the Tab as a
+    // character at its cursor; the entry box never does.
     const std::uint64_t entryChanges = entryChanges_.changes();
     const std::uint64_t programChanges = programChanges_.changes();
     if (focused == entryBox()) takeEntryCursor();
@@ -948,10 +948,7 @@ class MonkeyTest : public DesktopTest, public ::testing::WithParamInterface<unsi
       QTest::keyClick(focused, Qt::Key_Tab);
       describe("Tab in the main window");
     }
-    if (entryChanges_.changes() != entryChanges) {
-      model_.entry.insert(QStringLiteral("\t"));
-      describe("the entry box took it as a character");
-    }
+    EXPECT_EQ(entryChanges_.changes(), entryChanges) << "the entry box took a Tab as a character";
     if (programChanges_.changes() != programChanges) {
       model_.program.insert(QStringLiteral("\t"));
       programEdited_ = true;

@@ -159,6 +159,37 @@ TEST(QtMessageBox, AQuestionReturnsTheButtonPressed) {
   }
 }
 
+// Return answers the default button: Save to "Save changes", but No to "Save
+// anyway?", so a hasty Return never writes a program that cuts into the part.
+TEST(QtMessageBox, ReturnAnswersTheDefaultButton) {
+  struct Case {
+    const char* name;
+    Buttons buttons;
+    QMessageBox::StandardButton defaultButton;
+    Choice expected;
+  };
+  const Case cases[] = {
+      {"Save changes", Buttons::SaveDiscardCancel, QMessageBox::Save, Choice::Save},
+      {"Save anyway", Buttons::YesNo, QMessageBox::No, Choice::No},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    QAbstractButton* defaultButton = nullptr;
+    QAbstractButton* expectedButton = nullptr;
+    whenShown<QMessageBox>([&](QMessageBox& box) {
+      defaultButton = box.defaultButton();
+      expectedButton = box.button(c.defaultButton);
+      QTest::keyClick(&box, Qt::Key_Return);
+    });
+    QtMessageBox messages;
+    EXPECT_EQ(
+        messages.ask("3 problems: corner 2 cuts 0.0100 into the path. Save anyway?", c.buttons),
+        c.expected);
+    EXPECT_NE(expectedButton, nullptr);
+    EXPECT_EQ(defaultButton, expectedButton);
+  }
+}
+
 TEST(QtRecentFiles, TheListComesBackFromItsSettingsFile) {
   QTemporaryDir dir;
   ASSERT_TRUE(dir.isValid());

@@ -456,6 +456,126 @@ TEST(Fit, ZoomingOnFromAFitDividesTheBaseWindow) {
   EXPECT_NEAR(shown.bottom, 0.5 - 1.75, 1e-6);
 }
 
+// After Fit the zoom commands and the redraws keep the job where Fit put it, in
+// the middle of the window, until a click or 1X; from then on, and without a
+// Fit, the windows are the usual ones.
+TEST(Fit, TheZoomCommandsKeepTheCentreFitChoseUntilAClickOrOneX) {
+  using B = PlotButton;
+  struct Case {
+    const char* name;
+    const char* entry;                    ///< nothing: the rectangle, 4X about (1, 0.5)
+    std::function<void(Plot&)> commands;  ///< run after the Fit
+    std::int16_t zoomFactor;
+    Corners window;
+  };
+  const Case cases[] = {
+      {"zoom in", nullptr, [](Plot& p) { p.zoomIn(); }, 8, {0.3125, 0.9375, 1.6875, 0.0625}},
+      {"zoom in at 8X",
+       nullptr,
+       [](Plot& p) {
+         p.zoomIn();
+         p.zoomIn();
+       },
+       8,
+       {0.3125, 0.9375, 1.6875, 0.0625}},
+      {"zoom out to 1X",
+       nullptr,
+       [](Plot& p) {
+         p.zoomOut();
+         p.zoomOut();
+       },
+       1,
+       {-4.5, 4, 6.5, -3}},
+      {"zoom out at 1X, then in",
+       nullptr,
+       [](Plot& p) {
+         p.zoomOut();
+         p.zoomOut();
+         p.zoomOut();
+         p.zoomIn();
+       },
+       2,
+       {-1.75, 2.25, 3.75, -1.25}},
+      {"a redraw on focus at 1X",
+       nullptr,
+       [](Plot& p) {
+         p.zoomOut();
+         p.zoomOut();
+         p.focus();
+       },
+       1,
+       {-4.5, 4, 6.5, -3}},
+      {"a middle click changes nothing",
+       nullptr,
+       [](Plot& p) {
+         p.click(B::Other, 3, 2);
+         p.zoomIn();
+       },
+       8,
+       {0.3125, 0.9375, 1.6875, 0.0625}},
+      {"1X: the base window, then the menu zoom in's",
+       nullptr,
+       [](Plot& p) {
+         p.reset();
+         p.zoomIn();
+       },
+       2,
+       {2.75, 5.25, 8.25, 1.75}},
+      {"a left click zooms about it, then the menu zoom in's",
+       nullptr,
+       [](Plot& p) {
+         p.click(B::Left, 3, 2);
+         p.zoomOut();
+         p.zoomIn();
+       },
+       8,
+       {4.8125, 3.9375, 6.1875, 3.0625}},
+      {"a right click zooms out, then the menu zoom in's",
+       nullptr,
+       [](Plot& p) {
+         p.click(B::Right, 3, 2);
+         p.zoomIn();
+       },
+       4,
+       {4.125, 4.375, 6.875, 2.625}},
+      // The unit switch sets 1X without a redraw; the centre was in inches.
+      {"a unit switch",
+       nullptr,
+       [](Plot& p) {
+         p.job.metric = kTrue;
+         p.job.zoomFactor = 1;
+         p.focus();
+       },
+       1,
+       {-12, 72, 120, -12}},
+      {"too wide for 1X: zoom in about its middle",
+       "0,0\r\n20,0\r\n20,1\r\n0,1\r\n0,0\r\n",
+       [](Plot& p) { p.zoomIn(); },
+       2,
+       {7.25, 2.25, 12.75, -1.25}},
+      {"too wide for 1X: a redraw on focus",
+       "0,0\r\n20,0\r\n20,1\r\n0,1\r\n0,0\r\n",
+       [](Plot& p) { p.focus(); },
+       1,
+       {4.5, 4, 15.5, -3}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Plot plot;
+    if (c.entry != nullptr) testing::computeFrom(c.entry, plot.job);
+    plot.reset();
+    zoomFit(plot.job, plot.surface);
+    c.commands(plot);
+    EXPECT_EQ(plot.job.zoomFactor, c.zoomFactor);
+    ASSERT_TRUE(plot.lastWindow().has_value());
+    const Corners shown = *plot.lastWindow();
+    EXPECT_NEAR(shown.left, c.window.left, 1e-6);
+    EXPECT_NEAR(shown.top, c.window.top, 1e-6);
+    EXPECT_NEAR(shown.right, c.window.right, 1e-6);
+    EXPECT_NEAR(shown.bottom, c.window.bottom, 1e-6);
+  }
+}
+
 // ---- The cursor's place ----------------------------------------------------------
 
 TEST(CursorPosition, DevicePixelsInDrawingUnitsAsAClickMapsThem) {
