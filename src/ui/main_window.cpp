@@ -303,6 +303,9 @@ void MainWindow::showResults() {
     entryBox_->setPlainText(boxText(logic_.entryText()));
     fillingEntry_ = false;
   }
+  // A tool dialog left on screen shows the job just opened, not the one before,
+  // and so its next commit takes back the job's own settings.
+  if (now.settings != shown_.settings && toolDialog_) toolDialog_->showJob();
   setWindowTitle(QString::fromStdString(logic_.windowTitle()));
   if (logic_.recentFiles() != shownRecent_) showRecentFiles();
   zoomResetAction_->setText(QString::fromStdString(logic_.zoomCaption()));
@@ -352,8 +355,11 @@ void MainWindow::showTool() {
       run(&JobSession::settingsChanged);
       showStatus();
     });
-    connect(toolDialog_, &ToolDialog::settingsChanged, this,
-            [this] { run(&JobSession::settingsChanged); });
+    connect(toolDialog_, &ToolDialog::settingsChanged, this, [this] {
+      // A unit switch clears the rejections, here as in the dialog.
+      toolRejection_ = toolDialog_->rejection();
+      run(&JobSession::settingsChanged);
+    });
     connect(toolDialog_, &ToolDialog::returnRequested, this, &MainWindow::returnFromTool);
   }
   toolDialog_->show();

@@ -27,11 +27,19 @@ class ToolDialog : public QWidget {
   /// Creates the dialog and fills it from `job` (which must outlive it).
   explicit ToolDialog(JobState& job);
 
-  /// The text of the message line: the boxes the last commit rejected, or empty.
-  QString rejection() const;
+  /// The boxes the last commit rejected and why, as the message line showed them;
+  /// empty when it took everything, and again after a unit switch or a new job.
+  QString rejection() const { return rejection_; }
+  /// The text of the message line: the last commit's rejections, or what the
+  /// last unit switch converted.
+  QString message() const;
   /// Takes the boxes and options into the job at once, as leaving the dialog
   /// does: the main window's close asks about unsaved changes after it.
   void commitNow() { commit(); }
+  /// The job was replaced behind the dialog (a points file opened, a drawing
+  /// imported): every control is filled from it at once, and the marks of the
+  /// last commit, which were about other boxes, are cleared.
+  void showJob();
 
  signals:
   /// A commit ran; `rejection` names the boxes it kept at their old values and
@@ -55,6 +63,9 @@ class ToolDialog : public QWidget {
   void activate();
   void commit();
   void markBox(QLineEdit* box, const std::string& error);
+  /// Clears every box's mark and shows `text` on the message line, red when it
+  /// names rejections, hidden when empty.
+  void showMessage(const QString& text, bool rejections);
   void showUnits();
   /// The box of `which`.
   QLineEdit* boxOf(ToolBox which) const;
@@ -76,6 +87,7 @@ class ToolDialog : public QWidget {
   QRadioButton* sharpCornersOption_ = nullptr;
   QRadioButton* roundCornersOption_ = nullptr;
   QLabel* messageLine_ = nullptr;
+  QString rejection_;
   /// The unit beside each box, in the order of ToolBox.
   QLabel* unitLabels_[8] = {};
 };
