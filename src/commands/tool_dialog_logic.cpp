@@ -150,6 +150,11 @@ std::string CommitReport::boxError(MachiningSetting setting) const {
 }
 
 void ToolDialogLogic::load() {
+  job_.toolRadius = job_.toolDiameter / 2.0F;
+  showJob();
+}
+
+void ToolDialogLogic::showJob() {
   controls_.offsetLeft = job_.offsetSide == kOffsetLeft;
   controls_.roundCorners = job_.corners == CornerStyle::Round;
   fillToolBoxes();
@@ -158,7 +163,6 @@ void ToolDialogLogic::load() {
 
 void ToolDialogLogic::fillToolBoxes() {
   controls_.diameter = generalText(job_.toolDiameter);
-  job_.toolRadius = job_.toolDiameter / 2.0F;
   controls_.feed = generalText(job_.feedRate);
   controls_.speed = generalText(job_.spindleSpeed);
   controls_.millimetres = job_.isMetric();
@@ -279,6 +283,7 @@ std::string ToolDialogLogic::unitClicked(bool millimetres) {
   controls_.millimetres = millimetres;
   job_.metric = millimetres ? kTrue : kFalse;
   job_.toolDiameter = millimetres ? kMetricDiameter : kInchDiameter;
+  job_.toolRadius = job_.toolDiameter / 2.0F;
   job_.feedRate = millimetres ? kMetricFeed : kInchFeed;
   // Only the zoom factor is reset; the zoom indicator keeps its caption and the
   // plot is not redrawn until the next Path view command or zoom.

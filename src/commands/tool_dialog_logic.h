@@ -90,6 +90,9 @@ class ToolDialogLogic {
   /// too: a points file opened or a drawing imported meanwhile is shown as it
   /// is, and the next commit takes it back unchanged.
   void activate() { load(); }
+  /// The job was replaced behind the dialog (an open, an import): every control
+  /// shows it, as the load fills them, and nothing is written into the job.
+  void showJob();
   /// Commit (deactivate, focus lost, close): side and corners, then diameter and
   /// radius, feed, speed, then the four Z settings, then the lead. A rejected box
   /// keeps that field's old value and is reported; the Z settings read are then

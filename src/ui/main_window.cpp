@@ -304,8 +304,12 @@ void MainWindow::showResults() {
     fillingEntry_ = false;
   }
   // A tool dialog left on screen shows the job just opened, not the one before,
-  // and so its next commit takes back the job's own settings.
-  if (now.settings != shown_.settings && toolDialog_) toolDialog_->showJob();
+  // and so its next commit takes back the job's own settings. What its last
+  // commit refused was about the job before.
+  if (now.settings != shown_.settings) {
+    toolRejection_.clear();
+    if (toolDialog_) toolDialog_->showJob();
+  }
   setWindowTitle(QString::fromStdString(logic_.windowTitle()));
   if (logic_.recentFiles() != shownRecent_) showRecentFiles();
   zoomResetAction_->setText(QString::fromStdString(logic_.zoomCaption()));
@@ -355,11 +359,9 @@ void MainWindow::showTool() {
       run(&JobSession::settingsChanged);
       showStatus();
     });
-    connect(toolDialog_, &ToolDialog::settingsChanged, this, [this] {
-      // A unit switch clears the rejections, here as in the dialog.
-      toolRejection_ = toolDialog_->rejection();
-      run(&JobSession::settingsChanged);
-    });
+    connect(toolDialog_, &ToolDialog::settingsChanged, this,
+            [this] { run(&JobSession::settingsChanged); });
+    connect(toolDialog_, &ToolDialog::rejectionCleared, this, [this] { toolRejection_.clear(); });
     connect(toolDialog_, &ToolDialog::returnRequested, this, &MainWindow::returnFromTool);
   }
   toolDialog_->show();

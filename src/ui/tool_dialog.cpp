@@ -217,7 +217,10 @@ void ToolDialog::build() {
     const std::string note = logic_.unitClicked(millimetres);
     showControls();
     // The last commit's rejections were about numbers of the other unit.
-    if (!note.empty()) showMessage(QString::fromStdString(note), false);
+    if (!note.empty()) {
+      showMessage(QString::fromStdString(note), false);
+      emit rejectionCleared();
+    }
     emit settingsChanged();
   };
   connect(millimetresOption_, &QRadioButton::clicked, this, [unit] { unit(true); });
@@ -227,7 +230,7 @@ void ToolDialog::build() {
 QString ToolDialog::message() const { return messageLine_->text(); }
 
 void ToolDialog::showJob() {
-  logic_.load();
+  logic_.showJob();
   showControls();
   showMessage({}, false);
 }

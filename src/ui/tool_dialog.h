@@ -47,6 +47,9 @@ class ToolDialog : public QWidget {
   void committed(const QString& rejection);
   /// The operator clicked a side, unit or corner option, which changes the job at once.
   void settingsChanged();
+  /// A unit switch cleared the last commit's rejections, which were about numbers
+  /// of the other unit; `settingsChanged` follows.
+  void rejectionCleared();
   /// Enter was pressed in a box: the operator is done and goes back to the main
   /// window, whose activation commits the dialog as any leaving of it does.
   void returnRequested();
