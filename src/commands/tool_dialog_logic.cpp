@@ -290,8 +290,8 @@ std::string ToolDialogLogic::unitClicked(bool millimetres) {
   job_.zoomFactor = 1;
   controls_.offsetLeft = job_.offsetSide == kOffsetLeft;
   fillToolBoxes();
-  return note + "; Diameter and Horizontal Feed are the " +
-         (millimetres ? "millimetre" : "inch") + " defaults.";
+  return note + "; Diameter and Horizontal Feed are the " + (millimetres ? "millimetre" : "inch") +
+         " defaults.";
 }
 
 }  // namespace vantrel

@@ -160,9 +160,10 @@ TEST_F(VantrelCliTest, DxfImportsTheDrawingsPathInItsUnitWithTheNoticeOnStandard
   EXPECT_EQ(r.status, 0) << r.err;
   // The unit switch to the drawing's millimetres converts the start-up 0.2 in
   // depth and clearance as it converts them in the tool dialog.
-  EXPECT_EQ(r.out,
-            " 3 \r\n 0 , 0 \r\n 2 , 0 \r\n 2 , 1 \r\n-1 \r\n 5 \r\n 2.5 \r\n 1200 \r\n 100 \r\nTrue\r\n"
-            "cutDepth=5.08\r\nclearance=5.08\r\n");
+  EXPECT_EQ(
+      r.out,
+      " 3 \r\n 0 , 0 \r\n 2 , 0 \r\n 2 , 1 \r\n-1 \r\n 5 \r\n 2.5 \r\n 1200 \r\n 100 \r\nTrue\r\n"
+      "cutDepth=5.08\r\nclearance=5.08\r\n");
   EXPECT_EQ(r.err, "1 circle was not read.\n");
 
   // The settings follow the input, as after any other: a unit switch after it.
@@ -256,9 +257,10 @@ TEST_F(VantrelCliTest, UnitsConvertTheInputsZSettingsAndTheOptionsStayAsGiven) {
        "cutDepth=3\r\nclearance=5\r\npassDepth=1\r\nplungeFeed=50\r\nlead=2\r\n");
   CliRun r = run("--points metric.scb --units in --save-points -");
   ASSERT_EQ(r.status, 0) << r.err;
-  EXPECT_TRUE(r.out.ends_with(" 0.5 \r\n 0.25 \r\n 1200 \r\n 15 \r\nFalse\r\ncutDepth=0.1181\r\n"
-                              "clearance=0.1969\r\npassDepth=0.0394\r\nplungeFeed=1.9685\r\n"
-                              "lead=0.0787\r\n"))
+  EXPECT_TRUE(
+      r.out.ends_with(" 0.5 \r\n 0.25 \r\n 1200 \r\n 15 \r\nFalse\r\ncutDepth=0.1181\r\n"
+                      "clearance=0.1969\r\npassDepth=0.0394\r\nplungeFeed=1.9685\r\n"
+                      "lead=0.0787\r\n"))
       << r.out;
   // An option names its setting in the new unit: it is taken as it stands.
   r = run("--points metric.scb --units in --depth 0.25 --save-points -");

@@ -419,7 +419,7 @@ TEST_F(ToolDialogLogicTest, UnitSwitchConvertsWhatTheBoxesHoldAndKeepsWhatTheyCa
   dialog.load();
   // Typed since the last commit, in inches: the switch converts them as well.
   dialog.controls().cutDepth = "0.5";
-  dialog.controls().lead = "abc";  // no number: left for the commit to refuse
+  dialog.controls().lead = "abc";          // no number: left for the commit to refuse
   dialog.controls().plungeFeed = "1E+38";  // beyond float range in millimetres: left as typed
   EXPECT_FALSE(dialog.unitClicked(true).empty());
   EXPECT_EQ(dialog.controls().cutDepth, "12.7");
@@ -446,7 +446,8 @@ TEST_F(ToolDialogLogicTest, UnitSwitchWhoseConvertedSettingsAreRefusedKeepsTheir
   dialog.load();
   const std::string note = dialog.unitClicked(true);
   EXPECT_TRUE(job.isMetric());
-  EXPECT_EQ(machiningSettingsOf(job), (MachiningSettings{1, 500000, 0, 0, CornerStyle::Sharp, 0.5F}));
+  EXPECT_EQ(machiningSettingsOf(job),
+            (MachiningSettings{1, 500000, 0, 0, CornerStyle::Sharp, 0.5F}));
   EXPECT_EQ(dialog.controls().clearance, "500000");
   EXPECT_EQ(dialog.controls().lead, "0.5");
   EXPECT_TRUE(note.starts_with("In millimetres the clearance height 1.27E+07 is too large"))

@@ -636,8 +636,8 @@ struct SessionModel {
     // which runs after every click of an option.
     if ((job.metric != kFalse) != millimetres) {
       auto convert = [millimetres](float value) {
-        const double inNewUnit = millimetres ? static_cast<double>(value) * 25.4
-                                             : static_cast<double>(value) / 25.4;
+        const double inNewUnit =
+            millimetres ? static_cast<double>(value) * 25.4 : static_cast<double>(value) / 25.4;
         return static_cast<float>(std::round(inNewUnit * 10000) / 10000);
       };
       MachiningSettings converted = machiningSettingsOf(job);

@@ -1450,7 +1450,9 @@ class MonkeyTest : public DesktopTest, public ::testing::WithParamInterface<unsi
     const QString rejection = dialog()->rejection();
     EXPECT_EQ(dialog()->findChild<QLabel*>("messageLine")->isVisible(),
               !dialog()->message().isEmpty());
-    if (!rejection.isEmpty()) EXPECT_EQ(dialog()->message(), rejection);
+    if (!rejection.isEmpty()) {
+      EXPECT_EQ(dialog()->message(), rejection);
+    }
     EXPECT_EQ(rejection, dialogRejection_) << "the message line is not the dialog's last commit's";
     if (e.unitClicked) {
       EXPECT_TRUE(dialog()->message().contains(QStringLiteral("converted")) ||

@@ -289,8 +289,7 @@ TEST_F(ToolDialogTest, AJobOpenedWhileTheDialogIsOpenIsShownAtOnceAndLookingAtIt
     EXPECT_FLOAT_EQ(job.lead, 0.25F);
     EXPECT_EQ(mainWindow->windowTitle(), title);
     // Inside the rectangle, as the file has it: 0.1875 in from the corner.
-    EXPECT_THAT(programBox()->toPlainText().toStdString(),
-                HasSubstr("G01 X0.1875 Y0.1875 Z-0.3"));
+    EXPECT_THAT(programBox()->toPlainText().toStdString(), HasSubstr("G01 X0.1875 Y0.1875 Z-0.3"));
   }
 }
 
