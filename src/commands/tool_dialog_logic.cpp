@@ -37,8 +37,8 @@ constexpr MachiningBox kMachiningBoxes[] = {
      &CommitReport::plungeFeedError, &MachiningSettings::plungeFeed},
 };
 
-// The settings a unit switch converts, with their captions as the message line
-// names them.
+// The settings a unit switch converts, their boxes, and their captions as the
+// message line names them.
 constexpr float MachiningSettings::*kConvertedSettings[] = {
     &MachiningSettings::cutDepth, &MachiningSettings::clearance, &MachiningSettings::passDepth,
     &MachiningSettings::plungeFeed, &MachiningSettings::lead};

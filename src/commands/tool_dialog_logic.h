@@ -43,7 +43,7 @@ std::string diameterRefusal(float diameter);
 
 /// A length or feed of the Z settings after a unit switch: times 25.4 into
 /// millimetres, divided by 25.4 into inches, rounded to 4 decimal places of the
-/// new unit ("0.2" in gives 5.08 mm, 3 mm gives 0.1181 in).
+/// new unit (0.2 in gives 5.08 mm, 3 mm gives 0.1181 in).
 float convertedLength(float value, bool toMillimetres);
 
 /// What a commit could not take: one line per rejected box, and the reason the

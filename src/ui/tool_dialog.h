@@ -16,10 +16,11 @@ namespace vantrel {
 /// The modeless "Tool Description" window: diameter, feed and speed boxes, the
 /// side and unit options, below them the cut depth, clearance, depth per pass,
 /// plunge feed and lead boxes, and below those the corner options. It has no owner window and a
-/// fixed size. It fills its boxes from the job when it is created and each time it becomes the
-/// active window, and commits them to the job when it is left, loses the focus or is closed. A box
-/// the commit cannot read is named, with the reason, on the dialog's own message line (never in a
-/// modal box, which would take the activation away and commit again).
+/// fixed size. It fills its boxes and options from the job when it is created, each time it
+/// becomes the active window and when a job is opened behind it, and commits them to the job when
+/// it is left, loses the focus or is closed. A box the commit cannot read is named, with the
+/// reason, on the dialog's own message line (never in a modal box, which would take the activation
+/// away and commit again).
 class ToolDialog : public QWidget {
   Q_OBJECT
 
