@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "commands/batch_job.h"
+#include "commands/tool_dialog_logic.h"
 #include "input/strict_number.h"
 #include "platform/disk_file_system.h"
 #include "vantrel_version.h"
@@ -37,6 +38,16 @@ std::function<std::string(const std::string&)> settingValidator() {
     auto value = vantrel::strictNumber(text);
     if (!value) return value.error();
     return {};
+  };
+}
+
+// The diameter as the tool dialog takes it: a number, and not a negative one
+// ("--diameter: -0.5 is negative").
+std::function<std::string(const std::string&)> diameterValidator() {
+  return [](const std::string& text) -> std::string {
+    auto value = vantrel::strictNumber(text);
+    if (!value) return value.error();
+    return vantrel::diameterRefusal(value.value());
   };
 }
 
@@ -78,10 +89,13 @@ int main(int argc, char** argv) {
   app.add_option("--dxf", dxf, "Import the first path of this DXF drawing as the point entry text")
       ->type_name("FILE")
       ->excludes(pointsOption, entryOption);
-  app.add_option("--units", units, "Switch the units as the tool dialog does: in or mm")
+  app.add_option("--units", units,
+                 "Switch the units as the tool dialog does: in or mm (the unit's default tool; "
+                 "the depth, clearance, depth per pass, plunge feed and lead the input set are "
+                 "converted)")
       ->check(CLI::IsMember({"in", "mm"}));
-  app.add_option("--diameter", diameter, "Tool diameter")
-      ->check(settingValidator())
+  app.add_option("--diameter", diameter, "Tool diameter (0 or more)")
+      ->check(diameterValidator())
       ->type_name("NUMBER");
   app.add_option("--feed", feed, "Horizontal feed")->check(settingValidator())->type_name("NUMBER");
   app.add_option("--speed", speed, "Spindle speed")->check(settingValidator())->type_name("NUMBER");

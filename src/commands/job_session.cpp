@@ -78,6 +78,7 @@ void JobSession::startUpJob() {
   checked_ = false;
   fileReport_.clear();
   ++changes_.status;
+  ++changes_.settings;
   load();
   pointsFilePath_.clear();
   modified_ = false;
@@ -241,6 +242,7 @@ Status JobSession::openPointsFile(const std::string& path) {
     return Failure{cannotOpenText(path, content.error())};
   }
   applyPointsFile(content.value(), job_);
+  ++changes_.settings;
   importNotice_.clear();
   std::string text = entryTextFor(content.value());
   // The same text leaves the entry box as the operator typed it.
@@ -291,7 +293,10 @@ Status JobSession::importDxfFile(const std::string& path) {
   Result<DxfDrawing> drawing = importDxf(bytes.value());
   if (!drawing) return Failure{cannotOpenText(path, drawing.error())};
   // The drawing's unit is chosen as the operator chooses it in the tool dialog.
-  if (drawing.value().millimetres) ToolDialogLogic(job_).unitClicked(*drawing.value().millimetres);
+  if (drawing.value().millimetres) {
+    ToolDialogLogic(job_).unitClicked(*drawing.value().millimetres);
+    ++changes_.settings;
+  }
   std::string text = entryTextOf(drawing.value().corners);
   if (text != entryText_) {
     entryText_ = std::move(text);

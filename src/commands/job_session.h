@@ -30,6 +30,9 @@ struct ChangeCounts {
   unsigned program = 0;    ///< the CNC program text was written afresh
   unsigned plot = 0;       ///< the Path view's picture was drawn again
   unsigned status = 0;     ///< the status notice was worked out again
+  /// A command set the job's settings from elsewhere than the tool dialog (a
+  /// points file opened, a drawing imported, New): a dialog on screen shows them.
+  unsigned settings = 0;
 };
 
 /// One job as the main window works on it, without any dialog, message box or

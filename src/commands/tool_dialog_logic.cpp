@@ -2,6 +2,7 @@
 #include "commands/tool_dialog_logic.h"
 
 #include <cctype>
+#include <cmath>
 #include <utility>
 
 #include "input/strict_number.h"
@@ -36,6 +37,25 @@ constexpr MachiningBox kMachiningBoxes[] = {
      &CommitReport::plungeFeedError, &MachiningSettings::plungeFeed},
 };
 
+// The settings a unit switch converts, their boxes, and their captions as the
+// message line names them.
+constexpr float MachiningSettings::*kConvertedSettings[] = {
+    &MachiningSettings::cutDepth, &MachiningSettings::clearance, &MachiningSettings::passDepth,
+    &MachiningSettings::plungeFeed, &MachiningSettings::lead};
+constexpr std::string ToolDialogControls::*kConvertedBoxes[] = {
+    &ToolDialogControls::cutDepth, &ToolDialogControls::clearance, &ToolDialogControls::passDepth,
+    &ToolDialogControls::plungeFeed, &ToolDialogControls::lead};
+constexpr std::string_view kConvertedCaptions =
+    "Cut Depth, Clearance, Depth per Pass, Plunge Feed and Lead";
+
+// A fault's text as a sentence of its own: "The clearance height ...".
+std::string sentence(std::string text) {
+  if (!text.empty()) {
+    text[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(text[0])));
+  }
+  return text;
+}
+
 std::string rejection(std::string_view box, const std::string& why, float kept) {
   // "Diameter is empty", "Horizontal Feed: \"abc\" is not a number".
   std::string text(box);
@@ -69,7 +89,7 @@ std::string boxToolTip(ToolBox box, bool millimetres) {
   switch (box) {
     case ToolBox::Diameter:
       return "Diameter of the tool, in " + unit +
-             ". Any number; the tool centre runs half of it from the path.";
+             ". 0 or more; the tool centre runs half of it from the path (0: on the path).";
     case ToolBox::Feed:
       return "Horizontal feed: the cutting speed along the path, in " + feed + ". Any number.";
     case ToolBox::Speed:
@@ -91,6 +111,19 @@ std::string boxToolTip(ToolBox box, bool millimetres) {
              "; 0 plunges on the path. " + plain + ".";
   }
   return {};
+}
+
+std::string diameterRefusal(float diameter) {
+  if (diameter < 0) return generalText(diameter) + " is negative";
+  return {};
+}
+
+float convertedLength(float value, bool toMillimetres) {
+  constexpr double kMillimetresPerInch = 25.4;
+  constexpr double kDecimals = 10000;
+  const double converted = toMillimetres ? static_cast<double>(value) * kMillimetresPerInch
+                                         : static_cast<double>(value) / kMillimetresPerInch;
+  return static_cast<float>(std::round(converted * kDecimals) / kDecimals);
 }
 
 std::string CommitReport::summary() const {
@@ -117,24 +150,19 @@ std::string CommitReport::boxError(MachiningSetting setting) const {
 }
 
 void ToolDialogLogic::load() {
+  job_.toolRadius = job_.toolDiameter / 2.0F;
+  showJob();
+}
+
+void ToolDialogLogic::showJob() {
   controls_.offsetLeft = job_.offsetSide == kOffsetLeft;
   controls_.roundCorners = job_.corners == CornerStyle::Round;
   fillToolBoxes();
   fillMachiningBoxes();
 }
 
-void ToolDialogLogic::activate() {
-  // The side comes from the dialog's own selection, not from the job: a points
-  // file opened meanwhile does not change the option the operator sees.
-  job_.offsetSide = controls_.offsetLeft ? kOffsetLeft : kOffsetRight;
-  job_.corners = controls_.roundCorners ? CornerStyle::Round : CornerStyle::Sharp;
-  fillToolBoxes();
-  fillMachiningBoxes();
-}
-
 void ToolDialogLogic::fillToolBoxes() {
   controls_.diameter = generalText(job_.toolDiameter);
-  job_.toolRadius = job_.toolDiameter / 2.0F;
   controls_.feed = generalText(job_.feedRate);
   controls_.speed = generalText(job_.spindleSpeed);
   controls_.millimetres = job_.isMetric();
@@ -156,7 +184,11 @@ CommitReport ToolDialogLogic::commit() {
   // A box that does not hold a number keeps its field's old value, so a typing
   // slip never turns into a zero diameter or feed.
   if (auto diameter = strictNumber(controls_.diameter)) {
-    job_.toolDiameter = diameter.value();
+    if (std::string why = diameterRefusal(diameter.value()); why.empty()) {
+      job_.toolDiameter = diameter.value();
+    } else {
+      report.diameterError = rejection("Diameter", why, job_.toolDiameter);
+    }
   } else {
     report.diameterError = rejection("Diameter", diameter.error(), job_.toolDiameter);
   }
@@ -184,12 +216,7 @@ CommitReport ToolDialogLogic::commit() {
     }
   }
   if (std::optional<MachiningFault> fault = checkMachiningSettings(read)) {
-    // The reason as a sentence of its own: "The clearance height ...".
-    std::string text = fault->text;
-    if (!text.empty()) {
-      text[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(text[0])));
-    }
-    report.settingsError = text + "; the Z settings were kept";
+    report.settingsError = sentence(fault->text) + "; the Z settings were kept";
     report.settingsFault = std::move(fault);
   } else {
     applyMachiningSettings(read, job_);
@@ -203,11 +230,7 @@ CommitReport ToolDialogLogic::commit() {
     const std::optional<MachiningFault> fault = checkMachiningSettings(withLead);
     if (fault &&
         (fault->setting == MachiningSetting::Lead || fault->against == MachiningSetting::Lead)) {
-      std::string text = fault->text;
-      if (!text.empty()) {
-        text[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(text[0])));
-      }
-      report.leadError = text + "; kept " + generalText(job_.lead);
+      report.leadError = sentence(fault->text) + "; kept " + generalText(job_.lead);
     } else {
       job_.lead = lead.value();
     }
@@ -227,21 +250,48 @@ void ToolDialogLogic::sideClicked(bool offsetLeft) {
   job_.offsetSide = offsetLeft ? kOffsetLeft : kOffsetRight;
 }
 
-void ToolDialogLogic::unitClicked(bool millimetres) {
+std::string ToolDialogLogic::unitClicked(bool millimetres) {
   // Clicking the unit the job already has is no switch: the committed tool and
   // whatever the boxes hold stay as they are.
-  if (job_.isMetric() == millimetres) return;
+  if (job_.isMetric() == millimetres) return {};
+  // A depth or clearance typed for this job is no tool default: it keeps its
+  // size, in the new unit's numbers. The job's settings and the boxes (which may
+  // hold numbers typed since the last commit) are converted alike.
+  MachiningSettings converted = machiningSettingsOf(job_);
+  for (float MachiningSettings::*setting : kConvertedSettings) {
+    converted.*setting = convertedLength(converted.*setting, millimetres);
+  }
+  const std::string unit = millimetres ? "millimetres" : "inches";
+  std::string note;
+  if (std::optional<MachiningFault> fault = checkMachiningSettings(converted)) {
+    note = "In " + unit + " " + fault->text + ", so " + std::string(kConvertedCaptions) +
+           " keep their numbers";
+  } else {
+    applyMachiningSettings(converted, job_);
+    for (std::string ToolDialogControls::*box : kConvertedBoxes) {
+      // A number too large to convert stays as typed, for the commit to refuse.
+      auto value = strictNumber(controls_.*box);
+      if (!value) continue;
+      if (const float inNewUnit = convertedLength(value.value(), millimetres);
+          std::isfinite(inNewUnit)) {
+        controls_.*box = generalText(inNewUnit);
+      }
+    }
+    note = std::string(kConvertedCaptions) + " converted to " + unit +
+           (millimetres ? " (x 25.4" : " (/ 25.4") + ", to 4 decimals)";
+  }
   controls_.millimetres = millimetres;
   job_.metric = millimetres ? kTrue : kFalse;
   job_.toolDiameter = millimetres ? kMetricDiameter : kInchDiameter;
+  job_.toolRadius = job_.toolDiameter / 2.0F;
   job_.feedRate = millimetres ? kMetricFeed : kInchFeed;
   // Only the zoom factor is reset; the zoom indicator keeps its caption and the
   // plot is not redrawn until the next Path view command or zoom.
   job_.zoomFactor = 1;
-  // The fill of the tool alone: a depth or clearance typed for this job is no
-  // tool default, so neither the job's Z settings nor their boxes change.
   controls_.offsetLeft = job_.offsetSide == kOffsetLeft;
   fillToolBoxes();
+  return note + "; Diameter and Horizontal Feed are the " + (millimetres ? "millimetre" : "inch") +
+         " defaults.";
 }
 
 }  // namespace vantrel

@@ -36,6 +36,16 @@ std::string unitCaption(ToolBox box, bool millimetres);
 /// commit takes.
 std::string boxToolTip(ToolBox box, bool millimetres);
 
+/// Why `diameter` cannot be the tool's ("-0.5 is negative"), or empty when it can:
+/// 0 (the tool centre on the path) or more. A negative diameter would put the
+/// tool centre on the other side of the path than the side option says.
+std::string diameterRefusal(float diameter);
+
+/// A length or feed of the Z settings after a unit switch: times 25.4 into
+/// millimetres, divided by 25.4 into inches, rounded to 4 decimal places of the
+/// new unit (0.2 in gives 5.08 mm, 3 mm gives 0.1181 in).
+float convertedLength(float value, bool toMillimetres);
+
 /// What a commit could not take: one line per rejected box, and the reason the
 /// Z settings read from their boxes were refused together; all empty when the
 /// commit took everything.
@@ -76,9 +86,13 @@ class ToolDialogLogic {
   /// Load: selects the side, unit and corner options and fills the boxes from
   /// the job; sets the radius to half the diameter.
   void load();
-  /// Activate: the side and corners from the dialog's own selection, then the
-  /// boxes again.
-  void activate();
+  /// Activate: the same fill from the job as the load. The side and the corners
+  /// too: a points file opened or a drawing imported meanwhile is shown as it
+  /// is, and the next commit takes it back unchanged.
+  void activate() { load(); }
+  /// The job was replaced behind the dialog (an open, an import): every control
+  /// shows it, as the load fills them, and nothing is written into the job.
+  void showJob();
   /// Commit (deactivate, focus lost, close): side and corners, then diameter and
   /// radius, feed, speed, then the four Z settings, then the lead. A rejected box
   /// keeps that field's old value and is reported; the Z settings read are then
@@ -90,10 +104,15 @@ class ToolDialogLogic {
   /// "Sharp Corners" or "Round Corners" clicked: the corner style at once.
   void cornersClicked(bool round);
   /// "Millimeters" or "Inches" clicked by the operator: when it changes the job's
-  /// unit, the unit's defaults, zoom factor 1, then the side, unit, diameter, feed
-  /// and speed filled from the job; the Z settings, the corners, the lead and their
-  /// controls stay as they are. Else nothing.
-  void unitClicked(bool millimetres);
+  /// unit, the unit's tool defaults, zoom factor 1, then the side, unit, diameter,
+  /// feed and speed filled from the job. The cutting depth, clearance, depth per
+  /// pass, plunge feed and lead are converted into the new unit (`convertedLength`),
+  /// the job's and each of their boxes that holds a number; should the converted
+  /// set be refused by the settings check, the job and the boxes keep them as they
+  /// were. The corners stay. Returns the sentence for the message line that says
+  /// what was converted (or why nothing was); empty when the unit is the job's
+  /// already, which changes nothing.
+  std::string unitClicked(bool millimetres);
 
  private:
   void fillToolBoxes();

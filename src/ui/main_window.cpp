@@ -341,6 +341,13 @@ void MainWindow::showResults() {
     entryBox_->setPlainText(boxText(logic_.entryText()));
     fillingEntry_ = false;
   }
+  // A tool dialog left on screen shows the job just opened, not the one before,
+  // and so its next commit takes back the job's own settings. What its last
+  // commit refused was about the job before.
+  if (now.settings != shown_.settings) {
+    toolRejection_.clear();
+    if (toolDialog_) toolDialog_->showJob();
+  }
   setWindowTitle(QString::fromStdString(logic_.windowTitle()));
   if (logic_.recentFiles() != shownRecent_) showRecentFiles();
   zoomResetAction_->setText(QString::fromStdString(logic_.zoomCaption()));
@@ -392,6 +399,7 @@ void MainWindow::showTool() {
     });
     connect(toolDialog_, &ToolDialog::settingsChanged, this,
             [this] { run(&JobSession::settingsChanged); });
+    connect(toolDialog_, &ToolDialog::rejectionCleared, this, [this] { toolRejection_.clear(); });
     connect(toolDialog_, &ToolDialog::returnRequested, this, &MainWindow::returnFromTool);
   }
   toolDialog_->show();

@@ -20,8 +20,10 @@ namespace {
 
 // The dialog's background, 0x800080 as the job's colours are written.
 const QColor kPurple(128, 0, 128);
-// The message line must stand out from the purple: red text on white.
+// The message line must stand out from the purple: red text on white, or black
+// text for a note that refuses nothing.
 const QColor kMessageText(Qt::red);
+const QColor kNoteText(Qt::black);
 const QColor kMessageBackground(Qt::white);
 // A box the last commit rejected keeps this background until the next commit.
 const QColor kRejectedBox(255, 200, 200);
@@ -212,15 +214,26 @@ void ToolDialog::build() {
   connect(roundCornersOption_, &QRadioButton::clicked, this, corners);
   auto unit = [this](bool millimetres) {
     readControls();
-    logic_.unitClicked(millimetres);
+    const std::string note = logic_.unitClicked(millimetres);
     showControls();
+    // The last commit's rejections were about numbers of the other unit.
+    if (!note.empty()) {
+      showMessage(QString::fromStdString(note), false);
+      emit rejectionCleared();
+    }
     emit settingsChanged();
   };
   connect(millimetresOption_, &QRadioButton::clicked, this, [unit] { unit(true); });
   connect(inchesOption_, &QRadioButton::clicked, this, [unit] { unit(false); });
 }
 
-QString ToolDialog::rejection() const { return messageLine_->text(); }
+QString ToolDialog::message() const { return messageLine_->text(); }
+
+void ToolDialog::showJob() {
+  logic_.showJob();
+  showControls();
+  showMessage({}, false);
+}
 
 void ToolDialog::readControls() {
   ToolDialogControls& controls = logic_.controls();
@@ -323,13 +336,24 @@ void ToolDialog::commit() {
   markBox(plungeFeedBox_, report.boxError(MachiningSetting::PlungeFeed));
   markBox(leadBox_, report.boxError(MachiningSetting::Lead));
   const QString summary = QString::fromStdString(report.summary());
-  messageLine_->setText(summary);
+  showMessage(summary, true);
+  emit committed(summary);
+}
+
+void ToolDialog::showMessage(const QString& text, bool rejections) {
+  rejection_ = rejections ? text : QString();
+  if (!rejections) {
+    for (ToolBox which : kBoxes) markBox(boxOf(which), {});
+  }
+  QPalette palette = messageLine_->palette();
+  palette.setColor(QPalette::WindowText, rejections ? kMessageText : kNoteText);
+  messageLine_->setPalette(palette);
+  messageLine_->setText(text);
   // As tall as its text, up to the space above the unit options.
   messageLine_->resize(
       kMessageLine.width(),
       std::min(kMessageLine.height(), messageLine_->heightForWidth(kMessageLine.width())));
-  messageLine_->setVisible(!summary.isEmpty());
-  emit committed(summary);
+  messageLine_->setVisible(!text.isEmpty());
 }
 
 void ToolDialog::markBox(QLineEdit* box, const std::string& error) {

@@ -16,10 +16,11 @@ namespace vantrel {
 /// The modeless "Tool Description" window: diameter, feed and speed boxes, the
 /// side and unit options, below them the cut depth, clearance, depth per pass,
 /// plunge feed and lead boxes, and below those the corner options. It has no owner window and a
-/// fixed size. It fills its boxes from the job when it is created and each time it becomes the
-/// active window, and commits them to the job when it is left, loses the focus or is closed. A box
-/// the commit cannot read is named, with the reason, on the dialog's own message line (never in a
-/// modal box, which would take the activation away and commit again).
+/// fixed size. It fills its boxes and options from the job when it is created, each time it
+/// becomes the active window and when a job is opened behind it, and commits them to the job when
+/// it is left, loses the focus or is closed. A box the commit cannot read is named, with the
+/// reason, on the dialog's own message line (never in a modal box, which would take the activation
+/// away and commit again).
 class ToolDialog : public QWidget {
   Q_OBJECT
 
@@ -27,11 +28,19 @@ class ToolDialog : public QWidget {
   /// Creates the dialog and fills it from `job` (which must outlive it).
   explicit ToolDialog(JobState& job);
 
-  /// The text of the message line: the boxes the last commit rejected, or empty.
-  QString rejection() const;
+  /// The boxes the last commit rejected and why, as the message line showed them;
+  /// empty when it took everything, and again after a unit switch or a new job.
+  QString rejection() const { return rejection_; }
+  /// The text of the message line: the last commit's rejections, or what the
+  /// last unit switch converted.
+  QString message() const;
   /// Takes the boxes and options into the job at once, as leaving the dialog
   /// does: the main window's close asks about unsaved changes after it.
   void commitNow() { commit(); }
+  /// The job was replaced behind the dialog (a points file opened, a drawing
+  /// imported): every control is filled from it at once, and the marks of the
+  /// last commit, which were about other boxes, are cleared.
+  void showJob();
 
  signals:
   /// A commit ran; `rejection` names the boxes it kept at their old values and
@@ -39,6 +48,9 @@ class ToolDialog : public QWidget {
   void committed(const QString& rejection);
   /// The operator clicked a side, unit or corner option, which changes the job at once.
   void settingsChanged();
+  /// A unit switch cleared the last commit's rejections, which were about numbers
+  /// of the other unit; `settingsChanged` follows.
+  void rejectionCleared();
   /// Enter was pressed in a box: the operator is done and goes back to the main
   /// window, whose activation commits the dialog as any leaving of it does.
   void returnRequested();
@@ -55,6 +67,9 @@ class ToolDialog : public QWidget {
   void activate();
   void commit();
   void markBox(QLineEdit* box, const std::string& error);
+  /// Clears every box's mark and shows `text` on the message line, red when it
+  /// names rejections, hidden when empty.
+  void showMessage(const QString& text, bool rejections);
   void showUnits();
   /// The box of `which`.
   QLineEdit* boxOf(ToolBox which) const;
@@ -76,6 +91,7 @@ class ToolDialog : public QWidget {
   QRadioButton* sharpCornersOption_ = nullptr;
   QRadioButton* roundCornersOption_ = nullptr;
   QLabel* messageLine_ = nullptr;
+  QString rejection_;
   /// The unit beside each box, in the order of ToolBox.
   QLabel* unitLabels_[8] = {};
 };

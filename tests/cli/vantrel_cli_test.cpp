@@ -130,6 +130,8 @@ TEST_F(VantrelCliTest, FailuresAndUsageErrorsHaveTheirOwnStatus) {
        "cannot open \"part.lnc\": it is a Compact5 file, not a points file"},
       {"output into a missing folder", "--entry - --gcode no/such/dir/x.nc", 1, "x.nc"},
       {"diameter the dialog refuses", "--diameter abc --gcode -", 2, "--diameter"},
+      {"a negative diameter", "--entry - --diameter -0.5 --gcode -", 2,
+       "--diameter: -0.5 is negative"},
       {"unknown unit", "--units ft", 2, "ft"},
       {"unknown option", "--frobnicate", 2, "frobnicate"},
       {"points and entry together", "--points a --entry b", 2, "excludes"},
@@ -156,15 +158,18 @@ TEST_F(VantrelCliTest, DxfImportsTheDrawingsPathInItsUnitWithTheNoticeOnStandard
   spit(dir / "part.dxf", square);
   CliRun r = run("--dxf part.dxf --save-points -");
   EXPECT_EQ(r.status, 0) << r.err;
+  // The unit switch to the drawing's millimetres converts the start-up 0.2 in
+  // depth and clearance as it converts them in the tool dialog.
   EXPECT_EQ(
       r.out,
-      " 3 \r\n 0 , 0 \r\n 2 , 0 \r\n 2 , 1 \r\n-1 \r\n 5 \r\n 2.5 \r\n 1200 \r\n 100 \r\nTrue\r\n");
+      " 3 \r\n 0 , 0 \r\n 2 , 0 \r\n 2 , 1 \r\n-1 \r\n 5 \r\n 2.5 \r\n 1200 \r\n 100 \r\nTrue\r\n"
+      "cutDepth=5.08\r\nclearance=5.08\r\n");
   EXPECT_EQ(r.err, "1 circle was not read.\n");
 
   // The settings follow the input, as after any other: a unit switch after it.
   r = run("--dxf part.dxf --units in --save-points -");
   EXPECT_EQ(r.status, 0) << r.err;
-  EXPECT_NE(r.out.find(" 0.5 \r\n 0.25 \r\n 1200 \r\n 15 \r\nFalse"), std::string::npos) << r.out;
+  EXPECT_TRUE(r.out.ends_with(" 0.5 \r\n 0.25 \r\n 1200 \r\n 15 \r\nFalse\r\n")) << r.out;
 
   spit(dir / "cut.dxf", square.substr(0, 60));
   r = run("--dxf cut.dxf --gcode -");
@@ -235,6 +240,33 @@ constexpr std::string_view kRectangleInThreePasses =
     "G01 X2.5000 Y2.5000 Z-6\r\nG01 X37.5000 Y2.5000 Z-6\r\nG01 X37.5000 Y17.5000 Z-6\r\n"
     "G01 X2.5000 Y17.5000 Z-6\r\nG01 X2.5000 Y2.5000 Z-6\r\n"
     "G00 Z 5\r\nG00 X0.0000 Y0.0000 Z 5\r\nM30\r\n\r\n";
+
+TEST_F(VantrelCliTest, ADiameterOfZeroPutsTheToolCentreOnThePath) {
+  CliRun r = run("--entry - --diameter 0 --check --gcode -", kRectangle);
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.out.find("G01 X2.0000 Y0.0000 Z-0.2\r\n"), std::string::npos) << r.out;
+  r = run("--entry - --diameter -0.5 --gcode prog.nc", kRectangle);
+  EXPECT_EQ(r.status, 2) << r.err;
+  EXPECT_FALSE(fs::exists(dir / "prog.nc"));
+}
+
+TEST_F(VantrelCliTest, UnitsConvertTheInputsZSettingsAndTheOptionsStayAsGiven) {
+  // A points file 3 mm deep, 5 mm clear, 1 mm a pass, plunging at 50, lead 2.
+  spit(dir / "metric.scb",
+       " 2 \r\n 0 , 0 \r\n 40 , 0 \r\n-1 \r\n 5 \r\n 2.5 \r\n 1200 \r\n 100 \r\nTrue\r\n"
+       "cutDepth=3\r\nclearance=5\r\npassDepth=1\r\nplungeFeed=50\r\nlead=2\r\n");
+  CliRun r = run("--points metric.scb --units in --save-points -");
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_TRUE(
+      r.out.ends_with(" 0.5 \r\n 0.25 \r\n 1200 \r\n 15 \r\nFalse\r\ncutDepth=0.1181\r\n"
+                      "clearance=0.1969\r\npassDepth=0.0394\r\nplungeFeed=1.9685\r\n"
+                      "lead=0.0787\r\n"))
+      << r.out;
+  // An option names its setting in the new unit: it is taken as it stands.
+  r = run("--points metric.scb --units in --depth 0.25 --save-points -");
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.out.find("cutDepth=0.25\r\nclearance=0.1969\r\n"), std::string::npos) << r.out;
+}
 
 TEST_F(VantrelCliTest, ZSettingsGoIntoTheProgramAndOverrideThePointsFiles) {
   const std::string outline = "0,0\r\n40,0\r\n40,20\r\n0,20\r\n0,0";

@@ -144,10 +144,14 @@ TEST_F(HostileInputTest, SettingsBoxesTakeEveryNumberAndRefuseTheRestWithoutLoss
     const char* feed;
     const char* speed;
     const char* refusal;  ///< what each box's rejection says after its name, or null
+    /// The diameter's own rejection where it differs: a negative one is refused,
+    /// a negative feed or speed is not.
+    const char* diameterRefusal = nullptr;
   };
   const Case cases[] = {
       {"zero", "0", "0", "0", nullptr},
-      {"negative", "-0.5", "-15", "-1200", nullptr},
+      {"negative", "-0.5", "-15", "-1200", nullptr, ": -0.5 is negative"},
+      {"a tiny negative diameter", "-1E-30", "15", "1200", nullptr, ": -1E-30 is negative"},
       {"tiny", "1E-30", "1E-30", "1E-30", nullptr},
       {"near the top of the float range", "3E+38", "3E+38", "3E+38", nullptr},
       {"fractions", "0.0625", "12.5", "1500.5", nullptr},
@@ -169,16 +173,20 @@ TEST_F(HostileInputTest, SettingsBoxesTakeEveryNumberAndRefuseTheRestWithoutLoss
     dialog.load();
     dialog.activate();
     const CommitReport report = commitBoxes(c.diameter, c.feed, c.speed);
+    if (const char* refusal = c.diameterRefusal ? c.diameterRefusal : c.refusal) {
+      EXPECT_EQ(report.diameterError, std::string("Diameter") + refusal + "; kept 0.5");
+      EXPECT_EQ(job.toolDiameter, 0.5F);
+    } else {
+      EXPECT_EQ(report.diameterError, "");
+      EXPECT_EQ(job.toolDiameter, strictNumber(c.diameter).value());
+    }
     if (c.refusal) {
-      EXPECT_EQ(report.diameterError, std::string("Diameter") + c.refusal + "; kept 0.5");
       EXPECT_EQ(report.feedError, std::string("Horizontal Feed") + c.refusal + "; kept 15");
       EXPECT_EQ(report.speedError, std::string("Speed RPM") + c.refusal + "; kept 1200");
-      EXPECT_EQ(job.toolDiameter, 0.5F);
       EXPECT_EQ(job.feedRate, 15.0F);
       EXPECT_EQ(job.spindleSpeed, 1200.0F);
     } else {
-      EXPECT_TRUE(report.ok()) << report.summary();
-      EXPECT_EQ(job.toolDiameter, strictNumber(c.diameter).value());
+      EXPECT_EQ(report.ok(), c.diameterRefusal == nullptr) << report.summary();
       EXPECT_EQ(job.feedRate, strictNumber(c.feed).value());
       EXPECT_EQ(job.spindleSpeed, strictNumber(c.speed).value());
     }
@@ -262,7 +270,17 @@ TEST_F(HostileInputTest, ExtremeToolsOnExtremePathsGiveWellFormedOutputs) {
   for (const char* tool : tools) {
     for (const std::string& path : paths) {
       SCOPED_TRACE(std::string(tool) + " on " + path.substr(0, 20));
-      ASSERT_TRUE(commitBoxes(tool, tool, tool).ok());
+      const CommitReport report = commitBoxes(tool, tool, tool);
+      if (*tool == '-') {
+        // The dialog refuses a negative diameter; a points file written by hand
+        // may still bring one, and the outputs must stand it.
+        ASSERT_EQ(report.summary(), std::string("Diameter: ") + tool + " is negative; kept " +
+                                        generalText(job.toolDiameter));
+        job.toolDiameter = strictNumber(tool).value();
+        job.toolRadius = job.toolDiameter / 2.0F;
+      } else {
+        ASSERT_TRUE(report.ok()) << report.summary();
+      }
       window.setEntryText(path);
       runEveryCommand();
     }

@@ -115,11 +115,15 @@ TEST_F(ToolDialogLogicTest, RejectedBoxKeepsItsFieldAndSaysWhichBoxAndWhy) {
     const char* feed;
     const char* speed;
     const char* expectedInSummary;
+    float diameterAfter;
   };
   const Case cases[] = {
-      {"empty diameter", "", "20", "900", "Diameter is empty"},
-      {"letters in the feed", "0.25", "abc", "900", "Horizontal Feed: \"abc\" is not a number"},
-      {"speed beyond float range", "0.25", "20", "1e39", "Speed RPM: 1e39 is too large"},
+      {"empty diameter", "", "20", "900", "Diameter is empty", 0.5F},
+      {"letters in the feed", "0.25", "abc", "900", "Horizontal Feed: \"abc\" is not a number",
+       0.25F},
+      {"speed beyond float range", "0.25", "20", "1e39", "Speed RPM: 1e39 is too large", 0.25F},
+      // The tool centre would run on the other side than the side option says.
+      {"negative diameter", "-0.25", "20", "900", "Diameter: -0.25 is negative; kept 0.5", 0.5F},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -134,14 +138,25 @@ TEST_F(ToolDialogLogicTest, RejectedBoxKeepsItsFieldAndSaysWhichBoxAndWhy) {
     EXPECT_FALSE(report.ok());
     EXPECT_NE(report.summary().find(c.expectedInSummary), std::string::npos) << report.summary();
     // Valid boxes are committed, the rejected one keeps the job's value.
-    EXPECT_FLOAT_EQ(fresh.toolDiameter, *c.diameter ? 0.25F : 0.5F);
+    EXPECT_FLOAT_EQ(fresh.toolDiameter, c.diameterAfter);
     EXPECT_FLOAT_EQ(fresh.toolRadius, fresh.toolDiameter / 2);
     EXPECT_FLOAT_EQ(fresh.feedRate, std::string(c.feed) == "abc" ? 15.0F : 20.0F);
     EXPECT_FLOAT_EQ(fresh.spindleSpeed, std::string(c.speed) == "1e39" ? 1200.0F : 900.0F);
     // The next fill shows the job's values again.
     d.activate();
-    EXPECT_EQ(d.controls().diameter, *c.diameter ? "0.25" : "0.5");
+    EXPECT_EQ(d.controls().diameter, generalText(c.diameterAfter));
   }
+}
+
+TEST_F(ToolDialogLogicTest, ADiameterOfZeroIsTakenAndPutsTheToolCentreOnThePath) {
+  dialog.load();
+  dialog.controls().diameter = "0";
+  EXPECT_TRUE(dialog.commit().ok());
+  EXPECT_EQ(job.toolDiameter, 0.0F);
+  EXPECT_EQ(job.toolRadius, 0.0F);
+  EXPECT_EQ(diameterRefusal(0.0F), "");
+  EXPECT_EQ(diameterRefusal(-0.0F), "");
+  EXPECT_EQ(diameterRefusal(-2.0F), "-2 is negative");
 }
 
 TEST_F(ToolDialogLogicTest, SideOptionWritesTheSideAtOnce) {
@@ -152,20 +167,55 @@ TEST_F(ToolDialogLogicTest, SideOptionWritesTheSideAtOnce) {
   EXPECT_EQ(job.offsetSide, kOffsetLeft);
 }
 
-TEST_F(ToolDialogLogicTest, ActivateTakesTheSideFromTheDialogAndTheRestFromTheJob) {
-  dialog.load();
-  dialog.sideClicked(false);
-  // A points file opened meanwhile changes the job behind the dialog's back.
-  job.offsetSide = kOffsetLeft;
-  job.toolDiameter = 0.125F;
-  job.toolRadius = 0.1F;  // a stored radius that is not half the diameter
-  job.feedRate = 7;
-  dialog.activate();
-  EXPECT_EQ(job.offsetSide, kOffsetRight);
-  EXPECT_FALSE(dialog.controls().offsetLeft);
-  EXPECT_EQ(dialog.controls().diameter, "0.125");
-  EXPECT_EQ(dialog.controls().feed, "7");
-  EXPECT_FLOAT_EQ(job.toolRadius, 0.0625F);
+TEST_F(ToolDialogLogicTest, ActivateShowsAJobOpenedMeanwhileAndTheCommitLeavesItAsItIs) {
+  struct Case {
+    const char* name;
+    bool dialogLeft, dialogRound;  // what the operator chose before the open
+    std::int16_t side;             // the opened job's
+    CornerStyle corners;
+  };
+  const Case cases[] = {
+      {"Offset Right and sharp, then a job with Offset Left and round", false, false, kOffsetLeft,
+       CornerStyle::Round},
+      {"Offset Left and round, then a job with Offset Right and sharp", true, true, kOffsetRight,
+       CornerStyle::Sharp},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    applyStartUpDefaults(job);
+    dialog.load();
+    dialog.sideClicked(c.dialogLeft);
+    dialog.cornersClicked(c.dialogRound);
+    ASSERT_TRUE(dialog.commit().ok());
+    // A points file opened meanwhile changes the job behind the dialog's back.
+    job.offsetSide = c.side;
+    job.corners = c.corners;
+    job.toolDiameter = 0.125F;
+    job.toolRadius = 0.1F;  // a stored radius that is not half the diameter
+    job.feedRate = 7;
+    job.metric = kTrue;
+    applyMachiningSettings({6.0F, 5.0F, 2.5F, 40.0F, c.corners, 1.5F}, job);
+    dialog.activate();
+    const ToolDialogControls& shown = dialog.controls();
+    EXPECT_EQ(shown.offsetLeft, c.side == kOffsetLeft);
+    EXPECT_EQ(shown.roundCorners, c.corners == CornerStyle::Round);
+    EXPECT_TRUE(shown.millimetres);
+    EXPECT_EQ(shown.diameter, "0.125");
+    EXPECT_EQ(shown.feed, "7");
+    EXPECT_EQ(shown.lead, "1.5");
+    EXPECT_FLOAT_EQ(job.toolRadius, 0.0625F);  // the fill's radius, half the diameter
+    // Looking at the dialog and leaving it changes nothing.
+    const JobState opened = job;
+    EXPECT_TRUE(dialog.commit().ok());
+    EXPECT_EQ(job.offsetSide, c.side);
+    EXPECT_EQ(job.corners, c.corners);
+    EXPECT_EQ(job.toolDiameter, opened.toolDiameter);
+    EXPECT_EQ(job.toolRadius, opened.toolRadius);
+    EXPECT_EQ(job.feedRate, opened.feedRate);
+    EXPECT_EQ(job.spindleSpeed, opened.spindleSpeed);
+    EXPECT_EQ(job.metric, opened.metric);
+    EXPECT_EQ(machiningSettingsOf(job), machiningSettingsOf(opened));
+  }
 }
 
 TEST_F(ToolDialogLogicTest, FillShowsTheJobsZSettings) {
@@ -307,28 +357,102 @@ TEST_F(ToolDialogLogicTest, ZSettingsAreReadBoxByBoxThenTakenOrKeptTogether) {
   }
 }
 
-TEST_F(ToolDialogLogicTest, UnitSwitchLeavesTheZSettingsAndTheirBoxesAlone) {
-  dialog.load();
-  dialog.controls().cutDepth = "6";
-  dialog.controls().clearance = "5";
-  dialog.controls().passDepth = "2";
-  dialog.controls().plungeFeed = "30";
-  ASSERT_TRUE(dialog.commit().ok());
-  dialog.controls().cutDepth = "9";  // typed, not yet committed
-  for (bool millimetres : {true, false}) {
-    SCOPED_TRACE(millimetres ? "to millimetres" : "to inches");
-    dialog.unitClicked(millimetres);
-    EXPECT_EQ(job.isMetric(), millimetres);
-    EXPECT_EQ(dialog.controls().diameter, millimetres ? "5" : "0.5");  // the tool is reset
-    EXPECT_EQ(machiningSettingsOf(job), (MachiningSettings{6, 5, 2, 30}));
-    EXPECT_EQ(dialog.controls().cutDepth, "9");
-    EXPECT_EQ(dialog.controls().clearance, "5");
-    EXPECT_EQ(dialog.controls().passDepth, "2");
-    EXPECT_EQ(dialog.controls().plungeFeed, "30");
+TEST_F(ToolDialogLogicTest, UnitSwitchConvertsTheZSettingsAndTheLeadIntoTheNewUnit) {
+  struct Case {
+    const char* name;
+    bool toMillimetres;
+    MachiningSettings committed;  // the job's before the switch, in the old unit
+    MachiningSettings expected;   // after it, in the new unit
+    const char* boxes[5];         // cut depth, clearance, depth per pass, plunge feed, lead
+    const char* noteHas;
+  };
+  const Case cases[] = {
+      {"inches to millimetres",
+       true,
+       {0.2F, 0.2F, 0.05F, 30, CornerStyle::Round, 0.1F},
+       {5.08F, 5.08F, 1.27F, 762, CornerStyle::Round, 2.54F},
+       {"5.08", "5.08", "1.27", "762", "2.54"},
+       "converted to millimetres (x 25.4, to 4 decimals)"},
+      // Rounded to 4 decimals of an inch: 3 mm is 0.11811 in.
+      {"millimetres to inches",
+       false,
+       {3, 5, 1, 100, CornerStyle::Sharp, 2},
+       {0.1181F, 0.1969F, 0.0394F, 3.937F, CornerStyle::Sharp, 0.0787F},
+       {"0.1181", "0.1969", "0.0394", "3.937", "0.0787"},
+       "converted to inches (/ 25.4, to 4 decimals)"},
+      {"a cut in the air and no passes",
+       true,
+       {-0.1F, 0.5F, 0, 0, CornerStyle::Sharp, 0},
+       {-2.54F, 12.7F, 0, 0, CornerStyle::Sharp, 0},
+       {"-2.54", "12.7", "0", "0", "0"},
+       "converted to millimetres"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    applyStartUpDefaults(job);
+    job.metric = c.toMillimetres ? kFalse : kTrue;
+    applyMachiningSettings(c.committed, job);
+    dialog.load();
+    const std::string note = dialog.unitClicked(c.toMillimetres);
+    EXPECT_EQ(job.isMetric(), c.toMillimetres);
+    EXPECT_EQ(dialog.controls().diameter, c.toMillimetres ? "5" : "0.5");  // the tool is reset
+    EXPECT_EQ(machiningSettingsOf(job), c.expected)
+        << generalText(job.cutDepth) << " " << generalText(job.clearance) << " "
+        << generalText(job.passDepth) << " " << generalText(job.plungeFeed) << " "
+        << generalText(job.lead);
+    const ToolDialogControls& shown = dialog.controls();
+    const std::string* boxes[] = {&shown.cutDepth, &shown.clearance, &shown.passDepth,
+                                  &shown.plungeFeed, &shown.lead};
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(*boxes[i], c.boxes[i]) << "box " << i;
+    EXPECT_EQ(shown.roundCorners, c.committed.corners == CornerStyle::Round);
+    EXPECT_NE(note.find("Cut Depth, Clearance, Depth per Pass, Plunge Feed and Lead"),
+              std::string::npos)
+        << note;
+    EXPECT_NE(note.find(c.noteHas), std::string::npos) << note;
+    // The commit after it takes what the boxes show: nothing changes.
+    EXPECT_TRUE(dialog.commit().ok());
+    EXPECT_EQ(machiningSettingsOf(job), c.expected);
   }
-  // What was typed is taken by the next commit.
-  EXPECT_TRUE(dialog.commit().ok());
-  EXPECT_FLOAT_EQ(job.cutDepth, 9.0F);
+}
+
+TEST_F(ToolDialogLogicTest, UnitSwitchConvertsWhatTheBoxesHoldAndKeepsWhatTheyCannot) {
+  dialog.load();
+  // Typed since the last commit, in inches: the switch converts them as well.
+  dialog.controls().cutDepth = "0.5";
+  dialog.controls().lead = "abc";          // no number: left for the commit to refuse
+  dialog.controls().plungeFeed = "1E+38";  // beyond float range in millimetres: left as typed
+  EXPECT_FALSE(dialog.unitClicked(true).empty());
+  EXPECT_EQ(dialog.controls().cutDepth, "12.7");
+  EXPECT_EQ(dialog.controls().clearance, "5.08");
+  EXPECT_EQ(dialog.controls().lead, "abc");
+  EXPECT_EQ(dialog.controls().plungeFeed, "1E+38");
+  EXPECT_FLOAT_EQ(job.cutDepth, 5.08F);  // the job's committed 0.2 in
+  // And back: 0.2 in comes back exactly.
+  dialog.controls().plungeFeed = "0";
+  dialog.controls().lead = "0";
+  EXPECT_FALSE(dialog.unitClicked(false).empty());
+  EXPECT_EQ(job.cutDepth, 0.2F);
+  EXPECT_EQ(job.clearance, 0.2F);
+  EXPECT_EQ(dialog.controls().cutDepth, "0.5");
+  // Clicking the unit the job has converts nothing and says nothing.
+  EXPECT_EQ(dialog.unitClicked(false), "");
+  EXPECT_EQ(dialog.controls().cutDepth, "0.5");
+  EXPECT_EQ(job.cutDepth, 0.2F);
+}
+
+TEST_F(ToolDialogLogicTest, UnitSwitchWhoseConvertedSettingsAreRefusedKeepsTheirNumbers) {
+  // 500000 in is 12700000 mm, a clearance a controller cannot read.
+  applyMachiningSettings({1, 500000, 0, 0, CornerStyle::Sharp, 0.5F}, job);
+  dialog.load();
+  const std::string note = dialog.unitClicked(true);
+  EXPECT_TRUE(job.isMetric());
+  EXPECT_EQ(machiningSettingsOf(job),
+            (MachiningSettings{1, 500000, 0, 0, CornerStyle::Sharp, 0.5F}));
+  EXPECT_EQ(dialog.controls().clearance, "500000");
+  EXPECT_EQ(dialog.controls().lead, "0.5");
+  EXPECT_TRUE(note.starts_with("In millimetres the clearance height 1.27E+07 is too large"))
+      << note;
+  EXPECT_NE(note.find("keep their numbers"), std::string::npos) << note;
 }
 
 TEST_F(ToolDialogLogicTest, CornerOptionsFillFromTheJobAndWriteTheCornersAtOnce) {
@@ -339,14 +463,14 @@ TEST_F(ToolDialogLogicTest, CornerOptionsFillFromTheJobAndWriteTheCornersAtOnce)
   EXPECT_EQ(job.corners, CornerStyle::Sharp);
   dialog.cornersClicked(true);
   EXPECT_EQ(job.corners, CornerStyle::Round);
-  // As the side: a file opened meanwhile does not change the option shown, and
-  // activating or committing writes the dialog's selection.
+  // As the side: a file opened meanwhile is shown as it is, and the commit
+  // after it keeps the file's corners.
   job.corners = CornerStyle::Sharp;
   dialog.activate();
-  EXPECT_EQ(job.corners, CornerStyle::Round);
-  job.corners = CornerStyle::Sharp;
+  EXPECT_FALSE(dialog.controls().roundCorners);
+  EXPECT_EQ(job.corners, CornerStyle::Sharp);
   EXPECT_TRUE(dialog.commit().ok());
-  EXPECT_EQ(job.corners, CornerStyle::Round);
+  EXPECT_EQ(job.corners, CornerStyle::Sharp);
 }
 
 TEST_F(ToolDialogLogicTest, LeadBoxFillsAndIsTakenOrKeptAloneWithItsReason) {
@@ -401,19 +525,15 @@ TEST_F(ToolDialogLogicTest, RefusedZSettingsAndARefusedLeadAreEachKeptAndNamed) 
   EXPECT_FLOAT_EQ(job.lead, 0.4F);
 }
 
-TEST_F(ToolDialogLogicTest, UnitSwitchLeavesTheCornersAndTheLeadAlone) {
+TEST_F(ToolDialogLogicTest, UnitSwitchLeavesTheCornersAlone) {
   dialog.load();
   dialog.cornersClicked(true);
-  dialog.controls().lead = "0.3";
   ASSERT_TRUE(dialog.commit().ok());
-  dialog.controls().lead = "0.7";  // typed, not yet committed
   for (bool millimetres : {true, false}) {
     SCOPED_TRACE(millimetres ? "to millimetres" : "to inches");
     dialog.unitClicked(millimetres);
     EXPECT_EQ(job.corners, CornerStyle::Round);
     EXPECT_TRUE(dialog.controls().roundCorners);
-    EXPECT_FLOAT_EQ(job.lead, 0.3F);
-    EXPECT_EQ(dialog.controls().lead, "0.7");
   }
 }
 

@@ -523,11 +523,22 @@ struct SessionModel {
     return {&job.toolDiameter, &job.feedRate,  &job.spindleSpeed, &job.cutDepth,
             &job.clearance,    &job.passDepth, &job.plungeFeed,   &job.lead};
   }
+  /// A unit switch or an open: what the last commit refused was about numbers
+  /// that no longer stand.
+  void forgetRefusals() {
+    lastCommitRefused.reset();
+    lastSettingsFault.clear();
+    lastLeadFault.clear();
+  }
+  /// The fill's radius: half the diameter.
+  void halveRadius() {
+    job.toolRadius = job.toolDiameter / 2.0F;
+    ++jobVersion;
+  }
   /// The fill of the tool: the unit option and the first three boxes.
   void fillToolBoxes() {
     DialogModel& d = *dialog;
     d.boxes[0].text = QString::fromStdString(generalText(job.toolDiameter));
-    job.toolRadius = job.toolDiameter / 2.0F;
     d.boxes[1].text = QString::fromStdString(generalText(job.feedRate));
     d.boxes[2].text = QString::fromStdString(generalText(job.spindleSpeed));
     d.millimetres = job.isMetric();
@@ -542,20 +553,23 @@ struct SessionModel {
       dialog->boxes[i].text = QString::fromStdString(generalText(value));
     }
   }
-  /// Created, or opened anew after a close: the side and the unit from the job.
-  void dialogLoaded() {
-    dialog.emplace();
+  /// Every control from the job, the side and the corners included.
+  void showJob() {
     dialog->left = job.offsetSide == kOffsetLeft;
     dialog->round = job.corners == CornerStyle::Round;
     fillBoxes();
   }
-  /// Made the active window: the side from the dialog's own option, then the
-  /// boxes from the job.
+  /// Created, or opened anew after a close: the radius, then every control.
+  void dialogLoaded() {
+    dialog.emplace();
+    halveRadius();
+    showJob();
+  }
+  /// Made the active window: the same fill as the load.
   void dialogActivated() {
     if (!dialog) dialogLoaded();
-    job.offsetSide = dialog->left ? kOffsetLeft : kOffsetRight;
-    job.corners = dialog->round ? CornerStyle::Round : CornerStyle::Sharp;
-    fillBoxes();
+    halveRadius();
+    showJob();
   }
   /// Left or closed: every tool box that holds a number sets its field; the Z
   /// settings read (a refused box giving its old value) are taken only together,
@@ -572,7 +586,8 @@ struct SessionModel {
       const auto at = static_cast<std::size_t>(i);
       float* field = i < kFirstZBox ? fields[at] : readFields[i - kFirstZBox];
       const Result<float> value = strictNumber(dialog->boxes[i].text.toStdString());
-      if (value) {
+      // A negative diameter is refused as a box that holds no number is.
+      if (value && !(i == 0 && value.value() < 0)) {
         *field = value.value();
       } else {
         refused[at] = true;
@@ -613,17 +628,40 @@ struct SessionModel {
   }
   /// A unit option clicked: the unit's tool defaults, zoom factor 1 (the caption
   /// stays until the next zoom), and the side, unit and tool filled from the job;
-  /// the Z settings and their boxes stay as they are.
+  /// the Z settings and the lead, the job's and each box's that holds a number,
+  /// converted into the new unit (x or / 25.4, to 4 decimals) unless the
+  /// converted set is refused.
   void unitClicked(bool millimetres) {
     // Clicking the unit the job already has changes nothing but the check,
     // which runs after every click of an option.
     if ((job.metric != kFalse) != millimetres) {
+      auto convert = [millimetres](float value) {
+        const double inNewUnit =
+            millimetres ? static_cast<double>(value) * 25.4 : static_cast<double>(value) / 25.4;
+        return static_cast<float>(std::round(inNewUnit * 10000) / 10000);
+      };
+      MachiningSettings converted = machiningSettingsOf(job);
+      for (float* value : {&converted.cutDepth, &converted.clearance, &converted.passDepth,
+                           &converted.plungeFeed, &converted.lead}) {
+        *value = convert(*value);
+      }
+      if (!checkMachiningSettings(converted)) {
+        applyMachiningSettings(converted, job);
+        for (int i = kFirstZBox; i < kDialogBoxes; ++i) {
+          const Result<float> typed = strictNumber(dialog->boxes[i].text.toStdString());
+          if (typed && std::isfinite(convert(typed.value()))) {
+            dialog->boxes[i].text = QString::fromStdString(generalText(convert(typed.value())));
+          }
+        }
+      }
       job.metric = millimetres ? kTrue : kFalse;
       job.toolDiameter = millimetres ? 5.0F : 0.5F;
       job.feedRate = millimetres ? 100.0F : 15.0F;
       job.zoomFactor = 1;
       dialog->left = job.offsetSide == kOffsetLeft;
+      halveRadius();
       fillToolBoxes();
+      forgetRefusals();
     }
     recalculate();
   }
@@ -636,6 +674,9 @@ struct SessionModel {
     zoomTo(1);
     recalculate();
     matchesFile(path);
+    // A dialog on screen shows the opened job at once, writing nothing into it.
+    if (dialog) showJob();
+    forgetRefusals();
   }
   void buildTable() { tableJob = job; }
   void buildProgram() {

@@ -654,6 +654,9 @@ class MonkeyTest : public DesktopTest, public ::testing::WithParamInterface<unsi
     if (opening) {
       model_.openedFile(*opening, *expect_.file.path);
       opened_ = true;
+      // What the tool dialog last refused was about the job before.
+      lastRejection_.clear();
+      dialogRejection_.clear();
     } else {
       model_.command(command);
     }
@@ -861,6 +864,10 @@ class MonkeyTest : public DesktopTest, public ::testing::WithParamInterface<unsi
     }
     if (unitOption) model_.unitClicked(name == "Option3");
     if (switchesUnit) {
+      // The switch clears the last commit's rejections, in the dialog and on
+      // the status line.
+      lastRejection_.clear();
+      dialogRejection_.clear();
       expect_.unitClicked = name == "Option3";
       expect_.zoomFactor = 1;
       captionMayLag_ = true;
@@ -1371,6 +1378,8 @@ class MonkeyTest : public DesktopTest, public ::testing::WithParamInterface<unsi
     EXPECT_EQ(job.toolRadius, job.toolDiameter / 2.0F);
     EXPECT_EQ(option("Option3")->isChecked(), job.isMetric());
     if (!zSettings) return;
+    EXPECT_EQ(option("Option1")->isChecked(), job.offsetSide == kOffsetLeft);
+    EXPECT_EQ(option("roundCornersOption")->isChecked(), job.corners == CornerStyle::Round);
     EXPECT_EQ(box("cutDepthBox")->text().toStdString(), generalText(job.cutDepth));
     EXPECT_EQ(box("clearanceBox")->text().toStdString(), generalText(job.clearance));
     EXPECT_EQ(box("passDepthBox")->text().toStdString(), generalText(job.passDepth));
@@ -1388,7 +1397,9 @@ class MonkeyTest : public DesktopTest, public ::testing::WithParamInterface<unsi
                                      job.plungeFeed,   job.lead};
     float read[kDialogBoxes];
     for (int i = 0; i < kDialogBoxes; ++i) {
-      const Result<float> value = strictNumber(at.boxes[i].toStdString());
+      Result<float> value = strictNumber(at.boxes[i].toStdString());
+      // A negative diameter is kept, and named, as a box without a number is.
+      if (value && i == 0 && value.value() < 0) value = Failure{"negative"};
       read[i] = value ? value.value() : at.fields[i];
       if (!value) {
         EXPECT_TRUE(statusLine().contains(QString::fromUtf8(kBoxCaptions[i])))
@@ -1434,8 +1445,18 @@ class MonkeyTest : public DesktopTest, public ::testing::WithParamInterface<unsi
     const bool millimetres = option("Option3")->isChecked();
     EXPECT_NE(millimetres, option("Option4")->isChecked()) << "exactly one unit option";
     const QString rejection = dialog()->rejection();
-    EXPECT_EQ(dialog()->findChild<QLabel*>("messageLine")->isVisible(), !rejection.isEmpty());
+    EXPECT_EQ(dialog()->findChild<QLabel*>("messageLine")->isVisible(),
+              !dialog()->message().isEmpty());
+    if (!rejection.isEmpty()) {
+      EXPECT_EQ(dialog()->message(), rejection);
+    }
     EXPECT_EQ(rejection, dialogRejection_) << "the message line is not the dialog's last commit's";
+    if (e.unitClicked) {
+      EXPECT_TRUE(dialog()->message().contains(QStringLiteral("converted")) ||
+                  dialog()->message().contains(QStringLiteral("keep their numbers")))
+          << "the unit switch does not say what became of the Z settings: "
+          << dialog()->message().toStdString();
+    }
 
     if (e.unitClicked) {
       EXPECT_EQ(job.isMetric(), *e.unitClicked);

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QFrame>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,7 @@ namespace {
 
 using ::testing::HasSubstr;
 using ::testing::IsEmpty;
+using ::testing::Not;
 
 /// The tool dialog opened from the main window, with its controls at hand.
 class ToolDialogTest : public DesktopTest {
@@ -228,17 +230,170 @@ TEST_F(ToolDialogTest, ToolWhileOpenBringsTheSameDialogForward) {
   EXPECT_EQ(dialogs, 1);
 }
 
-TEST_F(ToolDialogTest, ActivatingShowsTheJobsToolButKeepsTheDialogsSide) {
+// The rectangle saved with Offset Left (inside it), round corners and settings of
+// its own.
+constexpr const char* kLeftRoundJob =
+    " 5 \r\n 0 , 0 \r\n 2 , 0 \r\n 2 , 1 \r\n 0 , 1 \r\n 0 , 0 \r\n-1 \r\n 0.375 \r\n 0.1875 \r\n"
+    " 900 \r\n 12 \r\nFalse\r\ncutDepth=0.3\r\nclearance=0.4\r\ncorners=round\r\nlead=0.25\r\n";
+
+TEST_F(ToolDialogTest, AJobOpenedWhileTheDialogIsOpenIsShownAtOnceAndLookingAtItChangesNothing) {
+  files.files["/jobs/left.scb"] = kLeftRoundJob;
+  auto* round = control<QRadioButton>(dialog, "roundCornersOption");
+  auto* sharp = control<QRadioButton>(dialog, "sharpCornersOption");
+  struct Case {
+    const char* name;
+    std::function<void()> open;
+  };
+  const Case cases[] = {
+      {"Open Points File",
+       [&] {
+         chooser.answer("/jobs/left.scb");
+         choose("opf");
+       }},
+      {"a recent file", [&] { choose("rf1"); }},
+      {"a file named at start-up", [&] { mainWindow->openPointsFile("/jobs/left.scb"); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    activate(dialog);
+    click(right);
+    click(sharp);
+    retype(diameter, "0.5");
+    backToMainWindow();
+    ASSERT_EQ(job.offsetSide, kOffsetRight);
+
+    c.open();
+    ASSERT_THAT(messages.shown, IsEmpty());
+    ASSERT_EQ(job.offsetSide, kOffsetLeft);
+    const QString title = mainWindow->windowTitle();
+    ASSERT_EQ(title, QString("left.scb - Vantrel"));
+    // The dialog left on screen shows the opened job before it is chosen again.
+    EXPECT_TRUE(dialog->isVisible());
+    EXPECT_TRUE(left->isChecked());
+    EXPECT_TRUE(round->isChecked());
+    expectBoxes("0.375", "12", "900");
+    EXPECT_EQ(control<QLineEdit>(dialog, "cutDepthBox")->text(), QString("0.3"));
+    EXPECT_EQ(control<QLineEdit>(dialog, "clearanceBox")->text(), QString("0.4"));
+    EXPECT_EQ(control<QLineEdit>(dialog, "leadBox")->text(), QString("0.25"));
+
+    // Tool, then back without a change: the opened job stays as it was opened.
+    choose("tl");
+    ASSERT_TRUE(QTest::qWaitForWindowActive(dialog));
+    EXPECT_TRUE(left->isChecked());
+    EXPECT_TRUE(round->isChecked());
+    backToMainWindow();
+    choose("cn");
+    EXPECT_EQ(job.offsetSide, kOffsetLeft);
+    EXPECT_EQ(job.corners, CornerStyle::Round);
+    EXPECT_FLOAT_EQ(job.toolDiameter, 0.375F);
+    EXPECT_FLOAT_EQ(job.lead, 0.25F);
+    EXPECT_EQ(mainWindow->windowTitle(), title);
+    // Inside the rectangle, as the file has it: 0.1875 in from the corner.
+    EXPECT_THAT(programBox()->toPlainText().toStdString(), HasSubstr("G01 X0.1875 Y0.1875 Z-0.3"));
+  }
+}
+
+TEST_F(ToolDialogTest, AnImportAndNewShowTheirJobsInTheDialog) {
+  // A drawing in millimetres: the unit switch converts the 0.2 in depth.
+  files.files["/drawings/plate.dxf"] =
+      "0\nSECTION\n2\nHEADER\n9\n$INSUNITS\n70\n4\n0\nENDSEC\n0\nSECTION\n2\nENTITIES\n"
+      "0\nLWPOLYLINE\n90\n4\n70\n1\n10\n0\n20\n0\n10\n10\n20\n0\n10\n10\n20\n10\n10\n0\n"
+      "20\n10\n0\nENDSEC\n0\nEOF\n";
+  activate(dialog);
+  click(right);
   backToMainWindow();
-  // What opening a points file does to the job while the dialog is open.
-  job.toolDiameter = 0.125F;
-  job.spindleSpeed = 3000;
-  job.offsetSide = kOffsetRight;
+  chooser.answer("/drawings/plate.dxf");
+  choose("importDxf");
+  ASSERT_THAT(messages.shown, IsEmpty());
+  EXPECT_TRUE(millimetres->isChecked());
+  expectBoxes("5", "100", "1200");
+  EXPECT_EQ(control<QLineEdit>(dialog, "cutDepthBox")->text(), QString("5.08"));
+  EXPECT_TRUE(right->isChecked());  // the drawing has no side: the job's stays
   choose("tl");
   ASSERT_TRUE(QTest::qWaitForWindowActive(dialog));
-  expectBoxes("0.125", "15", "3000");
+  backToMainWindow();
+  EXPECT_TRUE(job.isMetric());
+  EXPECT_FLOAT_EQ(job.cutDepth, 5.08F);
+  EXPECT_EQ(job.offsetSide, kOffsetRight);
+
+  // New closes the dialog; the next one shows the start-up job.
+  choose("nw");
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_EQ(mainWindow->toolDialog(), nullptr);
+  attach();
   EXPECT_TRUE(left->isChecked());
+  EXPECT_TRUE(inches->isChecked());
+  expectBoxes("0.5", "15", "1200");
+  backToMainWindow();
   EXPECT_EQ(job.offsetSide, kOffsetLeft);
+  EXPECT_EQ(mainWindow->windowTitle(), QString("Untitled - Vantrel"));
+}
+
+TEST_F(ToolDialogTest, ANegativeDiameterIsRefusedAndZeroIsTaken) {
+  typeRectangle();
+  activate(dialog);
+  retype(diameter, "-0.5");
+  backToMainWindow();
+  EXPECT_FLOAT_EQ(job.toolDiameter, 0.5F);
+  EXPECT_EQ(dialog->rejection(), QString("Diameter: -0.5 is negative; kept 0.5"));
+  EXPECT_THAT(statusLine().toStdString(), HasSubstr("Tool: Diameter: -0.5 is negative"));
+  EXPECT_NE(diameter->palette().color(QPalette::Base), speed->palette().color(QPalette::Base));
+
+  activate(dialog);
+  retype(diameter, "0");
+  backToMainWindow();
+  EXPECT_FLOAT_EQ(job.toolDiameter, 0.0F);
+  EXPECT_TRUE(dialog->rejection().isEmpty());
+  choose("cn");
+  EXPECT_THAT(programBox()->toPlainText().toStdString(), HasSubstr("G01 X2.0000 Y0.0000 Z-0.2"));
+}
+
+TEST_F(ToolDialogTest, AUnitSwitchConvertsTheZSettingsSaysSoAndClearsTheOldMarks) {
+  auto* cutDepth = control<QLineEdit>(dialog, "cutDepthBox");
+  auto* clearance = control<QLineEdit>(dialog, "clearanceBox");
+  auto* message = control<QLabel>(dialog, "messageLine");
+  typeRectangle();
+  activate(dialog);
+  retype(diameter, "abc");
+  retype(cutDepth, "0.25");
+  retype(clearance, "-1");  // below the cut: the Z settings are refused
+  backToMainWindow();
+  ASSERT_FALSE(dialog->rejection().isEmpty());
+  ASSERT_THAT(statusLine().toStdString(), HasSubstr("Tool: "));
+  const QColor plain = speed->palette().color(QPalette::Base);
+  ASSERT_NE(diameter->palette().color(QPalette::Base), plain);
+
+  activate(dialog);
+  retype(cutDepth, "0.25");
+  retype(clearance, "0.5");
+  click(millimetres);
+  // The boxes, typed in inches, now hold the same sizes in millimetres.
+  EXPECT_EQ(cutDepth->text(), QString("6.35"));
+  EXPECT_EQ(clearance->text(), QString("12.7"));
+  expectBoxes("5", "100", "1200");
+  EXPECT_FLOAT_EQ(job.cutDepth, 5.08F);  // the job's committed 0.2 in
+  EXPECT_TRUE(dialog->rejection().isEmpty());
+  EXPECT_TRUE(message->isVisibleTo(dialog));
+  EXPECT_THAT(dialog->message().toStdString(),
+              HasSubstr("Cut Depth, Clearance, Depth per Pass, Plunge Feed and Lead converted to "
+                        "millimetres (x 25.4, to 4 decimals)"));
+  EXPECT_NE(message->palette().color(QPalette::WindowText), QColor(Qt::red));
+  for (QLineEdit* box : dialog->findChildren<QLineEdit*>()) {
+    SCOPED_TRACE(box->objectName().toStdString());
+    EXPECT_EQ(box->palette().color(QPalette::Base), plain);
+    EXPECT_FALSE(box->toolTip().contains("kept"));
+  }
+  EXPECT_THAT(statusLine().toStdString(), Not(HasSubstr("Tool: ")));
+
+  backToMainWindow();
+  EXPECT_TRUE(dialog->rejection().isEmpty());
+  EXPECT_FLOAT_EQ(job.cutDepth, 6.35F);
+  EXPECT_FLOAT_EQ(job.clearance, 12.7F);
+  choose("cn");
+  const std::string program = programBox()->toPlainText().toStdString();
+  EXPECT_THAT(program, HasSubstr("G21 "));
+  EXPECT_THAT(program, HasSubstr("Z-6.35"));
+  EXPECT_THAT(program, HasSubstr("G00 Z12.7"));
 }
 
 TEST_F(ToolDialogTest, RejectedBoxesKeepTheirValuesAndAreNamedWithoutAModalBox) {
