@@ -251,7 +251,8 @@ TEST_F(VantrelCliTest, ZSettingsGoIntoTheProgramAndOverrideThePointsFiles) {
   CliRun overridden = run("--points part.scb --depth 3 --plunge-feed 40 --json -");
   ASSERT_EQ(overridden.status, 0) << overridden.err;
   EXPECT_NE(overridden.out.find("\"feedRate\": 100, \"cutDepth\": 3, \"clearance\": 5, "
-                                "\"passDepth\": 2, \"plungeFeed\": 40, \"points\""),
+                                "\"passDepth\": 2, \"plungeFeed\": 40, \"corners\": \"sharp\", "
+                                "\"lead\": 0, \"points\""),
             std::string::npos)
       << overridden.out;
 }
