@@ -4,6 +4,7 @@
 #include <iostream>
 #include <iterator>
 #include <sstream>
+#include <string_view>
 
 #include "commands/job_session.h"
 #include "commands/tool_dialog_logic.h"
@@ -67,6 +68,20 @@ std::string machiningOptionsOf(const MachiningFault& fault) {
   return text;
 }
 
+/// The text of an entry file with each line feed that no carriage return comes
+/// before made CR LF. Files written on other systems end their lines with a line
+/// feed alone, and the entry text's rules would take the last character of each
+/// such line for its carriage return and drop it.
+std::string withCrLfLineEnds(std::string_view text) {
+  std::string lines;
+  lines.reserve(text.size());
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\n' && (i == 0 || text[i - 1] != '\r')) lines += '\r';
+    lines += text[i];
+  }
+  return lines;
+}
+
 std::string crlfLines(const std::vector<std::string>& lines) {
   std::string text;
   for (const std::string& line : lines) {
@@ -99,7 +114,7 @@ int runBatch(const BatchOptions& options, std::istream& in, std::ostream& out, s
       err << text.error() << '\n';
       return 1;
     }
-    session.setEntryText(std::move(text).value());
+    session.setEntryText(withCrLfLineEnds(text.value()));
   } else if (options.dxfFile) {
     if (Status imported = session.importDxfFile(*options.dxfFile); !imported) {
       err << imported.error() << '\n';

@@ -21,7 +21,9 @@ enum class BatchOutput { Gcode, Compact5, Table, Printout, SavePoints, Json, Plo
 /// A batch run as the command line describes it.
 struct BatchOptions {
   std::optional<std::string> pointsFile;  ///< opened as Open Points File does
-  std::optional<std::string> entryFile;   ///< the entry text, "-" for standard input
+  /// The entry text, "-" for standard input; a line feed alone ends a line there
+  /// as CR LF does.
+  std::optional<std::string> entryFile;
   std::optional<std::string> dxfFile;     ///< imported as Import DXF File does
   std::optional<bool> millimetres;        ///< the tool dialog's unit switch
   std::optional<float> diameter, feed, speed;

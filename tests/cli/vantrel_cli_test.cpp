@@ -81,6 +81,45 @@ TEST_F(VantrelCliTest, RectangleFromStandardInputGivesTheProgramFile) {
   EXPECT_EQ(r.err, "");
 }
 
+TEST_F(VantrelCliTest, ALineFeedAloneEndsALineOfAnEntryFileAsCrLfDoes) {
+  // Files written on other systems end their lines with a line feed alone; none
+  // of them may lose the last character of a line (2,1 read as 2,0).
+  auto withLineEnd = [](std::string_view ending) {
+    std::string text;
+    for (char c : kRectangle) {
+      if (c == '\r') continue;
+      if (c == '\n') {
+        text += ending;
+      } else {
+        text += c;
+      }
+    }
+    return text;
+  };
+  struct Case {
+    const char* name;
+    std::string text;
+  };
+  const Case cases[] = {
+      {"line feeds alone", withLineEnd("\n")},
+      {"line feeds alone, none after the last line",
+       withLineEnd("\n").substr(0, kRectangle.size() - 6)},
+      {"CR LF and line feeds mixed", "0,0\r\n2,0\n2,1\r\n0,1\n0,0"},
+      {"CR LF throughout", std::string(kRectangle)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    spit(dir / "rect.txt", c.text);
+    for (const char* entry : {"--entry rect.txt", "--entry -"}) {
+      SCOPED_TRACE(entry);
+      CliRun r = run(std::string(entry) + " --gcode - --check", c.text);
+      EXPECT_EQ(r.status, 0) << r.err;
+      EXPECT_EQ(r.out, kRectangleProgram) << "no notice either";
+      EXPECT_EQ(r.err, "");
+    }
+  }
+}
+
 TEST_F(VantrelCliTest, OutputsGoToFilesInTheOrderAsked) {
   spit(dir / "rect.txt", kRectangle);
   CliRun r =
