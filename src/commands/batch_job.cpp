@@ -103,11 +103,14 @@ int runBatch(const BatchOptions& options, std::istream& in, std::ostream& out, s
   JobSession session(job, files, plot);
   session.load();
 
+  // What the opened points file held that was not read, for the check.
+  std::string openNotice;
   if (options.pointsFile) {
     if (Status opened = session.openPointsFile(*options.pointsFile); !opened) {
       err << opened.error() << '\n';
       return 1;
     }
+    openNotice = session.importNotice();
   } else if (options.entryFile) {
     Result<std::string> text = files.readFile(*options.entryFile);
     if (!text) {
@@ -208,8 +211,10 @@ int runBatch(const BatchOptions& options, std::istream& in, std::ostream& out, s
   if (options.check) {
     session.recalculate();
     bool problem = false;
-    // What the entry text was read as comes first; the notices leave the exit
-    // status alone, since the job is read exactly as the window reads it.
+    // What the input was read as comes first: the lines of the points file not
+    // read, then the notices about the entry text. They leave the exit status
+    // alone, since the job is read exactly as the window reads it.
+    if (!openNotice.empty()) out << openNotice << '\n';
     for (const std::string& notice : session.lastParse().notices) out << notice << '\n';
     for (const OvercutFinding& finding : session.findings()) {
       out << finding.text << '\n';

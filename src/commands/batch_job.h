@@ -24,8 +24,8 @@ struct BatchOptions {
   /// The entry text, "-" for standard input; a line feed alone ends a line there
   /// as CR LF does.
   std::optional<std::string> entryFile;
-  std::optional<std::string> dxfFile;     ///< imported as Import DXF File does
-  std::optional<bool> millimetres;        ///< the tool dialog's unit switch
+  std::optional<std::string> dxfFile;  ///< imported as Import DXF File does
+  std::optional<bool> millimetres;     ///< the tool dialog's unit switch
   std::optional<float> diameter, feed, speed;
   std::optional<bool> offsetLeft;
   /// The Z settings; each given one replaces what the input set.
@@ -39,8 +39,9 @@ struct BatchOptions {
     std::string path;  ///< "-" for standard output
   };
   std::vector<Output> outputs;
-  /// Print the notices about the entry text, then the problems and notes of the
-  /// overcut check and of the program check, one a line, after the outputs.
+  /// Print the lines of the points file that were not read, the notices about the
+  /// entry text, then the problems and notes of the overcut check and of the
+  /// program check, one a line, after the outputs.
   bool check = false;
 };
 

@@ -233,7 +233,8 @@ Status JobSession::openPointsFile(const std::string& path) {
     return Failure{"cannot open \"" + path + "\": " + content.error()};
   }
   applyPointsFile(content.value(), job_);
-  importNotice_.clear();
+  // Lines of the file that were passed over are named as an import's leftovers are.
+  importNotice_ = linesNotReadNotice(content.value());
   std::string text = entryTextFor(content.value());
   // The same text leaves the entry box as the operator typed it.
   if (text != entryText_) {

@@ -263,6 +263,25 @@ TEST_F(VantrelCliTest, CheckNamesEachLineWithoutACommaAndKeepsTheExitStatus) {
   EXPECT_EQ(quiet.out, "");
 }
 
+TEST_F(VantrelCliTest, CheckNamesTheLinesOfThePointsFileThatWereNotRead) {
+  spit(dir / "noted.scb", std::string(kTwoCornerPoints) + "cutDepth=0.3\r\nsecond fixture\r\n");
+  CliRun noted = run("--points noted.scb --check --save-points saved.scb");
+  EXPECT_EQ(noted.status, 0) << noted.err;
+  EXPECT_EQ(noted.out, "Line 11 of the points file is not a setting and was not read\n");
+  EXPECT_EQ(noted.err, "");
+  EXPECT_EQ(slurp(dir / "saved.scb"), std::string(kTwoCornerPoints) + "cutDepth=0.3\r\n");
+
+  // Without --check nothing is printed; a setting of a later version is refused.
+  CliRun quiet = run("--points noted.scb --gcode prog.nc");
+  EXPECT_EQ(quiet.status, 0) << quiet.err;
+  EXPECT_EQ(quiet.out, "");
+  spit(dir / "later.scb", std::string(kTwoCornerPoints) + "coolant=on\r\n");
+  CliRun later = run("--points later.scb --check --gcode -");
+  EXPECT_EQ(later.status, 1);
+  EXPECT_EQ(later.out, "");
+  EXPECT_NE(later.err.find("line 10: unknown setting \"coolant\""), std::string::npos) << later.err;
+}
+
 // The rectangle 6 mm deep in passes of 2 with the rapid moves 5 above the work.
 constexpr std::string_view kRectangleInThreePasses =
     "G21 G40 G80 G90\r\nG92 X0 Y0 Z0\r\nS1200\r\nG00 Z5\r\nM03 F100\r\n"

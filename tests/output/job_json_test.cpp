@@ -232,10 +232,10 @@ void expectHoldsJob(const std::string& json, const JobState& job) {
 
   std::vector<std::string> names;
   for (const auto& [name, value] : read->members) names.push_back(name);
-  std::vector<std::string> expected{
-      "units",     "offsetSide", "toolDiameter", "toolRadius", "spindleSpeed", "feedRate",
-      "cutDepth",  "clearance",  "passDepth",    "plungeFeed", "corners",      "lead",
-      "points"};
+  std::vector<std::string> expected{"units",        "offsetSide", "toolDiameter", "toolRadius",
+                                    "spindleSpeed", "feedRate",   "cutDepth",     "clearance",
+                                    "passDepth",    "plungeFeed", "corners",      "lead",
+                                    "points"};
   // A job of no points has moves but no start.
   if (job.pointCount > 0) expected.push_back("start");
   expected.push_back("moves");
@@ -435,12 +435,9 @@ TEST(JobJson, NumbersTakeTheirShortestFormThatReadsBack) {
   // Each float setting is written in its own kind, the Z settings and the lead as
   // the tool's.
   const std::pair<const char*, float JobState::*> fields[] = {
-      {"toolDiameter", &JobState::toolDiameter},
-      {"cutDepth", &JobState::cutDepth},
-      {"clearance", &JobState::clearance},
-      {"passDepth", &JobState::passDepth},
-      {"plungeFeed", &JobState::plungeFeed},
-      {"lead", &JobState::lead}};
+      {"toolDiameter", &JobState::toolDiameter}, {"cutDepth", &JobState::cutDepth},
+      {"clearance", &JobState::clearance},       {"passDepth", &JobState::passDepth},
+      {"plungeFeed", &JobState::plungeFeed},     {"lead", &JobState::lead}};
   for (const auto& [name, field] : fields) {
     for (const FloatCase& c : floats) {
       SCOPED_TRACE(std::string(name) + ": " + c.name);
