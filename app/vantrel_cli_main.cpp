@@ -174,7 +174,8 @@ int main(int argc, char** argv) {
   }
 
   app.add_flag("--check", options.check,
-               "Print the notices about the entry text, where the tool would cut into the path "
+               "Print the lines of the points file that were not read, the notices about the "
+               "entry text, where the tool would cut into the path "
                "and the program lines a controller would refuse (exit status 3 when the tool "
                "cuts in or a line is refused)");
 

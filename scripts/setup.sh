@@ -71,13 +71,13 @@ if ((install_packages)); then
     # (dpkg-shlibdeps, the manual pages made by help2man and read by man, lintian,
     # bash-completion); the printer and screenshot tests; the fuzz targets; the
     # comma locale; the format check; LinuxCNC's interpreter rs274, which reads
-    # the programs back.
+    # the programs back; ezdxf, whose audit checks the exported drawings.
     packages+=(
       libgtest-dev libgmock-dev libbenchmark-dev
       dpkg-dev help2man man-db lintian bash-completion
       poppler-utils xvfb xauth
       clang libclang-rt-14-dev locales clang-format
-      linuxcnc-uspace libgeos-dev
+      linuxcnc-uspace libgeos-dev python3-ezdxf
     )
     # The user guide's screenshots: a window manager on the virtual display, key
     # and mouse input, and the screen grab.

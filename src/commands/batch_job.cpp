@@ -4,6 +4,7 @@
 #include <iostream>
 #include <iterator>
 #include <sstream>
+#include <string_view>
 
 #include "commands/job_session.h"
 #include "commands/tool_dialog_logic.h"
@@ -68,6 +69,20 @@ std::string machiningOptionsOf(const MachiningFault& fault) {
   return text;
 }
 
+/// The text of an entry file with each line feed that no carriage return comes
+/// before made CR LF. Files written on other systems end their lines with a line
+/// feed alone, and the entry text's rules would take the last character of each
+/// such line for its carriage return and drop it.
+std::string withCrLfLineEnds(std::string_view text) {
+  std::string lines;
+  lines.reserve(text.size());
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\n' && (i == 0 || text[i - 1] != '\r')) lines += '\r';
+    lines += text[i];
+  }
+  return lines;
+}
+
 std::string crlfLines(const std::vector<std::string>& lines) {
   std::string text;
   for (const std::string& line : lines) appendCrLfLine(text, line);
@@ -86,18 +101,21 @@ int runBatch(const BatchOptions& options, std::istream& in, std::ostream& out, s
   JobSession session(job, files, plot);
   session.load();
 
+  // What the opened points file held that was not read, for the check.
+  std::string openNotice;
   if (options.pointsFile) {
     if (Status opened = session.openPointsFile(*options.pointsFile); !opened) {
       err << opened.error() << '\n';
       return 1;
     }
+    openNotice = session.importNotice();
   } else if (options.entryFile) {
     Result<std::string> text = files.readFile(*options.entryFile);
     if (!text) {
       err << text.error() << '\n';
       return 1;
     }
-    session.setEntryText(std::move(text).value());
+    session.setEntryText(withCrLfLineEnds(text.value()));
   } else if (options.dxfFile) {
     if (Status imported = session.importDxfFile(*options.dxfFile); !imported) {
       err << imported.error() << '\n';
@@ -191,8 +209,10 @@ int runBatch(const BatchOptions& options, std::istream& in, std::ostream& out, s
   if (options.check) {
     session.recalculate();
     bool problem = false;
-    // What the entry text was read as comes first; the notices leave the exit
-    // status alone, since the job is read exactly as the window reads it.
+    // What the input was read as comes first: the lines of the points file not
+    // read, then the notices about the entry text. They leave the exit status
+    // alone, since the job is read exactly as the window reads it.
+    if (!openNotice.empty()) out << openNotice << '\n';
     for (const std::string& notice : session.lastParse().notices) out << notice << '\n';
     for (const OvercutFinding& finding : session.findings()) {
       out << finding.text << '\n';

@@ -21,9 +21,11 @@ enum class BatchOutput { Gcode, Compact5, Table, Printout, SavePoints, Json, Plo
 /// A batch run as the command line describes it.
 struct BatchOptions {
   std::optional<std::string> pointsFile;  ///< opened as Open Points File does
-  std::optional<std::string> entryFile;   ///< the entry text, "-" for standard input
-  std::optional<std::string> dxfFile;     ///< imported as Import DXF File does
-  std::optional<bool> millimetres;        ///< the tool dialog's unit switch
+  /// The entry text, "-" for standard input; a line feed alone ends a line there
+  /// as CR LF does.
+  std::optional<std::string> entryFile;
+  std::optional<std::string> dxfFile;  ///< imported as Import DXF File does
+  std::optional<bool> millimetres;     ///< the tool dialog's unit switch
   std::optional<float> diameter, feed, speed;
   std::optional<bool> offsetLeft;
   /// The Z settings; each given one replaces what the input set.
@@ -37,8 +39,9 @@ struct BatchOptions {
     std::string path;  ///< "-" for standard output
   };
   std::vector<Output> outputs;
-  /// Print the notices about the entry text, then the problems and notes of the
-  /// overcut check and of the program check, one a line, after the outputs.
+  /// Print the lines of the points file that were not read, the notices about the
+  /// entry text, then the problems and notes of the overcut check and of the
+  /// program check, one a line, after the outputs.
   bool check = false;
 };
 

@@ -243,7 +243,8 @@ Status JobSession::openPointsFile(const std::string& path) {
   }
   applyPointsFile(content.value(), job_);
   ++changes_.settings;
-  importNotice_.clear();
+  // Lines of the file that were passed over are named as an import's leftovers are.
+  importNotice_ = linesNotReadNotice(content.value());
   std::string text = entryTextFor(content.value());
   // The same text leaves the entry box as the operator typed it.
   if (text != entryText_) {

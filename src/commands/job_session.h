@@ -93,15 +93,17 @@ class JobSession {
   void plotFocusGained();
 
   /// Opens the points file at `path` into the job and the entry text and shows
-  /// the Path view; a file that cannot be read or is damaged changes nothing.
+  /// the Path view; the lines of it that are no setting and were not read go into
+  /// `importNotice`. A file that cannot be read or is damaged changes nothing.
   Status openPointsFile(const std::string& path);
   /// Imports the first path of the DXF drawing at `path` into the entry text, with
   /// the drawing's unit, and shows the Path view; what was not read or was
   /// converted goes into `importNotice`. A file that cannot be read, a drawing
   /// without a path or one of more than 200 corners changes nothing.
   Status importDxfFile(const std::string& path);
-  /// What the last import converted or left out, for the status line; empty
-  /// when there is nothing to say or the entry text has changed since.
+  /// What the last import converted or left out, or the lines of the last opened
+  /// points file that were not read, for the status line; empty when there is
+  /// nothing to say or the entry text has changed since.
   const std::string& importNotice() const { return importNotice_; }
   /// Writes the job, as last recalculated, to `path` as a points file.
   Status savePointsFile(const std::string& path);

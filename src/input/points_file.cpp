@@ -237,7 +237,7 @@ class ContentReader {
   void readSettingsLinesAfterUnit() {
     if (!ok()) return;
     const auto [rest, firstLine] = fields_.linesAfterField();
-    Result<MachiningSettings> settings = readSettingsLines(rest, firstLine);
+    Result<MachiningSettings> settings = readSettingsLines(rest, firstLine, &content_.linesNotRead);
     if (settings) {
       content_.machining = settings.value();
     } else {
@@ -281,6 +281,26 @@ std::string pointsFileSettingsText(const JobState& job) {
 
 Result<PointsFileContent> readPointsFile(std::string_view bytes) {
   return ContentReader(bytes).read();
+}
+
+std::string linesNotReadNotice(const PointsFileContent& content) {
+  const std::vector<std::size_t>& lines = content.linesNotRead;
+  if (lines.empty()) return {};
+  if (lines.size() == 1) {
+    return "Line " + std::to_string(lines[0]) +
+           " of the points file is not a setting and was not read";
+  }
+  // A few line numbers are named; a file of many such lines names the first ones
+  // and counts the rest, so the status line stays one line.
+  constexpr std::size_t kLinesNamed = 3;
+  const std::size_t named = lines.size() <= kLinesNamed + 1 ? lines.size() : kLinesNamed;
+  std::string text = "Lines ";
+  for (std::size_t i = 0; i < named; ++i) {
+    if (i > 0) text += i + 1 == named && named == lines.size() ? " and " : ", ";
+    text += std::to_string(lines[i]);
+  }
+  if (named < lines.size()) text += " and " + std::to_string(lines.size() - named) + " more";
+  return text + " of the points file are not settings and were not read";
 }
 
 void applyPointsFile(const PointsFileContent& content, JobState& job) {

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -35,6 +36,8 @@ struct PointsFileContent {
   float feedRate = 0;
   std::int16_t metric = kFalse;  ///< -1 millimetres, 0 inches
   MachiningSettings machining;   ///< from the settings lines; defaults where none
+  /// The lines after the unit line that are no setting and were not read, in order.
+  std::vector<std::size_t> linesNotRead;
 
   bool operator==(const PointsFileContent&) const = default;
 };
@@ -55,10 +58,16 @@ std::string pointsFileSettingsText(const JobState& job);
 /// Count and side are whole numbers, the rest decimal numbers in the form of
 /// `isDecimalNumber`; the unit is True or False in any letter case, or a number
 /// (true unless zero). The rest of the unit field's line is not read; the lines
-/// after it are the settings lines (`readSettingsLines`). A failure is one
+/// after it are the settings lines (`readSettingsLines`), and those of them that
+/// are no setting go into `linesNotRead`. A failure is one
 /// line naming the field, its line and what was found, for example
 /// `line 4: expected a number for the tool diameter, found "abc"`.
 Result<PointsFileContent> readPointsFile(std::string_view bytes);
+
+/// The notice for the status line and the check about the lines of a read file
+/// that were not read, for example "Line 10 of the points file is not a setting
+/// and was not read"; empty when every line was read.
+std::string linesNotReadNotice(const PointsFileContent& content);
 
 /// Stores a read file in `job`: `pointCount` (0 for a count of 0 or below), the
 /// corners in slots 1 to `pointCount`, the side, the four tool settings, the unit

@@ -112,7 +112,8 @@ std::string settingsLinesText(const MachiningSettings& settings) {
   return text;
 }
 
-Result<MachiningSettings> readSettingsLines(std::string_view text, std::size_t firstLine) {
+Result<MachiningSettings> readSettingsLines(std::string_view text, std::size_t firstLine,
+                                            std::vector<std::size_t>* linesNotRead) {
   MachiningSettings settings;
   // The line each row was read from; 0 while it was not.
   std::array<std::size_t, kRows.size()> readOn{};
@@ -132,8 +133,10 @@ Result<MachiningSettings> readSettingsLines(std::string_view text, std::size_t f
 
     const std::size_t equals = content.find('=');
     if (equals == std::string_view::npos) {
-      return Failure{at(thisLine) + "expected a setting as name=value, found \"" +
-                     shownText(content) + "\""};
+      // Text after the unit line was never read before there were settings lines,
+      // and a file may still carry a note there: it is passed over and named.
+      if (linesNotRead != nullptr) linesNotRead->push_back(thisLine);
+      continue;
     }
     const std::string_view name = trimmed(content.substr(0, equals));
     const std::string_view value = trimmed(content.substr(equals + 1));

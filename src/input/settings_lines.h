@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "job/machining_settings.h"
 #include "job/result.h"
@@ -31,11 +32,13 @@ std::string settingsLinesText(const MachiningSettings& settings);
 
 /// Reads the settings lines: `text` is the rest of the file after the unit line and
 /// `firstLine` the number of its first line. Blank lines are ignored; blanks around
-/// names and values too. A line that is not "name=value", an unknown name, a name
-/// given twice, a value that does not read, or settings refused by
-/// `checkMachiningSettings` fail with one line such as
-/// `line 9: expected a number for the cutting depth, found "abc"`; settings not
-/// named keep their defaults.
-Result<MachiningSettings> readSettingsLines(std::string_view text, std::size_t firstLine);
+/// names and values too. A line without "=" is no setting: it is not read, and its
+/// number goes into `linesNotRead` when given. An unknown name (a setting of a
+/// later version, which the job must not be cut without), a name given twice, a
+/// value that does not read, or settings refused by `checkMachiningSettings` fail
+/// with one line such as `line 9: expected a number for the cutting depth, found
+/// "abc"`; settings not named keep their defaults.
+Result<MachiningSettings> readSettingsLines(std::string_view text, std::size_t firstLine,
+                                            std::vector<std::size_t>* linesNotRead = nullptr);
 
 }  // namespace vantrel

@@ -7,7 +7,9 @@
 #include <charconv>
 #include <cmath>
 #include <locale>
+#include <map>
 #include <sstream>
+#include <string>
 #include <system_error>
 
 #include "output/export_drawing.h"
@@ -47,6 +49,12 @@ std::string realText(double value) {
 /// 1.23456789e-07) and writes 0.1 + 0.2 as 0.3. Each group is its code, right
 /// aligned in three columns, and its value, each on a line of its own, as the
 /// library writes them.
+///
+/// The library writes the objects (the dictionaries, layouts and the like) without
+/// their owner, which CAD programs' checks then have to repair. Each object of the
+/// OBJECTS section gets its owner (group 330) after its handle: the dictionary
+/// that lists it, or 0 for the root dictionary. Every dictionary comes before the
+/// objects it lists, so each owner is known when its object is written.
 class MemoryDxfWriter final : public DL_WriterA {
  public:
   // The base class opens no file for an empty name and is never asked to write.
@@ -70,10 +78,40 @@ class MemoryDxfWriter final : public DL_WriterA {
 
  private:
   void group(int gc, const std::string& value) const {
+    write(gc, value);
+    if (gc == 2 && lastCode_ == 0 && lastValue_ == "SECTION") inObjects_ = value == "OBJECTS";
+    if (gc == 0 && value == "ENDSEC") inObjects_ = false;
+    if (inObjects_) {
+      if (gc == 0) {
+        objectType_ = value;
+        objectHandle_.clear();
+      } else if (gc == 5 && lastCode_ == 0) {
+        objectHandle_ = value;
+        const auto owner = owners_.find(value);
+        write(330, owner == owners_.end() ? "0" : owner->second);
+      } else if (gc == 350 &&
+                 (objectType_ == "DICTIONARY" || objectType_ == "ACDBDICTIONARYWDFLT")) {
+        owners_.emplace(value, objectHandle_);
+      }
+    }
+    lastCode_ = gc;
+    lastValue_ = value;
+  }
+
+  void write(int gc, const std::string& value) const {
     out_ << (gc < 10 ? "  " : gc < 100 ? " " : "") << gc << '\n' << value << '\n';
   }
 
   mutable std::ostringstream out_;
+  // What the owners are worked out from: the last group written, whether it
+  // stands in the OBJECTS section, the object being written, and the owner of
+  // each object a dictionary listed.
+  mutable int lastCode_ = -1;
+  mutable std::string lastValue_;
+  mutable bool inObjects_ = false;
+  mutable std::string objectType_;
+  mutable std::string objectHandle_;
+  mutable std::map<std::string, std::string> owners_;
 };
 
 void writeTables(DL_Dxf& dxf, MemoryDxfWriter& dw) {

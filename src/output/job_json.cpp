@@ -45,6 +45,12 @@ std::string jobJson(const JobState& job) {
     out += "\": ";
     appendNumber(out, value);
   }
+  // The corner style and the lead, which shape the moves below, as the settings
+  // lines of the points file spell them.
+  out += ", \"corners\": ";
+  out += job.corners == CornerStyle::Round ? "\"round\"" : "\"sharp\"";
+  out += ", \"lead\": ";
+  appendNumber(out, job.lead);
   out += ", \"points\": [";
   const PointTable& p = job.points;
   for (int i = 1; i <= job.pointCount; ++i) {

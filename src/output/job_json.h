@@ -9,7 +9,8 @@ namespace vantrel {
 
 /// The computed job as one JSON object: units, side, the four tool settings and
 /// the four Z settings (cutDepth, clearance, passDepth, plungeFeed) as 32-bit
-/// floats and every point's corner, offset and tool centre as doubles, each
+/// floats, the corner style ("corners": "sharp" or "round") and the lead (a
+/// 32-bit float), and every point's corner, offset and tool centre as doubles, each
 /// number in the shortest form that reads back to the same value. The tool
 /// path's `movesJson` members close the object, in both corner styles.
 std::string jobJson(const JobState& job);

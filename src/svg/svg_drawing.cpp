@@ -19,21 +19,24 @@
 namespace vantrel {
 namespace {
 
-// The Path view's colours: the yellow entered path, the green tool-centre path
-// and tool outlines.
-const QColor kPathColour(255, 255, 0);
+// The tool-centre path and the band in the Path view's green. The entered path
+// is the line a part is checked against: the Path view's yellow all but vanishes
+// on white paper and under the band, so the picture draws it in a dark blue that
+// stands out from white and green alike, and in grey on a black-and-white printer.
+const QColor kPathColour(0, 0, 192);
 const QColor kToolColour(0, 255, 0);
 /// How much of the tool's green the band shows over the white.
 constexpr double kBandOpacity = 0.25;
 
-/// The picture's units: its lines' width and the margin beyond the band, drawing
-/// units, and the steps per unit its edges are rounded out to.
+/// The picture's units: the width of the tool-centre line and of the entered
+/// path's line (twice as wide, so that it shows when printed), the margin beyond
+/// the band, drawing units, and the steps per unit its edges are rounded out to.
 struct PictureUnits {
   const char* name;
-  double lineWidth, margin, stepsPerUnit;
+  double lineWidth, pathWidth, margin, stepsPerUnit;
 };
-constexpr PictureUnits kMillimetres{"mm", 0.25, 5, 1};
-constexpr PictureUnits kInches{"in", 0.01, 0.2, 10};
+constexpr PictureUnits kMillimetres{"mm", 0.25, 0.5, 5, 1};
+constexpr PictureUnits kInches{"in", 0.01, 0.02, 0.2, 10};
 
 /// The box the picture holds, drawing units with Y upwards.
 struct Box {
@@ -110,7 +113,7 @@ Result<std::string> svgDrawing(const JobState& job) {
                             : 0.0;
 
   Box box;
-  addPolyline(box, drawing.path, units.lineWidth);
+  addPolyline(box, drawing.path, units.pathWidth / 2);
   addPolyline(box, drawing.toolCentre, radius + units.lineWidth);
   // The edges on whole steps (millimetres, tenths of an inch), so that the size
   // reads as it prints; each is its count of steps over the steps per unit, the
@@ -163,7 +166,8 @@ Result<std::string> svgDrawing(const JobState& job) {
     painter.strokePath(toolCentre, pen(band, 2 * radius));
   }
   painter.strokePath(toolCentre, pen(kToolColour, units.lineWidth));
-  painter.strokePath(painterPath(drawing.path), pen(kPathColour, units.lineWidth));
+  // The entered path last, over the band and the tool-centre line.
+  painter.strokePath(painterPath(drawing.path), pen(kPathColour, units.pathWidth));
   painter.end();
 
   // Without a size set the generator writes none (it would write millimetres from

@@ -10,9 +10,10 @@ namespace vantrel {
 
 /// The computed `job` as the bytes of an SVG picture at true scale, drawn through
 /// Qt's SVG generator: on white, the band the tool sweeps (the area within the
-/// tool radius of the tool-centre path) in translucent green, the tool-centre path
-/// in green and the entered path in yellow, as the Path view colours them, with
-/// the arcs of round corners drawn as arcs. Its width and height are in inches or
+/// tool radius of the tool-centre path) in translucent green and the tool-centre
+/// path in green, as the Path view colours them, and over both the entered path in
+/// dark blue, 0.5 mm (0.02 in) wide, so that it shows on screen and on paper; the
+/// arcs of round corners drawn as arcs. Its width and height are in inches or
 /// millimetres, as the job's unit, and its viewBox in the same drawing units
 /// (Y upwards in the job is downwards in the picture, so the view box's top is
 /// minus the job's highest Y), so that it prints 1:1. Refused as `exportDrawing`

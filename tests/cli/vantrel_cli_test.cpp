@@ -81,6 +81,45 @@ TEST_F(VantrelCliTest, RectangleFromStandardInputGivesTheProgramFile) {
   EXPECT_EQ(r.err, "");
 }
 
+TEST_F(VantrelCliTest, ALineFeedAloneEndsALineOfAnEntryFileAsCrLfDoes) {
+  // Files written on other systems end their lines with a line feed alone; none
+  // of them may lose the last character of a line (2,1 read as 2,0).
+  auto withLineEnd = [](std::string_view ending) {
+    std::string text;
+    for (char c : kRectangle) {
+      if (c == '\r') continue;
+      if (c == '\n') {
+        text += ending;
+      } else {
+        text += c;
+      }
+    }
+    return text;
+  };
+  struct Case {
+    const char* name;
+    std::string text;
+  };
+  const Case cases[] = {
+      {"line feeds alone", withLineEnd("\n")},
+      {"line feeds alone, none after the last line",
+       withLineEnd("\n").substr(0, kRectangle.size() - 6)},
+      {"CR LF and line feeds mixed", "0,0\r\n2,0\n2,1\r\n0,1\n0,0"},
+      {"CR LF throughout", std::string(kRectangle)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    spit(dir / "rect.txt", c.text);
+    for (const char* entry : {"--entry rect.txt", "--entry -"}) {
+      SCOPED_TRACE(entry);
+      CliRun r = run(std::string(entry) + " --gcode - --check", c.text);
+      EXPECT_EQ(r.status, 0) << r.err;
+      EXPECT_EQ(r.out, kRectangleProgram) << "no notice either";
+      EXPECT_EQ(r.err, "");
+    }
+  }
+}
+
 TEST_F(VantrelCliTest, OutputsGoToFilesInTheOrderAsked) {
   spit(dir / "rect.txt", kRectangle);
   CliRun r =
@@ -229,6 +268,25 @@ TEST_F(VantrelCliTest, CheckNamesEachLineWithoutACommaAndKeepsTheExitStatus) {
   EXPECT_EQ(quiet.out, "");
 }
 
+TEST_F(VantrelCliTest, CheckNamesTheLinesOfThePointsFileThatWereNotRead) {
+  spit(dir / "noted.scb", std::string(kTwoCornerPoints) + "cutDepth=0.3\r\nsecond fixture\r\n");
+  CliRun noted = run("--points noted.scb --check --save-points saved.scb");
+  EXPECT_EQ(noted.status, 0) << noted.err;
+  EXPECT_EQ(noted.out, "Line 11 of the points file is not a setting and was not read\n");
+  EXPECT_EQ(noted.err, "");
+  EXPECT_EQ(slurp(dir / "saved.scb"), std::string(kTwoCornerPoints) + "cutDepth=0.3\r\n");
+
+  // Without --check nothing is printed; a setting of a later version is refused.
+  CliRun quiet = run("--points noted.scb --gcode prog.nc");
+  EXPECT_EQ(quiet.status, 0) << quiet.err;
+  EXPECT_EQ(quiet.out, "");
+  spit(dir / "later.scb", std::string(kTwoCornerPoints) + "coolant=on\r\n");
+  CliRun later = run("--points later.scb --check --gcode -");
+  EXPECT_EQ(later.status, 1);
+  EXPECT_EQ(later.out, "");
+  EXPECT_NE(later.err.find("line 10: unknown setting \"coolant\""), std::string::npos) << later.err;
+}
+
 // The rectangle 6 mm deep in passes of 2 with the rapid moves 5 above the work.
 constexpr std::string_view kRectangleInThreePasses =
     "G21 G40 G80 G90\r\nG92 X0 Y0 Z0\r\nS1200\r\nG00 Z5\r\nM03 F100\r\n"
@@ -283,7 +341,8 @@ TEST_F(VantrelCliTest, ZSettingsGoIntoTheProgramAndOverrideThePointsFiles) {
   CliRun overridden = run("--points part.scb --depth 3 --plunge-feed 40 --json -");
   ASSERT_EQ(overridden.status, 0) << overridden.err;
   EXPECT_NE(overridden.out.find("\"feedRate\": 100, \"cutDepth\": 3, \"clearance\": 5, "
-                                "\"passDepth\": 2, \"plungeFeed\": 40, \"points\""),
+                                "\"passDepth\": 2, \"plungeFeed\": 40, \"corners\": \"sharp\", "
+                                "\"lead\": 0, \"points\""),
             std::string::npos)
       << overridden.out;
 }

@@ -398,6 +398,41 @@ TEST_F(FileCommandsTest, EachSaveAndOpenSaysWhatItWroteOrRead) {
   EXPECT_EQ(messages.shown.size(), 2U);
 }
 
+TEST_F(FileCommandsTest, ALineOfThePointsFileThatIsNoSettingIsNamedOnTheStatusLine) {
+  // A note written after the settings lines: the job opens with its settings and
+  // the status line names the line passed over.
+  files.files["/jobs/noted.scb"] =
+      std::string(kTwoCornerPointsFile) + "cutDepth=0.3\r\nsecond fixture, 2 clamps\r\n";
+  window.openNamedPointsFile("/jobs/noted.scb");
+  ASSERT_TRUE(messages.shown.empty()) << messages.shown[0];
+  EXPECT_EQ(job.pointCount, 2);
+  EXPECT_EQ(job.cutDepth, 0.3F);
+  EXPECT_EQ(window.fileReport(), "Opened noted.scb: 2 points");
+  const std::string notRead = "Line 11 of the points file is not a setting and was not read";
+  EXPECT_EQ(window.notice().rfind(notRead + "   ", 0), 0U) << window.notice();
+  EXPECT_EQ(window.windowTitle(), "noted.scb - Vantrel");
+  window.showPointFile();
+  EXPECT_EQ(window.notice().rfind(notRead, 0), 0U) << window.notice();
+
+  // It goes with the file's text: after an edit, and after another file opens.
+  window.setEntryText(kRectangle);
+  window.recalculate();
+  EXPECT_EQ(window.notice().find("not read"), std::string::npos) << window.notice();
+  window.openNamedPointsFile("/jobs/noted.scb");
+  EXPECT_EQ(window.notice().rfind(notRead, 0), 0U) << window.notice();
+  files.files["/jobs/two.scb"] = std::string(kTwoCornerPointsFile);
+  window.openNamedPointsFile("/jobs/two.scb");
+  EXPECT_EQ(window.notice().find("not read"), std::string::npos) << window.notice();
+
+  // A setting of a later version is no note: the file is refused and the job kept.
+  files.files["/jobs/later.scb"] = std::string(kTwoCornerPointsFile) + "coolant=on\r\n";
+  window.openNamedPointsFile("/jobs/later.scb");
+  ASSERT_EQ(messages.shown.size(), 1U);
+  EXPECT_NE(messages.shown[0].find("line 10: unknown setting \"coolant\""), std::string::npos)
+      << messages.shown[0];
+  EXPECT_EQ(window.pointsFilePath(), "/jobs/two.scb");
+}
+
 TEST_F(FileCommandsTest, ProgramsTheCheckFindsFaultWithAreSavedOnlyWhenTheOperatorSaysSo) {
   struct Case {
     const char* name;

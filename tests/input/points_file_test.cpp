@@ -297,9 +297,11 @@ TEST(ReadPointsFileTest, RefusesHostileFilesSayingWhichFieldAndWhy) {
        "line 2: expected a number for the X of point 1, found \"" + std::string(40, 'x') + "...\""},
       {"line numbers count Unix and CR line ends alike", "1\n0,0\r-1\r\n\nabc\n",
        "line 4: expected a number for the tool diameter, found an empty field"},
-      // The lines after the unit line hold settings only.
-      {"a line after the unit line that is no setting", kWorkedExampleFile + "garbage,,x\r\n",
-       "line 10: expected a setting as name=value, found \"garbage,,x\""},
+      // A line after the unit line that names no known setting may hold one of a
+      // later version, which the job must not be cut without.
+      {"an unknown setting after the unit line", kWorkedExampleFile + "garbage,,x=1\r\n",
+       "line 10: unknown setting \"garbage,,x\" (known: cutDepth, clearance, passDepth, "
+       "plungeFeed, corners, lead)"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

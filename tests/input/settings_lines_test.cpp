@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "input/points_file.h"
 #include "job/number_text.h"
@@ -84,6 +85,40 @@ TEST(SettingsLinesTest, ReadsWhatItWritesAndTheOddities) {
   }
 }
 
+TEST(SettingsLinesTest, ALineWithoutAnEqualsSignIsNotReadAndNamed) {
+  struct Case {
+    const char* name;
+    std::string lines;
+    MachiningSettings expected;
+    std::vector<std::size_t> notRead;
+  };
+  const Case cases[] = {
+      {"no equals sign", "cutDepth 6\r\n", {}, {9}},
+      {"after blank lines", "\r\n\r\nzzz\r\n", {}, {11}},
+      {"a note between settings, which are still read",
+       "cutDepth=6\r\nmade for the second fixture\r\nclearance=5\r\n",
+       {6, 5, 0, 0},
+       {10}},
+      {"several, with Unix and CR line ends",
+       "a\nclearance=0.5\rb\r\n\r\nc",
+       {0.2F, 0.5F, 0, 0},
+       {9, 11, 13}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<std::size_t> notRead;
+    Result<MachiningSettings> read = readSettingsLines(c.lines, kFirstSettingsLine, &notRead);
+    ASSERT_TRUE(read.ok()) << read.error();
+    EXPECT_EQ(read.value(), c.expected);
+    EXPECT_EQ(notRead, c.notRead);
+  }
+  // A line that is not read does not hide a refusal after it.
+  Result<MachiningSettings> refused = readSettingsLines("zzz\r\ncoolant=on\r\n", 9);
+  ASSERT_FALSE(refused.ok());
+  EXPECT_EQ(refused.error().rfind("line 10: unknown setting \"coolant\"", 0), 0U)
+      << refused.error();
+}
+
 TEST(SettingsLinesTest, RefusesWithTheLineNumber) {
   struct Case {
     const char* name;
@@ -91,10 +126,6 @@ TEST(SettingsLinesTest, RefusesWithTheLineNumber) {
     std::string expected;
   };
   const Case cases[] = {
-      {"no equals sign", "cutDepth 6\r\n",
-       "line 9: expected a setting as name=value, found \"cutDepth 6\""},
-      {"after blank lines", "\r\n\r\nzzz\r\n",
-       "line 11: expected a setting as name=value, found \"zzz\""},
       {"unknown name", "cutDepth=6\r\ncoolant=on\r\n",
        "line 10: unknown setting \"coolant\" (known: cutDepth, clearance, passDepth, plungeFeed, "
        "corners, lead)"},
@@ -206,14 +237,59 @@ TEST(PointsFileSettingsTest, ARefusedSettingLineRefusesTheFile) {
     ASSERT_FALSE(read.ok());
     EXPECT_EQ(read.error(), c.expected);
   }
+}
+
+TEST(PointsFileSettingsTest, ALineThatIsNoSettingIsNotReadAndTheNoticeNamesIt) {
   // Lines are counted as in the rest of the file, and the settings lines start on
   // the line after the unit field's, the rest of which is not read.
-  Result<PointsFileContent> unix = readPointsFile("0\n-1\n0.5\n0.25\n1200\n15\nFalse\nzzz\n");
-  ASSERT_FALSE(unix.ok());
-  EXPECT_EQ(unix.error(), "line 8: expected a setting as name=value, found \"zzz\"");
-  Result<PointsFileContent> spread = readPointsFile("0\r\n-1,0.5,0.25\r\n1200,15,False,x\r\nzzz");
-  ASSERT_FALSE(spread.ok());
-  EXPECT_EQ(spread.error(), "line 4: expected a setting as name=value, found \"zzz\"");
+  struct Case {
+    const char* name;
+    std::string bytes;
+    MachiningSettings machining;
+    std::vector<std::size_t> notRead;
+    const char* notice;
+  };
+  const Case cases[] = {
+      {"none", kFileToUnitLine + "cutDepth=6\r\n", {6, 0.2F, 0, 0}, {}, ""},
+      {"one, after a setting",
+       kFileToUnitLine + "cutDepth=6\r\ngarbage,,x\r\n",
+       {6, 0.2F, 0, 0},
+       {10},
+       "Line 10 of the points file is not a setting and was not read"},
+      {"Unix line ends",
+       "0\n-1\n0.5\n0.25\n1200\n15\nFalse\nzzz\n",
+       {},
+       {8},
+       "Line 8 of the points file is not a setting and was not read"},
+      {"fields spread over lines",
+       "0\r\n-1,0.5,0.25\r\n1200,15,False,x\r\nzzz",
+       {},
+       {4},
+       "Line 4 of the points file is not a setting and was not read"},
+      {"two",
+       kFileToUnitLine + "a\r\n\r\nb\r\n",
+       {},
+       {9, 11},
+       "Lines 9 and 11 of the points file are not settings and were not read"},
+      {"four",
+       kFileToUnitLine + "a\r\nb\r\nc\r\nd\r\n",
+       {},
+       {9, 10, 11, 12},
+       "Lines 9, 10, 11 and 12 of the points file are not settings and were not read"},
+      {"five",
+       kFileToUnitLine + "a\r\nb\r\nc\r\nd\r\ne\r\n",
+       {},
+       {9, 10, 11, 12, 13},
+       "Lines 9, 10, 11 and 2 more of the points file are not settings and were not read"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Result<PointsFileContent> read = readPointsFile(c.bytes);
+    ASSERT_TRUE(read.ok()) << read.error();
+    EXPECT_EQ(read.value().machining, c.machining);
+    EXPECT_EQ(read.value().linesNotRead, c.notRead);
+    EXPECT_EQ(linesNotReadNotice(read.value()), c.notice);
+  }
 }
 
 }  // namespace

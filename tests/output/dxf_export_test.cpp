@@ -1,13 +1,21 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The DXF drawing read back through dxflib as a drawing program reads it: the two
 // layers with one polyline each, exact coordinates, closed paths without a
-// repeated vertex, bulges for round corners, the unit.
+// repeated vertex, bulges for round corners, the unit; and through ezdxf's audit,
+// which must find nothing to repair.
 #include "output/dxf_export.h"
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <numbers>
+#include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -234,6 +242,83 @@ TEST(DxfExport, TheHeaderCarriesTheJobsUnit) {
   JobState millimetres = inches;
   millimetres.metric = kTrue;
   EXPECT_EQ(exported(millimetres).insunits, 4);
+}
+
+namespace fs = std::filesystem;
+
+std::string fileText(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+/// A Python interpreter that can import ezdxf, or nothing: the first on the search
+/// path that can, else the system's, where the package python3-ezdxf installs it.
+std::optional<fs::path> pythonWithEzdxf() {
+  const char* path = std::getenv("PATH");
+  std::string folders = path != nullptr ? path : "";
+  folders += ":/usr/bin";
+  std::stringstream list(folders);
+  std::string folder;
+  while (std::getline(list, folder, ':')) {
+    if (folder.empty()) continue;
+    const fs::path candidate = fs::path(folder) / "python3";
+    if (::access(candidate.c_str(), X_OK) != 0) continue;
+    const std::string probe =
+        "'" + candidate.string() + "' -c 'import ezdxf' </dev/null >/dev/null 2>&1";
+    const int raw = std::system(probe.c_str());
+    if (WIFEXITED(raw) && WEXITSTATUS(raw) == 0) return candidate;
+  }
+  return std::nullopt;
+}
+
+// Reads a drawing with ezdxf and runs its audit, the check CAD programs make
+// before they use a file: prints the model space's entities with their layers,
+// then every error the audit found and every fix it had to make, one a line.
+constexpr const char* kAuditScript =
+    "import sys\n"
+    "import ezdxf\n"
+    "doc = ezdxf.readfile(sys.argv[1])\n"
+    "auditor = doc.audit()\n"
+    "for entity in doc.modelspace():\n"
+    "    print(entity.dxftype(), entity.dxf.layer)\n"
+    "for error in auditor.errors:\n"
+    "    print('error', error.code, error.message)\n"
+    "for fix in auditor.fixes:\n"
+    "    print('fix', fix.code, fix.message)\n";
+
+TEST(DxfExport, PassesEzdxfsAuditWithoutAFix) {
+  const std::optional<fs::path> python = pythonWithEzdxf();
+  if (!python) GTEST_SKIP() << "Python's ezdxf (package python3-ezdxf) is not installed";
+  JobState millimetres = roundJob(testing::kRectangleEntry, kOffsetRight, 0.25F);
+  millimetres.metric = kTrue;
+  struct Case {
+    const char* name;
+    JobState job;
+  };
+  const Case cases[] = {
+      {"an open corner, sharp, inches", testing::computedJob(testing::kOpenCornerEntry)},
+      {"the rectangle, round, with a lead, millimetres", millimetres},
+      {"a reversal with leads", roundJob("0,0\r\n3,0\r\n0,0\r\n", kOffsetRight, 0.5F)},
+  };
+  const fs::path folder =
+      fs::temp_directory_path() / ("vantrel_dxf_audit_" + std::to_string(::getpid()));
+  fs::create_directories(folder);
+  std::ofstream(folder / "audit.py", std::ios::binary) << kAuditScript;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Result<std::string> file = dxfDrawing(c.job);
+    ASSERT_TRUE(file.ok()) << file.error();
+    std::ofstream(folder / "drawing.dxf", std::ios::binary) << file.value();
+    const std::string command = "cd '" + folder.string() + "' && '" + python->string() +
+                                "' audit.py drawing.dxf </dev/null >report.txt 2>messages.txt";
+    const int raw = std::system(command.c_str());
+    ASSERT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == 0) << fileText(folder / "messages.txt");
+    EXPECT_EQ(fileText(folder / "report.txt"), "LWPOLYLINE PATH\nLWPOLYLINE TOOL_CENTRE\n")
+        << fileText(folder / "messages.txt");
+  }
+  fs::remove_all(folder);
 }
 
 TEST(DxfExport, AJobWithoutTwoDifferentCornersIsRefused) {

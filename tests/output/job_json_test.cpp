@@ -234,7 +234,8 @@ void expectHoldsJob(const std::string& json, const JobState& job) {
   for (const auto& [name, value] : read->members) names.push_back(name);
   std::vector<std::string> expected{"units",        "offsetSide", "toolDiameter", "toolRadius",
                                     "spindleSpeed", "feedRate",   "cutDepth",     "clearance",
-                                    "passDepth",    "plungeFeed", "points"};
+                                    "passDepth",    "plungeFeed", "corners",      "lead",
+                                    "points"};
   // A job of no points has moves but no start.
   if (job.pointCount > 0) expected.push_back("start");
   expected.push_back("moves");
@@ -263,6 +264,15 @@ void expectHoldsJob(const std::string& json, const JobState& job) {
         << name << " is " << setting->text << " for the float " << value;
   }
 
+  const JsonValue* corners = read->member("corners");
+  ASSERT_NE(corners, nullptr);
+  EXPECT_EQ(corners->kind, JsonValue::Kind::String);
+  EXPECT_EQ(corners->text, job.corners == CornerStyle::Round ? "round" : "sharp");
+  const JsonValue* lead = read->member("lead");
+  ASSERT_NE(lead, nullptr);
+  EXPECT_TRUE(sameBits(numberOf<float>(lead), job.lead))
+      << "lead is " << lead->text << " for the float " << job.lead;
+
   const JsonValue* points = read->member("points");
   ASSERT_NE(points, nullptr);
   ASSERT_EQ(points->kind, JsonValue::Kind::Array);
@@ -290,8 +300,8 @@ void expectHoldsJob(const std::string& json, const JobState& job) {
     }
   }
 
-  ASSERT_EQ(job.corners, CornerStyle::Sharp);
-  ASSERT_EQ(job.lead, 0);
+  // The moves of other corner styles and leads are read against the program.
+  if (job.corners != CornerStyle::Sharp || job.lead != 0) return;
   if (job.pointCount > 0) {
     EXPECT_TRUE(holdsPair(read->member("start"), p.cutterX[1], p.cutterY[1]));
   }
@@ -332,13 +342,15 @@ TEST(JobJson, WritesTheFieldsInOrderOnOneLine) {
   EXPECT_EQ(jobJson(onePoint(2, -1, 0.25, 0.5, 2.25, -0.5)),
             "{\"units\": \"in\", \"offsetSide\": -1, \"toolDiameter\": 0.5, \"toolRadius\": 0.25, "
             "\"spindleSpeed\": 1200, \"feedRate\": 15, \"cutDepth\": 0.2, \"clearance\": 0.2, "
-            "\"passDepth\": 0, \"plungeFeed\": 0, \"points\": [{\"corner\": [2, -1], "
+            "\"passDepth\": 0, \"plungeFeed\": 0, \"corners\": \"sharp\", \"lead\": 0, "
+            "\"points\": [{\"corner\": [2, -1], "
             "\"offset\": [0.25, 0.5], \"cutter\": [2.25, -0.5]}], \"start\": [2.25, -0.5], "
             "\"moves\": []}\n");
   EXPECT_EQ(jobJson(computedJob("")),
             "{\"units\": \"in\", \"offsetSide\": -1, \"toolDiameter\": 0.5, \"toolRadius\": 0.25, "
             "\"spindleSpeed\": 1200, \"feedRate\": 15, \"cutDepth\": 0.2, \"clearance\": 0.2, "
-            "\"passDepth\": 0, \"plungeFeed\": 0, \"points\": [], \"moves\": []}\n");
+            "\"passDepth\": 0, \"plungeFeed\": 0, \"corners\": \"sharp\", \"lead\": 0, "
+            "\"points\": [], \"moves\": []}\n");
 }
 
 TEST(JobJson, ReadsBackToTheSameJobBitForBit) {
@@ -353,6 +365,10 @@ TEST(JobJson, ReadsBackToTheSameJobBitForBit) {
   metricRight.passDepth = 1.5E-05F;
   metricRight.plungeFeed = 3.4028235E+38F;
 
+  JobState roundWithLead = rectangleJob(kOffsetRight);
+  roundWithLead.corners = CornerStyle::Round;
+  roundWithLead.lead = 0.3F;  // no short binary form either
+
   JobState afterLongerJob = rectangleJob();
   testing::computeFrom(kOpenCornerEntry, afterLongerJob);
 
@@ -364,6 +380,7 @@ TEST(JobJson, ReadsBackToTheSameJobBitForBit) {
   const Case cases[] = {
       {"the rectangle, offset left", rectangleJob(), 5},
       {"the rectangle in millimetres, offset right, extreme settings", metricRight, 5},
+      {"the rectangle with round corners and a lead", roundWithLead, 5},
       {"no points", computedJob(""), 0},
       {"fewer points than an earlier job left in the slots", afterLongerJob, 3},
       {"a full table of 200 points", computedJob(lineOfPointsEntry(200)), 200},
@@ -415,13 +432,12 @@ TEST(JobJson, NumbersTakeTheirShortestFormThatReadsBack) {
       {"the smallest normal float", FLT_MIN, "1.1754944e-38"},
       {"negative zero", -0.0F, "-0"},
   };
-  // Each float setting is written in its own kind, the Z settings as the tool's.
+  // Each float setting is written in its own kind, the Z settings and the lead as
+  // the tool's.
   const std::pair<const char*, float JobState::*> fields[] = {
-      {"toolDiameter", &JobState::toolDiameter},
-      {"cutDepth", &JobState::cutDepth},
-      {"clearance", &JobState::clearance},
-      {"passDepth", &JobState::passDepth},
-      {"plungeFeed", &JobState::plungeFeed}};
+      {"toolDiameter", &JobState::toolDiameter}, {"cutDepth", &JobState::cutDepth},
+      {"clearance", &JobState::clearance},       {"passDepth", &JobState::passDepth},
+      {"plungeFeed", &JobState::plungeFeed},     {"lead", &JobState::lead}};
   for (const auto& [name, field] : fields) {
     for (const FloatCase& c : floats) {
       SCOPED_TRACE(std::string(name) + ": " + c.name);

@@ -118,7 +118,7 @@ TEST(SvgDrawing, IsAValidPictureAtTrueScaleInTheJobsUnit) {
   }
 }
 
-TEST(SvgDrawing, HoldsTheBandTheToolCentrePathAndThePathInThePathViewsColours) {
+TEST(SvgDrawing, HoldsTheBandTheToolCentrePathAndThePathOverThem) {
   const SvgParts parts = partsOf(picture(millimetreJob(kRectangleMm, CornerStyle::Round)));
   ASSERT_EQ(parts.strokes.size(), 3U);
   const SvgStroke& band = parts.strokes[0];
@@ -131,7 +131,9 @@ TEST(SvgDrawing, HoldsTheBandTheToolCentrePathAndThePathInThePathViewsColours) {
   EXPECT_EQ(band.data, centre.data);
   EXPECT_EQ(centre.colour, "#00ff00");
   EXPECT_EQ(centre.opacity, "1");
-  EXPECT_EQ(path.colour, "#ffff00");
+  EXPECT_EQ(path.colour, "#0000c0");
+  EXPECT_EQ(path.opacity, "1");
+  EXPECT_EQ(path.width, "0.5");
   // Y turned downwards; the tool centre starts below the first corner, and the
   // round corners are curves, the path's corners straight lines.
   EXPECT_TRUE(path.data.startsWith("M0,0 L20,0 L20,-10 L0,-10")) << path.data.toStdString();
@@ -167,7 +169,7 @@ TEST(SvgDrawing, RendersEachPartWhereTheJobPutsIt) {
   const Case cases[] = {
       {"the margin", -10, 20, Qt::white},
       {"inside the part, beyond the band", 10, 5, Qt::white},
-      {"the entered path", 10, 0, QColor(255, 255, 0)},
+      {"the entered path", 10, 0, QColor(0, 0, 192)},
       {"the tool centre", 10, -3, QColor(0, 255, 0)},
       {"the tool centre around a round corner", 20 + 3 / std::sqrt(2), -3 / std::sqrt(2),
        QColor(0, 255, 0)},
@@ -182,6 +184,61 @@ TEST(SvgDrawing, RendersEachPartWhereTheJobPutsIt) {
     EXPECT_NEAR(got.red(), c.colour.red(), 2);
     EXPECT_NEAR(got.green(), c.colour.green(), 2);
     EXPECT_NEAR(got.blue(), c.colour.blue(), 2);
+  }
+}
+
+TEST(SvgDrawing, TheEnteredPathShowsOverTheBandOnScreenAndOnPaper) {
+  // The entered path is what a part is checked against: it must stand out from
+  // the white paper and from the band, which covers it when the tool runs on the
+  // line, and keep a width that a printer draws as a clear line.
+  auto job = [](std::string_view entry, bool metric, std::int16_t side, float diameter) {
+    JobState j;
+    applyStartUpDefaults(j);
+    j.metric = metric ? kTrue : kFalse;
+    j.toolDiameter = diameter;
+    j.toolRadius = diameter / 2;
+    j.offsetSide = side;
+    testing::computeFrom(entry, j);
+    return j;
+  };
+  struct Case {
+    const char* name;
+    JobState job;
+    double millimetresPerUnit;
+    double pixelsPerUnit;
+    double x, y;  ///< a point of the entered path
+  };
+  const Case cases[] = {
+      {"millimetres, the tool outside", job(kRectangleMm, true, kOffsetRight, 6), 1, 10, 10, 0},
+      {"millimetres, the tool on the line, its band over the path", job(kRectangleMm, true, 0, 6),
+       1, 10, 10, 0},
+      {"inches, the tool on the line", job(testing::kRectangleEntry, false, 0, 0.5F), 25.4, 250, 1,
+       0},
+  };
+  constexpr double kNarrowestPrintedLineMm = 0.4;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const QByteArray bytes = picture(c.job);
+    const SvgParts parts = partsOf(bytes);
+    ASSERT_EQ(parts.strokes.size(), 3U);
+    const SvgStroke& path = parts.strokes.back();  // drawn last: on top
+    EXPECT_GE(path.width.toDouble() * c.millimetresPerUnit, kNarrowestPrintedLineMm);
+
+    QSvgRenderer renderer(bytes);
+    ASSERT_TRUE(renderer.isValid());
+    const QRectF box = renderer.viewBoxF();
+    QImage image(static_cast<int>(box.width() * c.pixelsPerUnit),
+                 static_cast<int>(box.height() * c.pixelsPerUnit), QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    renderer.render(&painter);
+    painter.end();
+    const QColor onPath = image.pixelColor(static_cast<int>((c.x - box.left()) * c.pixelsPerUnit),
+                                           static_cast<int>((-c.y - box.top()) * c.pixelsPerUnit));
+    // Dark against white and against the light green band, even printed in grey.
+    EXPECT_LT(onPath.lightnessF(), 0.5) << onPath.name().toStdString();
+    EXPECT_LT(qGray(onPath.rgb()), 96) << onPath.name().toStdString();
+    EXPECT_EQ(onPath, QColor(path.colour)) << "no band over it";
   }
 }
 
