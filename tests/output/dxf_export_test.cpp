@@ -23,6 +23,7 @@
 #include "geometry/tool_path.h"
 #include "job/machining_settings.h"
 #include "support/dxf_reading.h"
+#include "support/program_on_path.h"
 #include "support/sample_jobs.h"
 
 namespace vantrel {
@@ -256,21 +257,12 @@ std::string fileText(const fs::path& path) {
 /// A Python interpreter that can import ezdxf, or nothing: the first on the search
 /// path that can, else the system's, where the package python3-ezdxf installs it.
 std::optional<fs::path> pythonWithEzdxf() {
-  const char* path = std::getenv("PATH");
-  std::string folders = path != nullptr ? path : "";
-  folders += ":/usr/bin";
-  std::stringstream list(folders);
-  std::string folder;
-  while (std::getline(list, folder, ':')) {
-    if (folder.empty()) continue;
-    const fs::path candidate = fs::path(folder) / "python3";
-    if (::access(candidate.c_str(), X_OK) != 0) continue;
+  return testing::programOnPath("python3", [](const fs::path& candidate) {
     const std::string probe =
         "'" + candidate.string() + "' -c 'import ezdxf' </dev/null >/dev/null 2>&1";
     const int raw = std::system(probe.c_str());
-    if (WIFEXITED(raw) && WEXITSTATUS(raw) == 0) return candidate;
-  }
-  return std::nullopt;
+    return WIFEXITED(raw) && WEXITSTATUS(raw) == 0;
+  });
 }
 
 // Reads a drawing with ezdxf and runs its audit, the check CAD programs make

@@ -20,6 +20,7 @@
 #include "job/number_text.h"
 #include "output/cnc_program.h"
 #include "output/program_check.h"
+#include "support/program_on_path.h"
 #include "support/sample_jobs.h"
 
 namespace vantrel {
@@ -29,19 +30,7 @@ namespace fs = std::filesystem;
 using testing::computedJob;
 
 /// The rs274 program on the search path, or nothing.
-std::optional<fs::path> rs274Program() {
-  const char* path = std::getenv("PATH");
-  std::string folders = path != nullptr ? path : "";
-  folders += ":/usr/bin";
-  std::stringstream list(folders);
-  std::string folder;
-  while (std::getline(list, folder, ':')) {
-    if (folder.empty()) continue;
-    const fs::path candidate = fs::path(folder) / "rs274";
-    if (::access(candidate.c_str(), X_OK) == 0) return candidate;
-  }
-  return std::nullopt;
-}
+std::optional<fs::path> rs274Program() { return testing::programOnPath("rs274"); }
 
 struct Rs274Run {
   int status = -1;
