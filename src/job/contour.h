@@ -1,0 +1,46 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <vector>
+
+namespace vantrel {
+
+// A part as machinists draw it: contours, each a chain of straight lines and
+// circular arcs. A segment starts where the one before it ended (the first at the
+// contour's start), so a chain can never come apart.
+
+/// A point in the drawing's plane, drawing units.
+struct PlanePoint {
+  double x = 0, y = 0;
+
+  bool operator==(const PlanePoint&) const = default;
+};
+
+/// Whether a segment is straight or an arc about a centre.
+enum class SegmentKind { Line, Arc };
+
+/// One segment of a contour, from where the segment before it ended.
+struct Segment {
+  SegmentKind kind = SegmentKind::Line;
+  PlanePoint to;           ///< where the segment ends
+  PlanePoint centre;       ///< the arc's centre; unused on a line
+  bool clockwise = false;  ///< the arc's turn, seen from above; unused on a line
+
+  bool operator==(const Segment&) const = default;
+};
+
+/// A chain of segments from `start`. It is closed when its last segment ends
+/// exactly at its start (chaining and reading snap the ends together first).
+struct Contour {
+  PlanePoint start;
+  std::vector<Segment> segments;
+
+  /// Where the chain ends: the last segment's end, or `start` when it has none.
+  PlanePoint end() const { return segments.empty() ? start : segments.back().to; }
+  /// Whether the chain has segments and ends exactly where it starts.
+  bool isClosed() const { return !segments.empty() && end() == start; }
+
+  bool operator==(const Contour&) const = default;
+};
+
+}  // namespace vantrel
