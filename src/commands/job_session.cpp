@@ -136,6 +136,31 @@ void JobSession::recalculate() {
   ageFileReport();
 }
 
+void JobSession::settingsChanged() {
+  switch (view_) {
+    case View::Path:
+      redraw(vantrel::redrawInPlace);
+      setZoomCaption();
+      return;
+    case View::PointFile:
+      rebuildTable();
+      return;
+    case View::CncProgram: {
+      recalculate();
+      // The same program keeps the box as it is, scrolled where the operator left it.
+      std::string program = cncProgram(job_);
+      if (program != programText_) {
+        programText_ = std::move(program);
+        ++changes_.program;
+      }
+      return;
+    }
+    case View::EditPoints:
+      recalculate();
+      return;
+  }
+}
+
 void JobSession::parseEntry() {
   last_.parse = parseEntryText(entryText_, job_);
   ++changes_.status;

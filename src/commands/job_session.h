@@ -63,9 +63,11 @@ class JobSession {
   void recalculate();
   /// The tool's settings changed (a unit switch, a side option, a dialog commit):
   /// the recalculation and its check run again, so the status line never shows
-  /// findings for settings that no longer hold. The views keep what they show
-  /// until their next command.
-  void settingsChanged() { recalculate(); }
+  /// findings for settings that no longer hold, and the view shown follows the
+  /// job: the Path view is drawn again (see vantrel::redrawInPlace) with its zoom
+  /// caption, the Point File view's table and the CNC Program view's program
+  /// are written afresh where they changed. A hidden view waits for its command.
+  void settingsChanged();
   /// The hidden button's command: parses the entry text and nothing else.
   void parseEntry();
   /// Recalculates and writes the offset table afresh.

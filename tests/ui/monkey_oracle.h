@@ -604,16 +604,24 @@ struct SessionModel {
     dialog->left = left;
     job.offsetSide = left ? kOffsetLeft : kOffsetRight;
     // A changed tool is checked again at once.
-    recalculate();
+    toolChanged();
   }
   void cornersClicked(bool round) {
     dialog->round = round;
     job.corners = round ? CornerStyle::Round : CornerStyle::Sharp;
+    toolChanged();
+  }
+  /// The check of a changed tool, and the view shown following it: the table or
+  /// the program built again, the Path view's caption showing its factor.
+  void toolChanged() {
     recalculate();
+    if (view == View::PointFile) buildTable();
+    if (view == View::CncProgram) buildProgram();
+    if (view == View::Path) caption = zoomCaption(job);
   }
   /// A unit option clicked: the unit's tool defaults, zoom factor 1 (the caption
-  /// stays until the next zoom), and the side, unit and tool filled from the job;
-  /// the Z settings and their boxes stay as they are.
+  /// stays until the next zoom, unless the Path view is shown), and the side, unit and tool filled
+  /// from the job; the Z settings and their boxes stay as they are.
   void unitClicked(bool millimetres) {
     // Clicking the unit the job already has changes nothing but the check,
     // which runs after every click of an option.
@@ -625,7 +633,7 @@ struct SessionModel {
       dialog->left = job.offsetSide == kOffsetLeft;
       fillToolBoxes();
     }
-    recalculate();
+    toolChanged();
   }
 
   // Menu commands.

@@ -321,11 +321,11 @@ class MonkeyTest : public DesktopTest, public ::testing::WithParamInterface<unsi
     // a command, which recalculates on its own.
     watch_.dialogLeft = [this] {
       model_.dialogCommitted();
-      if (!inCommand_) model_.recalculate();
+      if (!inCommand_) toolChanged();
     };
     watch_.dialogClosed = [this] {
       model_.dialogCommitted();
-      if (!inCommand_) model_.recalculate();
+      if (!inCommand_) toolChanged();
       model_.dialog.reset();
     };
     // The plot area taking the focus redraws, unless a command's own view switch
@@ -860,6 +860,7 @@ class MonkeyTest : public DesktopTest, public ::testing::WithParamInterface<unsi
       model_.cornersClicked(name == "roundCornersOption");
     }
     if (unitOption) model_.unitClicked(name == "Option3");
+    rememberShownResult();
     if (switchesUnit) {
       expect_.unitClicked = name == "Option3";
       expect_.zoomFactor = 1;
@@ -966,6 +967,20 @@ class MonkeyTest : public DesktopTest, public ::testing::WithParamInterface<unsi
     if (tableList()->isVisible()) return View::PointFile;
     if (programBox()->isVisible()) return View::CncProgram;
     return View::EditPoints;
+  }
+
+  /// A tool change outside any command: the model follows it, and the shown
+  /// table or program is built from the changed job.
+  void toolChanged() {
+    model_.toolChanged();
+    rememberShownResult();
+  }
+  /// The shown table or program follows the job after a tool change. The
+  /// model's job stands for the window's: a commit is seen here before the
+  /// dialog has made it.
+  void rememberShownResult() {
+    if (model_.view == View::PointFile) tableJob_ = model_.job;
+    if (model_.view == View::CncProgram) programJob_ = model_.job;
   }
 
   /// Keeps what the table and program boxes were built from.
