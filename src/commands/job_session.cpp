@@ -56,6 +56,22 @@ void JobSession::setEntryText(std::string text) {
   entryText_ = std::move(text);
 }
 
+void JobSession::entryTyped(std::string text) {
+  markModified();
+  const bool imported = !importNotice_.empty();
+  setEntryText(std::move(text));
+  // Read into a job of its own: only what the parse says about the text is kept.
+  JobState scratch;
+  ParseReport typed = parseEntryText(entryText_, scratch);
+  ParseReport& shown = last_.parse;
+  const bool changed = typed.notices != shown.notices || typed.linesLeftOut != shown.linesLeftOut ||
+                       imported != !importNotice_.empty();
+  if (!changed) return;
+  shown.notices = std::move(typed.notices);
+  shown.linesLeftOut = typed.linesLeftOut;
+  ++changes_.status;
+}
+
 void JobSession::load() {
   job_.zoomFactor = 1;
   setZoomCaption();

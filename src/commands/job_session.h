@@ -50,6 +50,12 @@ class JobSession {
   /// The operator edited the entry box: the job has unsaved changes, even before
   /// the window hands the text over.
   void entryEdited() { markModified(); }
+  /// The operator edited the entry box, which now holds `text`: an unsaved
+  /// change, and the notices about the entry text (and the points left out
+  /// beyond 200) follow the text at once, so the status line never names lines
+  /// that are no longer there. The job, the check and the file report wait for
+  /// the next command.
+  void entryTyped(std::string text);
 
   /// The window's load step: zoom factor 1, caption 1X, the Edit Points view.
   void load();

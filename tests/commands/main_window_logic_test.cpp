@@ -452,6 +452,52 @@ TEST_F(MainWindowLogicTest, EntryNoticesStandOnTheStatusLineAndAllInItsTooltip) 
   EXPECT_EQ(window.noticeDetails(), "");
 }
 
+// Typing changes the notices about the entry text at once; what the last
+// command computed (the job, the check) stays until the next command.
+TEST_F(MainWindowLogicTest, EntryNoticesFollowTheTextAsItIsTyped) {
+  std::string tooMany;
+  for (int i = 0; i < 201; ++i) tooMany += std::to_string(i) + ",1\r\n";
+  window.setEntryText("0,0\r\n2;0\r\n2,1\r\n");
+  window.showPath();
+  ASSERT_TRUE(window.notice().starts_with("1 notice about the entry text")) << window.notice();
+  const int points = job.pointCount;
+  const std::string overcut = "No overcut";
+  struct Case {
+    const char* name;
+    std::string typed;
+    const char* notice;   // the whole status notice
+    const char* details;  // the whole tooltip
+  };
+  const Case cases[] = {
+      {"a second notice typed", "0,0\r\n2;0\r\n2 1,1\r\n",
+       "2 notices about the entry text: Line 2: \"2;0\" is read as 0, 2   No overcut",
+       "Line 2: \"2;0\" is read as 0, 2\nLine 3: the blank in \"2 1\" is skipped: read as 21"},
+      {"undone to an empty box", "", "No overcut", ""},
+      {"a notice typed again", "2;0\r\n",
+       "1 notice about the entry text: Line 1: \"2;0\" is read "
+       "as 0, 2   No overcut",
+       "Line 1: \"2;0\" is read as 0, 2"},
+      {"the notice typed away", "0,0\r\n2,0\r\n2,1\r\n", "No overcut", ""},
+      {"more than 200 points", tooMany,
+       "Only the first 200 points are used: 1 more point line was left out.   No overcut", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const unsigned status = window.changes().status;
+    window.entryTyped(c.typed);
+    EXPECT_EQ(window.notice(), c.notice);
+    EXPECT_EQ(window.noticeDetails(), c.details);
+    EXPECT_NE(window.changes().status, status) << "the status line is not shown again";
+    EXPECT_EQ(window.entryText(), c.typed);
+    EXPECT_EQ(job.pointCount, points) << "the job changed before a command";
+    EXPECT_TRUE(window.modified());
+  }
+  // The same notices again: nothing to show afresh.
+  const unsigned status = window.changes().status;
+  window.entryTyped(tooMany + "\r\n");
+  EXPECT_EQ(window.changes().status, status);
+}
+
 TEST_F(MainWindowLogicTest, TheHiddenButtonsParseShowsItsNoticesAlone) {
   window.setEntryText("0,0\r\n200");
   window.parseEntry();

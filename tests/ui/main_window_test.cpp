@@ -781,6 +781,24 @@ TEST_F(MainWindowTest, StatusLineCountsTheEntryNoticesAndTheTooltipListsThemAll)
   EXPECT_TRUE(mainWindow->statusBar()->toolTip().isEmpty());
 }
 
+TEST_F(MainWindowTest, TheEntryNoticesOnTheStatusLineFollowTheTextAsItIsTyped) {
+  typeLines({"0,0", "2;0", "2,1", "0;1"});
+  choose("pth");
+  choose("ep");
+  ASSERT_TRUE(statusLine().startsWith("2 notices about the entry text: "))
+      << statusLine().toStdString();
+  // Undone keystroke by keystroke down to an empty box.
+  while (entryBox()->document()->isUndoAvailable()) entryBox()->undo();
+  ASSERT_TRUE(entryBox()->toPlainText().isEmpty());
+  EXPECT_EQ(statusLine(), QString("No overcut"));
+  EXPECT_TRUE(mainWindow->statusBar()->toolTip().isEmpty());
+  // A notice typed is named before any command.
+  typeLines({"5;5"});
+  EXPECT_EQ(statusLine(),
+            QString("1 notice about the entry text: Line 1: \"5;5\" is read as 0, 5   No overcut"));
+  EXPECT_EQ(mainWindow->statusBar()->toolTip(), QString("Line 1: \"5;5\" is read as 0, 5"));
+}
+
 TEST_F(MainWindowTest, PrintCommandsSendTheirLinesToThePrinter) {
   typeRectangle();
   choose("ppf");

@@ -512,6 +512,13 @@ struct SessionModel {
       modified = true;
     }
   }
+  /// The entry box changed: the notices about the entry text and the points
+  /// left out follow the text at once, read apart from the job.
+  void entryTyped() {
+    JobState typed;
+    lastParse.linesLeftOut = parseEntryText(entryText(), typed).linesLeftOut;
+    entryNotices = modelEntryNotices(entry.lines(), typed);
+  }
   void zoomTo(int factor) {
     job.zoomFactor = static_cast<std::int16_t>(factor);
     caption = zoomCaption(job);

@@ -1269,8 +1269,13 @@ class MonkeyTest : public DesktopTest, public ::testing::WithParamInterface<unsi
     }
     EXPECT_EQ(outputsFault_, "");
 
-    // The notice of points left out follows the last recalculation; a tool
-    // rejection stands until the next commit.
+    // Whatever changed the entry box, the notices follow its text.
+    if (entryChanges_.changes() != entryTyped_) {
+      entryTyped_ = entryChanges_.changes();
+      model_.entryTyped();
+    }
+    // The notice of points left out follows the text; a tool rejection stands
+    // until the next commit.
     EXPECT_EQ(statusLine().contains(QLatin1String("Only the first 200 points")),
               model_.lastParse.linesLeftOut > 0)
         << "the notice of points left out: " << statusLine().toStdString();
@@ -1524,6 +1529,7 @@ class MonkeyTest : public DesktopTest, public ::testing::WithParamInterface<unsi
   EventWatch watch_;
   bool inCommand_ = false;  ///< set while a menu command runs
   ChangeCounter entryChanges_, programChanges_, tableChanges_;
+  std::uint64_t entryTyped_ = 0;  ///< the entry box's changes the model has read
   std::pair<std::uint64_t, QString> entryCompared_{~0ULL, {}};
   std::optional<std::tuple<std::uint64_t, std::uint64_t, std::optional<std::uint64_t>>>
       tableCompared_;
