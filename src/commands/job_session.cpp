@@ -111,6 +111,13 @@ void JobSession::reportFile(std::string text) {
   ++changes_.status;
 }
 
+void JobSession::reportPrintout(const Printout& printout) {
+  std::string text =
+      "Printed " + counted(static_cast<std::size_t>(std::max(printout.pages, 0)), "page", "pages");
+  if (!printout.pdfFile.empty()) text += " to PDF file " + fileName(printout.pdfFile);
+  reportFile(std::move(text));
+}
+
 void JobSession::dropFileReport() {
   if (fileReport_.empty()) return;
   fileReport_.clear();
@@ -341,16 +348,22 @@ Status JobSession::importDxfFile(const std::string& path) {
 }
 
 Status JobSession::exportDxfFile(const std::string& path) {
+  dropFileReport();
   Result<std::string> file = dxfDrawing(job_);
   if (!file) return file.failure();
-  return files_.writeFile(path, file.value());
+  Status written = files_.writeFile(path, file.value());
+  if (written) reportFile("Exported " + fileName(path));
+  return written;
 }
 
 Status JobSession::exportSvgFile(const std::string& path, const SvgEncoder& encoder) {
+  dropFileReport();
   if (!encoder) return Failure{"This program cannot write SVG pictures."};
   Result<std::string> file = encoder(job_);
   if (!file) return file.failure();
-  return files_.writeFile(path, file.value());
+  Status written = files_.writeFile(path, file.value());
+  if (written) reportFile("Exported " + fileName(path));
+  return written;
 }
 
 std::string JobSession::notice() const {

@@ -11,6 +11,7 @@
 #include "job/result.h"
 #include "platform/drawing_surface.h"
 #include "platform/file_system.h"
+#include "platform/printer.h"
 #include "view/view_window.h"
 
 namespace vantrel {
@@ -159,14 +160,22 @@ class JobSession {
   /// The main window's title: the document's name, "*" after it with unsaved
   /// changes, then " - Vantrel" ("part.scb* - Vantrel").
   std::string windowTitle() const;
-  /// What the last file operation wrote or read, for the status line ("Saved
-  /// part.nc: 14 lines", "Opened part.scb: 5 points"). It stays until a
+  /// What the last file operation or printout wrote or read, for the status line
+  /// ("Saved part.nc: 14 lines", "Opened part.scb: 5 points", "Exported
+  /// part.svg", "Printed 2 pages"). It stays until a
   /// recalculation or parse finds the job changed since (an unsaved change) or
   /// the notice changed, and is empty from then on.
   const std::string& fileReport() const { return fileReport_; }
 
   /// The job the commands work on.
   JobState& job() { return job_; }
+
+ protected:
+  /// Drops the file report as a printout starts, as a file operation does.
+  void printoutStarts() { dropFileReport(); }
+  /// Reports a printout that ended well: "Printed 2 pages", or "Printed 1 page
+  /// to PDF file out.pdf" when a PDF file took it in the printer's place.
+  void reportPrintout(const Printout& printout);
 
  private:
   void showView(View view) { view_ = view; }
