@@ -657,9 +657,10 @@ TEST_F(MainWindowLogicTest, ChangeCountsNameExactlyWhatEachCommandChanged) {
        [](MainWindowLogic& w) { w.plotMouseDown(PlotButton::Other, 3, 2); },
        {false, false, false, false, false}},
       {"focus", &MainWindowLogic::plotFocusGained, {false, false, false, true, true}},
+      // It drops the report of the printout before, and only that.
       {"a points file that fails to open",
        [](MainWindowLogic& w) { (void)w.openPointsFile("/none"); },
-       {false, false, false, false, false}},
+       {false, false, false, false, true}},
       {"a points file with another path",
        [](MainWindowLogic& w) { ASSERT_TRUE(w.openPointsFile("/jobs/other.scb").ok()); },
        {true, false, false, true, true}},
