@@ -57,6 +57,22 @@ void JobSession::setEntryText(std::string text) {
   entryText_ = std::move(text);
 }
 
+void JobSession::entryTyped(std::string text) {
+  markModified();
+  const bool imported = !importNotice_.empty();
+  setEntryText(std::move(text));
+  // Read into a job of its own: only what the parse says about the text is kept.
+  JobState scratch;
+  ParseReport typed = parseEntryText(entryText_, scratch);
+  ParseReport& shown = last_.parse;
+  const bool changed = typed.notices != shown.notices || typed.linesLeftOut != shown.linesLeftOut ||
+                       imported != !importNotice_.empty();
+  if (!changed) return;
+  shown.notices = std::move(typed.notices);
+  shown.linesLeftOut = typed.linesLeftOut;
+  ++changes_.status;
+}
+
 void JobSession::load() {
   job_.zoomFactor = 1;
   setZoomCaption();
@@ -95,6 +111,13 @@ void JobSession::reportFile(std::string text) {
   reportedNotice_ = notice();
   reportedEdits_ = edits_;
   ++changes_.status;
+}
+
+void JobSession::reportPrintout(const Printout& printout) {
+  std::string text =
+      "Printed " + counted(static_cast<std::size_t>(std::max(printout.pages, 0)), "page", "pages");
+  if (!printout.pdfFile.empty()) text += " to PDF file " + fileName(printout.pdfFile);
+  reportFile(std::move(text));
 }
 
 void JobSession::dropFileReport() {
@@ -137,6 +160,31 @@ void JobSession::recalculate() {
     markModified();
   }
   ageFileReport();
+}
+
+void JobSession::settingsChanged() {
+  switch (view_) {
+    case View::Path:
+      redraw(vantrel::redrawInPlace);
+      setZoomCaption();
+      return;
+    case View::PointFile:
+      rebuildTable();
+      return;
+    case View::CncProgram: {
+      recalculate();
+      // The same program keeps the box as it is, scrolled where the operator left it.
+      std::string program = cncProgram(job_);
+      if (program != programText_) {
+        programText_ = std::move(program);
+        ++changes_.program;
+      }
+      return;
+    }
+    case View::EditPoints:
+      recalculate();
+      return;
+  }
 }
 
 void JobSession::parseEntry() {
@@ -314,16 +362,22 @@ Status JobSession::importDxfFile(const std::string& path) {
 }
 
 Status JobSession::exportDxfFile(const std::string& path) {
+  dropFileReport();
   Result<std::string> file = dxfDrawing(job_);
   if (!file) return file.failure();
-  return files_.writeFile(path, file.value());
+  Status written = files_.writeFile(path, file.value());
+  if (written) reportFile("Exported " + fileName(path));
+  return written;
 }
 
 Status JobSession::exportSvgFile(const std::string& path, const SvgEncoder& encoder) {
+  dropFileReport();
   if (!encoder) return Failure{"This program cannot write SVG pictures."};
   Result<std::string> file = encoder(job_);
   if (!file) return file.failure();
-  return files_.writeFile(path, file.value());
+  Status written = files_.writeFile(path, file.value());
+  if (written) reportFile("Exported " + fileName(path));
+  return written;
 }
 
 std::string JobSession::notice() const {

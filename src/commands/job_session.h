@@ -11,6 +11,7 @@
 #include "job/result.h"
 #include "platform/drawing_surface.h"
 #include "platform/file_system.h"
+#include "platform/printer.h"
 #include "view/view_window.h"
 
 namespace vantrel {
@@ -53,6 +54,12 @@ class JobSession {
   /// The operator edited the entry box: the job has unsaved changes, even before
   /// the window hands the text over.
   void entryEdited() { markModified(); }
+  /// The operator edited the entry box, which now holds `text`: an unsaved
+  /// change, and the notices about the entry text (and the points left out
+  /// beyond 200) follow the text at once, so the status line never names lines
+  /// that are no longer there. The job, the check and the file report wait for
+  /// the next command.
+  void entryTyped(std::string text);
 
   /// The window's load step: zoom factor 1, caption 1X, the Edit Points view.
   void load();
@@ -66,9 +73,11 @@ class JobSession {
   void recalculate();
   /// The tool's settings changed (a unit switch, a side option, a dialog commit):
   /// the recalculation and its check run again, so the status line never shows
-  /// findings for settings that no longer hold. The views keep what they show
-  /// until their next command.
-  void settingsChanged() { recalculate(); }
+  /// findings for settings that no longer hold, and the view shown follows the
+  /// job: the Path view is drawn again (see vantrel::redrawInPlace) with its zoom
+  /// caption, the Point File view's table and the CNC Program view's program
+  /// are written afresh where they changed. A hidden view waits for its command.
+  void settingsChanged();
   /// The hidden button's command: parses the entry text and nothing else.
   void parseEntry();
   /// Recalculates and writes the offset table afresh.
@@ -158,14 +167,22 @@ class JobSession {
   /// The main window's title: the document's name, "*" after it with unsaved
   /// changes, then " - Vantrel" ("part.scb* - Vantrel").
   std::string windowTitle() const;
-  /// What the last file operation wrote or read, for the status line ("Saved
-  /// part.nc: 14 lines", "Opened part.scb: 5 points"). It stays until a
+  /// What the last file operation or printout wrote or read, for the status line
+  /// ("Saved part.nc: 14 lines", "Opened part.scb: 5 points", "Exported
+  /// part.svg", "Printed 2 pages"). It stays until a
   /// recalculation or parse finds the job changed since (an unsaved change) or
   /// the notice changed, and is empty from then on.
   const std::string& fileReport() const { return fileReport_; }
 
   /// The job the commands work on.
   JobState& job() { return job_; }
+
+ protected:
+  /// Drops the file report as a printout starts, as a file operation does.
+  void printoutStarts() { dropFileReport(); }
+  /// Reports a printout that ended well: "Printed 2 pages", or "Printed 1 page
+  /// to PDF file out.pdf" when a PDF file took it in the printer's place.
+  void reportPrintout(const Printout& printout);
 
  private:
   void showView(View view) { view_ = view; }

@@ -56,8 +56,12 @@ void MainWindowLogic::showFailure(const Status& status) {
   if (!status) services_.messages.show(status.error());
 }
 
-void MainWindowLogic::showPrintFailure(const Status& status) {
-  if (!status.error().empty()) showFailure(status);
+void MainWindowLogic::showPrintout(const Status& status) {
+  if (status) {
+    reportPrintout(services_.printer.lastPrintout());
+  } else if (!status.error().empty()) {
+    showFailure(status);
+  }
 }
 
 std::string MainWindowLogic::startFolder() const {
@@ -181,12 +185,14 @@ void MainWindowLogic::exportSvgFile() {
 
 void MainWindowLogic::printPointFile() {
   rebuildTable();
-  showPrintFailure(printPointPrintout(job(), tableLines(), services_.printer));
+  printoutStarts();
+  showPrintout(printPointPrintout(job(), tableLines(), services_.printer));
 }
 
 void MainWindowLogic::printCncProgram() {
   rebuildProgram();
-  showPrintFailure(vantrel::printCncProgram(programText(), services_.printer));
+  printoutStarts();
+  showPrintout(vantrel::printCncProgram(programText(), services_.printer));
 }
 
 }  // namespace vantrel

@@ -98,9 +98,10 @@ class MainWindowLogic : public JobSession {
  private:
   /// Shows a failure's description in the message box.
   void showFailure(const Status& status);
-  /// The same for a printout; a printer that has already told the operator
-  /// gives an empty description, which shows nothing.
-  void showPrintFailure(const Status& status);
+  /// A printout's end: where it went on the status line, or its failure as
+  /// showFailure shows it; a printer that has already told the operator gives an
+  /// empty description, which shows nothing.
+  void showPrintout(const Status& status);
   /// Save Points File; whether the file was saved.
   bool savePoints();
   /// Opens `path` with failures in the message box; whether it opened.

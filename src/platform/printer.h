@@ -1,11 +1,18 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <string>
 #include <string_view>
 
 #include "job/result.h"
 
 namespace vantrel {
+
+/// Where a document that ended well went.
+struct Printout {
+  int pages = 0;        ///< the pages it took
+  std::string pdfFile;  ///< the PDF file that took it in the printer's place; empty: the printer
+};
 
 /// The platform's default printer: a document of text lines in one font.
 class Printer {
@@ -21,6 +28,8 @@ class Printer {
   /// (no printer, the printer reported an error). A failure with an empty
   /// description means the printer has already told the operator.
   virtual Status endDocument() = 0;
+  /// Where the last document that ended well went, for the status line.
+  virtual Printout lastPrintout() const = 0;
 };
 
 }  // namespace vantrel

@@ -161,13 +161,17 @@ void MainWindow::createWorkAreas() {
   tableList_->raise();
   entryBox_->setFocus();
 
-  // The text is converted only when a command needs it, not on every keystroke.
   connect(entryBox_->document(), &QTextDocument::contentsChanged, this, [this] {
     entryEdited_ = true;
-    // The title marks the unsaved change at the first keystroke.
     if (fillingEntry_) return;
-    logic_.entryEdited();
+    // The title marks the unsaved change at the first keystroke, and the notices
+    // about the entry text follow the text as it changes.
+    logic_.entryTyped(entryTextOf(*entryBox_));
     setWindowTitle(QString::fromStdString(logic_.windowTitle()));
+    if (logic_.changes().status != shown_.status) {
+      showStatus();
+      shown_.status = logic_.changes().status;
+    }
   });
   connect(parseButton_, &QPushButton::clicked, this, [this] { run(&MainWindowLogic::parseEntry); });
   connect(plotWidget_, &PlotWidget::mousePressed, this,

@@ -2,6 +2,7 @@
 #include "ui/qt_printer.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QFileDialog>
 #include <QFont>
 #include <QFontMetricsF>
@@ -72,28 +73,38 @@ Status QtPrinter::endDocument() {
 
   QString problem;
   std::unique_ptr<QPrinter> printer = source_ ? source_() : nullptr;
+  std::optional<int> pages;
   if (!printer) {
     problem = QStringLiteral("No printer is available, so nothing was printed.");
-  } else if (!render(*printer, lines) || printer->printerState() == QPrinter::Error ||
-             printer->printerState() == QPrinter::Aborted) {
+  } else if (pages = render(*printer, lines); !pages ||
+                                              printer->printerState() == QPrinter::Error ||
+                                              printer->printerState() == QPrinter::Aborted) {
     const QString name = printer->printerName();
     problem = name.isEmpty()
                   ? QStringLiteral("The printer reported an error, so nothing was printed.")
                   : QStringLiteral("The printer \"%1\" reported an error, so nothing was printed.")
                         .arg(name);
   }
-  if (problem.isEmpty()) return Status::success();
+  if (problem.isEmpty()) {
+    lastPrintout_ = Printout{*pages, {}};
+    return Status::success();
+  }
 
   const std::optional<QString> pdf = offer_ ? offer_(problem) : std::nullopt;
   if (!pdf) return Failure{""};
-  return saveAsPdf(*pdf, lines);
+  const Result<int> saved = saveAsPdf(*pdf, lines);
+  if (!saved) return saved.failure();
+  lastPrintout_ = Printout{saved.value(), QFile::encodeName(*pdf).toStdString()};
+  return Status::success();
 }
 
-bool QtPrinter::render(QPagedPaintDevice& device, const std::vector<Line>& lines) const {
+std::optional<int> QtPrinter::render(QPagedPaintDevice& device,
+                                     const std::vector<Line>& lines) const {
   QPainter painter;
-  if (!painter.begin(&device)) return false;
+  if (!painter.begin(&device)) return std::nullopt;
   const double pageHeight = device.height();
   double top = 0;
+  int pages = 1;
   for (const Line& line : lines) {
     QFont font = line.fontName.isEmpty() ? QFont() : QFont(line.fontName);
     font.setPointSizeF(line.fontSize);
@@ -101,23 +112,25 @@ bool QtPrinter::render(QPagedPaintDevice& device, const std::vector<Line>& lines
     const QFontMetricsF metrics(font, &device);
     // A page holds at least one line, so a page shorter than a line still ends.
     if (top > 0 && top + metrics.height() > pageHeight) {
-      if (!device.newPage()) return false;
+      if (!device.newPage()) return std::nullopt;
+      ++pages;
       top = 0;
     }
     if (!line.text.isEmpty()) painter.drawText(QPointF(0, top + metrics.ascent()), line.text);
     top += metrics.lineSpacing();
   }
-  return painter.end();
+  if (!painter.end()) return std::nullopt;
+  return pages;
 }
 
-Status QtPrinter::saveAsPdf(const QString& path, const std::vector<Line>& lines) const {
+Result<int> QtPrinter::saveAsPdf(const QString& path, const std::vector<Line>& lines) const {
   // The PDF is written to a temporary file beside the target and renamed over it
   // at the end, so a failed save never leaves half a PDF in the operator's file.
   QSaveFile file(path);
   if (!file.open(QIODevice::WriteOnly)) {
     return Failure{cannotSaveText(path.toStdString(), file.errorString().toStdString())};
   }
-  bool drawn = false;
+  std::optional<int> drawn;
   {
     QPdfWriter writer(&file);
     writer.setCreator(QStringLiteral("Vantrel"));
@@ -134,7 +147,7 @@ Status QtPrinter::saveAsPdf(const QString& path, const std::vector<Line>& lines)
   if (!file.commit()) {
     return Failure{cannotSaveText(path.toStdString(), file.errorString().toStdString())};
   }
-  return Status::success();
+  return *drawn;
 }
 
 }  // namespace vantrel

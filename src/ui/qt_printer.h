@@ -45,6 +45,7 @@ class QtPrinter : public Printer {
   /// printer's trouble and declined the PDF, and with a description naming the
   /// file when the PDF could not be written.
   Status endDocument() override;
+  Printout lastPrintout() const override { return lastPrintout_; }
 
   /// The default printer of the system, or nothing when none is set up.
   static std::unique_ptr<QPrinter> defaultPrinter();
@@ -62,14 +63,17 @@ class QtPrinter : public Printer {
     float fontSize;
   };
 
-  bool render(QPagedPaintDevice& device, const std::vector<Line>& lines) const;
-  Status saveAsPdf(const QString& path, const std::vector<Line>& lines) const;
+  /// Draws `lines` onto `device`: the pages drawn, or nothing when it failed.
+  std::optional<int> render(QPagedPaintDevice& device, const std::vector<Line>& lines) const;
+  /// Saves `lines` as the PDF file at `path`: the pages drawn, or why it failed.
+  Result<int> saveAsPdf(const QString& path, const std::vector<Line>& lines) const;
 
   PrinterSource source_;
   PdfOffer offer_;
   QString fontName_;
   float fontSize_ = kStartFontSize;
   std::vector<Line> lines_;
+  Printout lastPrintout_;
 };
 
 }  // namespace vantrel

@@ -142,6 +142,13 @@ void plotMouseDown(JobState& job, DrawingSurface& surface, PlotButton button, fl
 
 void plotFocusGained(JobState& job, DrawingSurface& surface) { replot(job, surface); }
 
+void redrawInPlace(JobState& job, DrawingSurface& surface) {
+  // A zoomed window is kept as it is: a replot would move a click zoom's window
+  // to the menu zoom's centre.
+  if (job.zoomFactor == 1) setViewWindow(job, surface);
+  drawPath(job, surface);
+}
+
 std::optional<JobExtent> jobExtent(const JobState& job) {
   if (job.pointCount < 1) return std::nullopt;
   Box box;

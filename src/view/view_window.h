@@ -63,6 +63,12 @@ void plotMouseDown(JobState& job, DrawingSurface& surface, PlotButton button, fl
 /// The plot area took the keyboard focus: a redraw.
 void plotFocusGained(JobState& job, DrawingSurface& surface);
 
+/// A redraw after the job's settings changed while the Path view shows it: at
+/// zoom factor 1 in the unit system's 1X window (as `setViewWindow` sets it),
+/// zoomed in the window shown, so that the place looked at stays in view.
+/// Leaves the zoom state alone.
+void redrawInPlace(JobState& job, DrawingSurface& surface);
+
 /// The part of the drawing a job covers: the entered path and the tool's outline
 /// along the tool-centre path (every tool centre, arc and lead point, widened by
 /// the tool radius), drawing units.

@@ -433,6 +433,67 @@ TEST_F(FileCommandsTest, ALineOfThePointsFileThatIsNoSettingIsNamedOnTheStatusLi
   EXPECT_EQ(window.pointsFilePath(), "/jobs/two.scb");
 }
 
+// The exports and printouts report on the status line as the saves do; a
+// failed one reports nothing, not even the success before it.
+TEST_F(FileCommandsTest, EachExportAndPrintoutSaysWhereItWent) {
+  struct Case {
+    const char* name;
+    std::function<void(FileCommandsTest&)> command;
+    const char* report;
+  };
+  const Case cases[] = {
+      {"Export DXF File",
+       [](FileCommandsTest& t) {
+         t.chooser.answer("/out/part.dxf");
+         t.window.exportDxfFile();
+       },
+       "Exported part.dxf"},
+      {"Export SVG File",
+       [](FileCommandsTest& t) {
+         t.chooser.answer("/out/part.svg");
+         t.window.exportSvgFile();
+       },
+       "Exported part.svg"},
+      {"Print Point File at the printer", [](FileCommandsTest& t) { t.window.printPointFile(); },
+       "Printed 1 page"},
+      {"Print CNC Program into a PDF file",
+       [](FileCommandsTest& t) {
+         t.printer.printAs({2, "/home/op/printout.pdf"});
+         t.window.printCncProgram();
+       },
+       "Printed 2 pages to PDF file printout.pdf"},
+      {"an export that fails",
+       [](FileCommandsTest& t) {
+         t.files.failWritesWith("cannot save \"/full/x.svg\": No space left on device");
+         t.chooser.answer("/full/x.svg");
+         t.window.exportSvgFile();
+       },
+       ""},
+      {"a printout that fails",
+       [](FileCommandsTest& t) {
+         t.printer.failEndDocument("the printer is out of paper");
+         t.window.printPointFile();
+       },
+       ""},
+  };
+  window.setSvgEncoder(
+      [](const JobState&) -> Result<std::string> { return std::string("<svg/>"); });
+  window.setEntryText(kRectangle);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    files.clearFailures();
+    // A report of an earlier save stands before each.
+    chooser.answer("/jobs/part.scb");
+    window.savePointsFile();
+    ASSERT_EQ(window.fileReport(), "Saved part.scb: 5 points");
+    const unsigned status = window.changes().status;
+    c.command(*this);
+    EXPECT_EQ(window.fileReport(), c.report);
+    EXPECT_NE(window.changes().status, status);
+  }
+  EXPECT_EQ(messages.shown.size(), 2U);
+}
+
 TEST_F(FileCommandsTest, ProgramsTheCheckFindsFaultWithAreSavedOnlyWhenTheOperatorSaysSo) {
   struct Case {
     const char* name;

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <set>
 
@@ -177,6 +178,124 @@ TEST_F(MainWindowLogicTest, ZoomIndicatorFollowsTheZoomCommandsButNotTheUnitSwit
   window.zoomReset();                     // the reset works in any view and keeps the view
   EXPECT_EQ(window.zoomCaption(), "1X");
   EXPECT_EQ(window.view(), View::Path);
+}
+
+// A tool change made while a result view is shown reaches that view at once,
+// not only at the view's next command.
+TEST_F(MainWindowLogicTest, TheViewShownFollowsEveryToolChange) {
+  struct Case {
+    const char* name;
+    std::function<void(ToolDialogLogic&)> change;
+    bool tableChanges;  ///< the offset table shows the setting
+  };
+  const Case cases[] = {
+      {"a new diameter",
+       [](ToolDialogLogic& tool) {
+         tool.controls().diameter = "0.75";
+         (void)tool.commit();
+       },
+       true},
+      {"the other side", [](ToolDialogLogic& tool) { tool.sideClicked(false); }, true},
+      {"another unit", [](ToolDialogLogic& tool) { tool.unitClicked(true); }, true},
+      // Outside the rectangle, where its corners are rounded.
+      {"round corners outside",
+       [](ToolDialogLogic& tool) {
+         tool.sideClicked(false);
+         tool.cornersClicked(true);
+       },
+       true},
+      {"a deeper cut",
+       [](ToolDialogLogic& tool) {
+         tool.controls().cutDepth = "0.3";
+         (void)tool.commit();
+       },
+       false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    job = JobState{};
+    applyStartUpDefaults(job);
+    window.setEntryText(kRectangle);
+    ToolDialogLogic tool(job);
+    tool.load();
+
+    window.showPointFile();
+    const std::vector<std::string> table = window.tableLines();
+    window.showCncProgram();
+    const std::string program = window.programText();
+    window.showPath();
+    const std::size_t drawn = plot.calls().size();
+
+    c.change(tool);
+    window.settingsChanged();
+    ASSERT_GT(plot.calls().size(), drawn) << "the Path view was not drawn again";
+    EXPECT_EQ(plot.calls()[drawn].kind, DrawCall::Kind::SetWindow);
+    EXPECT_EQ(window.zoomCaption(), "1X");
+    // The circles drawn are the tool's of the changed job.
+    const auto lastCircle =
+        std::find_if(plot.calls().rbegin(), plot.calls().rend(),
+                     [](const DrawCall& call) { return call.kind == DrawCall::Kind::Circle; });
+    ASSERT_NE(lastCircle, plot.calls().rend());
+    EXPECT_FLOAT_EQ(lastCircle->radius, job.toolRadius);
+
+    window.showEditPoints();
+    window.showPointFile();
+    const std::vector<std::string> changedTable = window.tableLines();
+    window.showCncProgram();
+    const std::string changedProgram = window.programText();
+    ASSERT_EQ(changedTable != table, c.tableChanges);
+    ASSERT_NE(changedProgram, program);
+
+    // Back to the settings before, one view at a time: each shown view follows.
+    job = JobState{};
+    applyStartUpDefaults(job);
+    tool.load();
+    window.showPointFile();
+    ASSERT_EQ(window.tableLines(), table);
+    c.change(tool);
+    window.settingsChanged();
+    EXPECT_EQ(window.tableLines(), changedTable);
+
+    job = JobState{};
+    applyStartUpDefaults(job);
+    tool.load();
+    window.showCncProgram();
+    ASSERT_EQ(window.programText(), program);
+    c.change(tool);
+    window.settingsChanged();
+    EXPECT_EQ(window.programText(), changedProgram);
+  }
+}
+
+TEST_F(MainWindowLogicTest, AToolChangeRedrawsAZoomedPathViewInTheWindowItShows) {
+  window.setEntryText(kRectangle);
+  window.showPath();
+  window.plotMouseDown(PlotButton::Left, 3, 2);
+  const CoordinateWindow zoomed = plot.window();
+  ToolDialogLogic tool(job);
+  tool.load();
+  tool.sideClicked(false);
+  const std::size_t drawn = plot.calls().size();
+  window.settingsChanged();
+  ASSERT_GT(plot.calls().size(), drawn);
+  EXPECT_EQ(plot.calls()[drawn].kind, DrawCall::Kind::Clear);
+  EXPECT_EQ(plot.window().left, zoomed.left);
+  EXPECT_EQ(plot.window().top, zoomed.top);
+  EXPECT_EQ(job.zoomFactor, 2);
+  EXPECT_EQ(window.zoomCaption(), "2X");
+  // A unit switch brings the factor to 1: the view shows the new unit's 1X
+  // window, and the caption says so.
+  tool.unitClicked(true);
+  window.settingsChanged();
+  EXPECT_EQ(plot.window().left, -12.0F);
+  EXPECT_EQ(plot.window().top, 72.0F);
+  EXPECT_EQ(window.zoomCaption(), "1X");
+  // A commit that changes nothing leaves the program box's text alone.
+  window.showCncProgram();
+  const unsigned written = window.changes().program;
+  (void)tool.commit();
+  window.settingsChanged();
+  EXPECT_EQ(window.changes().program, written);
 }
 
 TEST_F(MainWindowLogicTest, SavedPointsOpenAgainAsTheSameJobInThePathView) {
@@ -373,6 +492,52 @@ TEST_F(MainWindowLogicTest, EntryNoticesStandOnTheStatusLineAndAllInItsTooltip) 
   EXPECT_EQ(window.noticeDetails(), "");
 }
 
+// Typing changes the notices about the entry text at once; what the last
+// command computed (the job, the check) stays until the next command.
+TEST_F(MainWindowLogicTest, EntryNoticesFollowTheTextAsItIsTyped) {
+  std::string tooMany;
+  for (int i = 0; i < 201; ++i) tooMany += std::to_string(i) + ",1\r\n";
+  window.setEntryText("0,0\r\n2;0\r\n2,1\r\n");
+  window.showPath();
+  ASSERT_TRUE(window.notice().starts_with("1 notice about the entry text")) << window.notice();
+  const int points = job.pointCount;
+  const std::string overcut = "No overcut";
+  struct Case {
+    const char* name;
+    std::string typed;
+    const char* notice;   // the whole status notice
+    const char* details;  // the whole tooltip
+  };
+  const Case cases[] = {
+      {"a second notice typed", "0,0\r\n2;0\r\n2 1,1\r\n",
+       "2 notices about the entry text: Line 2: \"2;0\" is read as 0, 2   No overcut",
+       "Line 2: \"2;0\" is read as 0, 2\nLine 3: the blank in \"2 1\" is skipped: read as 21"},
+      {"undone to an empty box", "", "No overcut", ""},
+      {"a notice typed again", "2;0\r\n",
+       "1 notice about the entry text: Line 1: \"2;0\" is read "
+       "as 0, 2   No overcut",
+       "Line 1: \"2;0\" is read as 0, 2"},
+      {"the notice typed away", "0,0\r\n2,0\r\n2,1\r\n", "No overcut", ""},
+      {"more than 200 points", tooMany,
+       "Only the first 200 points are used: 1 more point line was left out.   No overcut", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const unsigned status = window.changes().status;
+    window.entryTyped(c.typed);
+    EXPECT_EQ(window.notice(), c.notice);
+    EXPECT_EQ(window.noticeDetails(), c.details);
+    EXPECT_NE(window.changes().status, status) << "the status line is not shown again";
+    EXPECT_EQ(window.entryText(), c.typed);
+    EXPECT_EQ(job.pointCount, points) << "the job changed before a command";
+    EXPECT_TRUE(window.modified());
+  }
+  // The same notices again: nothing to show afresh.
+  const unsigned status = window.changes().status;
+  window.entryTyped(tooMany + "\r\n");
+  EXPECT_EQ(window.changes().status, status);
+}
+
 TEST_F(MainWindowLogicTest, TheHiddenButtonsParseShowsItsNoticesAlone) {
   window.setEntryText("0,0\r\n200");
   window.parseEntry();
@@ -532,9 +697,10 @@ TEST_F(MainWindowLogicTest, ChangeCountsNameExactlyWhatEachCommandChanged) {
        [](MainWindowLogic& w) { w.plotMouseDown(PlotButton::Other, 3, 2); },
        {false, false, false, false, false}},
       {"focus", &MainWindowLogic::plotFocusGained, {false, false, false, true, true}},
+      // It drops the report of the printout before, and only that.
       {"a points file that fails to open",
        [](MainWindowLogic& w) { (void)w.openPointsFile("/none"); },
-       {false, false, false, false, false}},
+       {false, false, false, false, true}},
       {"a points file with another path",
        [](MainWindowLogic& w) { ASSERT_TRUE(w.openPointsFile("/jobs/other.scb").ok()); },
        {true, false, false, true, true}},

@@ -45,7 +45,8 @@ struct PrinterCall {
 };
 
 /// A printer that records every call, in order, and prints nothing. Ending the
-/// document succeeds unless the test has told it to fail.
+/// document succeeds unless the test has told it to fail; each document that
+/// ends well counts as one page at the printer unless the test says otherwise.
 class RecordingPrinter : public Printer {
  public:
   void setFontSize(float points) override { calls_.push_back(PrinterCall::size(points)); }
@@ -56,8 +57,13 @@ class RecordingPrinter : public Printer {
     if (failure_) {
       return Failure{*failure_};
     }
+    last_ = next_;
     return Status::success();
   }
+  Printout lastPrintout() const override { return last_; }
+
+  /// Makes every later document that ends well the printout `printout`.
+  void printAs(Printout printout) { next_ = std::move(printout); }
 
   /// Makes every later `endDocument` fail with `description`.
   void failEndDocument(std::string description) { failure_ = std::move(description); }
@@ -78,6 +84,8 @@ class RecordingPrinter : public Printer {
  private:
   std::vector<PrinterCall> calls_;
   std::optional<std::string> failure_;
+  Printout next_{1, {}};
+  Printout last_;
 };
 
 }  // namespace vantrel

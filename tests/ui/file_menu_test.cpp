@@ -93,6 +93,36 @@ TEST_F(FileMenuTest, TheTitleNamesThePointsFileAndMarksUnsavedChanges) {
   EXPECT_THAT(messages.shown, IsEmpty());
 }
 
+TEST_F(FileMenuTest, TheExportsAndPrintoutsReportOnTheStatusLineAsTheSavesDo) {
+  struct Case {
+    const char* name;
+    const char* command;
+    const char* file;  ///< the dialog's answer, or null for a printout
+    const char* report;
+  };
+  const Case cases[] = {
+      {"Export DXF File", "edxf", "/out/part.dxf", "Exported part.dxf"},
+      {"Export SVG File", "esvg", "/out/part.svg", "Exported part.svg"},
+      {"Print Point File", "ppf", nullptr, "Printed 1 page"},
+      {"Print CNC Program", "pcnc", nullptr, "Printed 1 page"},
+  };
+  typeRectangle();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.file != nullptr) chooser.answer(c.file);
+    choose(c.command);
+    EXPECT_TRUE(statusLine().startsWith(QLatin1String(c.report) + QLatin1String("   ")))
+        << statusLine().toStdString();
+    EXPECT_THAT(statusLine().toStdString(), HasSubstr("No overcut")) << "the check stays";
+  }
+  // Into a PDF file when there is no printer.
+  printer.printAs({3, "/home/op/sheet.pdf"});
+  choose("pcnc");
+  EXPECT_TRUE(statusLine().startsWith("Printed 3 pages to PDF file sheet.pdf"))
+      << statusLine().toStdString();
+  EXPECT_THAT(messages.shown, IsEmpty());
+}
+
 TEST_F(FileMenuTest, AToolDialogCommitThatChangesASettingMarksTheTitle) {
   ToolDialog* dialog = openTool();
   ASSERT_NE(dialog, nullptr);

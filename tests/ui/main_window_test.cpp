@@ -574,6 +574,48 @@ TEST_F(MainWindowTest, PointFileAndCncProgramRecalculateTheTypedText) {
   EXPECT_EQ(entryBox()->toPlainText(), QString("0,0\n2,0\n2,1\n0,1\n0,0\n3,0\n"));
 }
 
+// A result view left on screen while the tool changes shows the changed job as
+// soon as the operator is back, without choosing the view again.
+TEST_F(MainWindowTest, AShownResultViewFollowsEveryToolChange) {
+  struct Case {
+    const char* name;
+    const char* view;
+    const char* diameter;  ///< another for each view: the tool changes every time
+    std::function<QByteArray()> shown;
+  };
+  const Case cases[] = {
+      {"Point File", "pf", "0.6", [this] { return listItems(tableList()).join('\n').toUtf8(); }},
+      {"CNC Program", "cn", "0.7", [this] { return programBox()->toPlainText().toUtf8(); }},
+      {"Path", "pth", "0.8",
+       [this] {
+         const QImage picture = plotWidget()->grab().toImage();
+         return QByteArray(reinterpret_cast<const char*>(picture.constBits()),
+                           picture.sizeInBytes());
+       }},
+  };
+  typeRectangle();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    choose(c.view);
+    const QByteArray before = c.shown();
+    ToolDialog* dialog = openTool();
+    ASSERT_NE(dialog, nullptr);
+    // A new diameter, taken as the operator leaves the dialog.
+    retype(control<QLineEdit>(dialog, "Text1"), c.diameter);
+    backToMainWindow();
+    const QByteArray otherTool = c.shown();
+    EXPECT_NE(otherTool, before);
+    // A side option, taken at its click.
+    dialog = openTool();
+    ASSERT_NE(dialog, nullptr);
+    control<QRadioButton>(dialog, "Option2")->click();
+    EXPECT_NE(c.shown(), otherTool);
+    control<QRadioButton>(dialog, "Option1")->click();
+    backToMainWindow();
+    EXPECT_EQ(c.shown(), otherTool);
+  }
+}
+
 TEST_F(MainWindowTest, CncProgramViewReplacesTextTypedIntoIt) {
   typeRectangle();
   choose("cn");
@@ -883,6 +925,24 @@ TEST_F(MainWindowTest, StatusLineCountsTheEntryNoticesAndTheTooltipListsThemAll)
   choose("pf");
   EXPECT_EQ(statusLine(), QString("No overcut"));
   EXPECT_TRUE(mainWindow->statusBar()->toolTip().isEmpty());
+}
+
+TEST_F(MainWindowTest, TheEntryNoticesOnTheStatusLineFollowTheTextAsItIsTyped) {
+  typeLines({"0,0", "2;0", "2,1", "0;1"});
+  choose("pth");
+  choose("ep");
+  ASSERT_TRUE(statusLine().startsWith("2 notices about the entry text: "))
+      << statusLine().toStdString();
+  // Undone keystroke by keystroke down to an empty box.
+  while (entryBox()->document()->isUndoAvailable()) entryBox()->undo();
+  ASSERT_TRUE(entryBox()->toPlainText().isEmpty());
+  EXPECT_EQ(statusLine(), QString("No overcut"));
+  EXPECT_TRUE(mainWindow->statusBar()->toolTip().isEmpty());
+  // A notice typed is named before any command.
+  typeLines({"5;5"});
+  EXPECT_EQ(statusLine(),
+            QString("1 notice about the entry text: Line 1: \"5;5\" is read as 0, 5   No overcut"));
+  EXPECT_EQ(mainWindow->statusBar()->toolTip(), QString("Line 1: \"5;5\" is read as 0, 5"));
 }
 
 TEST_F(MainWindowTest, PrintCommandsSendTheirLinesToThePrinter) {

@@ -512,6 +512,13 @@ struct SessionModel {
       modified = true;
     }
   }
+  /// The entry box changed: the notices about the entry text and the points
+  /// left out follow the text at once, read apart from the job.
+  void entryTyped() {
+    JobState typed;
+    lastParse.linesLeftOut = parseEntryText(entryText(), typed).linesLeftOut;
+    entryNotices = modelEntryNotices(entry.lines(), typed);
+  }
   void zoomTo(int factor) {
     job.zoomFactor = static_cast<std::int16_t>(factor);
     caption = zoomCaption(job);
@@ -619,18 +626,26 @@ struct SessionModel {
     dialog->left = left;
     job.offsetSide = left ? kOffsetLeft : kOffsetRight;
     // A changed tool is checked again at once.
-    recalculate();
+    toolChanged();
   }
   void cornersClicked(bool round) {
     dialog->round = round;
     job.corners = round ? CornerStyle::Round : CornerStyle::Sharp;
+    toolChanged();
+  }
+  /// The check of a changed tool, and the view shown following it: the table or
+  /// the program built again, the Path view's caption showing its factor.
+  void toolChanged() {
     recalculate();
+    if (view == View::PointFile) buildTable();
+    if (view == View::CncProgram) buildProgram();
+    if (view == View::Path) caption = zoomCaption(job);
   }
   /// A unit option clicked: the unit's tool defaults, zoom factor 1 (the caption
-  /// stays until the next zoom), and the side, unit and tool filled from the job;
-  /// the Z settings and the lead, the job's and each box's that holds a number,
-  /// converted into the new unit (x or / 25.4, to 4 decimals) unless the
-  /// converted set is refused.
+  /// stays until the next zoom, unless the Path view is shown), and the side, unit
+  /// and tool filled from the job; the Z settings and the lead, the job's and each
+  /// box's that holds a number, converted into the new unit (x or / 25.4, to 4
+  /// decimals) unless the converted set is refused.
   void unitClicked(bool millimetres) {
     // Clicking the unit the job already has changes nothing but the check,
     // which runs after every click of an option.
@@ -663,7 +678,7 @@ struct SessionModel {
       fillToolBoxes();
       forgetRefusals();
     }
-    recalculate();
+    toolChanged();
   }
 
   // Menu commands.

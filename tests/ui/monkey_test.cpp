@@ -321,11 +321,11 @@ class MonkeyTest : public DesktopTest, public ::testing::WithParamInterface<unsi
     // a command, which recalculates on its own.
     watch_.dialogLeft = [this] {
       model_.dialogCommitted();
-      if (!inCommand_) model_.recalculate();
+      if (!inCommand_) toolChanged();
     };
     watch_.dialogClosed = [this] {
       model_.dialogCommitted();
-      if (!inCommand_) model_.recalculate();
+      if (!inCommand_) toolChanged();
       model_.dialog.reset();
     };
     // The plot area taking the focus redraws, unless a command's own view switch
@@ -863,6 +863,7 @@ class MonkeyTest : public DesktopTest, public ::testing::WithParamInterface<unsi
       model_.cornersClicked(name == "roundCornersOption");
     }
     if (unitOption) model_.unitClicked(name == "Option3");
+    rememberShownResult();
     if (switchesUnit) {
       // The switch clears the last commit's rejections, in the dialog and on
       // the status line.
@@ -970,6 +971,20 @@ class MonkeyTest : public DesktopTest, public ::testing::WithParamInterface<unsi
     if (tableList()->isVisible()) return View::PointFile;
     if (programBox()->isVisible()) return View::CncProgram;
     return View::EditPoints;
+  }
+
+  /// A tool change outside any command: the model follows it, and the shown
+  /// table or program is built from the changed job.
+  void toolChanged() {
+    model_.toolChanged();
+    rememberShownResult();
+  }
+  /// The shown table or program follows the job after a tool change. The
+  /// model's job stands for the window's: a commit is seen here before the
+  /// dialog has made it.
+  void rememberShownResult() {
+    if (model_.view == View::PointFile) tableJob_ = model_.job;
+    if (model_.view == View::CncProgram) programJob_ = model_.job;
   }
 
   /// Keeps what the table and program boxes were built from.
@@ -1258,8 +1273,13 @@ class MonkeyTest : public DesktopTest, public ::testing::WithParamInterface<unsi
     }
     EXPECT_EQ(outputsFault_, "");
 
-    // The notice of points left out follows the last recalculation; a tool
-    // rejection stands until the next commit.
+    // Whatever changed the entry box, the notices follow its text.
+    if (entryChanges_.changes() != entryTyped_) {
+      entryTyped_ = entryChanges_.changes();
+      model_.entryTyped();
+    }
+    // The notice of points left out follows the text; a tool rejection stands
+    // until the next commit.
     EXPECT_EQ(statusLine().contains(QLatin1String("Only the first 200 points")),
               model_.lastParse.linesLeftOut > 0)
         << "the notice of points left out: " << statusLine().toStdString();
@@ -1527,6 +1547,7 @@ class MonkeyTest : public DesktopTest, public ::testing::WithParamInterface<unsi
   EventWatch watch_;
   bool inCommand_ = false;  ///< set while a menu command runs
   ChangeCounter entryChanges_, programChanges_, tableChanges_;
+  std::uint64_t entryTyped_ = 0;  ///< the entry box's changes the model has read
   std::pair<std::uint64_t, QString> entryCompared_{~0ULL, {}};
   std::optional<std::tuple<std::uint64_t, std::uint64_t, std::optional<std::uint64_t>>>
       tableCompared_;

@@ -135,6 +135,33 @@ TEST_F(QtPrinterTest, ALongPrintoutBreaksIntoPagesWithEveryLineWholeAndInOrder) 
   std::vector<std::string> printed;
   for (const auto& page : pages) printed.insert(printed.end(), page.begin(), page.end());
   EXPECT_EQ(printed, expected);
+  // The status line learns the pages and the file that took them.
+  EXPECT_EQ(static_cast<std::size_t>(printer.lastPrintout().pages), pages.size());
+  EXPECT_EQ(printer.lastPrintout().pdfFile, answer->toStdString());
+}
+
+TEST_F(QtPrinterTest, APrintoutThatReachedThePrinterCountsItsPages) {
+  const QString output = dir.filePath("printer.pdf");
+  // A printer that writes its pages into a file, as a print-to-file queue does.
+  QtPrinter printer = printerWith([output] {
+    auto working = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    working->setOutputFormat(QPrinter::PdfFormat);
+    working->setOutputFileName(output);
+    return working;
+  });
+  printer.setFontSize(14);
+  for (int i = 0; i < 150; ++i) printer.printLine("G01 X1.7500 Y0.2500 Z-0.2");
+  ASSERT_TRUE(printer.endDocument().ok());
+  EXPECT_THAT(problems, IsEmpty());
+  EXPECT_EQ(static_cast<std::size_t>(printer.lastPrintout().pages), pdfPages(output).size());
+  EXPECT_GE(printer.lastPrintout().pages, 3);
+  EXPECT_EQ(printer.lastPrintout().pdfFile, "");
+  // A declined PDF is no printout: the last one stays what it was.
+  answer.reset();
+  QtPrinter declined = printerWith(&QtPrinterTest::noPrinter);
+  declined.printLine("M30");
+  EXPECT_FALSE(declined.endDocument().ok());
+  EXPECT_EQ(declined.lastPrintout().pages, 0);
 }
 
 TEST_F(QtPrinterTest, APrinterErrorIsSaidPlainlyAndOffersThePdf) {

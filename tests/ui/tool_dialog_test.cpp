@@ -83,6 +83,8 @@ TEST_F(ToolDialogTest, UnitOptionsResetDiameterFeedAndZoomButNotSpeedOrTheZoomCa
   choose("pth");
   choose("zn");
   ASSERT_EQ(action("ix")->text(), QString("2X"));
+  // With another view shown the plot and its caption wait for their next command.
+  choose("pf");
   activate(dialog);
   retype(diameter, "0.8");
   retype(speed, "900");
@@ -98,6 +100,15 @@ TEST_F(ToolDialogTest, UnitOptionsResetDiameterFeedAndZoomButNotSpeedOrTheZoomCa
   expectBoxes("0.5", "15", "1200");
   EXPECT_FALSE(job.isMetric());
   EXPECT_FLOAT_EQ(job.toolRadius, 0.25F);
+
+  // The Path view shown follows the switch: drawn at 1X, and its caption says so.
+  choose("pth");
+  choose("zn");
+  ASSERT_EQ(action("ix")->text(), QString("2X"));
+  activate(dialog);
+  click(millimetres);
+  EXPECT_EQ(job.zoomFactor, 1);
+  EXPECT_EQ(action("ix")->text(), QString("1X"));
 }
 
 TEST_F(ToolDialogTest, ClickingTheSelectedUnitAgainKeepsTheCommittedTool) {
