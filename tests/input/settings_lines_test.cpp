@@ -175,13 +175,13 @@ TEST(PointsFileSettingsTest, AtTheDefaultsTheFileIsAsBeforeAndOpensAtTheDefaults
   EXPECT_EQ(pointsFileText(job), kFileToUnitLine);
 
   JobState opened;
-  opened.cutDepth = 9;  // from an earlier job
-  opened.plungeFeed = 9;
+  opened.machining.cutDepth = 9;  // from an earlier job
+  opened.machining.plungeFeed = 9;
   Result<PointsFileContent> read = readPointsFile(kFileToUnitLine);
   ASSERT_TRUE(read.ok()) << read.error();
   EXPECT_EQ(read.value().machining, MachiningSettings{});
   applyPointsFile(read.value(), opened);
-  EXPECT_EQ(machiningSettingsOf(opened), MachiningSettings{});
+  EXPECT_EQ(opened.machining, MachiningSettings{});
 }
 
 TEST(PointsFileSettingsTest, EverySettingRoundTripsAfterTheUnitLine) {
@@ -203,7 +203,7 @@ TEST(PointsFileSettingsTest, EverySettingRoundTripsAfterTheUnitLine) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     JobState job = oneCornerJob();
-    applyMachiningSettings(c.settings, job);
+    job.machining = c.settings;
     const std::string text = pointsFileText(job);
     EXPECT_EQ(text, kFileToUnitLine + c.lines);
 
@@ -212,7 +212,7 @@ TEST(PointsFileSettingsTest, EverySettingRoundTripsAfterTheUnitLine) {
     EXPECT_EQ(read.value().machining, c.settings);
     JobState opened;
     applyPointsFile(read.value(), opened);
-    EXPECT_EQ(machiningSettingsOf(opened), c.settings);
+    EXPECT_EQ(opened.machining, c.settings);
     EXPECT_EQ(pointsFileText(opened), text) << "saved again, the same bytes";
   }
 }
@@ -337,8 +337,8 @@ TEST(SettingsLinesTest, TheCornersAndTheLeadAreWrittenWhenSetAndReadBack) {
 
   // A job with round corners and a lead saves them after the unit line and opens to them.
   JobState job = oneCornerJob();
-  job.corners = CornerStyle::Round;
-  job.lead = 0.5F;
+  job.machining.corners = CornerStyle::Round;
+  job.machining.lead = 0.5F;
   EXPECT_EQ(pointsFileText(job), kFileToUnitLine + "corners=round\r\nlead=0.5\r\n");
   Result<PointsFileContent> opened = readPointsFile(pointsFileText(job));
   ASSERT_TRUE(opened.ok()) << opened.error();

@@ -182,7 +182,7 @@ TEST(PointPrintoutLines, ZSettingsAreListedTogetherAfterTheFeedWhenOneIsNotAtIts
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     JobState job = computedJob(kRectangleEntry);
-    applyMachiningSettings(c.settings, job);
+    job.machining = c.settings;
     std::vector<std::string> expected = {"Diameter of Tool= 0.5 ", "Speed= 1200 ", "Feed= 15 "};
     expected.insert(expected.end(), c.zLines.begin(), c.zLines.end());
     expected.emplace_back("Offset Left");

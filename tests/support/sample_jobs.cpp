@@ -23,8 +23,8 @@ JobState roundJob(std::string_view entryText, std::int16_t side, float lead) {
   JobState job;
   applyStartUpDefaults(job);
   job.offsetSide = side;
-  job.corners = CornerStyle::Round;
-  job.lead = lead;
+  job.machining.corners = CornerStyle::Round;
+  job.machining.lead = lead;
   computeFrom(entryText, job);
   return job;
 }
