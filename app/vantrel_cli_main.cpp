@@ -13,8 +13,8 @@
 
 #include "commands/batch_job.h"
 #include "commands/tool_dialog_logic.h"
-#include "job/settings_table.h"
 #include "input/strict_number.h"
+#include "job/settings_table.h"
 #include "platform/disk_file_system.h"
 #include "vantrel_version.h"
 

@@ -60,10 +60,10 @@ using PlotEncoder = std::function<Result<std::string>(const RasterSurface& pictu
 /// except "-", which goes to `out`. Returns 0 on success, 1 when an input or
 /// output failed (after one line on `err` that says what failed),
 /// `kBatchSettingsRefused` when the machining settings cannot make a program (after one
-/// line on `err` that names their options, before any output is written), and `kBatchProblemFound` when the
-/// check found the tool cutting into the path or a program line a controller
-/// would refuse. The SVG picture is drawn by `svgEncoder`, which the program
-/// supplies as it supplies the plot's encoder.
+/// line on `err` that names their options, before any output is written), and `kBatchProblemFound`
+/// when the check found the tool cutting into the path or a program line a controller would refuse.
+/// The SVG picture is drawn by `svgEncoder`, which the program supplies as it supplies the plot's
+/// encoder.
 int runBatch(const BatchOptions& options, std::istream& in, std::ostream& out, std::ostream& err,
              FileSystem& files, const PlotEncoder& plotEncoder = {},
              const SvgEncoder& svgEncoder = {});

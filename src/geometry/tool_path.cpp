@@ -249,8 +249,8 @@ std::vector<CornerShape> cornerShapes(const JobState& job) {
 
 bool roundsCorners(const JobState& job) {
   const double r = job.toolRadius;
-  return job.machining.corners == CornerStyle::Round && r >= kSmallestArcRadius && std::isfinite(r) &&
-         job.offsetSide != 0;
+  return job.machining.corners == CornerStyle::Round && r >= kSmallestArcRadius &&
+         std::isfinite(r) && job.offsetSide != 0;
 }
 
 bool hasShapedPath(const JobState& job) {

@@ -22,12 +22,14 @@ std::optional<std::string> readSetting(const SettingRow& row, std::string_view t
   const std::string found = text.empty() ? std::string("an empty value") : quotedText(text);
   if (row.isChoice()) {
     const SettingChoice* choice = choiceNamed(row, text);
-    if (choice == nullptr) return "expected " + choiceWords(row) + " for " + name + ", found " + found;
+    if (choice == nullptr)
+      return "expected " + choiceWords(row) + " for " + name + ", found " + found;
     row.setChoice(settings, choice->value);
     return std::nullopt;
   }
   const DecimalFault fault = readDecimal(text, settings.*row.number);
-  if (fault == DecimalFault::NotANumber) return "expected a number for " + name + ", found " + found;
+  if (fault == DecimalFault::NotANumber)
+    return "expected a number for " + name + ", found " + found;
   if (fault == DecimalFault::TooLarge) {
     return name + " " + shownText(text) + " is beyond the range of a tool setting (about 3.4E+38)";
   }

@@ -81,12 +81,12 @@ struct JobState {
   float feedRate = 0;           ///< horizontal feed
   /// The Z settings, the corner style and the lead; a fresh job holds their defaults.
   MachiningSettings machining;
-  std::int16_t offsetSide = 0;     ///< -1 offset left, 1 offset right (seen along the travel)
-  std::int16_t zoomFactor = 0;     ///< 1, 2, 4 or 8
-  std::int16_t zoomDirection = 0;  ///< 1 inward, 2 outward, 0 before the first zoom
-  std::int16_t clickPending = 0;   ///< 1 while a plot click waits for its redraw
-  float clickX = 0, clickY = 0;    ///< last plot click, drawing units
-  std::int16_t metric = kFalse;    ///< -1 millimetres, 0 inches
+  std::int16_t offsetSide = 0;           ///< -1 offset left, 1 offset right (seen along the travel)
+  std::int16_t zoomFactor = 0;           ///< 1, 2, 4 or 8
+  std::int16_t zoomDirection = 0;        ///< 1 inward, 2 outward, 0 before the first zoom
+  std::int16_t clickPending = 0;         ///< 1 while a plot click waits for its redraw
+  float clickX = 0, clickY = 0;          ///< last plot click, drawing units
+  std::int16_t metric = kFalse;          ///< -1 millimetres, 0 inches
   std::optional<BaseWindow> baseWindow;  ///< empty until the first redraw at 1X
   std::optional<FitCentre> fitCentre;    ///< set by Fit; a plot click, 1X or a unit switch ends it
 

@@ -132,7 +132,8 @@ std::string shapedProgram(const JobState& job) {
   const std::string clearance = generalText(job.machining.clearance);
   const std::string feed = generalText(job.feedRate);
   const bool ownPlungeFeed = job.machining.plungeFeed > 0;
-  const std::string plungeFeedWord = ownPlungeFeed ? " F" + generalText(job.machining.plungeFeed) : "";
+  const std::string plungeFeedWord =
+      ownPlungeFeed ? " F" + generalText(job.machining.plungeFeed) : "";
   const std::string cuttingFeedWord = ownPlungeFeed ? " F" + feed : "";
 
   // The moves of a pass are worked out once: every pass cuts the same words.
@@ -221,7 +222,8 @@ std::string cncProgram(const JobState& job) {
   // With a plunge feed of its own, each plunge names it and the cutting move after
   // it names the horizontal feed again; without one, no move names a feed.
   const bool ownPlungeFeed = job.machining.plungeFeed > 0;
-  const std::string plungeFeedWord = ownPlungeFeed ? " F" + generalText(job.machining.plungeFeed) : "";
+  const std::string plungeFeedWord =
+      ownPlungeFeed ? " F" + generalText(job.machining.plungeFeed) : "";
   const std::string cuttingFeedWord = ownPlungeFeed ? " F" + feed : "";
   // On a closed path the last tool centre is the first, so the tool plunges to the
   // next level where it stands; otherwise it retracts and returns above the first.

@@ -97,14 +97,15 @@ std::vector<std::string> pointPrintoutLines(const JobState& job,
     }
   }
   for (const SettingRow& row : settingRows()) {
-    const bool listed = row.group == SettingGroup::ZSettings ? zSettingsSet
-                                                             : !settingAtDefault(row, machining);
+    const bool listed =
+        row.group == SettingGroup::ZSettings ? zSettingsSet : !settingAtDefault(row, machining);
     if (!listed) continue;
     std::string caption = std::string(row.caption) + "=";
     if (row.isChoice()) {
       // "Corners=Round": the choice's word as a name.
       std::string word(heldChoice(row, machining).word);
-      if (!word.empty()) word[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(word[0])));
+      if (!word.empty())
+        word[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(word[0])));
       lines.push_back(caption + word);
     } else {
       lines.push_back(settingLine(caption, machining.*row.number));

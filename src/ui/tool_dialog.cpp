@@ -171,7 +171,8 @@ void ToolDialog::build() {
     connect(edit, &QLineEdit::returnPressed, this, &ToolDialog::returnRequested);
     return unit;
   };
-  for (ToolBox which : kToolBoxes) toolUnits_[static_cast<std::size_t>(which)] = unitBeside(boxOf(which));
+  for (ToolBox which : kToolBoxes)
+    toolUnits_[static_cast<std::size_t>(which)] = unitBeside(boxOf(which));
   for (const SettingRow& row : settingRows()) {
     if (QLineEdit* edit = boxOf(row.setting)) {
       settingUnits_[static_cast<std::size_t>(row.setting)] = unitBeside(edit);
@@ -195,8 +196,8 @@ void ToolDialog::build() {
   // Tab goes through the controls as they stand, top to bottom: the tool's
   // boxes, the side and then the unit options, the settings' boxes and the
   // choices' options.
-  std::vector<QWidget*> tabOrder = {diameterBox_,       feedBox_,          speedBox_,
-                                    offsetLeftOption_,  offsetRightOption_, millimetresOption_,
+  std::vector<QWidget*> tabOrder = {diameterBox_,      feedBox_,           speedBox_,
+                                    offsetLeftOption_, offsetRightOption_, millimetresOption_,
                                     inchesOption_};
   tabOrder.insert(tabOrder.end(), settingControls.begin(), settingControls.end());
   for (auto it = tabOrder.begin(); std::next(it) != tabOrder.end(); ++it) {
@@ -213,7 +214,8 @@ void ToolDialog::build() {
   connect(offsetLeftOption_, &QRadioButton::clicked, this, side);
   connect(offsetRightOption_, &QRadioButton::clicked, this, side);
   for (const SettingRow& row : settingRows()) {
-    const std::vector<QRadioButton*>& options = choiceOptions_[static_cast<std::size_t>(row.setting)];
+    const std::vector<QRadioButton*>& options =
+        choiceOptions_[static_cast<std::size_t>(row.setting)];
     for (std::size_t i = 0; i < options.size(); ++i) {
       const MachiningSetting setting = row.setting;
       const std::string_view word = row.choices[i].word;
@@ -249,7 +251,8 @@ std::vector<QWidget*> ToolDialog::buildSettingControls() {
     edit->setObjectName(QString::fromStdString(name + "Box"));
     edit->setGeometry(at(24, top, 81, 19));
     edit->setFont(QApplication::font());
-    auto* caption = new QLabel(QString::fromUtf8(row.caption.data(), static_cast<qsizetype>(row.caption.size())), frame_);
+    auto* caption = new QLabel(
+        QString::fromUtf8(row.caption.data(), static_cast<qsizetype>(row.caption.size())), frame_);
     caption->setObjectName(QString::fromStdString(name + "Label"));
     caption->setGeometry(at(24, top + 24, 81, 17));
     fitCaption(caption);
@@ -266,7 +269,8 @@ std::vector<QWidget*> ToolDialog::buildSettingControls() {
     auto* frame = new QFrame(frame_);
     frame->setObjectName(QString::fromStdString(frameName + "Frame"));
     frame->setFrameStyle(QFrame::Box | QFrame::Sunken);
-    const int height = kGap + kChoiceOptionStep * static_cast<int>(row.choices.size() - 1) + 17 + kGap;
+    const int height =
+        kGap + kChoiceOptionStep * static_cast<int>(row.choices.size() - 1) + 17 + kGap;
     frame->setGeometry(at(24, top, 121, height));
     auto* group = new QButtonGroup(this);
     std::vector<QRadioButton*>& options = choiceOptions_[static_cast<std::size_t>(row.setting)];
@@ -310,7 +314,8 @@ void ToolDialog::readControls() {
       controls[row.setting] = box->text().toStdString();
       continue;
     }
-    const std::vector<QRadioButton*>& options = choiceOptions_[static_cast<std::size_t>(row.setting)];
+    const std::vector<QRadioButton*>& options =
+        choiceOptions_[static_cast<std::size_t>(row.setting)];
     for (std::size_t i = 0; i < options.size(); ++i) {
       if (options[i]->isChecked()) controls[row.setting] = std::string(row.choices[i].word);
     }
@@ -334,7 +339,8 @@ void ToolDialog::showControls() {
       show(box, controls[row.setting]);
       continue;
     }
-    const std::vector<QRadioButton*>& options = choiceOptions_[static_cast<std::size_t>(row.setting)];
+    const std::vector<QRadioButton*>& options =
+        choiceOptions_[static_cast<std::size_t>(row.setting)];
     for (std::size_t i = 0; i < options.size(); ++i) {
       if (controls[row.setting] == row.choices[i].word) options[i]->setChecked(true);
     }
@@ -346,7 +352,7 @@ void ToolDialog::showControls() {
   // it. The toolkit moves that stop only when the selection changes, so an
   // option selected before its pair was grouped would leave it on the other one.
   std::vector<std::vector<QRadioButton*>> choices = {{offsetLeftOption_, offsetRightOption_},
-                                                      {millimetresOption_, inchesOption_}};
+                                                     {millimetresOption_, inchesOption_}};
   for (const std::vector<QRadioButton*>& options : choiceOptions_) {
     if (!options.empty()) choices.push_back(options);
   }

@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <optional>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -200,7 +200,8 @@ TEST_F(ToolDialogLogicTest, ActivateShowsAJobOpenedMeanwhileAndTheCommitLeavesIt
     dialog.activate();
     const ToolDialogControls& shown = dialog.controls();
     EXPECT_EQ(shown.offsetLeft, c.side == kOffsetLeft);
-    EXPECT_EQ(shown[MachiningSetting::Corners], c.corners == CornerStyle::Round ? "round" : "sharp");
+    EXPECT_EQ(shown[MachiningSetting::Corners],
+              c.corners == CornerStyle::Round ? "round" : "sharp");
     EXPECT_TRUE(shown.millimetres);
     EXPECT_EQ(shown.diameter, "0.125");
     EXPECT_EQ(shown.feed, "7");
@@ -228,7 +229,8 @@ TEST_F(ToolDialogLogicTest, FillShowsTheJobsZSettings) {
   EXPECT_EQ(dialog.controls()[MachiningSetting::PlungeFeed], "0");
   // A points file opened meanwhile brings its own settings lines.
   job.machining = {6.0F, 5.0F, 2.5F, 0.1F};
-  dialog.controls()[MachiningSetting::CutDepth] = "9";  // typed, not committed: the fill replaces it
+  dialog.controls()[MachiningSetting::CutDepth] =
+      "9";  // typed, not committed: the fill replaces it
   dialog.activate();
   EXPECT_EQ(dialog.controls()[MachiningSetting::CutDepth], "6");
   EXPECT_EQ(dialog.controls()[MachiningSetting::Clearance], "5");
@@ -340,8 +342,9 @@ TEST_F(ToolDialogLogicTest, ZSettingsAreReadBoxByBoxThenTakenOrKeptTogether) {
     const CommitReport report = d.commit();
 
     EXPECT_EQ(fresh.machining, c.expected)
-        << generalText(fresh.machining.cutDepth) << " " << generalText(fresh.machining.clearance) << " "
-        << generalText(fresh.machining.passDepth) << " " << generalText(fresh.machining.plungeFeed);
+        << generalText(fresh.machining.cutDepth) << " " << generalText(fresh.machining.clearance)
+        << " " << generalText(fresh.machining.passDepth) << " "
+        << generalText(fresh.machining.plungeFeed);
     EXPECT_FLOAT_EQ(fresh.toolDiameter, 0.75F);
     EXPECT_EQ(report.ok(), c.messages.empty()) << report.summary();
     std::size_t from = 0;
@@ -400,11 +403,13 @@ TEST_F(ToolDialogLogicTest, UnitSwitchConvertsTheZSettingsAndTheLeadIntoTheNewUn
     EXPECT_EQ(dialog.controls().diameter, c.toMillimetres ? "5" : "0.5");  // the tool is reset
     EXPECT_EQ(job.machining, c.expected)
         << generalText(job.machining.cutDepth) << " " << generalText(job.machining.clearance) << " "
-        << generalText(job.machining.passDepth) << " " << generalText(job.machining.plungeFeed) << " "
-        << generalText(job.machining.lead);
+        << generalText(job.machining.passDepth) << " " << generalText(job.machining.plungeFeed)
+        << " " << generalText(job.machining.lead);
     const ToolDialogControls& shown = dialog.controls();
-    const std::string* boxes[] = {&shown[MachiningSetting::CutDepth], &shown[MachiningSetting::Clearance], &shown[MachiningSetting::PassDepth],
-                                  &shown[MachiningSetting::PlungeFeed], &shown[MachiningSetting::Lead]};
+    const std::string* boxes[] = {
+        &shown[MachiningSetting::CutDepth], &shown[MachiningSetting::Clearance],
+        &shown[MachiningSetting::PassDepth], &shown[MachiningSetting::PlungeFeed],
+        &shown[MachiningSetting::Lead]};
     for (int i = 0; i < 5; ++i) EXPECT_EQ(*boxes[i], c.boxes[i]) << "box " << i;
     EXPECT_EQ(shown[MachiningSetting::Corners],
               c.committed.corners == CornerStyle::Round ? "round" : "sharp");
@@ -422,8 +427,9 @@ TEST_F(ToolDialogLogicTest, UnitSwitchConvertsWhatTheBoxesHoldAndKeepsWhatTheyCa
   dialog.load();
   // Typed since the last commit, in inches: the switch converts them as well.
   dialog.controls()[MachiningSetting::CutDepth] = "0.5";
-  dialog.controls()[MachiningSetting::Lead] = "abc";          // no number: left for the commit to refuse
-  dialog.controls()[MachiningSetting::PlungeFeed] = "1E+38";  // beyond float range in millimetres: left as typed
+  dialog.controls()[MachiningSetting::Lead] = "abc";  // no number: left for the commit to refuse
+  dialog.controls()[MachiningSetting::PlungeFeed] =
+      "1E+38";  // beyond float range in millimetres: left as typed
   EXPECT_FALSE(dialog.unitClicked(true).empty());
   EXPECT_EQ(dialog.controls()[MachiningSetting::CutDepth], "12.7");
   EXPECT_EQ(dialog.controls()[MachiningSetting::Clearance], "5.08");
@@ -449,8 +455,7 @@ TEST_F(ToolDialogLogicTest, UnitSwitchWhoseConvertedSettingsAreRefusedKeepsTheir
   dialog.load();
   const std::string note = dialog.unitClicked(true);
   EXPECT_TRUE(job.isMetric());
-  EXPECT_EQ(job.machining,
-            (MachiningSettings{1, 500000, 0, 0, CornerStyle::Sharp, 0.5F}));
+  EXPECT_EQ(job.machining, (MachiningSettings{1, 500000, 0, 0, CornerStyle::Sharp, 0.5F}));
   EXPECT_EQ(dialog.controls()[MachiningSetting::Clearance], "500000");
   EXPECT_EQ(dialog.controls()[MachiningSetting::Lead], "0.5");
   EXPECT_TRUE(note.starts_with("In millimetres the clearance height 1.27E+07 is too large"))
@@ -497,16 +502,19 @@ TEST_F(ToolDialogLogicTest, LeadBoxFillsAndIsTakenOrKeptAloneWithItsReason) {
     SCOPED_TRACE(c.typed);
     job.machining.lead = 0.25F;
     dialog.controls()[MachiningSetting::Lead] = c.typed;
-    dialog.controls()[MachiningSetting::CutDepth] = "0.3";  // a Z setting typed with it is taken all the same
+    dialog.controls()[MachiningSetting::CutDepth] =
+        "0.3";  // a Z setting typed with it is taken all the same
     const CommitReport report = dialog.commit();
     EXPECT_FLOAT_EQ(job.machining.lead, c.lead);
     EXPECT_FLOAT_EQ(job.machining.cutDepth, 0.3F);
     if (*c.error == '\0') {
       EXPECT_TRUE(report.ok()) << report.summary();
     } else {
-      EXPECT_NE(report.settingError(MachiningSetting::Lead).find(c.error), std::string::npos) << report.settingError(MachiningSetting::Lead);
+      EXPECT_NE(report.settingError(MachiningSetting::Lead).find(c.error), std::string::npos)
+          << report.settingError(MachiningSetting::Lead);
       EXPECT_NE(report.summary().find(c.error), std::string::npos) << report.summary();
-      EXPECT_EQ(report.boxError(MachiningSetting::Lead), report.settingError(MachiningSetting::Lead));
+      EXPECT_EQ(report.boxError(MachiningSetting::Lead),
+                report.settingError(MachiningSetting::Lead));
       EXPECT_TRUE(report.boxError(MachiningSetting::CutDepth).empty());
     }
     job.machining.cutDepth = 0.2F;
@@ -607,15 +615,11 @@ TEST(ToolDialogUnits, TheRangesTheTipsStateAreTheOnesTheCommitTakes) {
     bool taken;
   };
   const Case cases[] = {
-      {MachiningSetting::CutDepth, "0.0001", true},
-      {MachiningSetting::CutDepth, "0.00009", false},
+      {MachiningSetting::CutDepth, "0.0001", true}, {MachiningSetting::CutDepth, "0.00009", false},
       {MachiningSetting::CutDepth, "-0.1", true},  // in the air, below the clearance
-      {MachiningSetting::PassDepth, "0", true},
-      {MachiningSetting::PassDepth, "-0.1", false},
-      {MachiningSetting::PlungeFeed, "0", true},
-      {MachiningSetting::PlungeFeed, "-1", false},
-      {MachiningSetting::Lead, "9999999", true},
-      {MachiningSetting::Lead, "10000000", false},
+      {MachiningSetting::PassDepth, "0", true},     {MachiningSetting::PassDepth, "-0.1", false},
+      {MachiningSetting::PlungeFeed, "0", true},    {MachiningSetting::PlungeFeed, "-1", false},
+      {MachiningSetting::Lead, "9999999", true},    {MachiningSetting::Lead, "10000000", false},
       {MachiningSetting::Clearance, "-0.1", true},   // above the cut at Z-0.2
       {MachiningSetting::Clearance, "-0.3", false},  // below it
   };

@@ -8,6 +8,8 @@
 
 #include "input/points_file.h"
 #include "job/number_text.h"
+#include "job/settings_table.h"
+#include "support/sample_jobs.h"
 
 namespace vantrel {
 namespace {
@@ -344,6 +346,19 @@ TEST(SettingsLinesTest, TheCornersAndTheLeadAreWrittenWhenSetAndReadBack) {
   ASSERT_TRUE(opened.ok()) << opened.error();
   EXPECT_EQ(opened.value().machining.corners, CornerStyle::Round);
   EXPECT_EQ(opened.value().machining.lead, 0.5F);
+}
+
+// A setting of the table, set alone, is one line of its own and reads back.
+TEST(SettingsLinesTest, EverySettingOfTheTableIsOneLineWhenSetAloneAndReadsBack) {
+  for (const SettingRow& row : settingRows()) {
+    SCOPED_TRACE(std::string(row.name));
+    const MachiningSettings settings = testing::withOnlyChanged(row);
+    const std::string text = settingsLinesText(settings);
+    EXPECT_EQ(text, std::string(row.name) + "=" + settingText(row, settings) + "\r\n");
+    Result<MachiningSettings> read = readSettingsLines(text, kFirstSettingsLine);
+    ASSERT_TRUE(read) << read.error();
+    EXPECT_EQ(read.value(), settings);
+  }
 }
 
 }  // namespace

@@ -19,6 +19,7 @@
 
 #include "geometry/cutter_offset.h"
 #include "job/number_text.h"
+#include "job/settings_table.h"
 #include "output/cnc_program.h"
 #include "support/crlf_lines.h"
 #include "support/sample_jobs.h"
@@ -253,10 +254,10 @@ void expectHoldsJob(const std::string& json, const JobState& job) {
   EXPECT_EQ(*sideValue, job.offsetSide);
 
   const std::pair<const char*, float> settings[] = {
-      {"toolDiameter", job.toolDiameter}, {"toolRadius", job.toolRadius},
-      {"spindleSpeed", job.spindleSpeed}, {"feedRate", job.feedRate},
-      {"cutDepth", job.machining.cutDepth},         {"clearance", job.machining.clearance},
-      {"passDepth", job.machining.passDepth},       {"plungeFeed", job.machining.plungeFeed}};
+      {"toolDiameter", job.toolDiameter},     {"toolRadius", job.toolRadius},
+      {"spindleSpeed", job.spindleSpeed},     {"feedRate", job.feedRate},
+      {"cutDepth", job.machining.cutDepth},   {"clearance", job.machining.clearance},
+      {"passDepth", job.machining.passDepth}, {"plungeFeed", job.machining.plungeFeed}};
   for (const auto& [name, value] : settings) {
     const JsonValue* setting = read->member(name);
     ASSERT_NE(setting, nullptr) << name;
@@ -566,6 +567,21 @@ TEST(JobJson, TheMovesAreTheMovesTheProgramCutsInAPass) {
     ASSERT_NE(line, program.end());
     EXPECT_TRUE(line->starts_with("G00 Z")) << *line;
     EXPECT_EQ(anyArc, c.arcs);
+  }
+}
+
+// Every setting of the table is written under its name: a number as its float,
+// a choice as its word.
+TEST(JobJson, EverySettingOfTheTableIsWrittenUnderItsName) {
+  for (const SettingRow& row : settingRows()) {
+    SCOPED_TRACE(std::string(row.name));
+    JobState job = testing::rectangleJob();
+    job.machining = testing::withOnlyChanged(row);
+    const std::string value =
+        row.isChoice() ? "\"" + settingText(row, job.machining) + "\"" : std::string("0.1");
+    EXPECT_NE(jobJson(job).find("\"" + std::string(row.name) + "\": " + value + ","),
+              std::string::npos)
+        << jobJson(job);
   }
 }
 

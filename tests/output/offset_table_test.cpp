@@ -6,6 +6,7 @@
 
 #include "geometry/cutter_offset.h"
 #include "job/machining_settings.h"
+#include "job/settings_table.h"
 #include "support/recording_printer.h"
 #include "support/sample_jobs.h"
 
@@ -222,6 +223,26 @@ TEST(PrintPointPrintout, FailureToEndTheDocumentIsReturned) {
   EXPECT_FALSE(status.ok());
   EXPECT_EQ(status.error(), "no printer is installed");
   EXPECT_EQ(printer.calls().back(), PrinterCall::end());
+}
+
+// A setting of the table off its default is listed; one of the Z settings brings
+// the others along, and nothing else is listed.
+TEST(PointPrintoutLines, EverySettingOfTheTableIsListedWhenNotAtItsDefault) {
+  for (const SettingRow& changed : settingRows()) {
+    SCOPED_TRACE(std::string(changed.name));
+    JobState job = testing::rectangleJob();
+    job.machining = testing::withOnlyChanged(changed);
+    const std::vector<std::string> lines = pointPrintoutLines(job, offsetTableLines(job));
+    for (const SettingRow& row : settingRows()) {
+      const bool listed = &row == &changed || (row.group == SettingGroup::ZSettings &&
+                                               changed.group == SettingGroup::ZSettings);
+      const std::string caption = std::string(row.caption) + "=";
+      const bool found = std::any_of(lines.begin(), lines.end(), [&](const std::string& line) {
+        return line.starts_with(caption);
+      });
+      EXPECT_EQ(found, listed) << caption;
+    }
+  }
 }
 
 }  // namespace

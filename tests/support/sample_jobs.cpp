@@ -48,4 +48,19 @@ std::string lineOfPointsEntry(int count) {
   return text;
 }
 
+MachiningSettings withOnlyChanged(const SettingRow& row) {
+  MachiningSettings settings;
+  if (!row.isChoice()) {
+    settings.*row.number = 0.1F;
+    return settings;
+  }
+  for (const SettingChoice& choice : row.choices) {
+    if (choice.value != row.choiceOf(settings)) {
+      row.setChoice(settings, choice.value);
+      break;
+    }
+  }
+  return settings;
+}
+
 }  // namespace vantrel::testing

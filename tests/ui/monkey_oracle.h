@@ -222,15 +222,16 @@ inline std::string jobDifference(const JobState& job, const JobState& model) {
     const char* name;
     float shown, expected;
   };
-  const Setting settings[] = {{"tool diameter", job.toolDiameter, model.toolDiameter},
-                              {"tool radius", job.toolRadius, model.toolRadius},
-                              {"spindle speed", job.spindleSpeed, model.spindleSpeed},
-                              {"feed", job.feedRate, model.feedRate},
-                              {"cutting depth", job.machining.cutDepth, model.machining.cutDepth},
-                              {"clearance height", job.machining.clearance, model.machining.clearance},
-                              {"depth per pass", job.machining.passDepth, model.machining.passDepth},
-                              {"plunge feed", job.machining.plungeFeed, model.machining.plungeFeed},
-                              {"lead", job.machining.lead, model.machining.lead}};
+  const Setting settings[] = {
+      {"tool diameter", job.toolDiameter, model.toolDiameter},
+      {"tool radius", job.toolRadius, model.toolRadius},
+      {"spindle speed", job.spindleSpeed, model.spindleSpeed},
+      {"feed", job.feedRate, model.feedRate},
+      {"cutting depth", job.machining.cutDepth, model.machining.cutDepth},
+      {"clearance height", job.machining.clearance, model.machining.clearance},
+      {"depth per pass", job.machining.passDepth, model.machining.passDepth},
+      {"plunge feed", job.machining.plungeFeed, model.machining.plungeFeed},
+      {"lead", job.machining.lead, model.machining.lead}};
   for (const Setting& s : settings) {
     if (std::memcmp(&s.shown, &s.expected, sizeof(float)) != 0) {
       return std::string("the ") + s.name + " is " + generalText(s.shown) + ", expected " +
@@ -239,7 +240,8 @@ inline std::string jobDifference(const JobState& job, const JobState& model) {
   }
   if (job.offsetSide != model.offsetSide) return "the offset side is not the expected one";
   if (job.metric != model.metric) return "the unit is not the expected one";
-  if (job.machining.corners != model.machining.corners) return "the corner style is not the expected one";
+  if (job.machining.corners != model.machining.corners)
+    return "the corner style is not the expected one";
   if (job.zoomFactor != model.zoomFactor) {
     return "zoom factor " + std::to_string(job.zoomFactor) + ", expected " +
            std::to_string(model.zoomFactor);
@@ -520,8 +522,10 @@ struct SessionModel {
   // The tool dialog.
   /// The job's fields behind the dialog's boxes, in the boxes' order.
   std::array<float*, kDialogBoxes> boxFields() {
-    return {&job.toolDiameter, &job.feedRate,  &job.spindleSpeed, &job.machining.cutDepth,
-            &job.machining.clearance,    &job.machining.passDepth, &job.machining.plungeFeed,   &job.machining.lead};
+    return {&job.toolDiameter,         &job.feedRate,
+            &job.spindleSpeed,         &job.machining.cutDepth,
+            &job.machining.clearance,  &job.machining.passDepth,
+            &job.machining.plungeFeed, &job.machining.lead};
   }
   /// A unit switch or an open: what the last commit refused was about numbers
   /// that no longer stand.

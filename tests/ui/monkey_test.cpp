@@ -493,9 +493,10 @@ class MonkeyTest : public DesktopTest, public ::testing::WithParamInterface<unsi
   };
   DialogState dialogState() const {
     DialogState state;
-    const float fields[kDialogBoxes] = {job.toolDiameter, job.feedRate,  job.spindleSpeed,
-                                        job.machining.cutDepth,     job.machining.clearance, job.machining.passDepth,
-                                        job.machining.plungeFeed,   job.machining.lead};
+    const float fields[kDialogBoxes] = {job.toolDiameter,         job.feedRate,
+                                        job.spindleSpeed,         job.machining.cutDepth,
+                                        job.machining.clearance,  job.machining.passDepth,
+                                        job.machining.plungeFeed, job.machining.lead};
     for (int i = 0; i < kDialogBoxes; ++i) {
       state.boxes[i] = box(kBoxNames[i])->text();
       state.fields[i] = fields[i];
@@ -1379,7 +1380,8 @@ class MonkeyTest : public DesktopTest, public ::testing::WithParamInterface<unsi
     EXPECT_EQ(option("Option3")->isChecked(), job.isMetric());
     if (!zSettings) return;
     EXPECT_EQ(option("Option1")->isChecked(), job.offsetSide == kOffsetLeft);
-    EXPECT_EQ(option("roundCornersOption")->isChecked(), job.machining.corners == CornerStyle::Round);
+    EXPECT_EQ(option("roundCornersOption")->isChecked(),
+              job.machining.corners == CornerStyle::Round);
     EXPECT_EQ(box("cutDepthBox")->text().toStdString(), generalText(job.machining.cutDepth));
     EXPECT_EQ(box("clearanceBox")->text().toStdString(), generalText(job.machining.clearance));
     EXPECT_EQ(box("passDepthBox")->text().toStdString(), generalText(job.machining.passDepth));
@@ -1392,9 +1394,10 @@ class MonkeyTest : public DesktopTest, public ::testing::WithParamInterface<unsi
   /// the main window's status line; the Z settings' fields were set only when
   /// the values read can make a program, else all four kept theirs.
   void checkCommitted(const DialogState& at) {
-    const float now[kDialogBoxes] = {job.toolDiameter, job.feedRate,  job.spindleSpeed,
-                                     job.machining.cutDepth,     job.machining.clearance, job.machining.passDepth,
-                                     job.machining.plungeFeed,   job.machining.lead};
+    const float now[kDialogBoxes] = {job.toolDiameter,         job.feedRate,
+                                     job.spindleSpeed,         job.machining.cutDepth,
+                                     job.machining.clearance,  job.machining.passDepth,
+                                     job.machining.plungeFeed, job.machining.lead};
     float read[kDialogBoxes];
     for (int i = 0; i < kDialogBoxes; ++i) {
       Result<float> value = strictNumber(at.boxes[i].toStdString());

@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "desktop_fixture.h"
+#include "job/settings_table.h"
+#include "support/sample_jobs.h"
 
 namespace vantrel::testing {
 namespace {
@@ -551,6 +553,41 @@ std::vector<std::string> tabWalk(QWidget* first) {
     QTest::keyClick(at, Qt::Key_Tab);
   }
   return names;
+}
+
+// Every setting of the table has its controls: a number its box with the caption
+// below it and its unit beside it, a choice an option for each word; what they
+// hold reaches the job.
+TEST_F(ToolDialogTest, EverySettingOfTheTableHasItsControlsAndReachesTheJob) {
+  for (const SettingRow& row : settingRows()) {
+    SCOPED_TRACE(std::string(row.name));
+    const MachiningSettings changed = withOnlyChanged(row);
+    if (row.isChoice()) {
+      for (const SettingChoice& choice : row.choices) {
+        QString name = QString::fromUtf8(choice.caption.data()).remove(QLatin1Char(' '));
+        name[0] = name[0].toLower();
+        auto* option =
+            control<QRadioButton>(dialog, (name + QStringLiteral("Option")).toLatin1().constData());
+        ASSERT_NE(option, nullptr) << name.toStdString();
+        EXPECT_EQ(option->text().toStdString(), choice.caption);
+        if (choice.value == row.choiceOf(changed)) click(option);
+      }
+    } else {
+      const std::string name(row.name);
+      auto* box = control<QLineEdit>(dialog, (name + "Box").c_str());
+      ASSERT_NE(box, nullptr);
+      EXPECT_EQ(control<QLabel>(dialog, (name + "Label").c_str())->text().toStdString(),
+                row.caption);
+      EXPECT_EQ(control<QLabel>(dialog, (name + "BoxUnit").c_str())->text().toStdString(),
+                unitCaption(row.unit, false));
+      EXPECT_EQ(box->toolTip().toStdString(), settingToolTip(row, false));
+      box->setText(QString::fromStdString(settingText(row, changed)));
+    }
+    dialog->commitNow();
+    EXPECT_EQ(job.machining, changed);
+    job.machining = MachiningSettings{};
+    dialog->showJob();
+  }
 }
 
 TEST_F(ToolDialogTest, TabGoesThroughTheControlsTopToBottom) {
