@@ -14,6 +14,7 @@
 #include "commands/batch_job.h"
 #include "commands/tool_dialog_logic.h"
 #include "input/strict_number.h"
+#include "job/settings_table.h"
 #include "platform/disk_file_system.h"
 #include "vantrel_version.h"
 
@@ -77,7 +78,7 @@ int main(int argc, char** argv) {
       "Print the version and exit");
 
   vantrel::BatchOptions options;
-  std::string points, entry, units, side, corners, diameter, feed, speed;
+  std::string points, entry, units, side, diameter, feed, speed;
   auto* pointsOption =
       app.add_option("--points", points, "Open this points file as the job")->type_name("FILE");
   auto* entryOption =
@@ -91,8 +92,9 @@ int main(int argc, char** argv) {
       ->excludes(pointsOption, entryOption);
   app.add_option("--units", units,
                  "Switch the units as the tool dialog does: in or mm (the unit's default tool; "
-                 "the depth, clearance, depth per pass, plunge feed and lead the input set are "
-                 "converted)")
+                 "the " +
+                     vantrel::convertedSettingNames(&vantrel::SettingRow::helpName) +
+                     " the input set are converted)")
       ->check(CLI::IsMember({"in", "mm"}));
   app.add_option("--diameter", diameter, "Tool diameter (0 or more)")
       ->check(diameterValidator())
@@ -101,41 +103,30 @@ int main(int argc, char** argv) {
   app.add_option("--speed", speed, "Spindle speed")->check(settingValidator())->type_name("NUMBER");
   app.add_option("--side", side, "Offset side: left or right")
       ->check(CLI::IsMember({"left", "right"}));
-  app.add_option("--corners", corners,
-                 "Outside corners: sharp (the tool centre on the bisector) or round (an arc "
-                 "about the corner)")
-      ->check(CLI::IsMember({"sharp", "round"}));
-  // The Z settings and the lead, read as the tool dialog reads their boxes.
-  struct ZOption {
-    const char* name;
-    const char* help;
-    std::optional<float> vantrel::BatchOptions::*setting;
+  // The machining settings, one option each from the settings table: a choice
+  // takes one of its words, a number is read as the tool dialog reads its box.
+  // The choices stand beside the side option, the numbers after them.
+  struct SettingOption {
+    const vantrel::SettingRow* row;
     std::string text;
   };
-  std::vector<ZOption> zOptions = {
-      {"--depth",
-       "Cutting depth below the work surface (Z0)",
-       &vantrel::BatchOptions::cutDepth,
-       {}},
-      {"--clearance",
-       "Clearance height of the approach and every rapid move",
-       &vantrel::BatchOptions::clearance,
-       {}},
-      {"--pass-depth",
-       "Depth taken by each pass (0: one pass)",
-       &vantrel::BatchOptions::passDepth,
-       {}},
-      {"--plunge-feed",
-       "Feed of each plunge (0: the horizontal feed)",
-       &vantrel::BatchOptions::plungeFeed,
-       {}},
-      {"--lead",
-       "Length of the lead-in and lead-out on the tool's side (0: none)",
-       &vantrel::BatchOptions::lead,
-       {}},
-  };
-  for (ZOption& z : zOptions) {
-    app.add_option(z.name, z.text, z.help)->check(settingValidator())->type_name("NUMBER");
+  std::vector<SettingOption> settingOptions;
+  for (const bool choices : {true, false}) {
+    for (const vantrel::SettingRow& row : vantrel::settingRows()) {
+      if (row.isChoice() == choices) settingOptions.push_back({&row, {}});
+    }
+  }
+  for (SettingOption& setting : settingOptions) {
+    const vantrel::SettingRow& row = *setting.row;
+    CLI::Option* option =
+        app.add_option(std::string(row.option), setting.text, std::string(row.optionHelp));
+    if (row.isChoice()) {
+      std::vector<std::string> words;
+      for (const vantrel::SettingChoice& choice : row.choices) words.emplace_back(choice.word);
+      option->check(CLI::IsMember(words));
+    } else {
+      option->check(settingValidator())->type_name("NUMBER");
+    }
   }
 
   struct OutputOption {
@@ -198,9 +189,15 @@ int main(int argc, char** argv) {
   if (!feed.empty()) options.feed = vantrel::strictNumber(feed).value();
   if (!speed.empty()) options.speed = vantrel::strictNumber(speed).value();
   if (!side.empty()) options.offsetLeft = side == "left";
-  if (!corners.empty()) options.roundCorners = corners == "round";
-  for (const ZOption& z : zOptions) {
-    if (!z.text.empty()) options.*z.setting = vantrel::strictNumber(z.text).value();
+  for (const SettingOption& setting : settingOptions) {
+    if (setting.text.empty()) continue;
+    const vantrel::SettingRow& row = *setting.row;
+    if (row.isChoice()) {
+      row.setChoice(options.machining, vantrel::choiceNamed(row, setting.text)->value);
+    } else {
+      options.machining.*row.number = vantrel::strictNumber(setting.text).value();
+    }
+    options.machiningGiven.push_back(row.setting);
   }
 
   // Outputs are written in the order they stand on the command line.

@@ -34,15 +34,15 @@ vantrel::JobState deepZigZagJob() {
   vantrel::JobState job;
   vantrel::applyStartUpDefaults(job);
   vantrel::recalculate(text, job);
-  job.cutDepth = 10.0F;
-  job.passDepth = 0.1F;
-  job.plungeFeed = 5.0F;
+  job.machining.cutDepth = 10.0F;
+  job.machining.passDepth = 0.1F;
+  job.machining.plungeFeed = 5.0F;
   return job;
 }
 
 void BM_CncProgram200x100(benchmark::State& state) {
   const vantrel::JobState job = deepZigZagJob();
-  if (vantrel::cuttingLevels(vantrel::machiningSettingsOf(job)).size() != kPasses) {
+  if (vantrel::cuttingLevels(job.machining).size() != kPasses) {
     state.SkipWithError("the job does not cut 100 passes");
     return;
   }
@@ -60,7 +60,7 @@ BENCHMARK(BM_CncProgram200x100);
 /// std::to_chars, with the words' letters, into one buffer reserved beforehand.
 void BM_ProgramFloor200x100(benchmark::State& state) {
   const vantrel::JobState job = deepZigZagJob();
-  const std::vector<float> levels = vantrel::cuttingLevels(vantrel::machiningSettingsOf(job));
+  const std::vector<float> levels = vantrel::cuttingLevels(job.machining);
   std::vector<char> buffer(static_cast<std::size_t>(kCorners) * kPasses * 64);
   for (auto _ : state) {
     char* out = buffer.data();

@@ -53,7 +53,7 @@ void BM_RecalculateRound200(benchmark::State& state) {
   const std::string text = zigZagEntryText();
   vantrel::JobState job;
   vantrel::applyStartUpDefaults(job);
-  job.corners = vantrel::CornerStyle::Round;
+  job.machining.corners = vantrel::CornerStyle::Round;
   for (auto _ : state) {
     benchmark::DoNotOptimize(vantrel::recalculate(text, job));
     vantrel::ToolPath path = vantrel::toolPath(job);

@@ -95,7 +95,7 @@ BENCHMARK(BM_RedrawEngraving);
 /// arc of the tool radius, drawn as chords with its circles along it.
 void BM_RedrawEngravingRound(benchmark::State& state) {
   vantrel::JobState job = jobAt1X(true, 0.1F);
-  job.corners = vantrel::CornerStyle::Round;
+  job.machining.corners = vantrel::CornerStyle::Round;
   redrawIntoRaster(state, engravingEntry(), job);
 }
 BENCHMARK(BM_RedrawEngravingRound);

@@ -75,11 +75,11 @@ inline void applySettings(std::string_view line, JobState& job) {
   if (auto radius = strictNumber(fields[3])) job.toolRadius = radius.value();
   job.offsetSide = fields[4] == "R" ? kOffsetRight : kOffsetLeft;
   job.metric = fields[5] == "mm" ? kTrue : kFalse;
-  job.corners = fields[6] == "round" ? CornerStyle::Round : CornerStyle::Sharp;
+  job.machining.corners = fields[6] == "round" ? CornerStyle::Round : CornerStyle::Sharp;
   if (auto lead = strictNumber(fields[7])) {
-    MachiningSettings settings = machiningSettingsOf(job);
+    MachiningSettings settings = job.machining;
     settings.lead = lead.value();
-    if (!checkMachiningSettings(settings)) job.lead = lead.value();
+    if (!checkMachiningSettings(settings)) job.machining.lead = lead.value();
   }
 }
 

@@ -7,11 +7,12 @@
 #include <string_view>
 
 #include "commands/job_session.h"
-#include "commands/tool_dialog_logic.h"
 #include "geometry/overcut_check.h"
 #include "job/job_state.h"
 #include "job/machining_settings.h"
 #include "job/plain_text.h"
+#include "job/settings_table.h"
+#include "job/unit_switch.h"
 #include "output/job_json.h"
 #include "output/offset_table.h"
 #include "view/raster_surface.h"
@@ -47,25 +48,8 @@ class StandardStreamFiles : public FileSystem {
 /// The options that set the settings a refusal names: "--pass-depth" or
 /// "--clearance, --depth".
 std::string machiningOptionsOf(const MachiningFault& fault) {
-  auto option = [](MachiningSetting setting) -> std::string {
-    switch (setting) {
-      case MachiningSetting::CutDepth:
-        return "--depth";
-      case MachiningSetting::Clearance:
-        return "--clearance";
-      case MachiningSetting::PassDepth:
-        return "--pass-depth";
-      case MachiningSetting::PlungeFeed:
-        return "--plunge-feed";
-      case MachiningSetting::Corners:
-        return "--corners";
-      case MachiningSetting::Lead:
-        return "--lead";
-    }
-    return {};
-  };
-  std::string text = option(fault.setting);
-  if (fault.against != fault.setting) text += ", " + option(fault.against);
+  std::string text(settingRow(fault.setting).option);
+  if (fault.against != fault.setting) text += ", " + std::string(settingRow(fault.against).option);
   return text;
 }
 
@@ -126,31 +110,23 @@ int runBatch(const BatchOptions& options, std::istream& in, std::ostream& out, s
 
   // The settings go in as the tool dialog takes them: the unit switch first, then
   // the boxes, with the radius as half the diameter.
-  ToolDialogLogic tool(job);
-  if (options.millimetres) tool.unitClicked(*options.millimetres);
-  if (options.diameter) {
-    job.toolDiameter = *options.diameter;
-    job.toolRadius = job.toolDiameter / 2.0F;
-  }
+  if (options.millimetres) switchUnits(job, *options.millimetres);
+  if (options.diameter) setToolDiameter(job, *options.diameter);
   if (options.feed) job.feedRate = *options.feed;
   if (options.speed) job.spindleSpeed = *options.speed;
   if (options.offsetLeft) job.offsetSide = *options.offsetLeft ? kOffsetLeft : kOffsetRight;
-  MachiningSettings machining = machiningSettingsOf(job);
-  if (options.cutDepth) machining.cutDepth = *options.cutDepth;
-  if (options.clearance) machining.clearance = *options.clearance;
-  if (options.passDepth) machining.passDepth = *options.passDepth;
-  if (options.plungeFeed) machining.plungeFeed = *options.plungeFeed;
-  if (options.roundCorners) {
-    machining.corners = *options.roundCorners ? CornerStyle::Round : CornerStyle::Sharp;
+  MachiningSettings machining = job.machining;
+  for (const MachiningSetting setting : options.machiningGiven) {
+    copySetting(settingRow(setting), options.machining, machining);
   }
-  if (options.lead) machining.lead = *options.lead;
-  // The Z settings, whether from the points file or the options, are checked as
-  // a set before anything is written, so a refused set leaves no output behind.
+  // The machining settings, whether from the points file or the options, are
+  // checked as a set before anything is written, so a refused set leaves no
+  // output behind.
   if (const std::optional<MachiningFault> fault = checkMachiningSettings(machining)) {
     err << fault->text << " (" << machiningOptionsOf(*fault) << ")\n";
     return kBatchSettingsRefused;
   }
-  applyMachiningSettings(machining, job);
+  job.machining = machining;
 
   // Each output is made as the window's command for it makes it.
   for (const BatchOptions::Output& output : options.outputs) {

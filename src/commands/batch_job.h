@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "commands/job_session.h"
+#include "job/machining_settings.h"
 #include "job/result.h"
 #include "platform/file_system.h"
 
@@ -28,12 +29,10 @@ struct BatchOptions {
   std::optional<bool> millimetres;     ///< the tool dialog's unit switch
   std::optional<float> diameter, feed, speed;
   std::optional<bool> offsetLeft;
-  /// The Z settings; each given one replaces what the input set.
-  std::optional<float> cutDepth, clearance, passDepth, plungeFeed;
-  /// Round corners (true) or sharp ones (false); replaces what the input set.
-  std::optional<bool> roundCorners;
-  /// The lead-in and lead-out length; replaces what the input set.
-  std::optional<float> lead;
+  /// The machining settings given, each replacing what the input set: which
+  /// ones in `machiningGiven`, their values in `machining`.
+  MachiningSettings machining;
+  std::vector<MachiningSetting> machiningGiven;
   struct Output {
     BatchOutput kind;
     std::string path;  ///< "-" for standard output
@@ -56,16 +55,15 @@ inline constexpr int kBatchProblemFound = 3;
 using PlotEncoder = std::function<Result<std::string>(const RasterSurface& picture)>;
 
 /// Runs one batch job: input, then settings in the order units, diameter, feed,
-/// speed, side, cutting depth, clearance, depth per pass, plunge feed, corners,
-/// lead, then every
-/// output in the order asked, then the check. Files are written through `files`,
+/// speed, side, the machining settings given, then every output in the order
+/// asked, then the check. Files are written through `files`,
 /// except "-", which goes to `out`. Returns 0 on success, 1 when an input or
 /// output failed (after one line on `err` that says what failed),
-/// `kBatchSettingsRefused` when the Z settings or the lead cannot make a program (after one
-/// line on `err`, before any output is written), and `kBatchProblemFound` when the
-/// check found the tool cutting into the path or a program line a controller
-/// would refuse. The SVG picture is drawn by `svgEncoder`, which the program
-/// supplies as it supplies the plot's encoder.
+/// `kBatchSettingsRefused` when the machining settings cannot make a program (after one
+/// line on `err` that names their options, before any output is written), and `kBatchProblemFound`
+/// when the check found the tool cutting into the path or a program line a controller would refuse.
+/// The SVG picture is drawn by `svgEncoder`, which the program supplies as it supplies the plot's
+/// encoder.
 int runBatch(const BatchOptions& options, std::istream& in, std::ostream& out, std::ostream& err,
              FileSystem& files, const PlotEncoder& plotEncoder = {},
              const SvgEncoder& svgEncoder = {});

@@ -4,12 +4,12 @@
 #include <algorithm>
 #include <string_view>
 
-#include "commands/tool_dialog_logic.h"
 #include "input/dxf_import.h"
 #include "input/entry_notices.h"
 #include "input/file_kind.h"
 #include "input/points_file.h"
 #include "job/message_text.h"
+#include "job/unit_switch.h"
 #include "output/cnc_program.h"
 #include "output/compact5_file.h"
 #include "output/dxf_export.h"
@@ -341,9 +341,9 @@ Status JobSession::importDxfFile(const std::string& path) {
   // The whole drawing is read before the job changes.
   Result<DxfDrawing> drawing = importDxf(bytes.value());
   if (!drawing) return Failure{cannotOpenText(path, drawing.error())};
-  // The drawing's unit is chosen as the operator chooses it in the tool dialog.
+  // The drawing's unit is switched to as the tool dialog's unit options switch it.
   if (drawing.value().millimetres) {
-    ToolDialogLogic(job_).unitClicked(*drawing.value().millimetres);
+    switchUnits(job_, *drawing.value().millimetres);
     ++changes_.settings;
   }
   std::string text = entryTextOf(drawing.value().corners);

@@ -4,49 +4,28 @@
 #include <cctype>
 #include <cmath>
 #include <utility>
+#include <vector>
 
 #include "input/strict_number.h"
 #include "job/number_text.h"
+#include "job/settings_table.h"
+#include "job/unit_switch.h"
 
 namespace vantrel {
 namespace {
 
-// The defaults a unit switch gives the tool: a 5 mm cutter at 100 mm/min, or a
-// half-inch cutter at 15 in/min. The speed is left as it is.
-constexpr float kMetricDiameter = 5.0F;
-constexpr float kMetricFeed = 100.0F;
-constexpr float kInchDiameter = 0.5F;
-constexpr float kInchFeed = 15.0F;
-
-// The Z settings' boxes: caption, text, rejection line and the setting it sets.
-struct MachiningBox {
-  std::string_view caption;
-  MachiningSetting setting;
-  std::string ToolDialogControls::*text;
-  std::string CommitReport::*error;
-  float MachiningSettings::*value;
-};
-constexpr MachiningBox kMachiningBoxes[] = {
-    {"Cut Depth", MachiningSetting::CutDepth, &ToolDialogControls::cutDepth,
-     &CommitReport::cutDepthError, &MachiningSettings::cutDepth},
-    {"Clearance", MachiningSetting::Clearance, &ToolDialogControls::clearance,
-     &CommitReport::clearanceError, &MachiningSettings::clearance},
-    {"Depth per Pass", MachiningSetting::PassDepth, &ToolDialogControls::passDepth,
-     &CommitReport::passDepthError, &MachiningSettings::passDepth},
-    {"Plunge Feed", MachiningSetting::PlungeFeed, &ToolDialogControls::plungeFeed,
-     &CommitReport::plungeFeedError, &MachiningSettings::plungeFeed},
-};
-
-// The settings a unit switch converts, their boxes, and their captions as the
-// message line names them.
-constexpr float MachiningSettings::*kConvertedSettings[] = {
-    &MachiningSettings::cutDepth, &MachiningSettings::clearance, &MachiningSettings::passDepth,
-    &MachiningSettings::plungeFeed, &MachiningSettings::lead};
-constexpr std::string ToolDialogControls::*kConvertedBoxes[] = {
-    &ToolDialogControls::cutDepth, &ToolDialogControls::clearance, &ToolDialogControls::passDepth,
-    &ToolDialogControls::plungeFeed, &ToolDialogControls::lead};
-constexpr std::string_view kConvertedCaptions =
-    "Cut Depth, Clearance, Depth per Pass, Plunge Feed and Lead";
+/// The unit of each of the tool's boxes.
+SettingUnit unitOf(ToolBox box) {
+  switch (box) {
+    case ToolBox::Diameter:
+      return SettingUnit::Length;
+    case ToolBox::Feed:
+      return SettingUnit::Feed;
+    case ToolBox::Speed:
+      return SettingUnit::None;
+  }
+  return SettingUnit::None;
+}
 
 // A fault's text as a sentence of its own: "The clearance height ...".
 std::string sentence(std::string text) {
@@ -66,51 +45,45 @@ std::string rejection(std::string_view box, const std::string& why, float kept) 
   return text;
 }
 
+/// Whether `fault` is about `setting`, alone or weighed against another.
+bool names(const MachiningFault& fault, MachiningSetting setting) {
+  return fault.setting == setting || fault.against == setting;
+}
+
 }  // namespace
 
-std::string unitCaption(ToolBox box, bool millimetres) {
-  switch (box) {
-    case ToolBox::Speed:
-      return {};
-    case ToolBox::Feed:
-    case ToolBox::PlungeFeed:
-      return millimetres ? "mm/min" : "in/min";
-    default:
-      return millimetres ? "mm" : "in";
+std::array<std::string, kMachiningSettingCount> ToolDialogControls::defaultSettingControls() {
+  std::array<std::string, kMachiningSettingCount> controls;
+  for (const SettingRow& row : settingRows()) {
+    controls[static_cast<std::size_t>(row.setting)] = settingText(row, MachiningSettings{});
   }
+  return controls;
+}
+
+std::string unitCaption(ToolBox box, bool millimetres) {
+  return unitCaption(unitOf(box), millimetres);
+}
+
+std::string unitCaption(MachiningSetting setting, bool millimetres) {
+  return unitCaption(settingRow(setting).unit, millimetres);
 }
 
 std::string boxToolTip(ToolBox box, bool millimetres) {
-  const std::string unit = millimetres ? "millimetres" : "inches";
-  const std::string feed = millimetres ? "millimetres per minute" : "inches per minute";
-  // The limits of the Z settings and the lead are those of checkMachiningSettings:
-  // a controller reads them only in plain decimal form.
-  const std::string plain = "0, or from 0.0001 to below 10000000";
+  const std::string unit = unitName(unitOf(box), millimetres);
   switch (box) {
     case ToolBox::Diameter:
       return "Diameter of the tool, in " + unit +
              ". 0 or more; the tool centre runs half of it from the path (0: on the path).";
     case ToolBox::Feed:
-      return "Horizontal feed: the cutting speed along the path, in " + feed + ". Any number.";
+      return "Horizontal feed: the cutting speed along the path, in " + unit + ". Any number.";
     case ToolBox::Speed:
       return "Spindle speed, in revolutions per minute. Any number.";
-    case ToolBox::CutDepth:
-      return "Cut Depth: the depth of the last pass below the work surface Z0, in " + unit + ". " +
-             plain + " in size; a negative depth cuts in the air, to try a program.";
-    case ToolBox::Clearance:
-      return "Clearance: the height of the approach and of every rapid move above Z0, in " + unit +
-             ". " + plain + " in size, and above the first cutting level.";
-    case ToolBox::PassDepth:
-      return "Depth per Pass: the depth each pass takes, in " + unit + "; 0 cuts the whole depth " +
-             "in one pass. " + plain + ", at most " + std::to_string(kMaxPasses) + " passes.";
-    case ToolBox::PlungeFeed:
-      return "Plunge Feed: the feed of each plunge, in " + feed +
-             "; 0 plunges at the horizontal feed. 0 or more.";
-    case ToolBox::Lead:
-      return "Lead: the length of the lead-in and the lead-out beside the path, in " + unit +
-             "; 0 plunges on the path. " + plain + ".";
   }
   return {};
+}
+
+std::string boxToolTip(MachiningSetting setting, bool millimetres) {
+  return settingToolTip(settingRow(setting), millimetres);
 }
 
 std::string diameterRefusal(float diameter) {
@@ -118,19 +91,17 @@ std::string diameterRefusal(float diameter) {
   return {};
 }
 
-float convertedLength(float value, bool toMillimetres) {
-  constexpr double kMillimetresPerInch = 25.4;
-  constexpr double kDecimals = 10000;
-  const double converted = toMillimetres ? static_cast<double>(value) * kMillimetresPerInch
-                                         : static_cast<double>(value) / kMillimetresPerInch;
-  return static_cast<float>(std::round(converted * kDecimals) / kDecimals);
-}
-
 std::string CommitReport::summary() const {
+  std::vector<const std::string*> errors = {&diameterError, &feedError, &speedError};
+  for (const SettingRow& row : settingRows()) {
+    if (row.group == SettingGroup::ZSettings) errors.push_back(&settingError(row.setting));
+  }
+  errors.push_back(&settingsError);
+  for (const SettingRow& row : settingRows()) {
+    if (row.group == SettingGroup::Alone) errors.push_back(&settingError(row.setting));
+  }
   std::string text;
-  for (const std::string* error :
-       {&diameterError, &feedError, &speedError, &cutDepthError, &clearanceError, &passDepthError,
-        &plungeFeedError, &settingsError, &leadError}) {
+  for (const std::string* error : errors) {
     if (error->empty()) continue;
     if (!text.empty()) text += ". ";
     text += *error;
@@ -139,26 +110,21 @@ std::string CommitReport::summary() const {
 }
 
 std::string CommitReport::boxError(MachiningSetting setting) const {
-  if (setting == MachiningSetting::Lead) return leadError;
-  for (const MachiningBox& box : kMachiningBoxes) {
-    if (box.setting == setting && !(this->*box.error).empty()) return this->*box.error;
-  }
-  if (settingsFault && (settingsFault->setting == setting || settingsFault->against == setting)) {
-    return settingsError;
-  }
+  const std::string& own = settingError(setting);
+  if (!own.empty() || settingRow(setting).group == SettingGroup::Alone) return own;
+  if (settingsFault && names(*settingsFault, setting)) return settingsError;
   return {};
 }
 
 void ToolDialogLogic::load() {
-  job_.toolRadius = job_.toolDiameter / 2.0F;
+  matchRadiusToDiameter(job_);
   showJob();
 }
 
 void ToolDialogLogic::showJob() {
   controls_.offsetLeft = job_.offsetSide == kOffsetLeft;
-  controls_.roundCorners = job_.corners == CornerStyle::Round;
   fillToolBoxes();
-  fillMachiningBoxes();
+  fillSettingControls();
 }
 
 void ToolDialogLogic::fillToolBoxes() {
@@ -168,18 +134,22 @@ void ToolDialogLogic::fillToolBoxes() {
   controls_.millimetres = job_.isMetric();
 }
 
-void ToolDialogLogic::fillMachiningBoxes() {
-  const MachiningSettings settings = machiningSettingsOf(job_);
-  for (const MachiningBox& box : kMachiningBoxes) {
-    controls_.*box.text = generalText(settings.*box.value);
+void ToolDialogLogic::fillSettingControls() {
+  for (const SettingRow& row : settingRows()) {
+    controls_[row.setting] = settingText(row, job_.machining);
   }
-  controls_.lead = generalText(settings.lead);
 }
 
 CommitReport ToolDialogLogic::commit() {
   CommitReport report;
   job_.offsetSide = controls_.offsetLeft ? kOffsetLeft : kOffsetRight;
-  job_.corners = controls_.roundCorners ? CornerStyle::Round : CornerStyle::Sharp;
+  // A choice is the option selected: it is taken as it stands.
+  for (const SettingRow& row : settingRows()) {
+    if (!row.isChoice()) continue;
+    if (const SettingChoice* choice = choiceNamed(row, controls_[row.setting])) {
+      row.setChoice(job_.machining, choice->value);
+    }
+  }
 
   // A box that does not hold a number keeps its field's old value, so a typing
   // slip never turns into a zero diameter or feed.
@@ -192,7 +162,8 @@ CommitReport ToolDialogLogic::commit() {
   } else {
     report.diameterError = rejection("Diameter", diameter.error(), job_.toolDiameter);
   }
-  job_.toolRadius = job_.toolDiameter / 2.0F;
+  // The radius follows the diameter the job now holds, a kept one too.
+  matchRadiusToDiameter(job_);
   if (auto feed = strictNumber(controls_.feed)) {
     job_.feedRate = feed.value();
   } else {
@@ -206,43 +177,52 @@ CommitReport ToolDialogLogic::commit() {
 
   // The Z settings only make a program together (the clearance above the first
   // cut, a bounded number of passes), so the values read are checked as a set
-  // and reach the job all four or not at all.
-  MachiningSettings read = machiningSettingsOf(job_);
-  for (const MachiningBox& box : kMachiningBoxes) {
-    if (auto value = strictNumber(controls_.*box.text)) {
-      read.*box.value = value.value();
+  // and reach the job all of them or not at all.
+  MachiningSettings read = job_.machining;
+  for (const SettingRow& row : settingRows()) {
+    if (row.isChoice() || row.group != SettingGroup::ZSettings) continue;
+    if (auto value = strictNumber(controls_[row.setting])) {
+      read.*row.number = value.value();
     } else {
-      report.*box.error = rejection(box.caption, value.error(), read.*box.value);
+      report.settingErrors[static_cast<std::size_t>(row.setting)] =
+          rejection(row.caption, value.error(), read.*row.number);
     }
   }
   if (std::optional<MachiningFault> fault = checkMachiningSettings(read)) {
     report.settingsError = sentence(fault->text) + "; the Z settings were kept";
     report.settingsFault = std::move(fault);
   } else {
-    applyMachiningSettings(read, job_);
+    job_.machining = read;
   }
 
-  // The lead on its own, checked with the settings the job now holds: a refused
-  // lead keeps the old one and leaves the Z settings as they came out above.
-  if (auto lead = strictNumber(controls_.lead)) {
-    MachiningSettings withLead = machiningSettingsOf(job_);
-    withLead.lead = lead.value();
-    const std::optional<MachiningFault> fault = checkMachiningSettings(withLead);
-    if (fault &&
-        (fault->setting == MachiningSetting::Lead || fault->against == MachiningSetting::Lead)) {
-      report.leadError = sentence(fault->text) + "; kept " + generalText(job_.lead);
+  // Each setting taken alone, checked with the settings the job now holds: a
+  // refused one keeps its old value and leaves the rest as they came out above.
+  for (const SettingRow& row : settingRows()) {
+    if (row.isChoice() || row.group != SettingGroup::Alone) continue;
+    std::string& error = report.settingErrors[static_cast<std::size_t>(row.setting)];
+    float& held = job_.machining.*row.number;
+    if (auto value = strictNumber(controls_[row.setting])) {
+      MachiningSettings withValue = job_.machining;
+      withValue.*row.number = value.value();
+      const std::optional<MachiningFault> fault = checkMachiningSettings(withValue);
+      if (fault && names(*fault, row.setting)) {
+        error = sentence(fault->text) + "; kept " + generalText(held);
+      } else {
+        held = value.value();
+      }
     } else {
-      job_.lead = lead.value();
+      error = rejection(row.caption, value.error(), held);
     }
-  } else {
-    report.leadError = rejection("Lead", lead.error(), job_.lead);
   }
   return report;
 }
 
-void ToolDialogLogic::cornersClicked(bool round) {
-  controls_.roundCorners = round;
-  job_.corners = round ? CornerStyle::Round : CornerStyle::Sharp;
+void ToolDialogLogic::choiceClicked(MachiningSetting setting, std::string_view word) {
+  const SettingRow& row = settingRow(setting);
+  controls_[setting] = std::string(word);
+  if (const SettingChoice* choice = choiceNamed(row, word)) {
+    row.setChoice(job_.machining, choice->value);
+  }
 }
 
 void ToolDialogLogic::sideClicked(bool offsetLeft) {
@@ -253,41 +233,30 @@ void ToolDialogLogic::sideClicked(bool offsetLeft) {
 std::string ToolDialogLogic::unitClicked(bool millimetres) {
   // Clicking the unit the job already has is no switch: the committed tool and
   // whatever the boxes hold stay as they are.
-  if (job_.isMetric() == millimetres) return {};
-  // A depth or clearance typed for this job is no tool default: it keeps its
-  // size, in the new unit's numbers. The job's settings and the boxes (which may
-  // hold numbers typed since the last commit) are converted alike.
-  MachiningSettings converted = machiningSettingsOf(job_);
-  for (float MachiningSettings::*setting : kConvertedSettings) {
-    converted.*setting = convertedLength(converted.*setting, millimetres);
-  }
-  const std::string unit = millimetres ? "millimetres" : "inches";
+  const UnitSwitch change = switchUnits(job_, millimetres);
+  if (!change.switched) return {};
+  const std::string unit = unitName(SettingUnit::Length, millimetres);
+  const std::string converted = convertedSettingNames(&SettingRow::caption);
   std::string note;
-  if (std::optional<MachiningFault> fault = checkMachiningSettings(converted)) {
-    note = "In " + unit + " " + fault->text + ", so " + std::string(kConvertedCaptions) +
-           " keep their numbers";
+  if (change.refused) {
+    note = "In " + unit + " " + change.refused->text + ", so " + converted + " keep their numbers";
   } else {
-    applyMachiningSettings(converted, job_);
-    for (std::string ToolDialogControls::*box : kConvertedBoxes) {
+    // The boxes may hold numbers typed since the last commit: they are converted
+    // as the job's settings were.
+    for (const SettingRow& row : settingRows()) {
+      if (row.unit == SettingUnit::None || row.isChoice()) continue;
+      std::string& box = controls_[row.setting];
       // A number too large to convert stays as typed, for the commit to refuse.
-      auto value = strictNumber(controls_.*box);
+      auto value = strictNumber(box);
       if (!value) continue;
-      if (const float inNewUnit = convertedLength(value.value(), millimetres);
+      if (const float inNewUnit = convertedValue(value.value(), millimetres);
           std::isfinite(inNewUnit)) {
-        controls_.*box = generalText(inNewUnit);
+        box = generalText(inNewUnit);
       }
     }
-    note = std::string(kConvertedCaptions) + " converted to " + unit +
-           (millimetres ? " (x 25.4" : " (/ 25.4") + ", to 4 decimals)";
+    note = converted + " converted to " + unit + (millimetres ? " (x 25.4" : " (/ 25.4") +
+           ", to 4 decimals)";
   }
-  controls_.millimetres = millimetres;
-  job_.metric = millimetres ? kTrue : kFalse;
-  job_.toolDiameter = millimetres ? kMetricDiameter : kInchDiameter;
-  job_.toolRadius = job_.toolDiameter / 2.0F;
-  job_.feedRate = millimetres ? kMetricFeed : kInchFeed;
-  // Only the zoom factor is reset; the zoom indicator keeps its caption and the
-  // plot is not redrawn until the next Path view command or zoom.
-  job_.zoomFactor = 1;
   controls_.offsetLeft = job_.offsetSide == kOffsetLeft;
   fillToolBoxes();
   return note + "; Diameter and Horizontal Feed are the " + (millimetres ? "millimetre" : "inch") +

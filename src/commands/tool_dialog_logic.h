@@ -1,8 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "job/job_state.h"
 #include "job/machining_settings.h"
@@ -11,61 +14,73 @@ namespace vantrel {
 
 /// The controls of the tool dialog as the operator sees them.
 struct ToolDialogControls {
-  std::string diameter = "0.5";   ///< the diameter box
-  std::string feed = "10";        ///< the horizontal feed box
-  std::string speed = "1200";     ///< the spindle speed box
-  std::string cutDepth = "0.2";   ///< the cut depth box
-  std::string clearance = "0.2";  ///< the clearance box
-  std::string passDepth = "0";    ///< the depth per pass box
-  std::string plungeFeed = "0";   ///< the plunge feed box
-  std::string lead = "0";         ///< the lead box
-  bool offsetLeft = false;        ///< "Offset Left" selected (else "Offset Right")
-  bool millimetres = false;       ///< "Millimeters" selected (else "Inches")
-  bool roundCorners = false;      ///< "Round Corners" selected (else "Sharp Corners")
+  std::string diameter = "0.5";  ///< the diameter box
+  std::string feed = "10";       ///< the horizontal feed box
+  std::string speed = "1200";    ///< the spindle speed box
+  /// For each machining setting, indexed by `MachiningSetting`: what its box
+  /// holds, or the word of the option selected ("sharp", "round"); at first the
+  /// defaults.
+  std::array<std::string, kMachiningSettingCount> settings = defaultSettingControls();
+  bool offsetLeft = false;   ///< "Offset Left" selected (else "Offset Right")
+  bool millimetres = false;  ///< "Millimeters" selected (else "Inches")
+
+  std::string& operator[](MachiningSetting setting) {
+    return settings[static_cast<std::size_t>(setting)];
+  }
+  const std::string& operator[](MachiningSetting setting) const {
+    return settings[static_cast<std::size_t>(setting)];
+  }
+  /// The controls of every machining setting at its default.
+  static std::array<std::string, kMachiningSettingCount> defaultSettingControls();
 };
 
-/// The dialog's number boxes, top to bottom.
-enum class ToolBox { Diameter, Feed, Speed, CutDepth, Clearance, PassDepth, PlungeFeed, Lead };
+/// The dialog's boxes of the tool itself; the boxes and options of the machining
+/// settings below them are the rows of the settings table.
+enum class ToolBox { Diameter, Feed, Speed };
 
 /// The unit shown beside `box` when millimetres (or else inches) are selected:
-/// "mm" or "in" beside the lengths, "mm/min" or "in/min" beside the two feeds,
+/// "mm" or "in" beside the diameter, "mm/min" or "in/min" beside the feed,
 /// nothing beside the speed, whose caption says RPM.
 std::string unitCaption(ToolBox box, bool millimetres);
+/// The unit shown beside the box of `setting`, by its row's unit.
+std::string unitCaption(MachiningSetting setting, bool millimetres);
 
 /// The tooltip of `box`: what it sets, in which unit, and which values the
 /// commit takes.
 std::string boxToolTip(ToolBox box, bool millimetres);
+/// The tooltip of the box of `setting`, from its row.
+std::string boxToolTip(MachiningSetting setting, bool millimetres);
 
 /// Why `diameter` cannot be the tool's ("-0.5 is negative"), or empty when it can:
 /// 0 (the tool centre on the path) or more. A negative diameter would put the
 /// tool centre on the other side of the path than the side option says.
 std::string diameterRefusal(float diameter);
 
-/// A length or feed of the Z settings after a unit switch: times 25.4 into
-/// millimetres, divided by 25.4 into inches, rounded to 4 decimal places of the
-/// new unit (0.2 in gives 5.08 mm, 3 mm gives 0.1181 in).
-float convertedLength(float value, bool toMillimetres);
-
 /// What a commit could not take: one line per rejected box, and the reason the
 /// Z settings read from their boxes were refused together; all empty when the
 /// commit took everything.
 struct CommitReport {
   std::string diameterError, feedError, speedError;
-  std::string cutDepthError, clearanceError, passDepthError, plungeFeedError;
-  /// The lead box's rejection: not a number, or refused by the settings check
-  /// (the lead alone; the job kept its old lead).
-  std::string leadError;
-  /// Why the four Z settings, as read, cannot make a program; the job kept all four.
+  /// Each machining setting's own rejection, indexed by `MachiningSetting`: its
+  /// box held no number (the setting kept its old value), or, for a setting taken
+  /// alone, the settings check refused it (kept alone).
+  std::array<std::string, kMachiningSettingCount> settingErrors;
+  /// Why the Z settings, as read, cannot make a program; the job kept all of them.
   std::optional<MachiningFault> settingsFault;
   /// The fault's line for the message line, empty when there is no fault.
   std::string settingsError;
 
   bool ok() const { return summary().empty(); }
-  /// All rejections in one line for the dialog's own message line.
+  /// All rejections in one line for the dialog's own message line: the tool's,
+  /// the Z settings' and their fault, then those of the settings taken alone.
   std::string summary() const;
-  /// The rejection to show on the box of `setting`: its own, else the fault's
-  /// line when the fault names that setting, else empty.
+  /// The rejection to show on the box of `setting`: its own, else, for one of
+  /// the Z settings, the fault's line when the fault names that setting, else empty.
   std::string boxError(MachiningSetting setting) const;
+  /// The setting's own rejection.
+  const std::string& settingError(MachiningSetting setting) const {
+    return settingErrors[static_cast<std::size_t>(setting)];
+  }
 };
 
 /// The event logic of the tool dialog, without widgets: fill on load, the
@@ -75,48 +90,54 @@ class ToolDialogLogic {
   explicit ToolDialogLogic(JobState& job) : job_(job) {}
 
   ToolDialogControls& controls() { return controls_; }
-  /// The unit beside `box` for the unit option selected in the dialog.
-  std::string unitCaption(ToolBox box) const {
+  /// The unit beside `box` (a `ToolBox` or a `MachiningSetting`) for the unit
+  /// option selected in the dialog.
+  template <class Box>
+  std::string unitCaption(Box box) const {
     return vantrel::unitCaption(box, controls_.millimetres);
   }
   /// The tooltip of `box` for the unit option selected in the dialog.
-  std::string toolTip(ToolBox box) const { return boxToolTip(box, controls_.millimetres); }
+  template <class Box>
+  std::string toolTip(Box box) const {
+    return boxToolTip(box, controls_.millimetres);
+  }
   const ToolDialogControls& controls() const { return controls_; }
 
-  /// Load: selects the side, unit and corner options and fills the boxes from
-  /// the job; sets the radius to half the diameter.
+  /// Load: sets the radius to half the diameter, then selects the side, unit and
+  /// choice options and fills the boxes from the job (`showJob`).
   void load();
-  /// Activate: the same fill from the job as the load. The side and the corners
-  /// too: a points file opened or a drawing imported meanwhile is shown as it
-  /// is, and the next commit takes it back unchanged.
+  /// Activate: the same as the load. The side and the choices too: a points file
+  /// opened or a drawing imported meanwhile is shown as it is, and the next
+  /// commit takes it back unchanged.
   void activate() { load(); }
   /// The job was replaced behind the dialog (an open, an import): every control
   /// shows it, as the load fills them, and nothing is written into the job.
   void showJob();
-  /// Commit (deactivate, focus lost, close): side and corners, then diameter and
-  /// radius, feed, speed, then the four Z settings, then the lead. A rejected box
-  /// keeps that field's old value and is reported; the Z settings read are then
-  /// checked together and, when refused, all four keep their old values; the lead
-  /// read is checked with the job's settings and, when refused, kept alone.
+  /// Commit (deactivate, focus lost, close): the side and the choice settings,
+  /// then diameter and radius, feed, speed, then the Z settings, then each
+  /// setting taken alone (the lead). A rejected box keeps that field's old value
+  /// and is reported; the Z settings read are then checked together and, when
+  /// refused, all of them keep their old values; a setting taken alone is checked
+  /// with the job's settings and, when refused, kept alone.
   CommitReport commit();
   /// "Offset Left" or "Offset Right" clicked: the side at once.
   void sideClicked(bool offsetLeft);
-  /// "Sharp Corners" or "Round Corners" clicked: the corner style at once.
-  void cornersClicked(bool round);
-  /// "Millimeters" or "Inches" clicked by the operator: when it changes the job's
-  /// unit, the unit's tool defaults, zoom factor 1, then the side, unit, diameter,
-  /// feed and speed filled from the job. The cutting depth, clearance, depth per
-  /// pass, plunge feed and lead are converted into the new unit (`convertedLength`),
-  /// the job's and each of their boxes that holds a number; should the converted
-  /// set be refused by the settings check, the job and the boxes keep them as they
-  /// were. The corners stay. Returns the sentence for the message line that says
-  /// what was converted (or why nothing was); empty when the unit is the job's
-  /// already, which changes nothing.
+  /// An option of a choice setting clicked ("Round Corners": `MachiningSetting::Corners`,
+  /// "round"): the setting at once.
+  void choiceClicked(MachiningSetting setting, std::string_view word);
+  /// "Millimeters" or "Inches" clicked by the operator: the job's unit switch
+  /// (`switchUnits`), then, when it changed the unit, the side, unit, diameter,
+  /// feed and speed filled from the job, and each box of a setting with a unit
+  /// that holds a number converted as the job's settings were (unless the
+  /// converted set was refused, which keeps the boxes too). The choices stay.
+  /// Returns the sentence for the message line that says what was converted (or
+  /// why nothing was); empty when the unit is the job's already, which changes
+  /// nothing.
   std::string unitClicked(bool millimetres);
 
  private:
   void fillToolBoxes();
-  void fillMachiningBoxes();
+  void fillSettingControls();
   JobState& job_;
   ToolDialogControls controls_;
 };

@@ -249,12 +249,12 @@ std::vector<CornerShape> cornerShapes(const JobState& job) {
 
 bool roundsCorners(const JobState& job) {
   const double r = job.toolRadius;
-  return job.corners == CornerStyle::Round && r >= kSmallestArcRadius && std::isfinite(r) &&
-         job.offsetSide != 0;
+  return job.machining.corners == CornerStyle::Round && r >= kSmallestArcRadius &&
+         std::isfinite(r) && job.offsetSide != 0;
 }
 
 bool hasShapedPath(const JobState& job) {
-  return job.corners == CornerStyle::Round || job.lead > 0;
+  return job.machining.corners == CornerStyle::Round || job.machining.lead > 0;
 }
 
 ToolPath toolPath(const JobState& job) {
@@ -270,7 +270,7 @@ ToolPath toolPath(const JobState& job) {
     sharpMoves(job, path);
   }
 
-  const double lead = job.lead;
+  const double lead = job.machining.lead;
   if (lead > 0 && std::isfinite(lead) && outline.segments() > 0 && outline.side != 0) {
     path.leadIn = offsetBy(path.start, outline.normals.front(), lead);
     // A closed path whose first corner is rounded ends on the first segment's

@@ -275,7 +275,7 @@ std::string pointsFileSettingsText(const JobState& job) {
   appendPrintLine(text, {job.spindleSpeed});
   appendPrintLine(text, {job.feedRate});
   appendPrintLine(text, {PrintItem::truth(job.isMetric())});
-  text += settingsLinesText(machiningSettingsOf(job));
+  text += settingsLinesText(job.machining);
   return text;
 }
 
@@ -316,7 +316,7 @@ void applyPointsFile(const PointsFileContent& content, JobState& job) {
   job.spindleSpeed = content.spindleSpeed;
   job.feedRate = content.feedRate;
   job.metric = content.metric;
-  applyMachiningSettings(content.machining, job);
+  job.machining = content.machining;
 }
 
 std::string entryTextFor(const PointsFileContent& content) {

@@ -3,95 +3,44 @@
 
 #include <array>
 #include <optional>
+#include <span>
 
 #include "input/strict_number.h"
 #include "job/message_text.h"
 #include "job/number_text.h"
 #include "job/plain_text.h"
+#include "job/settings_table.h"
 
 namespace vantrel {
 namespace {
 
-/// One setting of the settings lines: its name in the file, which setting it is,
-/// and how it is compared with its default, written and read.
-struct SettingRow {
-  std::string_view name;
-  MachiningSetting setting;
-  /// Whether the setting is written as its default is, so its line is left out.
-  bool (*atDefault)(const MachiningSettings&);
-  /// The value as the file holds it.
-  std::string (*write)(const MachiningSettings&);
-  /// Stores the value read from `text` (no blanks around it), or says why it
-  /// cannot, after "line N: ".
-  std::optional<std::string> (*read)(std::string_view text, MachiningSettings&);
-};
-
-template <float MachiningSettings::*Field>
-bool floatAtDefault(const MachiningSettings& settings) {
-  return generalText(settings.*Field) == generalText(MachiningSettings{}.*Field);
-}
-
-template <float MachiningSettings::*Field>
-std::string writeFloat(const MachiningSettings& settings) {
-  return generalText(settings.*Field);
-}
-
-template <float MachiningSettings::*Field, MachiningSetting Setting>
-std::optional<std::string> readFloat(std::string_view text, MachiningSettings& settings) {
-  const std::string name = machiningSettingName(Setting);
-  const DecimalFault fault = readDecimal(text, settings.*Field);
-  if (fault == DecimalFault::NotANumber) {
-    return "expected a number for " + name + ", found " +
-           (text.empty() ? std::string("an empty value") : quotedText(text));
+/// Stores the value of `row` read from `text` (no blanks around it), or says why
+/// it cannot, after "line N: ".
+std::optional<std::string> readSetting(const SettingRow& row, std::string_view text,
+                                       MachiningSettings& settings) {
+  const std::string name = machiningSettingName(row.setting);
+  const std::string found = text.empty() ? std::string("an empty value") : quotedText(text);
+  if (row.isChoice()) {
+    const SettingChoice* choice = choiceNamed(row, text);
+    if (choice == nullptr)
+      return "expected " + choiceWords(row) + " for " + name + ", found " + found;
+    row.setChoice(settings, choice->value);
+    return std::nullopt;
   }
+  const DecimalFault fault = readDecimal(text, settings.*row.number);
+  if (fault == DecimalFault::NotANumber)
+    return "expected a number for " + name + ", found " + found;
   if (fault == DecimalFault::TooLarge) {
     return name + " " + shownText(text) + " is beyond the range of a tool setting (about 3.4E+38)";
   }
   return std::nullopt;
 }
 
-template <float MachiningSettings::*Field, MachiningSetting Setting>
-constexpr SettingRow floatRow(std::string_view name) {
-  return SettingRow{name, Setting, &floatAtDefault<Field>, &writeFloat<Field>,
-                    &readFloat<Field, Setting>};
-}
-
-bool cornersAtDefault(const MachiningSettings& settings) {
-  return settings.corners == MachiningSettings{}.corners;
-}
-
-std::string writeCorners(const MachiningSettings& settings) {
-  return settings.corners == CornerStyle::Round ? "round" : "sharp";
-}
-
-std::optional<std::string> readCorners(std::string_view text, MachiningSettings& settings) {
-  if (text == "sharp") {
-    settings.corners = CornerStyle::Sharp;
-  } else if (text == "round") {
-    settings.corners = CornerStyle::Round;
-  } else {
-    return "expected sharp or round for the corners, found " +
-           (text.empty() ? std::string("an empty value") : quotedText(text));
-  }
-  return std::nullopt;
-}
-
-/// Every setting of the settings lines, in the order they are written.
-constexpr std::array kRows = {
-    floatRow<&MachiningSettings::cutDepth, MachiningSetting::CutDepth>("cutDepth"),
-    floatRow<&MachiningSettings::clearance, MachiningSetting::Clearance>("clearance"),
-    floatRow<&MachiningSettings::passDepth, MachiningSetting::PassDepth>("passDepth"),
-    floatRow<&MachiningSettings::plungeFeed, MachiningSetting::PlungeFeed>("plungeFeed"),
-    SettingRow{"corners", MachiningSetting::Corners, &cornersAtDefault, &writeCorners,
-               &readCorners},
-    floatRow<&MachiningSettings::lead, MachiningSetting::Lead>("lead"),
-};
-
 std::string at(std::size_t line) { return "line " + std::to_string(line) + ": "; }
 
 std::string knownNames() {
   std::string names;
-  for (const SettingRow& row : kRows) {
+  for (const SettingRow& row : settingRows()) {
     if (!names.empty()) names += ", ";
     names += row.name;
   }
@@ -102,11 +51,11 @@ std::string knownNames() {
 
 std::string settingsLinesText(const MachiningSettings& settings) {
   std::string text;
-  for (const SettingRow& row : kRows) {
-    if (row.atDefault(settings)) continue;
+  for (const SettingRow& row : settingRows()) {
+    if (settingAtDefault(row, settings)) continue;
     text += row.name;
     text += '=';
-    text += row.write(settings);
+    text += settingText(row, settings);
     text += "\r\n";
   }
   return text;
@@ -116,7 +65,8 @@ Result<MachiningSettings> readSettingsLines(std::string_view text, std::size_t f
                                             std::vector<std::size_t>* linesNotRead) {
   MachiningSettings settings;
   // The line each row was read from; 0 while it was not.
-  std::array<std::size_t, kRows.size()> readOn{};
+  std::array<std::size_t, kMachiningSettingCount> readOn{};
+  const std::span<const SettingRow> rows = settingRows();
   std::size_t line = firstLine;
   while (!text.empty()) {
     // CR LF, a lone CR and a lone LF each end one line, as in the rest of the file.
@@ -141,17 +91,17 @@ Result<MachiningSettings> readSettingsLines(std::string_view text, std::size_t f
     const std::string_view name = trimmed(content.substr(0, equals));
     const std::string_view value = trimmed(content.substr(equals + 1));
     std::size_t index = 0;
-    while (index < kRows.size() && kRows[index].name != name) ++index;
-    if (index == kRows.size()) {
+    while (index < rows.size() && rows[index].name != name) ++index;
+    if (index == rows.size()) {
       return Failure{at(thisLine) + "unknown setting " + quotedText(name) +
                      " (known: " + knownNames() + ")"};
     }
-    const SettingRow& row = kRows[index];
+    const SettingRow& row = rows[index];
     if (readOn[index] != 0) {
       return Failure{at(thisLine) + machiningSettingName(row.setting) +
                      " is set twice (first on line " + std::to_string(readOn[index]) + ")"};
     }
-    if (std::optional<std::string> fault = row.read(value, settings)) {
+    if (std::optional<std::string> fault = readSetting(row, value, settings)) {
       return Failure{at(thisLine) + *fault};
     }
     readOn[index] = thisLine;
@@ -162,9 +112,7 @@ Result<MachiningSettings> readSettingsLines(std::string_view text, std::size_t f
     // of the two the file holds (settings at their defaults are never refused alone).
     std::size_t faultLine = 0;
     for (const MachiningSetting setting : {fault->setting, fault->against}) {
-      for (std::size_t i = 0; i < kRows.size() && faultLine == 0; ++i) {
-        if (kRows[i].setting == setting) faultLine = readOn[i];
-      }
+      if (faultLine == 0) faultLine = readOn[static_cast<std::size_t>(setting)];
     }
     if (faultLine == 0) faultLine = line - 1;
     return Failure{at(faultLine) + fault->text};

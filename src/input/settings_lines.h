@@ -22,8 +22,8 @@ namespace vantrel {
 //   lead=0.25
 //
 // so that a job at the defaults saves exactly as a file without them, and such a
-// file opens at the defaults. Each setting is one row of a table (name, default,
-// reader, writer); a later setting is one more row.
+// file opens at the defaults. The settings, their names and their order are the
+// rows of the settings table (`src/job/settings_table`).
 
 /// The settings lines for `settings`, in the table's order: "name=" then the value's
 /// `generalText`, CR LF ended, for each setting whose text differs from its

@@ -5,17 +5,18 @@ namespace vantrel {
 
 void applyStartUpDefaults(JobState& job) {
   job.offsetSide = kOffsetLeft;
-  job.toolDiameter = 0.5F;
+  setToolDiameter(job, 0.5F);
   job.feedRate = 15.0F;
   job.spindleSpeed = 1200.0F;
   job.metric = kFalse;
-  job.toolRadius = job.toolDiameter / 2.0F;
-  job.cutDepth = kDefaultCutDepth;
-  job.clearance = kDefaultClearance;
-  job.passDepth = kDefaultPassDepth;
-  job.plungeFeed = kDefaultPlungeFeed;
-  job.corners = CornerStyle::Sharp;
-  job.lead = kDefaultLead;
+  job.machining = MachiningSettings{};
 }
+
+void setToolDiameter(JobState& job, float diameter) {
+  job.toolDiameter = diameter;
+  matchRadiusToDiameter(job);
+}
+
+void matchRadiusToDiameter(JobState& job) { job.toolRadius = job.toolDiameter / 2.0F; }
 
 }  // namespace vantrel

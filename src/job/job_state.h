@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <optional>
 
+#include "job/machining_settings.h"
+
 namespace vantrel {
 
 /// Slots of every point column: indexes 0 to 200. Slot 0 never holds a point.
@@ -56,22 +58,6 @@ struct PointTable {
   PointColumn cutterX, cutterY;  ///< tool centre for that corner
 };
 
-/// Start-up depth of the cut below the work surface (Z0), drawing units.
-inline constexpr float kDefaultCutDepth = 0.2F;
-/// Start-up height above the work surface for the approach and every rapid move.
-inline constexpr float kDefaultClearance = 0.2F;
-/// Start-up depth per pass: 0 cuts the whole depth in one pass.
-inline constexpr float kDefaultPassDepth = 0.0F;
-/// Start-up plunge feed: 0 plunges at the horizontal feed.
-inline constexpr float kDefaultPlungeFeed = 0.0F;
-/// Start-up lead: 0 plunges on the path itself, with no lead-in or lead-out.
-inline constexpr float kDefaultLead = 0.0F;
-
-/// How the tool centre goes around an outside corner: sharp stops on the corner's
-/// bisector, where the offset lines of its two segments meet; round follows an arc
-/// of the tool radius about the corner from one offset line to the other.
-enum class CornerStyle : std::int16_t { Sharp = 0, Round = 1 };
-
 /// Edges of the Path view's window at zoom factor 1, in drawing units.
 struct BaseWindow {
   std::int16_t left = 0, top = 0, right = 0, bottom = 0;
@@ -93,20 +79,14 @@ struct JobState {
   float toolRadius = 0;         ///< the only tool size the offsets use; normally diameter / 2
   float spindleSpeed = 0;       ///< revolutions per minute
   float feedRate = 0;           ///< horizontal feed
-  // The Z settings start at their start-up values, so that every job, defaulted or
-  // not, cuts at Z-0.2 and moves rapidly at Z0.2 until the operator changes them.
-  float cutDepth = kDefaultCutDepth;  ///< depth of the last pass below Z0; negative cuts in the air
-  float clearance = kDefaultClearance;       ///< Z of the approach and every rapid move
-  float passDepth = kDefaultPassDepth;       ///< depth taken by each pass; 0 is one pass
-  float plungeFeed = kDefaultPlungeFeed;     ///< feed of each plunge; 0 plunges at `feedRate`
-  CornerStyle corners = CornerStyle::Sharp;  ///< how the tool goes around outside corners
-  float lead = kDefaultLead;       ///< length of the lead-in and lead-out, drawing units; 0 is none
-  std::int16_t offsetSide = 0;     ///< -1 offset left, 1 offset right (seen along the travel)
-  std::int16_t zoomFactor = 0;     ///< 1, 2, 4 or 8
-  std::int16_t zoomDirection = 0;  ///< 1 inward, 2 outward, 0 before the first zoom
-  std::int16_t clickPending = 0;   ///< 1 while a plot click waits for its redraw
-  float clickX = 0, clickY = 0;    ///< last plot click, drawing units
-  std::int16_t metric = kFalse;    ///< -1 millimetres, 0 inches
+  /// The Z settings, the corner style and the lead; a fresh job holds their defaults.
+  MachiningSettings machining;
+  std::int16_t offsetSide = 0;           ///< -1 offset left, 1 offset right (seen along the travel)
+  std::int16_t zoomFactor = 0;           ///< 1, 2, 4 or 8
+  std::int16_t zoomDirection = 0;        ///< 1 inward, 2 outward, 0 before the first zoom
+  std::int16_t clickPending = 0;         ///< 1 while a plot click waits for its redraw
+  float clickX = 0, clickY = 0;          ///< last plot click, drawing units
+  std::int16_t metric = kFalse;          ///< -1 millimetres, 0 inches
   std::optional<BaseWindow> baseWindow;  ///< empty until the first redraw at 1X
   std::optional<FitCentre> fitCentre;    ///< set by Fit; a plot click, 1X or a unit switch ends it
 
@@ -114,10 +94,18 @@ struct JobState {
 };
 
 /// Gives a fresh job its start-up defaults: offset left, diameter 0.5, feed 15,
-/// speed 1200, inches, the radius as half the diameter in single precision, cutting
-/// depth 0.2 in one pass at clearance 0.2 with plunges at the feed, sharp corners
-/// and no lead. Every other
-/// field keeps its start value (zero or empty).
+/// speed 1200, inches, the radius as half the diameter, and the machining
+/// settings' defaults (cutting depth 0.2 in one pass at clearance 0.2 with plunges
+/// at the feed, sharp corners and no lead). Every other field keeps its start
+/// value (zero or empty).
 void applyStartUpDefaults(JobState& job);
+
+/// Sets the tool's diameter and with it the radius the offsets use.
+void setToolDiameter(JobState& job, float diameter);
+
+/// Sets the radius to half the diameter, in single precision: the one rule between
+/// the two. Only a points file stores a radius of its own, which stands until the
+/// tool dialog is next loaded or activated.
+void matchRadiusToDiameter(JobState& job);
 
 }  // namespace vantrel

@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "job/number_text.h"
+#include "job/settings_table.h"
 
 namespace vantrel {
 namespace {
@@ -67,38 +68,6 @@ MachiningFault faultOf(MachiningSetting setting, MachiningSetting against, std::
 
 }  // namespace
 
-MachiningSettings machiningSettingsOf(const JobState& job) {
-  return MachiningSettings{job.cutDepth,   job.clearance, job.passDepth,
-                           job.plungeFeed, job.corners,   job.lead};
-}
-
-void applyMachiningSettings(const MachiningSettings& settings, JobState& job) {
-  job.cutDepth = settings.cutDepth;
-  job.clearance = settings.clearance;
-  job.passDepth = settings.passDepth;
-  job.plungeFeed = settings.plungeFeed;
-  job.corners = settings.corners;
-  job.lead = settings.lead;
-}
-
-std::string machiningSettingName(MachiningSetting setting) {
-  switch (setting) {
-    case MachiningSetting::CutDepth:
-      return "the cutting depth";
-    case MachiningSetting::Clearance:
-      return "the clearance height";
-    case MachiningSetting::PassDepth:
-      return "the depth per pass";
-    case MachiningSetting::PlungeFeed:
-      return "the plunge feed";
-    case MachiningSetting::Corners:
-      return "the corners";
-    case MachiningSetting::Lead:
-      return "the lead";
-  }
-  return "a setting";
-}
-
 std::int64_t passCount(float cutDepth, float passDepth) {
   if (!(passDepth > 0) || !(passDepth < cutDepth)) return 1;
   return passesAbove(cutDepth, passDepth);
@@ -126,38 +95,29 @@ std::vector<float> cuttingLevels(const MachiningSettings& settings) {
 }
 
 std::optional<MachiningFault> checkMachiningSettings(const MachiningSettings& s) {
-  struct Value {
-    MachiningSetting setting;
-    float value;
-    bool writtenPlain;  // written as a Z word or a length, so it must have a plain form
-    bool neverNegative;
-  };
-  const Value values[] = {
-      {MachiningSetting::CutDepth, s.cutDepth, true, false},
-      {MachiningSetting::Clearance, s.clearance, true, false},
-      {MachiningSetting::PassDepth, s.passDepth, true, true},
-      {MachiningSetting::PlungeFeed, s.plungeFeed, false, true},
-      {MachiningSetting::Lead, s.lead, true, true},
-  };
-  for (const Value& v : values) {
-    const std::string name = machiningSettingName(v.setting);
-    if (!std::isfinite(v.value)) {
-      return faultOf(v.setting, v.setting, name + " is not a finite number");
+  // Each number on its own, by the range its row gives: finite, then a plain
+  // decimal form where it is written as a Z word or a length, then the sign.
+  for (const SettingRow& row : settingRows()) {
+    if (row.isChoice()) continue;
+    const float value = s.*row.number;
+    const std::string name = machiningSettingName(row.setting);
+    if (!std::isfinite(value)) {
+      return faultOf(row.setting, row.setting, name + " is not a finite number");
     }
-    if (v.writtenPlain && generalText(v.value).find('E') != std::string::npos) {
-      return faultOf(v.setting, v.setting,
-                     std::fabs(v.value) < 1.0F
-                         ? name + " " + generalText(v.value) +
+    if (row.plain && generalText(value).find('E') != std::string::npos) {
+      return faultOf(row.setting, row.setting,
+                     std::fabs(value) < 1.0F
+                         ? name + " " + generalText(value) +
                                " is too small for a controller to read: 0, or at least 0.0001"
-                         : name + " " + generalText(v.value) +
+                         : name + " " + generalText(value) +
                                " is too large for a controller to read: below 10000000");
     }
   }
-  for (const Value& v : values) {
-    if (!v.neverNegative) continue;
-    if (v.value < 0) {
-      return faultOf(v.setting, v.setting,
-                     machiningSettingName(v.setting) + " " + generalText(v.value) + " is negative");
+  for (const SettingRow& row : settingRows()) {
+    if (row.isChoice() || row.negativeAllowed) continue;
+    if (const float value = s.*row.number; value < 0) {
+      return faultOf(row.setting, row.setting,
+                     machiningSettingName(row.setting) + " " + generalText(value) + " is negative");
     }
   }
   if (passCount(s.cutDepth, s.passDepth) > kMaxPasses) {

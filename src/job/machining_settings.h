@@ -1,12 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
-
-#include "job/job_state.h"
 
 namespace vantrel {
 
@@ -17,21 +16,35 @@ namespace vantrel {
 /// The most passes a program may cut.
 inline constexpr int kMaxPasses = 1000;
 
-/// The Z settings of a job, drawing units: how deep, in how many passes, how high
-/// the rapid moves go and how fast the tool plunges.
+/// How the tool centre goes around an outside corner: sharp stops on the corner's
+/// bisector, where the offset lines of its two segments meet; round follows an arc
+/// of the tool radius about the corner from one offset line to the other.
+enum class CornerStyle : std::int16_t { Sharp = 0, Round = 1 };
+
+/// The machining settings of a job, drawing units. The values given here are the
+/// defaults of every job, defaulted or not (it cuts at Z-0.2 and moves rapidly at
+/// Z0.2 until the operator changes them), and those a points file without
+/// settings lines opens at. Each field is described once more, by its row in the
+/// settings table (`src/job/settings_table`), which every reader and writer of
+/// the settings goes through.
 struct MachiningSettings {
-  float cutDepth = kDefaultCutDepth;         ///< depth of the last pass below Z0
-  float clearance = kDefaultClearance;       ///< Z of the approach and every rapid move
-  float passDepth = kDefaultPassDepth;       ///< depth taken by each pass; 0 is one pass
-  float plungeFeed = kDefaultPlungeFeed;     ///< feed of each plunge; 0 plunges at the feed
+  float cutDepth = 0.2F;   ///< depth of the last pass below Z0; negative cuts in the air
+  float clearance = 0.2F;  ///< Z of the approach and every rapid move
+  float passDepth = 0;     ///< depth taken by each pass; 0 is one pass
+  float plungeFeed = 0;    ///< feed of each plunge; 0 plunges at the horizontal feed
   CornerStyle corners = CornerStyle::Sharp;  ///< how the tool goes around outside corners
-  float lead = kDefaultLead;                 ///< length of the lead-in and lead-out; 0 is none
+  float lead = 0;  ///< length of the lead-in and lead-out, drawing units; 0 plunges on the path
 
   bool operator==(const MachiningSettings&) const = default;
 };
 
-/// One of the Z settings, to say which one a refusal is about.
+/// One of the machining settings, in the order of the settings table: which one a
+/// row describes and a refusal is about.
 enum class MachiningSetting { CutDepth, Clearance, PassDepth, PlungeFeed, Corners, Lead };
+
+/// How many machining settings there are: the rows of the settings table.
+inline constexpr std::size_t kMachiningSettingCount =
+    static_cast<std::size_t>(MachiningSetting::Lead) + 1;
 
 /// Why a set of Z settings is refused.
 struct MachiningFault {
@@ -42,18 +55,6 @@ struct MachiningFault {
   /// One line naming the setting and the reason, e.g. "the depth per pass -1 is negative".
   std::string text;
 };
-
-/// The Z settings held by `job`.
-MachiningSettings machiningSettingsOf(const JobState& job);
-
-/// Stores the four Z settings, the corner style and the lead in `job`, changing
-/// nothing else.
-void applyMachiningSettings(const MachiningSettings& settings, JobState& job);
-
-/// The operator's name of a setting, as refusals use it: "the cutting depth",
-/// "the clearance height", "the depth per pass", "the plunge feed", "the corners",
-/// "the lead".
-std::string machiningSettingName(MachiningSetting setting);
 
 /// How many passes cut down to `cutDepth`: 1 when `passDepth` is 0 (or not a
 /// positive number) or not below `cutDepth`, else the depth divided by the pass

@@ -128,11 +128,12 @@ MoveWords arcWords(const WrittenPoint& from, const ToolMove& arc) {
 /// lead-in, the tool path and the lead-out, and the closing lines.
 std::string shapedProgram(const JobState& job) {
   const ToolPath path = toolPath(job);
-  const std::vector<float> levels = cuttingLevels(machiningSettingsOf(job));
-  const std::string clearance = generalText(job.clearance);
+  const std::vector<float> levels = cuttingLevels(job.machining);
+  const std::string clearance = generalText(job.machining.clearance);
   const std::string feed = generalText(job.feedRate);
-  const bool ownPlungeFeed = job.plungeFeed > 0;
-  const std::string plungeFeedWord = ownPlungeFeed ? " F" + generalText(job.plungeFeed) : "";
+  const bool ownPlungeFeed = job.machining.plungeFeed > 0;
+  const std::string plungeFeedWord =
+      ownPlungeFeed ? " F" + generalText(job.machining.plungeFeed) : "";
   const std::string cuttingFeedWord = ownPlungeFeed ? " F" + feed : "";
 
   // The moves of a pass are worked out once: every pass cuts the same words.
@@ -215,13 +216,14 @@ std::string cncProgram(const JobState& job) {
     centres.push_back(xyWords(job.points.cutterX[i], job.points.cutterY[i]));
     centreBytes += centres.back().size();
   }
-  const std::vector<float> levels = cuttingLevels(machiningSettingsOf(job));
-  const std::string clearance = generalText(job.clearance);
+  const std::vector<float> levels = cuttingLevels(job.machining);
+  const std::string clearance = generalText(job.machining.clearance);
   const std::string feed = generalText(job.feedRate);
   // With a plunge feed of its own, each plunge names it and the cutting move after
   // it names the horizontal feed again; without one, no move names a feed.
-  const bool ownPlungeFeed = job.plungeFeed > 0;
-  const std::string plungeFeedWord = ownPlungeFeed ? " F" + generalText(job.plungeFeed) : "";
+  const bool ownPlungeFeed = job.machining.plungeFeed > 0;
+  const std::string plungeFeedWord =
+      ownPlungeFeed ? " F" + generalText(job.machining.plungeFeed) : "";
   const std::string cuttingFeedWord = ownPlungeFeed ? " F" + feed : "";
   // On a closed path the last tool centre is the first, so the tool plunges to the
   // next level where it stands; otherwise it retracts and returns above the first.

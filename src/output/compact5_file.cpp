@@ -95,7 +95,7 @@ Result<std::string> compact5File(const JobState& job) {
       return Failure{
           "the Compact5 file holds at most " + std::to_string(kCompact5Moves) +
           " moves; this path needs " + std::to_string(moves) +
-          (job.corners == CornerStyle::Round ? " with its round corners in chords" : "")};
+          (job.machining.corners == CornerStyle::Round ? " with its round corners in chords" : "")};
     }
   }
   auto position = [&](int index) {

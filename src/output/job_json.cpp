@@ -5,6 +5,7 @@
 
 #include "geometry/tool_path.h"
 #include "job/number_text.h"
+#include "job/settings_table.h"
 #include "output/path_json.h"
 
 namespace vantrel {
@@ -33,24 +34,31 @@ std::string jobJson(const JobState& job) {
   std::string out = "{\"units\": ";
   out += job.isMetric() ? "\"mm\"" : "\"in\"";
   out += ", \"offsetSide\": " + std::to_string(job.offsetSide);
-  // The tool settings, then the Z settings, each as the float it is.
-  const std::pair<const char*, float> settings[] = {
-      {"toolDiameter", job.toolDiameter}, {"toolRadius", job.toolRadius},
-      {"spindleSpeed", job.spindleSpeed}, {"feedRate", job.feedRate},
-      {"cutDepth", job.cutDepth},         {"clearance", job.clearance},
-      {"passDepth", job.passDepth},       {"plungeFeed", job.plungeFeed}};
+  // The tool settings, each as the float it is.
+  const std::pair<const char*, float> settings[] = {{"toolDiameter", job.toolDiameter},
+                                                    {"toolRadius", job.toolRadius},
+                                                    {"spindleSpeed", job.spindleSpeed},
+                                                    {"feedRate", job.feedRate}};
   for (const auto& [name, value] : settings) {
     out += ", \"";
     out += name;
     out += "\": ";
     appendNumber(out, value);
   }
-  // The corner style and the lead, which shape the moves below, as the settings
-  // lines of the points file spell them.
-  out += ", \"corners\": ";
-  out += job.corners == CornerStyle::Round ? "\"round\"" : "\"sharp\"";
-  out += ", \"lead\": ";
-  appendNumber(out, job.lead);
+  // The machining settings, which shape the moves below: a number as the float
+  // it is, a choice as the settings lines of the points file spell it.
+  for (const SettingRow& row : settingRows()) {
+    out += ", \"";
+    out += row.name;
+    out += "\": ";
+    if (row.isChoice()) {
+      out += '"';
+      out += heldChoice(row, job.machining).word;
+      out += '"';
+    } else {
+      appendNumber(out, job.machining.*row.number);
+    }
+  }
   out += ", \"points\": [";
   const PointTable& p = job.points;
   for (int i = 1; i <= job.pointCount; ++i) {

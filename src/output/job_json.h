@@ -7,10 +7,11 @@
 
 namespace vantrel {
 
-/// The computed job as one JSON object: units, side, the four tool settings and
-/// the four Z settings (cutDepth, clearance, passDepth, plungeFeed) as 32-bit
-/// floats, the corner style ("corners": "sharp" or "round") and the lead (a
-/// 32-bit float), and every point's corner, offset and tool centre as doubles, each
+/// The computed job as one JSON object: units, side, the four tool settings as
+/// 32-bit floats, the machining settings in the settings table's order under
+/// their points-file names (cutDepth, clearance, passDepth, plungeFeed as 32-bit
+/// floats, "corners": "sharp" or "round", the lead as a 32-bit float), and every
+/// point's corner, offset and tool centre as doubles, each
 /// number in the shortest form that reads back to the same value. The tool
 /// path's `movesJson` members close the object, in both corner styles.
 std::string jobJson(const JobState& job);

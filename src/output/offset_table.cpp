@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "output/offset_table.h"
 
+#include <cctype>
 #include <initializer_list>
 
 #include "geometry/tool_path.h"
-#include "input/settings_lines.h"
-#include "job/machining_settings.h"
 #include "job/number_text.h"
+#include "job/settings_table.h"
 
 namespace vantrel {
 
@@ -59,7 +59,7 @@ std::vector<std::string> roundTableLines(const JobState& job) {
 }  // namespace
 
 std::vector<std::string> offsetTableLines(const JobState& job) {
-  if (job.corners == CornerStyle::Round) return roundTableLines(job);
+  if (job.machining.corners == CornerStyle::Round) return roundTableLines(job);
   std::vector<std::string> table;
   table.reserve(static_cast<std::size_t>(job.pointCount > 0 ? job.pointCount : 0) + 1);
   table.emplace_back(kOffsetTableHeader);
@@ -86,24 +86,30 @@ std::vector<std::string> pointPrintoutLines(const JobState& job,
   lines.push_back(settingLine("Speed=", job.spindleSpeed));
   lines.push_back(settingLine("Feed=", job.feedRate));
   // The Z settings are listed together, so a sheet that shows one shows how deep,
-  // in what passes and how high the tool goes.
-  const MachiningSettings machining = machiningSettingsOf(job);
-  MachiningSettings zOnly;
-  zOnly.cutDepth = machining.cutDepth;
-  zOnly.clearance = machining.clearance;
-  zOnly.passDepth = machining.passDepth;
-  zOnly.plungeFeed = machining.plungeFeed;
-  if (!settingsLinesText(zOnly).empty()) {
-    lines.push_back(settingLine("Cut Depth=", machining.cutDepth));
-    lines.push_back(settingLine("Clearance=", machining.clearance));
-    lines.push_back(settingLine("Depth per Pass=", machining.passDepth));
-    lines.push_back(settingLine("Plunge Feed=", machining.plungeFeed));
+  // in what passes and how high the tool goes. A setting of its own is listed
+  // when it is not the plain one, so that a sheet with two rows at a corner
+  // says why.
+  const MachiningSettings& machining = job.machining;
+  bool zSettingsSet = false;
+  for (const SettingRow& row : settingRows()) {
+    if (row.group == SettingGroup::ZSettings && !settingAtDefault(row, machining)) {
+      zSettingsSet = true;
+    }
   }
-  // The path's shape is named when it is not the plain one, so that a sheet with
-  // two rows at a corner says why.
-  if (machining.corners == CornerStyle::Round) lines.emplace_back("Corners=Round");
-  if (generalText(machining.lead) != generalText(kDefaultLead)) {
-    lines.push_back(settingLine("Lead=", machining.lead));
+  for (const SettingRow& row : settingRows()) {
+    const bool listed =
+        row.group == SettingGroup::ZSettings ? zSettingsSet : !settingAtDefault(row, machining);
+    if (!listed) continue;
+    std::string caption = std::string(row.caption) + "=";
+    if (row.isChoice()) {
+      // "Corners=Round": the choice's word as a name.
+      std::string word(heldChoice(row, machining).word);
+      if (!word.empty())
+        word[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(word[0])));
+      lines.push_back(caption + word);
+    } else {
+      lines.push_back(settingLine(caption, machining.*row.number));
+    }
   }
   lines.emplace_back(job.offsetSide == kOffsetLeft ? "Offset Left" : "Offset Right");
   return lines;

@@ -14,6 +14,9 @@
 #include <initializer_list>
 #include <iterator>
 #include <utility>
+#include <vector>
+
+#include "job/settings_table.h"
 
 namespace vantrel {
 namespace {
@@ -44,9 +47,32 @@ const QRect kMessageLine(150, 24, 147, 120);
 constexpr int kUnitLeft = 108;
 constexpr int kUnitWidth = 40;
 
-constexpr ToolBox kBoxes[] = {ToolBox::Diameter,   ToolBox::Feed,      ToolBox::Speed,
-                              ToolBox::CutDepth,   ToolBox::Clearance, ToolBox::PassDepth,
-                              ToolBox::PlungeFeed, ToolBox::Lead};
+constexpr ToolBox kToolBoxes[] = {ToolBox::Diameter, ToolBox::Feed, ToolBox::Speed};
+
+// The settings' rows start below the side and unit options, one box and caption
+// every 40 pixels as the tool's boxes above them; the choices' frames follow
+// them, one below the other.
+constexpr int kFirstSettingTop = 216;
+constexpr int kSettingRowStep = 40;
+constexpr int kChoiceOptionStep = 24;
+constexpr int kGap = 8;
+
+// The window around the main frame: its left and top margin, and what stands
+// right of and below it.
+constexpr int kWindowWidth = 326;
+constexpr int kFrameWidth = 305;
+constexpr int kWindowBelowFrame = 11;
+
+/// A choice option's object name from its caption: "Round Corners" gives
+/// "roundCornersOption".
+QString optionName(std::string_view caption) {
+  QString name;
+  for (const char c : caption) {
+    if (c != ' ') name += QLatin1Char(c);
+  }
+  if (!name.isEmpty()) name[0] = name[0].toLower();
+  return name + QStringLiteral("Option");
+}
 
 void fitCaption(QWidget* control) {
   const int needed = control->sizeHint().width();
@@ -61,9 +87,8 @@ ToolDialog::ToolDialog(JobState& job) : QWidget(nullptr), logic_(job) {
   setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                  Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
   setAttribute(Qt::WA_DeleteOnClose);
-  // The Z settings' rows, the lead and the corner options below the original
-  // controls make the window taller.
-  setFixedSize(326, 508);
+  // The settings' rows and options below the original controls make the window
+  // taller; build() gives it its height.
   build();
   // Load: the fill, before the dialog is first shown.
   logic_.load();
@@ -85,7 +110,6 @@ void ToolDialog::build() {
   frame_ = new QFrame(this);
   frame_->setObjectName(QStringLiteral("Frame1"));
   frame_->setFrameStyle(QFrame::Box | QFrame::Sunken);
-  frame_->setGeometry(at(8, 8, 305, 489));
 
   auto box = [this](const char* name, QRect place) {
     auto* edit = new QLineEdit(frame_);
@@ -125,49 +149,34 @@ void ToolDialog::build() {
   inchesOption_ = option(frame2, "Option4", "Inches", at(8, 32, 65, 17));
   inchesOption_->setChecked(true);
 
-  // The Z settings, one box and caption a row as the tool's boxes above them.
-  cutDepthBox_ = box("cutDepthBox", at(24, 216, 81, 19));
-  label("cutDepthLabel", "Cut Depth", at(24, 240, 81, 17));
-  clearanceBox_ = box("clearanceBox", at(24, 256, 81, 19));
-  label("clearanceLabel", "Clearance", at(24, 280, 81, 17));
-  passDepthBox_ = box("passDepthBox", at(24, 296, 81, 19));
-  label("passDepthLabel", "Depth per Pass", at(24, 320, 81, 17));
-  plungeFeedBox_ = box("plungeFeedBox", at(24, 336, 81, 19));
-  label("plungeFeedLabel", "Plunge Feed", at(24, 360, 81, 17));
-  leadBox_ = box("leadBox", at(24, 376, 81, 19));
-  label("leadLabel", "Lead", at(24, 400, 81, 17));
-
-  // How the tool goes around outside corners, in a frame of its own.
-  auto* cornerFrame = new QFrame(frame_);
-  cornerFrame->setObjectName(QStringLiteral("cornerFrame"));
-  cornerFrame->setFrameStyle(QFrame::Box | QFrame::Sunken);
-  cornerFrame->setGeometry(at(24, 424, 121, 57));
-  sharpCornersOption_ =
-      option(cornerFrame, "sharpCornersOption", "Sharp Corners", at(8, 8, 105, 17));
-  roundCornersOption_ =
-      option(cornerFrame, "roundCornersOption", "Round Corners", at(8, 32, 105, 17));
-  sharpCornersOption_->setChecked(true);
-  // Each pair is its own choice. Left to themselves, option buttons group with
-  // every option button under the same frame, the unit options in their inner frame
-  // included: clicking the selected side would then clear it (no side, read as
-  // Offset Right) because a unit option still counts as the group's selection.
   for (auto [first, second] : {std::pair{offsetLeftOption_, offsetRightOption_},
-                               std::pair{millimetresOption_, inchesOption_},
-                               std::pair{sharpCornersOption_, roundCornersOption_}}) {
+                               std::pair{millimetresOption_, inchesOption_}}) {
+    // Each pair is its own choice. Left to themselves, option buttons group with
+    // every option button under the same frame, the unit options in their inner
+    // frame included: clicking the selected side would then clear it (no side,
+    // read as Offset Right) because a unit option still counts as the group's
+    // selection.
     auto* choice = new QButtonGroup(this);
     choice->addButton(first);
     choice->addButton(second);
   }
+  const std::vector<QWidget*> settingControls = buildSettingControls();
 
-  for (ToolBox which : kBoxes) {
-    QLineEdit* edit = boxOf(which);
+  auto unitBeside = [this](QLineEdit* edit) {
     auto* unit = new QLabel(frame_);
     unit->setObjectName(edit->objectName() + QStringLiteral("Unit"));
     unit->setGeometry(kUnitLeft, edit->y(), kUnitWidth, edit->height());
     unit->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    unitLabels_[static_cast<int>(which)] = unit;
     // Enter takes what the boxes hold back to the main window.
     connect(edit, &QLineEdit::returnPressed, this, &ToolDialog::returnRequested);
+    return unit;
+  };
+  for (ToolBox which : kToolBoxes)
+    toolUnits_[static_cast<std::size_t>(which)] = unitBeside(boxOf(which));
+  for (const SettingRow& row : settingRows()) {
+    if (QLineEdit* edit = boxOf(row.setting)) {
+      settingUnits_[static_cast<std::size_t>(row.setting)] = unitBeside(edit);
+    }
   }
 
   messageLine_ = new QLabel(frame_);
@@ -185,13 +194,12 @@ void ToolDialog::build() {
   messageLine_->hide();
 
   // Tab goes through the controls as they stand, top to bottom: the tool's
-  // boxes, the side and then the unit options, the Z settings, the lead and the
-  // corner options.
-  const std::initializer_list<QWidget*> tabOrder = {
-      diameterBox_,        feedBox_,           speedBox_,      offsetLeftOption_,
-      offsetRightOption_,  millimetresOption_, inchesOption_,  cutDepthBox_,
-      clearanceBox_,       passDepthBox_,      plungeFeedBox_, leadBox_,
-      sharpCornersOption_, roundCornersOption_};
+  // boxes, the side and then the unit options, the settings' boxes and the
+  // choices' options.
+  std::vector<QWidget*> tabOrder = {diameterBox_,      feedBox_,           speedBox_,
+                                    offsetLeftOption_, offsetRightOption_, millimetresOption_,
+                                    inchesOption_};
+  tabOrder.insert(tabOrder.end(), settingControls.begin(), settingControls.end());
   for (auto it = tabOrder.begin(); std::next(it) != tabOrder.end(); ++it) {
     setTabOrder(*it, *std::next(it));
   }
@@ -205,13 +213,19 @@ void ToolDialog::build() {
   };
   connect(offsetLeftOption_, &QRadioButton::clicked, this, side);
   connect(offsetRightOption_, &QRadioButton::clicked, this, side);
-  auto corners = [this] {
-    readControls();
-    logic_.cornersClicked(roundCornersOption_->isChecked());
-    emit settingsChanged();
-  };
-  connect(sharpCornersOption_, &QRadioButton::clicked, this, corners);
-  connect(roundCornersOption_, &QRadioButton::clicked, this, corners);
+  for (const SettingRow& row : settingRows()) {
+    const std::vector<QRadioButton*>& options =
+        choiceOptions_[static_cast<std::size_t>(row.setting)];
+    for (std::size_t i = 0; i < options.size(); ++i) {
+      const MachiningSetting setting = row.setting;
+      const std::string_view word = row.choices[i].word;
+      connect(options[i], &QRadioButton::clicked, this, [this, setting, word] {
+        readControls();
+        logic_.choiceClicked(setting, word);
+        emit settingsChanged();
+      });
+    }
+  }
   auto unit = [this](bool millimetres) {
     readControls();
     const std::string note = logic_.unitClicked(millimetres);
@@ -227,6 +241,61 @@ void ToolDialog::build() {
   connect(inchesOption_, &QRadioButton::clicked, this, [unit] { unit(false); });
 }
 
+std::vector<QWidget*> ToolDialog::buildSettingControls() {
+  std::vector<QWidget*> tabOrder;
+  int top = kFirstSettingTop;
+  for (const SettingRow& row : settingRows()) {
+    if (row.isChoice()) continue;
+    const std::string name(row.name);
+    auto* edit = new QLineEdit(frame_);
+    edit->setObjectName(QString::fromStdString(name + "Box"));
+    edit->setGeometry(at(24, top, 81, 19));
+    edit->setFont(QApplication::font());
+    auto* caption = new QLabel(
+        QString::fromUtf8(row.caption.data(), static_cast<qsizetype>(row.caption.size())), frame_);
+    caption->setObjectName(QString::fromStdString(name + "Label"));
+    caption->setGeometry(at(24, top + 24, 81, 17));
+    fitCaption(caption);
+    settingBoxes_[static_cast<std::size_t>(row.setting)] = edit;
+    tabOrder.push_back(edit);
+    top += kSettingRowStep;
+  }
+  // Each choice in a frame of its own: its options are one choice, apart from
+  // every other option of the dialog.
+  top += kGap;
+  for (const SettingRow& row : settingRows()) {
+    if (!row.isChoice()) continue;
+    std::string frameName(row.name);
+    auto* frame = new QFrame(frame_);
+    frame->setObjectName(QString::fromStdString(frameName + "Frame"));
+    frame->setFrameStyle(QFrame::Box | QFrame::Sunken);
+    const int height =
+        kGap + kChoiceOptionStep * static_cast<int>(row.choices.size() - 1) + 17 + kGap;
+    frame->setGeometry(at(24, top, 121, height));
+    auto* group = new QButtonGroup(this);
+    std::vector<QRadioButton*>& options = choiceOptions_[static_cast<std::size_t>(row.setting)];
+    int optionTop = kGap;
+    for (const SettingChoice& choice : row.choices) {
+      auto* option = new QRadioButton(
+          QString::fromUtf8(choice.caption.data(), static_cast<qsizetype>(choice.caption.size())),
+          frame);
+      option->setObjectName(optionName(choice.caption));
+      option->setGeometry(at(8, optionTop, 105, 17));
+      fitCaption(option);
+      group->addButton(option);
+      options.push_back(option);
+      tabOrder.push_back(option);
+      optionTop += kChoiceOptionStep;
+    }
+    options[static_cast<std::size_t>(&heldChoice(row, MachiningSettings{}) - row.choices.data())]
+        ->setChecked(true);
+    top += height + kGap;
+  }
+  frame_->setGeometry(at(8, 8, kFrameWidth, top));
+  setFixedSize(kWindowWidth, 8 + top + kWindowBelowFrame);
+  return tabOrder;
+}
+
 QString ToolDialog::message() const { return messageLine_->text(); }
 
 void ToolDialog::showJob() {
@@ -240,14 +309,19 @@ void ToolDialog::readControls() {
   controls.diameter = diameterBox_->text().toStdString();
   controls.feed = feedBox_->text().toStdString();
   controls.speed = speedBox_->text().toStdString();
-  controls.cutDepth = cutDepthBox_->text().toStdString();
-  controls.clearance = clearanceBox_->text().toStdString();
-  controls.passDepth = passDepthBox_->text().toStdString();
-  controls.plungeFeed = plungeFeedBox_->text().toStdString();
-  controls.lead = leadBox_->text().toStdString();
+  for (const SettingRow& row : settingRows()) {
+    if (QLineEdit* box = boxOf(row.setting)) {
+      controls[row.setting] = box->text().toStdString();
+      continue;
+    }
+    const std::vector<QRadioButton*>& options =
+        choiceOptions_[static_cast<std::size_t>(row.setting)];
+    for (std::size_t i = 0; i < options.size(); ++i) {
+      if (options[i]->isChecked()) controls[row.setting] = std::string(row.choices[i].word);
+    }
+  }
   controls.offsetLeft = offsetLeftOption_->isChecked();
   controls.millimetres = millimetresOption_->isChecked();
-  controls.roundCorners = roundCornersOption_->isChecked();
 }
 
 void ToolDialog::showControls() {
@@ -260,22 +334,30 @@ void ToolDialog::showControls() {
   show(diameterBox_, controls.diameter);
   show(feedBox_, controls.feed);
   show(speedBox_, controls.speed);
-  show(cutDepthBox_, controls.cutDepth);
-  show(clearanceBox_, controls.clearance);
-  show(passDepthBox_, controls.passDepth);
-  show(plungeFeedBox_, controls.plungeFeed);
-  show(leadBox_, controls.lead);
+  for (const SettingRow& row : settingRows()) {
+    if (QLineEdit* box = boxOf(row.setting)) {
+      show(box, controls[row.setting]);
+      continue;
+    }
+    const std::vector<QRadioButton*>& options =
+        choiceOptions_[static_cast<std::size_t>(row.setting)];
+    for (std::size_t i = 0; i < options.size(); ++i) {
+      if (controls[row.setting] == row.choices[i].word) options[i]->setChecked(true);
+    }
+  }
   (controls.offsetLeft ? offsetLeftOption_ : offsetRightOption_)->setChecked(true);
   (controls.millimetres ? millimetresOption_ : inchesOption_)->setChecked(true);
-  (controls.roundCorners ? roundCornersOption_ : sharpCornersOption_)->setChecked(true);
   showUnits();
   // Tab stops at the selected option of each pair, the arrow keys move within
   // it. The toolkit moves that stop only when the selection changes, so an
   // option selected before its pair was grouped would leave it on the other one.
-  for (auto [first, second] : {std::pair{offsetLeftOption_, offsetRightOption_},
-                               std::pair{millimetresOption_, inchesOption_},
-                               std::pair{sharpCornersOption_, roundCornersOption_}}) {
-    for (QRadioButton* option : {first, second}) {
+  std::vector<std::vector<QRadioButton*>> choices = {{offsetLeftOption_, offsetRightOption_},
+                                                     {millimetresOption_, inchesOption_}};
+  for (const std::vector<QRadioButton*>& options : choiceOptions_) {
+    if (!options.empty()) choices.push_back(options);
+  }
+  for (const std::vector<QRadioButton*>& options : choices) {
+    for (QRadioButton* option : options) {
       const int policy = option->isChecked() ? (option->focusPolicy() | Qt::TabFocus)
                                              : (option->focusPolicy() & ~Qt::TabFocus);
       option->setFocusPolicy(static_cast<Qt::FocusPolicy>(policy));
@@ -291,29 +373,40 @@ QLineEdit* ToolDialog::boxOf(ToolBox which) const {
       return feedBox_;
     case ToolBox::Speed:
       return speedBox_;
-    case ToolBox::CutDepth:
-      return cutDepthBox_;
-    case ToolBox::Clearance:
-      return clearanceBox_;
-    case ToolBox::PassDepth:
-      return passDepthBox_;
-    case ToolBox::PlungeFeed:
-      return plungeFeedBox_;
-    case ToolBox::Lead:
-      return leadBox_;
   }
   return diameterBox_;
 }
 
+std::vector<ToolDialog::UnitBox> ToolDialog::unitBoxes() const {
+  std::vector<UnitBox> boxes;
+  for (ToolBox which : kToolBoxes) {
+    boxes.push_back({boxOf(which), toolUnits_[static_cast<std::size_t>(which)]});
+  }
+  for (const SettingRow& row : settingRows()) {
+    if (QLineEdit* box = boxOf(row.setting)) {
+      boxes.push_back({box, settingUnits_[static_cast<std::size_t>(row.setting)]});
+    }
+  }
+  return boxes;
+}
+
 void ToolDialog::showUnits() {
-  for (ToolBox which : kBoxes) {
-    unitLabels_[static_cast<int>(which)]->setText(
-        QString::fromStdString(logic_.unitCaption(which)));
-    QLineEdit* box = boxOf(which);
+  auto show = [](QLineEdit* box, QLabel* unit, const std::string& caption, const std::string& tip) {
+    unit->setText(QString::fromStdString(caption));
     // A rejected box keeps its rejection in front of the tip until the next commit.
     const QString rejected = box->property("rejection").toString();
-    const QString tip = QString::fromStdString(logic_.toolTip(which));
-    box->setToolTip(rejected.isEmpty() ? tip : rejected + QStringLiteral("\n\n") + tip);
+    const QString shownTip = QString::fromStdString(tip);
+    box->setToolTip(rejected.isEmpty() ? shownTip : rejected + QStringLiteral("\n\n") + shownTip);
+  };
+  for (ToolBox which : kToolBoxes) {
+    show(boxOf(which), toolUnits_[static_cast<std::size_t>(which)], logic_.unitCaption(which),
+         logic_.toolTip(which));
+  }
+  for (const SettingRow& row : settingRows()) {
+    if (QLineEdit* box = boxOf(row.setting)) {
+      show(box, settingUnits_[static_cast<std::size_t>(row.setting)],
+           logic_.unitCaption(row.setting), logic_.toolTip(row.setting));
+    }
   }
 }
 
@@ -330,11 +423,9 @@ void ToolDialog::commit() {
   markBox(feedBox_, report.feedError);
   markBox(speedBox_, report.speedError);
   // A refused set of Z settings tints the boxes its reason names.
-  markBox(cutDepthBox_, report.boxError(MachiningSetting::CutDepth));
-  markBox(clearanceBox_, report.boxError(MachiningSetting::Clearance));
-  markBox(passDepthBox_, report.boxError(MachiningSetting::PassDepth));
-  markBox(plungeFeedBox_, report.boxError(MachiningSetting::PlungeFeed));
-  markBox(leadBox_, report.boxError(MachiningSetting::Lead));
+  for (const SettingRow& row : settingRows()) {
+    if (QLineEdit* box = boxOf(row.setting)) markBox(box, report.boxError(row.setting));
+  }
   const QString summary = QString::fromStdString(report.summary());
   showMessage(summary, true);
   emit committed(summary);
@@ -343,7 +434,7 @@ void ToolDialog::commit() {
 void ToolDialog::showMessage(const QString& text, bool rejections) {
   rejection_ = rejections ? text : QString();
   if (!rejections) {
-    for (ToolBox which : kBoxes) markBox(boxOf(which), {});
+    for (const UnitBox& box : unitBoxes()) markBox(box.box, {});
   }
   QPalette palette = messageLine_->palette();
   palette.setColor(QPalette::WindowText, rejections ? kMessageText : kNoteText);

@@ -3,6 +3,9 @@
 
 #include <QString>
 #include <QWidget>
+#include <array>
+#include <cstddef>
+#include <vector>
 
 #include "commands/tool_dialog_logic.h"
 
@@ -14,13 +17,13 @@ class QRadioButton;
 namespace vantrel {
 
 /// The modeless "Tool Description" window: diameter, feed and speed boxes, the
-/// side and unit options, below them the cut depth, clearance, depth per pass,
-/// plunge feed and lead boxes, and below those the corner options. It has no owner window and a
-/// fixed size. It fills its boxes and options from the job when it is created, each time it
-/// becomes the active window and when a job is opened behind it, and commits them to the job when
-/// it is left, loses the focus or is closed. A box the commit cannot read is named, with the
-/// reason, on the dialog's own message line (never in a modal box, which would take the activation
-/// away and commit again).
+/// side and unit options, below them a box for each number of the settings table
+/// (cut depth, clearance, depth per pass, plunge feed, lead), and below those the
+/// options of each choice (the corners). It has no owner window and a fixed size. It fills its
+/// boxes and options from the job when it is created, each time it becomes the active window and
+/// when a job is opened behind it, and commits them to the job when it is left, loses the focus or
+/// is closed. A box the commit cannot read is named, with the reason, on the dialog's own message
+/// line (never in a modal box, which would take the activation away and commit again).
 class ToolDialog : public QWidget {
   Q_OBJECT
 
@@ -71,29 +74,41 @@ class ToolDialog : public QWidget {
   /// names rejections, hidden when empty.
   void showMessage(const QString& text, bool rejections);
   void showUnits();
+  /// Builds the box and caption of each number setting and the options of each
+  /// choice setting, below the tool's controls; returns them in tab order.
+  std::vector<QWidget*> buildSettingControls();
   /// The box of `which`.
   QLineEdit* boxOf(ToolBox which) const;
+  /// The box of a number setting; null for a choice.
+  QLineEdit* boxOf(MachiningSetting setting) const {
+    return settingBoxes_[static_cast<std::size_t>(setting)];
+  }
+  /// Every number box, the tool's and the settings', with the unit label beside it.
+  struct UnitBox {
+    QLineEdit* box;
+    QLabel* unit;
+  };
+  std::vector<UnitBox> unitBoxes() const;
 
   ToolDialogLogic logic_;
   QFrame* frame_ = nullptr;
   QLineEdit* diameterBox_ = nullptr;
   QLineEdit* feedBox_ = nullptr;
   QLineEdit* speedBox_ = nullptr;
-  QLineEdit* cutDepthBox_ = nullptr;
-  QLineEdit* clearanceBox_ = nullptr;
-  QLineEdit* passDepthBox_ = nullptr;
-  QLineEdit* plungeFeedBox_ = nullptr;
-  QLineEdit* leadBox_ = nullptr;
+  /// The box of each number setting, indexed by `MachiningSetting`; null for a choice.
+  std::array<QLineEdit*, kMachiningSettingCount> settingBoxes_{};
+  /// The options of each choice setting, in the order of its words; empty for a number.
+  std::array<std::vector<QRadioButton*>, kMachiningSettingCount> choiceOptions_;
   QRadioButton* offsetLeftOption_ = nullptr;
   QRadioButton* offsetRightOption_ = nullptr;
   QRadioButton* millimetresOption_ = nullptr;
   QRadioButton* inchesOption_ = nullptr;
-  QRadioButton* sharpCornersOption_ = nullptr;
-  QRadioButton* roundCornersOption_ = nullptr;
   QLabel* messageLine_ = nullptr;
   QString rejection_;
-  /// The unit beside each box, in the order of ToolBox.
-  QLabel* unitLabels_[8] = {};
+  /// The unit beside each of the tool's boxes, in the order of ToolBox.
+  std::array<QLabel*, 3> toolUnits_{};
+  /// The unit beside each number setting's box, indexed by `MachiningSetting`.
+  std::array<QLabel*, kMachiningSettingCount> settingUnits_{};
 };
 
 }  // namespace vantrel

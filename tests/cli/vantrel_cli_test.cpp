@@ -10,6 +10,7 @@
 #include <numbers>
 #include <string>
 
+#include "job/settings_table.h"
 #include "support/dxf_reading.h"
 #include "support/sample_jobs.h"
 
@@ -505,6 +506,20 @@ TEST_F(VantrelCliTest, SvgIsATrueScalePictureOfTheJob) {
             std::string::npos)
       << svg.substr(0, 300);
   EXPECT_TRUE(svg.ends_with("</svg>\n")) << svg.substr(svg.size() - 40);
+}
+
+// Every setting of the table has its option, which replaces the setting alone.
+TEST_F(VantrelCliTest, EverySettingOfTheTableHasAnOptionThatSetsIt) {
+  for (const vantrel::SettingRow& row : vantrel::settingRows()) {
+    SCOPED_TRACE(std::string(row.option));
+    const vantrel::MachiningSettings settings = vantrel::testing::withOnlyChanged(row);
+    const std::string text = vantrel::settingText(row, settings);
+    CliRun r =
+        run("--entry - " + std::string(row.option) + " " + text + " --save-points -", kRectangle);
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_TRUE(r.out.ends_with("False\r\n" + std::string(row.name) + "=" + text + "\r\n"))
+        << r.out;
+  }
 }
 
 TEST_F(VantrelCliTest, HelpListsTheOptionsAndSucceeds) {

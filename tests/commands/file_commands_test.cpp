@@ -117,7 +117,7 @@ TEST_F(FileCommandsTest, EditsAndChangedSettingsAreChangesAndNothingElseIs) {
        true},
       {"a Z setting noticed by the next view",
        [](FileCommandsTest& t) {
-         t.job.cutDepth = 0.5F;
+         t.job.machining.cutDepth = 0.5F;
          t.window.showPointFile();
        },
        true},
@@ -273,7 +273,7 @@ TEST_F(FileCommandsTest, NewIsTheJobAsTheProgramStartsIt) {
   openPart();
   window.setEntryText(kRectangle);
   job.toolDiameter = 3;
-  job.cutDepth = 1;
+  job.machining.cutDepth = 1;
   window.showPointFile();
   window.showCncProgram();
   window.showPath();
@@ -406,7 +406,7 @@ TEST_F(FileCommandsTest, ALineOfThePointsFileThatIsNoSettingIsNamedOnTheStatusLi
   window.openNamedPointsFile("/jobs/noted.scb");
   ASSERT_TRUE(messages.shown.empty()) << messages.shown[0];
   EXPECT_EQ(job.pointCount, 2);
-  EXPECT_EQ(job.cutDepth, 0.3F);
+  EXPECT_EQ(job.machining.cutDepth, 0.3F);
   EXPECT_EQ(window.fileReport(), "Opened noted.scb: 2 points");
   const std::string notRead = "Line 11 of the points file is not a setting and was not read";
   EXPECT_EQ(window.notice().rfind(notRead + "   ", 0), 0U) << window.notice();

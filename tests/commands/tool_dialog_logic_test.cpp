@@ -5,10 +5,12 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "job/number_text.h"
+#include "job/settings_table.h"
 
 namespace vantrel {
 namespace {
@@ -185,53 +187,55 @@ TEST_F(ToolDialogLogicTest, ActivateShowsAJobOpenedMeanwhileAndTheCommitLeavesIt
     applyStartUpDefaults(job);
     dialog.load();
     dialog.sideClicked(c.dialogLeft);
-    dialog.cornersClicked(c.dialogRound);
+    dialog.choiceClicked(MachiningSetting::Corners, c.dialogRound ? "round" : "sharp");
     ASSERT_TRUE(dialog.commit().ok());
     // A points file opened meanwhile changes the job behind the dialog's back.
     job.offsetSide = c.side;
-    job.corners = c.corners;
+    job.machining.corners = c.corners;
     job.toolDiameter = 0.125F;
     job.toolRadius = 0.1F;  // a stored radius that is not half the diameter
     job.feedRate = 7;
     job.metric = kTrue;
-    applyMachiningSettings({6.0F, 5.0F, 2.5F, 40.0F, c.corners, 1.5F}, job);
+    job.machining = {6.0F, 5.0F, 2.5F, 40.0F, c.corners, 1.5F};
     dialog.activate();
     const ToolDialogControls& shown = dialog.controls();
     EXPECT_EQ(shown.offsetLeft, c.side == kOffsetLeft);
-    EXPECT_EQ(shown.roundCorners, c.corners == CornerStyle::Round);
+    EXPECT_EQ(shown[MachiningSetting::Corners],
+              c.corners == CornerStyle::Round ? "round" : "sharp");
     EXPECT_TRUE(shown.millimetres);
     EXPECT_EQ(shown.diameter, "0.125");
     EXPECT_EQ(shown.feed, "7");
-    EXPECT_EQ(shown.lead, "1.5");
+    EXPECT_EQ(shown[MachiningSetting::Lead], "1.5");
     EXPECT_FLOAT_EQ(job.toolRadius, 0.0625F);  // the fill's radius, half the diameter
     // Looking at the dialog and leaving it changes nothing.
     const JobState opened = job;
     EXPECT_TRUE(dialog.commit().ok());
     EXPECT_EQ(job.offsetSide, c.side);
-    EXPECT_EQ(job.corners, c.corners);
+    EXPECT_EQ(job.machining.corners, c.corners);
     EXPECT_EQ(job.toolDiameter, opened.toolDiameter);
     EXPECT_EQ(job.toolRadius, opened.toolRadius);
     EXPECT_EQ(job.feedRate, opened.feedRate);
     EXPECT_EQ(job.spindleSpeed, opened.spindleSpeed);
     EXPECT_EQ(job.metric, opened.metric);
-    EXPECT_EQ(machiningSettingsOf(job), machiningSettingsOf(opened));
+    EXPECT_EQ(job.machining, opened.machining);
   }
 }
 
 TEST_F(ToolDialogLogicTest, FillShowsTheJobsZSettings) {
   dialog.load();
-  EXPECT_EQ(dialog.controls().cutDepth, "0.2");
-  EXPECT_EQ(dialog.controls().clearance, "0.2");
-  EXPECT_EQ(dialog.controls().passDepth, "0");
-  EXPECT_EQ(dialog.controls().plungeFeed, "0");
+  EXPECT_EQ(dialog.controls()[MachiningSetting::CutDepth], "0.2");
+  EXPECT_EQ(dialog.controls()[MachiningSetting::Clearance], "0.2");
+  EXPECT_EQ(dialog.controls()[MachiningSetting::PassDepth], "0");
+  EXPECT_EQ(dialog.controls()[MachiningSetting::PlungeFeed], "0");
   // A points file opened meanwhile brings its own settings lines.
-  applyMachiningSettings({6.0F, 5.0F, 2.5F, 0.1F}, job);
-  dialog.controls().cutDepth = "9";  // typed, not committed: the fill replaces it
+  job.machining = {6.0F, 5.0F, 2.5F, 0.1F};
+  dialog.controls()[MachiningSetting::CutDepth] =
+      "9";  // typed, not committed: the fill replaces it
   dialog.activate();
-  EXPECT_EQ(dialog.controls().cutDepth, "6");
-  EXPECT_EQ(dialog.controls().clearance, "5");
-  EXPECT_EQ(dialog.controls().passDepth, "2.5");
-  EXPECT_EQ(dialog.controls().plungeFeed, "0.1");
+  EXPECT_EQ(dialog.controls()[MachiningSetting::CutDepth], "6");
+  EXPECT_EQ(dialog.controls()[MachiningSetting::Clearance], "5");
+  EXPECT_EQ(dialog.controls()[MachiningSetting::PassDepth], "2.5");
+  EXPECT_EQ(dialog.controls()[MachiningSetting::PlungeFeed], "0.1");
 }
 
 TEST_F(ToolDialogLogicTest, ZSettingsAreReadBoxByBoxThenTakenOrKeptTogether) {
@@ -331,15 +335,16 @@ TEST_F(ToolDialogLogicTest, ZSettingsAreReadBoxByBoxThenTakenOrKeptTogether) {
     ToolDialogLogic d(fresh);
     d.load();
     d.controls().diameter = "0.75";  // the tool's boxes commit whatever the Z settings do
-    d.controls().cutDepth = c.cutDepth;
-    d.controls().clearance = c.clearance;
-    d.controls().passDepth = c.passDepth;
-    d.controls().plungeFeed = c.plungeFeed;
+    d.controls()[MachiningSetting::CutDepth] = c.cutDepth;
+    d.controls()[MachiningSetting::Clearance] = c.clearance;
+    d.controls()[MachiningSetting::PassDepth] = c.passDepth;
+    d.controls()[MachiningSetting::PlungeFeed] = c.plungeFeed;
     const CommitReport report = d.commit();
 
-    EXPECT_EQ(machiningSettingsOf(fresh), c.expected)
-        << generalText(fresh.cutDepth) << " " << generalText(fresh.clearance) << " "
-        << generalText(fresh.passDepth) << " " << generalText(fresh.plungeFeed);
+    EXPECT_EQ(fresh.machining, c.expected)
+        << generalText(fresh.machining.cutDepth) << " " << generalText(fresh.machining.clearance)
+        << " " << generalText(fresh.machining.passDepth) << " "
+        << generalText(fresh.machining.plungeFeed);
     EXPECT_FLOAT_EQ(fresh.toolDiameter, 0.75F);
     EXPECT_EQ(report.ok(), c.messages.empty()) << report.summary();
     std::size_t from = 0;
@@ -391,92 +396,95 @@ TEST_F(ToolDialogLogicTest, UnitSwitchConvertsTheZSettingsAndTheLeadIntoTheNewUn
     SCOPED_TRACE(c.name);
     applyStartUpDefaults(job);
     job.metric = c.toMillimetres ? kFalse : kTrue;
-    applyMachiningSettings(c.committed, job);
+    job.machining = c.committed;
     dialog.load();
     const std::string note = dialog.unitClicked(c.toMillimetres);
     EXPECT_EQ(job.isMetric(), c.toMillimetres);
     EXPECT_EQ(dialog.controls().diameter, c.toMillimetres ? "5" : "0.5");  // the tool is reset
-    EXPECT_EQ(machiningSettingsOf(job), c.expected)
-        << generalText(job.cutDepth) << " " << generalText(job.clearance) << " "
-        << generalText(job.passDepth) << " " << generalText(job.plungeFeed) << " "
-        << generalText(job.lead);
+    EXPECT_EQ(job.machining, c.expected)
+        << generalText(job.machining.cutDepth) << " " << generalText(job.machining.clearance) << " "
+        << generalText(job.machining.passDepth) << " " << generalText(job.machining.plungeFeed)
+        << " " << generalText(job.machining.lead);
     const ToolDialogControls& shown = dialog.controls();
-    const std::string* boxes[] = {&shown.cutDepth, &shown.clearance, &shown.passDepth,
-                                  &shown.plungeFeed, &shown.lead};
+    const std::string* boxes[] = {
+        &shown[MachiningSetting::CutDepth], &shown[MachiningSetting::Clearance],
+        &shown[MachiningSetting::PassDepth], &shown[MachiningSetting::PlungeFeed],
+        &shown[MachiningSetting::Lead]};
     for (int i = 0; i < 5; ++i) EXPECT_EQ(*boxes[i], c.boxes[i]) << "box " << i;
-    EXPECT_EQ(shown.roundCorners, c.committed.corners == CornerStyle::Round);
+    EXPECT_EQ(shown[MachiningSetting::Corners],
+              c.committed.corners == CornerStyle::Round ? "round" : "sharp");
     EXPECT_NE(note.find("Cut Depth, Clearance, Depth per Pass, Plunge Feed and Lead"),
               std::string::npos)
         << note;
     EXPECT_NE(note.find(c.noteHas), std::string::npos) << note;
     // The commit after it takes what the boxes show: nothing changes.
     EXPECT_TRUE(dialog.commit().ok());
-    EXPECT_EQ(machiningSettingsOf(job), c.expected);
+    EXPECT_EQ(job.machining, c.expected);
   }
 }
 
 TEST_F(ToolDialogLogicTest, UnitSwitchConvertsWhatTheBoxesHoldAndKeepsWhatTheyCannot) {
   dialog.load();
   // Typed since the last commit, in inches: the switch converts them as well.
-  dialog.controls().cutDepth = "0.5";
-  dialog.controls().lead = "abc";          // no number: left for the commit to refuse
-  dialog.controls().plungeFeed = "1E+38";  // beyond float range in millimetres: left as typed
+  dialog.controls()[MachiningSetting::CutDepth] = "0.5";
+  dialog.controls()[MachiningSetting::Lead] = "abc";  // no number: left for the commit to refuse
+  dialog.controls()[MachiningSetting::PlungeFeed] =
+      "1E+38";  // beyond float range in millimetres: left as typed
   EXPECT_FALSE(dialog.unitClicked(true).empty());
-  EXPECT_EQ(dialog.controls().cutDepth, "12.7");
-  EXPECT_EQ(dialog.controls().clearance, "5.08");
-  EXPECT_EQ(dialog.controls().lead, "abc");
-  EXPECT_EQ(dialog.controls().plungeFeed, "1E+38");
-  EXPECT_FLOAT_EQ(job.cutDepth, 5.08F);  // the job's committed 0.2 in
+  EXPECT_EQ(dialog.controls()[MachiningSetting::CutDepth], "12.7");
+  EXPECT_EQ(dialog.controls()[MachiningSetting::Clearance], "5.08");
+  EXPECT_EQ(dialog.controls()[MachiningSetting::Lead], "abc");
+  EXPECT_EQ(dialog.controls()[MachiningSetting::PlungeFeed], "1E+38");
+  EXPECT_FLOAT_EQ(job.machining.cutDepth, 5.08F);  // the job's committed 0.2 in
   // And back: 0.2 in comes back exactly.
-  dialog.controls().plungeFeed = "0";
-  dialog.controls().lead = "0";
+  dialog.controls()[MachiningSetting::PlungeFeed] = "0";
+  dialog.controls()[MachiningSetting::Lead] = "0";
   EXPECT_FALSE(dialog.unitClicked(false).empty());
-  EXPECT_EQ(job.cutDepth, 0.2F);
-  EXPECT_EQ(job.clearance, 0.2F);
-  EXPECT_EQ(dialog.controls().cutDepth, "0.5");
+  EXPECT_EQ(job.machining.cutDepth, 0.2F);
+  EXPECT_EQ(job.machining.clearance, 0.2F);
+  EXPECT_EQ(dialog.controls()[MachiningSetting::CutDepth], "0.5");
   // Clicking the unit the job has converts nothing and says nothing.
   EXPECT_EQ(dialog.unitClicked(false), "");
-  EXPECT_EQ(dialog.controls().cutDepth, "0.5");
-  EXPECT_EQ(job.cutDepth, 0.2F);
+  EXPECT_EQ(dialog.controls()[MachiningSetting::CutDepth], "0.5");
+  EXPECT_EQ(job.machining.cutDepth, 0.2F);
 }
 
 TEST_F(ToolDialogLogicTest, UnitSwitchWhoseConvertedSettingsAreRefusedKeepsTheirNumbers) {
   // 500000 in is 12700000 mm, a clearance a controller cannot read.
-  applyMachiningSettings({1, 500000, 0, 0, CornerStyle::Sharp, 0.5F}, job);
+  job.machining = {1, 500000, 0, 0, CornerStyle::Sharp, 0.5F};
   dialog.load();
   const std::string note = dialog.unitClicked(true);
   EXPECT_TRUE(job.isMetric());
-  EXPECT_EQ(machiningSettingsOf(job),
-            (MachiningSettings{1, 500000, 0, 0, CornerStyle::Sharp, 0.5F}));
-  EXPECT_EQ(dialog.controls().clearance, "500000");
-  EXPECT_EQ(dialog.controls().lead, "0.5");
+  EXPECT_EQ(job.machining, (MachiningSettings{1, 500000, 0, 0, CornerStyle::Sharp, 0.5F}));
+  EXPECT_EQ(dialog.controls()[MachiningSetting::Clearance], "500000");
+  EXPECT_EQ(dialog.controls()[MachiningSetting::Lead], "0.5");
   EXPECT_TRUE(note.starts_with("In millimetres the clearance height 1.27E+07 is too large"))
       << note;
   EXPECT_NE(note.find("keep their numbers"), std::string::npos) << note;
 }
 
 TEST_F(ToolDialogLogicTest, CornerOptionsFillFromTheJobAndWriteTheCornersAtOnce) {
-  job.corners = CornerStyle::Round;
+  job.machining.corners = CornerStyle::Round;
   dialog.load();
-  EXPECT_TRUE(dialog.controls().roundCorners);
-  dialog.cornersClicked(false);
-  EXPECT_EQ(job.corners, CornerStyle::Sharp);
-  dialog.cornersClicked(true);
-  EXPECT_EQ(job.corners, CornerStyle::Round);
+  EXPECT_EQ(dialog.controls()[MachiningSetting::Corners], "round");
+  dialog.choiceClicked(MachiningSetting::Corners, "sharp");
+  EXPECT_EQ(job.machining.corners, CornerStyle::Sharp);
+  dialog.choiceClicked(MachiningSetting::Corners, "round");
+  EXPECT_EQ(job.machining.corners, CornerStyle::Round);
   // As the side: a file opened meanwhile is shown as it is, and the commit
   // after it keeps the file's corners.
-  job.corners = CornerStyle::Sharp;
+  job.machining.corners = CornerStyle::Sharp;
   dialog.activate();
-  EXPECT_FALSE(dialog.controls().roundCorners);
-  EXPECT_EQ(job.corners, CornerStyle::Sharp);
+  EXPECT_EQ(dialog.controls()[MachiningSetting::Corners], "sharp");
+  EXPECT_EQ(job.machining.corners, CornerStyle::Sharp);
   EXPECT_TRUE(dialog.commit().ok());
-  EXPECT_EQ(job.corners, CornerStyle::Sharp);
+  EXPECT_EQ(job.machining.corners, CornerStyle::Sharp);
 }
 
 TEST_F(ToolDialogLogicTest, LeadBoxFillsAndIsTakenOrKeptAloneWithItsReason) {
-  job.lead = 0.25F;
+  job.machining.lead = 0.25F;
   dialog.load();
-  EXPECT_EQ(dialog.controls().lead, "0.25");
+  EXPECT_EQ(dialog.controls()[MachiningSetting::Lead], "0.25");
   struct Case {
     const char* typed;
     float lead;         // the job's lead after the commit
@@ -492,48 +500,51 @@ TEST_F(ToolDialogLogicTest, LeadBoxFillsAndIsTakenOrKeptAloneWithItsReason) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.typed);
-    job.lead = 0.25F;
-    dialog.controls().lead = c.typed;
-    dialog.controls().cutDepth = "0.3";  // a Z setting typed with it is taken all the same
+    job.machining.lead = 0.25F;
+    dialog.controls()[MachiningSetting::Lead] = c.typed;
+    dialog.controls()[MachiningSetting::CutDepth] =
+        "0.3";  // a Z setting typed with it is taken all the same
     const CommitReport report = dialog.commit();
-    EXPECT_FLOAT_EQ(job.lead, c.lead);
-    EXPECT_FLOAT_EQ(job.cutDepth, 0.3F);
+    EXPECT_FLOAT_EQ(job.machining.lead, c.lead);
+    EXPECT_FLOAT_EQ(job.machining.cutDepth, 0.3F);
     if (*c.error == '\0') {
       EXPECT_TRUE(report.ok()) << report.summary();
     } else {
-      EXPECT_NE(report.leadError.find(c.error), std::string::npos) << report.leadError;
+      EXPECT_NE(report.settingError(MachiningSetting::Lead).find(c.error), std::string::npos)
+          << report.settingError(MachiningSetting::Lead);
       EXPECT_NE(report.summary().find(c.error), std::string::npos) << report.summary();
-      EXPECT_EQ(report.boxError(MachiningSetting::Lead), report.leadError);
+      EXPECT_EQ(report.boxError(MachiningSetting::Lead),
+                report.settingError(MachiningSetting::Lead));
       EXPECT_TRUE(report.boxError(MachiningSetting::CutDepth).empty());
     }
-    job.cutDepth = 0.2F;
+    job.machining.cutDepth = 0.2F;
   }
 }
 
 TEST_F(ToolDialogLogicTest, RefusedZSettingsAndARefusedLeadAreEachKeptAndNamed) {
   dialog.load();
-  dialog.controls().clearance = "-4";
-  dialog.controls().lead = "-2";
+  dialog.controls()[MachiningSetting::Clearance] = "-4";
+  dialog.controls()[MachiningSetting::Lead] = "-2";
   const CommitReport report = dialog.commit();
-  EXPECT_FLOAT_EQ(job.clearance, 0.2F);
-  EXPECT_FLOAT_EQ(job.lead, 0);
+  EXPECT_FLOAT_EQ(job.machining.clearance, 0.2F);
+  EXPECT_FLOAT_EQ(job.machining.lead, 0);
   EXPECT_NE(report.summary().find("the Z settings were kept"), std::string::npos);
   EXPECT_NE(report.summary().find("The lead -2 is negative; kept 0"), std::string::npos);
   // A good lead with refused Z settings is still taken.
-  dialog.controls().lead = "0.4";
+  dialog.controls()[MachiningSetting::Lead] = "0.4";
   EXPECT_FALSE(dialog.commit().ok());
-  EXPECT_FLOAT_EQ(job.lead, 0.4F);
+  EXPECT_FLOAT_EQ(job.machining.lead, 0.4F);
 }
 
 TEST_F(ToolDialogLogicTest, UnitSwitchLeavesTheCornersAlone) {
   dialog.load();
-  dialog.cornersClicked(true);
+  dialog.choiceClicked(MachiningSetting::Corners, "round");
   ASSERT_TRUE(dialog.commit().ok());
   for (bool millimetres : {true, false}) {
     SCOPED_TRACE(millimetres ? "to millimetres" : "to inches");
     dialog.unitClicked(millimetres);
-    EXPECT_EQ(job.corners, CornerStyle::Round);
-    EXPECT_TRUE(dialog.controls().roundCorners);
+    EXPECT_EQ(job.machining.corners, CornerStyle::Round);
+    EXPECT_EQ(dialog.controls()[MachiningSetting::Corners], "round");
   }
 }
 
@@ -545,27 +556,34 @@ namespace {
 
 TEST(ToolDialogUnits, EachBoxShowsItsUnitAndATipThatNamesIt) {
   struct Case {
-    ToolBox box;
+    std::optional<ToolBox> box;  // a box of the tool, or else
+    MachiningSetting setting;    // that of a setting
     const char* inches;
     const char* millimetres;
     const char* tipNames;  // a word of the tip that says what the box sets
   };
   const Case cases[] = {
-      {ToolBox::Diameter, "in", "mm", "Diameter"},
-      {ToolBox::Feed, "in/min", "mm/min", "Horizontal feed"},
-      {ToolBox::Speed, "", "", "revolutions per minute"},
-      {ToolBox::CutDepth, "in", "mm", "last pass"},
-      {ToolBox::Clearance, "in", "mm", "rapid move"},
-      {ToolBox::PassDepth, "in", "mm", "1000 passes"},
-      {ToolBox::PlungeFeed, "in/min", "mm/min", "plunge"},
-      {ToolBox::Lead, "in", "mm", "lead-in"},
+      {ToolBox::Diameter, {}, "in", "mm", "Diameter"},
+      {ToolBox::Feed, {}, "in/min", "mm/min", "Horizontal feed"},
+      {ToolBox::Speed, {}, "", "", "revolutions per minute"},
+      {{}, MachiningSetting::CutDepth, "in", "mm", "last pass"},
+      {{}, MachiningSetting::Clearance, "in", "mm", "rapid move"},
+      {{}, MachiningSetting::PassDepth, "in", "mm", "1000 passes"},
+      {{}, MachiningSetting::PlungeFeed, "in/min", "mm/min", "plunge"},
+      {{}, MachiningSetting::Lead, "in", "mm", "lead-in"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.tipNames);
-    EXPECT_EQ(unitCaption(c.box, false), c.inches);
-    EXPECT_EQ(unitCaption(c.box, true), c.millimetres);
-    const std::string inchTip = boxToolTip(c.box, false);
-    const std::string metricTip = boxToolTip(c.box, true);
+    auto caption = [&c](bool millimetres) {
+      return c.box ? unitCaption(*c.box, millimetres) : unitCaption(c.setting, millimetres);
+    };
+    auto tip = [&c](bool millimetres) {
+      return c.box ? boxToolTip(*c.box, millimetres) : boxToolTip(c.setting, millimetres);
+    };
+    EXPECT_EQ(caption(false), c.inches);
+    EXPECT_EQ(caption(true), c.millimetres);
+    const std::string inchTip = tip(false);
+    const std::string metricTip = tip(true);
     EXPECT_NE(inchTip.find(c.tipNames), std::string::npos) << inchTip;
     if (c.box != ToolBox::Speed) {
       EXPECT_NE(inchTip.find("inches"), std::string::npos) << inchTip;
@@ -583,31 +601,27 @@ TEST(ToolDialogUnits, TheCaptionsFollowTheUnitOptionAtOnce) {
   EXPECT_EQ(dialog.unitCaption(ToolBox::Diameter), "in");
   dialog.unitClicked(true);
   EXPECT_EQ(dialog.unitCaption(ToolBox::Diameter), "mm");
-  EXPECT_EQ(dialog.unitCaption(ToolBox::PlungeFeed), "mm/min");
-  EXPECT_NE(dialog.toolTip(ToolBox::Lead).find("millimetres"), std::string::npos);
+  EXPECT_EQ(dialog.unitCaption(MachiningSetting::PlungeFeed), "mm/min");
+  EXPECT_NE(dialog.toolTip(MachiningSetting::Lead).find("millimetres"), std::string::npos);
   dialog.unitClicked(false);
-  EXPECT_EQ(dialog.unitCaption(ToolBox::Lead), "in");
+  EXPECT_EQ(dialog.unitCaption(MachiningSetting::Lead), "in");
 }
 
 // The limits a tip states are the ones the commit applies.
 TEST(ToolDialogUnits, TheRangesTheTipsStateAreTheOnesTheCommitTakes) {
   struct Case {
-    std::string ToolDialogControls::*box;
+    MachiningSetting box;
     const char* value;
     bool taken;
   };
   const Case cases[] = {
-      {&ToolDialogControls::cutDepth, "0.0001", true},
-      {&ToolDialogControls::cutDepth, "0.00009", false},
-      {&ToolDialogControls::cutDepth, "-0.1", true},  // in the air, below the clearance
-      {&ToolDialogControls::passDepth, "0", true},
-      {&ToolDialogControls::passDepth, "-0.1", false},
-      {&ToolDialogControls::plungeFeed, "0", true},
-      {&ToolDialogControls::plungeFeed, "-1", false},
-      {&ToolDialogControls::lead, "9999999", true},
-      {&ToolDialogControls::lead, "10000000", false},
-      {&ToolDialogControls::clearance, "-0.1", true},   // above the cut at Z-0.2
-      {&ToolDialogControls::clearance, "-0.3", false},  // below it
+      {MachiningSetting::CutDepth, "0.0001", true}, {MachiningSetting::CutDepth, "0.00009", false},
+      {MachiningSetting::CutDepth, "-0.1", true},  // in the air, below the clearance
+      {MachiningSetting::PassDepth, "0", true},     {MachiningSetting::PassDepth, "-0.1", false},
+      {MachiningSetting::PlungeFeed, "0", true},    {MachiningSetting::PlungeFeed, "-1", false},
+      {MachiningSetting::Lead, "9999999", true},    {MachiningSetting::Lead, "10000000", false},
+      {MachiningSetting::Clearance, "-0.1", true},   // above the cut at Z-0.2
+      {MachiningSetting::Clearance, "-0.3", false},  // below it
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.value);
@@ -615,7 +629,7 @@ TEST(ToolDialogUnits, TheRangesTheTipsStateAreTheOnesTheCommitTakes) {
     applyStartUpDefaults(job);
     ToolDialogLogic dialog{job};
     dialog.load();
-    dialog.controls().*c.box = c.value;
+    dialog.controls()[c.box] = c.value;
     EXPECT_EQ(dialog.commit().ok(), c.taken);
   }
 }

@@ -382,8 +382,8 @@ std::vector<OvercutFinding> roundFindings(std::string_view entry, std::int16_t s
   JobState job;
   applyStartUpDefaults(job);
   job.offsetSide = side;
-  job.corners = corners;
-  job.lead = lead;
+  job.machining.corners = corners;
+  job.machining.lead = lead;
   testing::computeFrom(entry, job);
   return checkOvercut(job, computeOffsets(job));
 }

@@ -171,7 +171,7 @@ TEST_P(ToolPathGeosTest, TheRoundPathIsGeossRoundJoinedOffsetCurve) {
         job.toolDiameter = diameter;
         job.toolRadius = diameter / 2.0F;
         job.offsetSide = side;
-        job.corners = CornerStyle::Round;
+        job.machining.corners = CornerStyle::Round;
         testing::computeFrom(entryOf(corners), job);
         // The corners as the job holds them (the entry text rounds them).
         std::vector<PathPoint> entered;

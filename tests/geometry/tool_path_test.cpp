@@ -252,7 +252,7 @@ TEST(ToolPathTest, SharpCornersAreTheToolCentresJoinedByLines) {
   for (const std::string_view entry : {testing::kRectangleEntry, testing::kOpenCornerEntry,
                                        std::string_view("0,0\r\n2,0\r\n2,0\r\n1,0\r\n")}) {
     JobState job = roundJob(entry, kOffsetRight);
-    job.corners = CornerStyle::Sharp;
+    job.machining.corners = CornerStyle::Sharp;
     const ToolPath path = toolPath(job);
     EXPECT_EQ(path.start, (PathPoint{job.points.cutterX[1], job.points.cutterY[1]}));
     ASSERT_EQ(path.moves.size(), static_cast<std::size_t>(job.pointCount - 1));
@@ -308,7 +308,7 @@ TEST(ToolPathTest, LeadsStandSquareToTheTravelOnTheToolsSide) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     JobState job = roundJob(c.entry, c.side, 0.5F);
-    job.corners = c.corners;
+    job.machining.corners = c.corners;
     const ToolPath path = toolPath(job);
     ASSERT_TRUE(path.leadIn.has_value() && path.leadOut.has_value());
     EXPECT_NEAR(distance(*path.leadIn, c.leadIn), 0, 1e-6);

@@ -8,6 +8,8 @@
 
 #include "input/points_file.h"
 #include "job/number_text.h"
+#include "job/settings_table.h"
+#include "support/sample_jobs.h"
 
 namespace vantrel {
 namespace {
@@ -175,13 +177,13 @@ TEST(PointsFileSettingsTest, AtTheDefaultsTheFileIsAsBeforeAndOpensAtTheDefaults
   EXPECT_EQ(pointsFileText(job), kFileToUnitLine);
 
   JobState opened;
-  opened.cutDepth = 9;  // from an earlier job
-  opened.plungeFeed = 9;
+  opened.machining.cutDepth = 9;  // from an earlier job
+  opened.machining.plungeFeed = 9;
   Result<PointsFileContent> read = readPointsFile(kFileToUnitLine);
   ASSERT_TRUE(read.ok()) << read.error();
   EXPECT_EQ(read.value().machining, MachiningSettings{});
   applyPointsFile(read.value(), opened);
-  EXPECT_EQ(machiningSettingsOf(opened), MachiningSettings{});
+  EXPECT_EQ(opened.machining, MachiningSettings{});
 }
 
 TEST(PointsFileSettingsTest, EverySettingRoundTripsAfterTheUnitLine) {
@@ -203,7 +205,7 @@ TEST(PointsFileSettingsTest, EverySettingRoundTripsAfterTheUnitLine) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     JobState job = oneCornerJob();
-    applyMachiningSettings(c.settings, job);
+    job.machining = c.settings;
     const std::string text = pointsFileText(job);
     EXPECT_EQ(text, kFileToUnitLine + c.lines);
 
@@ -212,7 +214,7 @@ TEST(PointsFileSettingsTest, EverySettingRoundTripsAfterTheUnitLine) {
     EXPECT_EQ(read.value().machining, c.settings);
     JobState opened;
     applyPointsFile(read.value(), opened);
-    EXPECT_EQ(machiningSettingsOf(opened), c.settings);
+    EXPECT_EQ(opened.machining, c.settings);
     EXPECT_EQ(pointsFileText(opened), text) << "saved again, the same bytes";
   }
 }
@@ -337,13 +339,26 @@ TEST(SettingsLinesTest, TheCornersAndTheLeadAreWrittenWhenSetAndReadBack) {
 
   // A job with round corners and a lead saves them after the unit line and opens to them.
   JobState job = oneCornerJob();
-  job.corners = CornerStyle::Round;
-  job.lead = 0.5F;
+  job.machining.corners = CornerStyle::Round;
+  job.machining.lead = 0.5F;
   EXPECT_EQ(pointsFileText(job), kFileToUnitLine + "corners=round\r\nlead=0.5\r\n");
   Result<PointsFileContent> opened = readPointsFile(pointsFileText(job));
   ASSERT_TRUE(opened.ok()) << opened.error();
   EXPECT_EQ(opened.value().machining.corners, CornerStyle::Round);
   EXPECT_EQ(opened.value().machining.lead, 0.5F);
+}
+
+// A setting of the table, set alone, is one line of its own and reads back.
+TEST(SettingsLinesTest, EverySettingOfTheTableIsOneLineWhenSetAloneAndReadsBack) {
+  for (const SettingRow& row : settingRows()) {
+    SCOPED_TRACE(std::string(row.name));
+    const MachiningSettings settings = testing::withOnlyChanged(row);
+    const std::string text = settingsLinesText(settings);
+    EXPECT_EQ(text, std::string(row.name) + "=" + settingText(row, settings) + "\r\n");
+    Result<MachiningSettings> read = readSettingsLines(text, kFirstSettingsLine);
+    ASSERT_TRUE(read) << read.error();
+    EXPECT_EQ(read.value(), settings);
+  }
 }
 
 }  // namespace

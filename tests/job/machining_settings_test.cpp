@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "job/job_state.h"
 #include "job/number_text.h"
 
 namespace vantrel {
@@ -37,25 +38,25 @@ TEST(MachiningSettingsTest, FreshAndStartUpJobsHoldTheDefaultsAndTheyTravelToget
   JobState started;
   applyStartUpDefaults(started);
   for (const JobState* job : {&fresh, &started}) {
-    EXPECT_EQ(machiningSettingsOf(*job), MachiningSettings{});
-    EXPECT_EQ(job->cutDepth, 0.2F);
-    EXPECT_EQ(job->clearance, 0.2F);
-    EXPECT_EQ(job->passDepth, 0.0F);
-    EXPECT_EQ(job->plungeFeed, 0.0F);
+    EXPECT_EQ(job->machining, MachiningSettings{});
+    EXPECT_EQ(job->machining.cutDepth, 0.2F);
+    EXPECT_EQ(job->machining.clearance, 0.2F);
+    EXPECT_EQ(job->machining.passDepth, 0.0F);
+    EXPECT_EQ(job->machining.plungeFeed, 0.0F);
   }
 
   JobState job;
   applyStartUpDefaults(job);
-  job.cutDepth = 6;
-  job.clearance = 5;
-  job.passDepth = 2;
-  job.plungeFeed = 30;
+  job.machining.cutDepth = 6;
+  job.machining.clearance = 5;
+  job.machining.passDepth = 2;
+  job.machining.plungeFeed = 30;
   applyStartUpDefaults(job);
-  EXPECT_EQ(machiningSettingsOf(job), MachiningSettings{}) << "start-up sets them again";
+  EXPECT_EQ(job.machining, MachiningSettings{}) << "start-up sets them again";
 
   const MachiningSettings set{6, 5, 2, 30};
-  applyMachiningSettings(set, job);
-  EXPECT_EQ(machiningSettingsOf(job), set);
+  job.machining = set;
+  EXPECT_EQ(job.machining, set);
   EXPECT_EQ(job.toolDiameter, 0.5F) << "nothing else changes";
 }
 
@@ -246,12 +247,12 @@ namespace {
 TEST(MachiningSettingsTest, TheCornersAndTheLeadTravelWithTheZSettingsAndALeadIsChecked) {
   JobState job;
   applyStartUpDefaults(job);
-  EXPECT_EQ(job.corners, CornerStyle::Sharp);
-  EXPECT_EQ(job.lead, 0.0F);
-  applyMachiningSettings({6, 5, 2, 30, CornerStyle::Round, 0.25F}, job);
-  EXPECT_EQ(machiningSettingsOf(job), (MachiningSettings{6, 5, 2, 30, CornerStyle::Round, 0.25F}));
+  EXPECT_EQ(job.machining.corners, CornerStyle::Sharp);
+  EXPECT_EQ(job.machining.lead, 0.0F);
+  job.machining = {6, 5, 2, 30, CornerStyle::Round, 0.25F};
+  EXPECT_EQ(job.machining, (MachiningSettings{6, 5, 2, 30, CornerStyle::Round, 0.25F}));
   applyStartUpDefaults(job);
-  EXPECT_EQ(machiningSettingsOf(job), MachiningSettings{}) << "start-up sets them again";
+  EXPECT_EQ(job.machining, MachiningSettings{}) << "start-up sets them again";
 
   struct Case {
     float lead;

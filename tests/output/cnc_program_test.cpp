@@ -130,7 +130,7 @@ JobState pathJob(std::vector<std::pair<double, double>> centres, std::int16_t me
   applyStartUpDefaults(job);
   job.metric = metric;
   if (metric == kTrue) job.feedRate = 100;
-  applyMachiningSettings(settings, job);
+  job.machining = settings;
   job.pointCount = static_cast<std::int16_t>(centres.size());
   for (int i = 1; i <= job.pointCount; ++i) {
     const auto [x, y] = centres[static_cast<std::size_t>(i - 1)];
@@ -220,8 +220,8 @@ TEST(Cnc, ComputedRectangleInPassesRunsEachPassOverTheGoldenMoves) {
     const std::vector<std::string> golden = splitCrLfLines(
         goldenBytes(side == kOffsetLeft ? "rectangle_left.nc" : "rectangle_right.nc"));
     JobState job = computedJob(kRectangleEntry, side);
-    job.passDepth = 0.1F;
-    job.cutDepth = 0.3F;
+    job.machining.passDepth = 0.1F;
+    job.machining.cutDepth = 0.3F;
     const std::vector<std::string> lines = splitCrLfLines(cncProgram(job));
     // The golden program's five lines of the pass, once per level, with no
     // retract between them: the rectangle is closed.
@@ -250,16 +250,16 @@ TEST(Cnc, OutputReadersTakeJobsInPasses) {
     for (const MachiningSettings& z : settings) {
       SCOPED_TRACE(std::string(entry) + " cut " + std::to_string(z.cutDepth));
       JobState job = computedJob(entry);
-      applyMachiningSettings(z, job);
+      job.machining = z;
       EXPECT_EQ(testing::outputsFault(job), "");
     }
   }
   JobState job = computedJob(kRectangleEntry);
-  job.cutDepth = 0.3F;
-  job.passDepth = 0.1F;
+  job.machining.cutDepth = 0.3F;
+  job.machining.passDepth = 0.1F;
   std::string program = cncProgram(job);
   EXPECT_EQ(testing::programFault(job, program), "");
-  job.passDepth = 0.15F;
+  job.machining.passDepth = 0.15F;
   EXPECT_NE(testing::programFault(job, program), "");
 }
 

@@ -45,7 +45,7 @@ TEST(Compact5File, RectangleOnEitherSideMatchesItsGoldenFile) {
 
 TEST(Compact5File, HoldsNoDepthsSoTheZSettingsLeaveItAsItIs) {
   JobState job = computedJob(kRectangleEntry);
-  applyMachiningSettings({6, 5, 2, 30}, job);
+  job.machining = {6, 5, 2, 30};
   EXPECT_EQ(compact5File(job).value(), goldenBytes("rectangle_left.c5"));
 }
 

@@ -19,6 +19,7 @@
 
 #include "geometry/cutter_offset.h"
 #include "job/number_text.h"
+#include "job/settings_table.h"
 #include "output/cnc_program.h"
 #include "support/crlf_lines.h"
 #include "support/sample_jobs.h"
@@ -253,10 +254,10 @@ void expectHoldsJob(const std::string& json, const JobState& job) {
   EXPECT_EQ(*sideValue, job.offsetSide);
 
   const std::pair<const char*, float> settings[] = {
-      {"toolDiameter", job.toolDiameter}, {"toolRadius", job.toolRadius},
-      {"spindleSpeed", job.spindleSpeed}, {"feedRate", job.feedRate},
-      {"cutDepth", job.cutDepth},         {"clearance", job.clearance},
-      {"passDepth", job.passDepth},       {"plungeFeed", job.plungeFeed}};
+      {"toolDiameter", job.toolDiameter},     {"toolRadius", job.toolRadius},
+      {"spindleSpeed", job.spindleSpeed},     {"feedRate", job.feedRate},
+      {"cutDepth", job.machining.cutDepth},   {"clearance", job.machining.clearance},
+      {"passDepth", job.machining.passDepth}, {"plungeFeed", job.machining.plungeFeed}};
   for (const auto& [name, value] : settings) {
     const JsonValue* setting = read->member(name);
     ASSERT_NE(setting, nullptr) << name;
@@ -267,11 +268,11 @@ void expectHoldsJob(const std::string& json, const JobState& job) {
   const JsonValue* corners = read->member("corners");
   ASSERT_NE(corners, nullptr);
   EXPECT_EQ(corners->kind, JsonValue::Kind::String);
-  EXPECT_EQ(corners->text, job.corners == CornerStyle::Round ? "round" : "sharp");
+  EXPECT_EQ(corners->text, job.machining.corners == CornerStyle::Round ? "round" : "sharp");
   const JsonValue* lead = read->member("lead");
   ASSERT_NE(lead, nullptr);
-  EXPECT_TRUE(sameBits(numberOf<float>(lead), job.lead))
-      << "lead is " << lead->text << " for the float " << job.lead;
+  EXPECT_TRUE(sameBits(numberOf<float>(lead), job.machining.lead))
+      << "lead is " << lead->text << " for the float " << job.machining.lead;
 
   const JsonValue* points = read->member("points");
   ASSERT_NE(points, nullptr);
@@ -301,7 +302,7 @@ void expectHoldsJob(const std::string& json, const JobState& job) {
   }
 
   // The moves of other corner styles and leads are read against the program.
-  if (job.corners != CornerStyle::Sharp || job.lead != 0) return;
+  if (job.machining.corners != CornerStyle::Sharp || job.machining.lead != 0) return;
   if (job.pointCount > 0) {
     EXPECT_TRUE(holdsPair(read->member("start"), p.cutterX[1], p.cutterY[1]));
   }
@@ -360,14 +361,14 @@ TEST(JobJson, ReadsBackToTheSameJobBitForBit) {
   metricRight.toolRadius = 3.4028235E+38F;  // a points file may hold any radius
   metricRight.spindleSpeed = 1.17549435E-38F;
   metricRight.feedRate = -0.0F;
-  metricRight.cutDepth = 6.35F;  // no short binary form: written with 9 digits or fewer
-  metricRight.clearance = 0.1F;
-  metricRight.passDepth = 1.5E-05F;
-  metricRight.plungeFeed = 3.4028235E+38F;
+  metricRight.machining.cutDepth = 6.35F;  // no short binary form: written with 9 digits or fewer
+  metricRight.machining.clearance = 0.1F;
+  metricRight.machining.passDepth = 1.5E-05F;
+  metricRight.machining.plungeFeed = 3.4028235E+38F;
 
   JobState roundWithLead = rectangleJob(kOffsetRight);
-  roundWithLead.corners = CornerStyle::Round;
-  roundWithLead.lead = 0.3F;  // no short binary form either
+  roundWithLead.machining.corners = CornerStyle::Round;
+  roundWithLead.machining.lead = 0.3F;  // no short binary form either
 
   JobState afterLongerJob = rectangleJob();
   testing::computeFrom(kOpenCornerEntry, afterLongerJob);
@@ -434,15 +435,19 @@ TEST(JobJson, NumbersTakeTheirShortestFormThatReadsBack) {
   };
   // Each float setting is written in its own kind, the Z settings and the lead as
   // the tool's.
-  const std::pair<const char*, float JobState::*> fields[] = {
-      {"toolDiameter", &JobState::toolDiameter}, {"cutDepth", &JobState::cutDepth},
-      {"clearance", &JobState::clearance},       {"passDepth", &JobState::passDepth},
-      {"plungeFeed", &JobState::plungeFeed},     {"lead", &JobState::lead}};
+  using Field = float& (*)(JobState&);
+  const std::pair<const char*, Field> fields[] = {
+      {"toolDiameter", [](JobState& j) -> float& { return j.toolDiameter; }},
+      {"cutDepth", [](JobState& j) -> float& { return j.machining.cutDepth; }},
+      {"clearance", [](JobState& j) -> float& { return j.machining.clearance; }},
+      {"passDepth", [](JobState& j) -> float& { return j.machining.passDepth; }},
+      {"plungeFeed", [](JobState& j) -> float& { return j.machining.plungeFeed; }},
+      {"lead", [](JobState& j) -> float& { return j.machining.lead; }}};
   for (const auto& [name, field] : fields) {
     for (const FloatCase& c : floats) {
       SCOPED_TRACE(std::string(name) + ": " + c.name);
       JobState job = computedJob("");
-      job.*field = c.value;
+      field(job) = c.value;
       EXPECT_NE(jobJson(job).find("\"" + std::string(name) + "\": " + c.text + ","),
                 std::string::npos)
           << jobJson(job);
@@ -478,8 +483,8 @@ TEST(JobJson, TheMovesAreTheMovesTheProgramCutsInAPass) {
     JobState j;
     applyStartUpDefaults(j);
     j.offsetSide = side;
-    j.corners = corners;
-    j.lead = lead;
+    j.machining.corners = corners;
+    j.machining.lead = lead;
     j.toolDiameter = 2 * radius;
     j.toolRadius = radius;
     testing::computeFrom(entry, j);
@@ -562,6 +567,21 @@ TEST(JobJson, TheMovesAreTheMovesTheProgramCutsInAPass) {
     ASSERT_NE(line, program.end());
     EXPECT_TRUE(line->starts_with("G00 Z")) << *line;
     EXPECT_EQ(anyArc, c.arcs);
+  }
+}
+
+// Every setting of the table is written under its name: a number as its float,
+// a choice as its word.
+TEST(JobJson, EverySettingOfTheTableIsWrittenUnderItsName) {
+  for (const SettingRow& row : settingRows()) {
+    SCOPED_TRACE(std::string(row.name));
+    JobState job = testing::rectangleJob();
+    job.machining = testing::withOnlyChanged(row);
+    const std::string value =
+        row.isChoice() ? "\"" + settingText(row, job.machining) + "\"" : std::string("0.1");
+    EXPECT_NE(jobJson(job).find("\"" + std::string(row.name) + "\": " + value + ","),
+              std::string::npos)
+        << jobJson(job);
   }
 }
 

@@ -6,6 +6,7 @@
 
 #include "geometry/cutter_offset.h"
 #include "job/machining_settings.h"
+#include "job/settings_table.h"
 #include "support/recording_printer.h"
 #include "support/sample_jobs.h"
 
@@ -182,7 +183,7 @@ TEST(PointPrintoutLines, ZSettingsAreListedTogetherAfterTheFeedWhenOneIsNotAtIts
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     JobState job = computedJob(kRectangleEntry);
-    applyMachiningSettings(c.settings, job);
+    job.machining = c.settings;
     std::vector<std::string> expected = {"Diameter of Tool= 0.5 ", "Speed= 1200 ", "Feed= 15 "};
     expected.insert(expected.end(), c.zLines.begin(), c.zLines.end());
     expected.emplace_back("Offset Left");
@@ -222,6 +223,26 @@ TEST(PrintPointPrintout, FailureToEndTheDocumentIsReturned) {
   EXPECT_FALSE(status.ok());
   EXPECT_EQ(status.error(), "no printer is installed");
   EXPECT_EQ(printer.calls().back(), PrinterCall::end());
+}
+
+// A setting of the table off its default is listed; one of the Z settings brings
+// the others along, and nothing else is listed.
+TEST(PointPrintoutLines, EverySettingOfTheTableIsListedWhenNotAtItsDefault) {
+  for (const SettingRow& changed : settingRows()) {
+    SCOPED_TRACE(std::string(changed.name));
+    JobState job = testing::rectangleJob();
+    job.machining = testing::withOnlyChanged(changed);
+    const std::vector<std::string> lines = pointPrintoutLines(job, offsetTableLines(job));
+    for (const SettingRow& row : settingRows()) {
+      const bool listed = &row == &changed || (row.group == SettingGroup::ZSettings &&
+                                               changed.group == SettingGroup::ZSettings);
+      const std::string caption = std::string(row.caption) + "=";
+      const bool found = std::any_of(lines.begin(), lines.end(), [&](const std::string& line) {
+        return line.starts_with(caption);
+      });
+      EXPECT_EQ(found, listed) << caption;
+    }
+  }
 }
 
 }  // namespace

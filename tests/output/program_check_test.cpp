@@ -41,7 +41,7 @@ TEST(CheckProgram, ProgramsOfJobs) {
       {"passes, a plunge feed, millimetres",
        [](JobState& j) {
          j.metric = kTrue;
-         applyMachiningSettings({7.62F, 5, 2.54F, 30}, j);
+         j.machining = {7.62F, 5, 2.54F, 30};
        },
        {}},
       {"a speed of 2E+07",
@@ -53,7 +53,7 @@ TEST(CheckProgram, ProgramsOfJobs) {
       {"a feed of 1E-05 is named after each plunge with a plunge feed",
        [](JobState& j) {
          j.feedRate = 1e-5F;
-         applyMachiningSettings({0.2F, 0.2F, 0.1F, 5}, j);
+         j.machining = {0.2F, 0.2F, 0.1F, 5};
        },
        {"Line 5 \"M03 F1E-05\": grbl and LinuxCNC refuse the number in exponent form",
         "Line 8 \"G01 X1.7500 Y0.2500 Z-0.1 F1E-05\": grbl and LinuxCNC refuse the number in "
@@ -62,7 +62,7 @@ TEST(CheckProgram, ProgramsOfJobs) {
         "exponent form"}},
       {"a plunge feed of 1.5E-05",
        [](JobState& j) {
-         applyMachiningSettings({0.2F, 0.2F, 0, 1.5e-5F}, j);
+         j.machining = {0.2F, 0.2F, 0, 1.5e-5F};
        },
        {"Line 7 \"G01 X0.2500 Y0.2500 Z-0.2 F1.5E-05\": grbl and LinuxCNC refuse the number in "
         "exponent form"}},

@@ -106,7 +106,7 @@ TEST(RoundCornersTest, ArcRadiiFromTheWrittenNumbersAgreeAsGrblRequiresOnRandomJ
 
 TEST(RoundCornersTest, TheProgramCutsTheSameArcsInEveryPassAndEntersByItsLeads) {
   JobState job = roundJob(testing::kRectangleEntry, kOffsetRight, 0.5F);
-  applyMachiningSettings({0.3F, 0.25F, 0.1F, 5, CornerStyle::Round, 0.5F}, job);
+  job.machining = {0.3F, 0.25F, 0.1F, 5, CornerStyle::Round, 0.5F};
   const std::string program = cncProgram(job);
   EXPECT_EQ(testing::programFault(job, program), "");
   const std::vector<std::string> lines = testing::splitCrLfLines(program);

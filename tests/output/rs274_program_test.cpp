@@ -191,7 +191,7 @@ TEST(Rs274Program, ProgramsInPassesAreReadAsLevelsPlungesAndRapidsAboveTheCleara
     job.toolDiameter = c.diameter;
     job.toolRadius = c.diameter / 2;
     job.feedRate = c.feed;
-    applyMachiningSettings(c.z, job);
+    job.machining = c.z;
     ASSERT_FALSE(checkMachiningSettings(c.z).has_value());
     testing::computeFrom(c.entry, job);
     const std::string program = cncProgram(job);
@@ -363,7 +363,7 @@ TEST(Rs274Program, ArcsOfRoundCornersAreReadAsTheToolPathsArcs) {
     job.toolDiameter = c.diameter;
     job.toolRadius = c.diameter / 2;
     job.offsetSide = c.side;
-    applyMachiningSettings(c.z, job);
+    job.machining = c.z;
     ASSERT_FALSE(checkMachiningSettings(c.z).has_value());
     testing::computeFrom(c.entry, job);
     const std::string program = cncProgram(job);

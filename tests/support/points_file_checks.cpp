@@ -55,7 +55,7 @@ std::string pointsFileFault(const JobState& job) {
              generalText(setting.opened);
     }
   }
-  if (settingsLinesText(content.machining) != settingsLinesText(machiningSettingsOf(job))) {
+  if (settingsLinesText(content.machining) != settingsLinesText(job.machining)) {
     return "the Z settings of the opened points file differ from the saved ones";
   }
   JobState opened;

@@ -46,8 +46,8 @@ double radiusTolerance(const JobState& job) { return job.isMetric() ? 0.005 : 0.
 /// written numbers agree, every pass the same moves at its own level.
 std::string shapedProgramFault(const JobState& job, const std::vector<std::string>& lines) {
   const ToolPath path = toolPath(job);
-  const std::vector<float> levels = cuttingLevels(machiningSettingsOf(job));
-  const std::string clearance = generalText(job.clearance);
+  const std::vector<float> levels = cuttingLevels(job.machining);
+  const std::string clearance = generalText(job.machining.clearance);
   const std::string clearanceZ = "Z" + clearance;
   // The points the tool centre feeds to in a pass after the plunge.
   std::vector<ToolMove> targets;
@@ -60,8 +60,8 @@ std::string shapedProgramFault(const JobState& job, const std::vector<std::strin
 
   std::size_t at = 5;
   auto next = [&]() -> const std::string* { return at < lines.size() ? &lines[at++] : nullptr; };
-  const bool ownPlungeFeed = job.plungeFeed > 0;
-  const std::string plungeFeed = ownPlungeFeed ? " F" + generalText(job.plungeFeed) : "";
+  const bool ownPlungeFeed = job.machining.plungeFeed > 0;
+  const std::string plungeFeed = ownPlungeFeed ? " F" + generalText(job.machining.plungeFeed) : "";
   const std::string cuttingFeed = ownPlungeFeed ? " F" + generalText(job.feedRate) : "";
   std::vector<std::string> firstPassBody;
   bool closedPlunge = false;
@@ -191,7 +191,7 @@ std::string programFault(const JobState& job, std::string_view program) {
     if (lines.size() < 8) return "the program has only " + std::to_string(lines.size()) + " lines";
     if (lines[0] != (job.isMetric() ? "G21 G40 G80 G90" : "G20 G40 G80 G90"))
       return "wrong unit line";
-    if (lines[1] != "G92 X0 Y0 Z0" || lines[3] != "G00 Z" + generalText(job.clearance)) {
+    if (lines[1] != "G92 X0 Y0 Z0" || lines[3] != "G00 Z" + generalText(job.machining.clearance)) {
       return "wrong set-up lines";
     }
     if (lines[2].substr(0, 1) != "S") return "no spindle speed line";
@@ -204,7 +204,7 @@ std::string programFault(const JobState& job, std::string_view program) {
   }
   const std::vector<std::string> lines = splitCrLfLines(program);
   const std::size_t points = static_cast<std::size_t>(job.pointCount);
-  const std::vector<float> levels = cuttingLevels(machiningSettingsOf(job));
+  const std::vector<float> levels = cuttingLevels(job.machining);
   const PointTable& p = job.points;
   const int last = job.pointCount;
   // A closed path whose tool centres meet plunges the next pass where the last
@@ -219,7 +219,7 @@ std::string programFault(const JobState& job, std::string_view program) {
     return "the program has " + std::to_string(lines.size()) + " lines, not " +
            std::to_string(expected);
   }
-  const std::string clearance = generalText(job.clearance);
+  const std::string clearance = generalText(job.machining.clearance);
   const std::string clearanceZ = "Z" + clearance;
   if (lines[0] != (job.isMetric() ? "G21 G40 G80 G90" : "G20 G40 G80 G90"))
     return "wrong unit line";
@@ -246,8 +246,8 @@ std::string programFault(const JobState& job, std::string_view program) {
   };
   std::size_t at = 5;
   if (points > 0) {
-    const bool ownPlungeFeed = job.plungeFeed > 0;
-    const std::string plungeFeed = ownPlungeFeed ? "F" + generalText(job.plungeFeed) : "";
+    const bool ownPlungeFeed = job.machining.plungeFeed > 0;
+    const std::string plungeFeed = ownPlungeFeed ? "F" + generalText(job.machining.plungeFeed) : "";
     const std::string cuttingFeed = ownPlungeFeed ? "F" + generalText(job.feedRate) : "";
     for (std::size_t pass = 0; pass < levels.size(); ++pass) {
       const std::string z = "Z" + generalText(-levels[pass]);

@@ -23,8 +23,8 @@ JobState roundJob(std::string_view entryText, std::int16_t side, float lead) {
   JobState job;
   applyStartUpDefaults(job);
   job.offsetSide = side;
-  job.corners = CornerStyle::Round;
-  job.lead = lead;
+  job.machining.corners = CornerStyle::Round;
+  job.machining.lead = lead;
   computeFrom(entryText, job);
   return job;
 }
@@ -46,6 +46,21 @@ std::string lineOfPointsEntry(int count) {
     text += std::to_string(i) + "," + std::to_string(i % 2) + "\r\n";
   }
   return text;
+}
+
+MachiningSettings withOnlyChanged(const SettingRow& row) {
+  MachiningSettings settings;
+  if (!row.isChoice()) {
+    settings.*row.number = 0.1F;
+    return settings;
+  }
+  for (const SettingChoice& choice : row.choices) {
+    if (choice.value != row.choiceOf(settings)) {
+      row.setChoice(settings, choice.value);
+      break;
+    }
+  }
+  return settings;
 }
 
 }  // namespace vantrel::testing

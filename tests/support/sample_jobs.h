@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "job/job_state.h"
+#include "job/settings_table.h"
 
 namespace vantrel::testing {
 
@@ -52,5 +53,10 @@ JobState onePointJob(double cutterX, double cutterY);
 
 /// An entry text of `count` distinct corners along a line, zig-zagging between y = 0 and y = 1.
 std::string lineOfPointsEntry(int count);
+
+/// The default machining settings with only the setting of `row` changed, to a
+/// value every reader takes: a number to 0.1, a choice to its first word that is
+/// not the default's.
+MachiningSettings withOnlyChanged(const SettingRow& row);
 
 }  // namespace vantrel::testing

@@ -97,7 +97,7 @@ std::string roundTableFault(const JobState& job, const std::vector<std::string>&
 }  // namespace
 
 std::string tableFault(const JobState& job, const std::vector<std::string>& table) {
-  if (job.corners == CornerStyle::Round) return roundTableFault(job, table);
+  if (job.machining.corners == CornerStyle::Round) return roundTableFault(job, table);
   if (table.size() != static_cast<std::size_t>(job.pointCount) + 1) {
     return "the table has " + std::to_string(table.size()) + " entries for " +
            std::to_string(job.pointCount) + " points";
@@ -127,15 +127,15 @@ std::string tableFault(const JobState& job, const std::vector<std::string>& tabl
 
 std::string printoutFault(const JobState& job, const std::vector<std::string>& table,
                           const std::vector<std::string>& lines) {
-  const MachiningSettings z = machiningSettingsOf(job);
+  const MachiningSettings z = job.machining;
   // The four Z lines stand after the feed line when any of them differs from
   // its default; the corners and lead lines after them when they do.
   MachiningSettings zOnly = z;
   zOnly.corners = CornerStyle::Sharp;
-  zOnly.lead = kDefaultLead;
+  zOnly.lead = MachiningSettings{}.lead;
   const bool zLines = !settingsLinesText(zOnly).empty();
   const bool cornersLine = z.corners == CornerStyle::Round;
-  const bool leadLine = generalText(z.lead) != generalText(kDefaultLead);
+  const bool leadLine = generalText(z.lead) != generalText(MachiningSettings{}.lead);
   if (lines.size() !=
       table.size() + 6 + (zLines ? 4 : 0) + (cornersLine ? 1 : 0) + (leadLine ? 1 : 0)) {
     return "the printout has the wrong number of lines";

@@ -33,7 +33,7 @@ JobState millimetreJob(std::string_view entry, CornerStyle corners) {
   job.toolDiameter = 6;
   job.toolRadius = 3;
   job.offsetSide = kOffsetRight;
-  job.corners = corners;
+  job.machining.corners = corners;
   testing::computeFrom(entry, job);
   return job;
 }

@@ -192,14 +192,14 @@ inline std::uint64_t jobFingerprint(const JobState& job) {
   f.add(job.toolRadius);
   f.add(job.spindleSpeed);
   f.add(job.feedRate);
-  f.add(job.cutDepth);
-  f.add(job.clearance);
-  f.add(job.passDepth);
-  f.add(job.plungeFeed);
+  f.add(job.machining.cutDepth);
+  f.add(job.machining.clearance);
+  f.add(job.machining.passDepth);
+  f.add(job.machining.plungeFeed);
   f.add(job.offsetSide);
   f.add(job.metric);
-  f.add(job.corners);
-  f.add(job.lead);
+  f.add(job.machining.corners);
+  f.add(job.machining.lead);
   const PointTable& p = job.points;
   for (const PointColumn* column :
        {&p.cornerX, &p.cornerY, &p.offsetX, &p.offsetY, &p.cutterX, &p.cutterY}) {
@@ -222,15 +222,16 @@ inline std::string jobDifference(const JobState& job, const JobState& model) {
     const char* name;
     float shown, expected;
   };
-  const Setting settings[] = {{"tool diameter", job.toolDiameter, model.toolDiameter},
-                              {"tool radius", job.toolRadius, model.toolRadius},
-                              {"spindle speed", job.spindleSpeed, model.spindleSpeed},
-                              {"feed", job.feedRate, model.feedRate},
-                              {"cutting depth", job.cutDepth, model.cutDepth},
-                              {"clearance height", job.clearance, model.clearance},
-                              {"depth per pass", job.passDepth, model.passDepth},
-                              {"plunge feed", job.plungeFeed, model.plungeFeed},
-                              {"lead", job.lead, model.lead}};
+  const Setting settings[] = {
+      {"tool diameter", job.toolDiameter, model.toolDiameter},
+      {"tool radius", job.toolRadius, model.toolRadius},
+      {"spindle speed", job.spindleSpeed, model.spindleSpeed},
+      {"feed", job.feedRate, model.feedRate},
+      {"cutting depth", job.machining.cutDepth, model.machining.cutDepth},
+      {"clearance height", job.machining.clearance, model.machining.clearance},
+      {"depth per pass", job.machining.passDepth, model.machining.passDepth},
+      {"plunge feed", job.machining.plungeFeed, model.machining.plungeFeed},
+      {"lead", job.machining.lead, model.machining.lead}};
   for (const Setting& s : settings) {
     if (std::memcmp(&s.shown, &s.expected, sizeof(float)) != 0) {
       return std::string("the ") + s.name + " is " + generalText(s.shown) + ", expected " +
@@ -239,7 +240,8 @@ inline std::string jobDifference(const JobState& job, const JobState& model) {
   }
   if (job.offsetSide != model.offsetSide) return "the offset side is not the expected one";
   if (job.metric != model.metric) return "the unit is not the expected one";
-  if (job.corners != model.corners) return "the corner style is not the expected one";
+  if (job.machining.corners != model.machining.corners)
+    return "the corner style is not the expected one";
   if (job.zoomFactor != model.zoomFactor) {
     return "zoom factor " + std::to_string(job.zoomFactor) + ", expected " +
            std::to_string(model.zoomFactor);
@@ -527,8 +529,10 @@ struct SessionModel {
   // The tool dialog.
   /// The job's fields behind the dialog's boxes, in the boxes' order.
   std::array<float*, kDialogBoxes> boxFields() {
-    return {&job.toolDiameter, &job.feedRate,  &job.spindleSpeed, &job.cutDepth,
-            &job.clearance,    &job.passDepth, &job.plungeFeed,   &job.lead};
+    return {&job.toolDiameter,         &job.feedRate,
+            &job.spindleSpeed,         &job.machining.cutDepth,
+            &job.machining.clearance,  &job.machining.passDepth,
+            &job.machining.plungeFeed, &job.machining.lead};
   }
   /// A unit switch or an open: what the last commit refused was about numbers
   /// that no longer stand.
@@ -563,7 +567,7 @@ struct SessionModel {
   /// Every control from the job, the side and the corners included.
   void showJob() {
     dialog->left = job.offsetSide == kOffsetLeft;
-    dialog->round = job.corners == CornerStyle::Round;
+    dialog->round = job.machining.corners == CornerStyle::Round;
     fillBoxes();
   }
   /// Created, or opened anew after a close: the radius, then every control.
@@ -585,9 +589,9 @@ struct SessionModel {
     if (!dialog) return;
     std::array<bool, kDialogBoxes> refused{};
     job.offsetSide = dialog->left ? kOffsetLeft : kOffsetRight;
-    job.corners = dialog->round ? CornerStyle::Round : CornerStyle::Sharp;
+    job.machining.corners = dialog->round ? CornerStyle::Round : CornerStyle::Sharp;
     const std::array<float*, kDialogBoxes> fields = boxFields();
-    MachiningSettings read = machiningSettingsOf(job);
+    MachiningSettings read = job.machining;
     float* readFields[] = {&read.cutDepth, &read.clearance, &read.passDepth, &read.plungeFeed};
     for (int i = 0; i < kLeadBox; ++i) {
       const auto at = static_cast<std::size_t>(i);
@@ -603,18 +607,18 @@ struct SessionModel {
     }
     const std::optional<MachiningFault> fault = checkMachiningSettings(read);
     lastSettingsFault = fault ? fault->text : std::string();
-    if (!fault) applyMachiningSettings(read, job);
+    if (!fault) job.machining = read;
     // The lead after them, checked with the settings the job now holds and kept
     // alone when refused.
     lastLeadFault.clear();
     if (const Result<float> lead = strictNumber(dialog->boxes[kLeadBox].text.toStdString())) {
-      MachiningSettings withLead = machiningSettingsOf(job);
+      MachiningSettings withLead = job.machining;
       withLead.lead = lead.value();
       const std::optional<MachiningFault> leadFault = checkMachiningSettings(withLead);
       if (leadFault && leadFault->setting == MachiningSetting::Lead) {
         lastLeadFault = leadFault->text;
       } else {
-        job.lead = lead.value();
+        job.machining.lead = lead.value();
       }
     } else {
       refused[kLeadBox] = true;
@@ -630,7 +634,7 @@ struct SessionModel {
   }
   void cornersClicked(bool round) {
     dialog->round = round;
-    job.corners = round ? CornerStyle::Round : CornerStyle::Sharp;
+    job.machining.corners = round ? CornerStyle::Round : CornerStyle::Sharp;
     toolChanged();
   }
   /// The check of a changed tool, and the view shown following it: the table or
@@ -655,13 +659,13 @@ struct SessionModel {
             millimetres ? static_cast<double>(value) * 25.4 : static_cast<double>(value) / 25.4;
         return static_cast<float>(std::round(inNewUnit * 10000) / 10000);
       };
-      MachiningSettings converted = machiningSettingsOf(job);
+      MachiningSettings converted = job.machining;
       for (float* value : {&converted.cutDepth, &converted.clearance, &converted.passDepth,
                            &converted.plungeFeed, &converted.lead}) {
         *value = convert(*value);
       }
       if (!checkMachiningSettings(converted)) {
-        applyMachiningSettings(converted, job);
+        job.machining = converted;
         for (int i = kFirstZBox; i < kDialogBoxes; ++i) {
           const Result<float> typed = strictNumber(dialog->boxes[i].text.toStdString());
           if (typed && std::isfinite(convert(typed.value()))) {

@@ -493,9 +493,10 @@ class MonkeyTest : public DesktopTest, public ::testing::WithParamInterface<unsi
   };
   DialogState dialogState() const {
     DialogState state;
-    const float fields[kDialogBoxes] = {job.toolDiameter, job.feedRate,  job.spindleSpeed,
-                                        job.cutDepth,     job.clearance, job.passDepth,
-                                        job.plungeFeed,   job.lead};
+    const float fields[kDialogBoxes] = {job.toolDiameter,         job.feedRate,
+                                        job.spindleSpeed,         job.machining.cutDepth,
+                                        job.machining.clearance,  job.machining.passDepth,
+                                        job.machining.plungeFeed, job.machining.lead};
     for (int i = 0; i < kDialogBoxes; ++i) {
       state.boxes[i] = box(kBoxNames[i])->text();
       state.fields[i] = fields[i];
@@ -1118,7 +1119,7 @@ class MonkeyTest : public DesktopTest, public ::testing::WithParamInterface<unsi
     EXPECT_EQ(job.toolRadius, c.toolRadius);
     EXPECT_EQ(job.spindleSpeed, c.spindleSpeed);
     EXPECT_EQ(job.feedRate, c.feedRate);
-    EXPECT_EQ(machiningSettingsOf(job), c.machining) << "the file's settings lines";
+    EXPECT_EQ(job.machining, c.machining) << "the file's settings lines";
   }
 
   void checkSave(const std::string& command, std::size_t newMessages) {
@@ -1399,12 +1400,13 @@ class MonkeyTest : public DesktopTest, public ::testing::WithParamInterface<unsi
     EXPECT_EQ(option("Option3")->isChecked(), job.isMetric());
     if (!zSettings) return;
     EXPECT_EQ(option("Option1")->isChecked(), job.offsetSide == kOffsetLeft);
-    EXPECT_EQ(option("roundCornersOption")->isChecked(), job.corners == CornerStyle::Round);
-    EXPECT_EQ(box("cutDepthBox")->text().toStdString(), generalText(job.cutDepth));
-    EXPECT_EQ(box("clearanceBox")->text().toStdString(), generalText(job.clearance));
-    EXPECT_EQ(box("passDepthBox")->text().toStdString(), generalText(job.passDepth));
-    EXPECT_EQ(box("plungeFeedBox")->text().toStdString(), generalText(job.plungeFeed));
-    EXPECT_EQ(box("leadBox")->text().toStdString(), generalText(job.lead));
+    EXPECT_EQ(option("roundCornersOption")->isChecked(),
+              job.machining.corners == CornerStyle::Round);
+    EXPECT_EQ(box("cutDepthBox")->text().toStdString(), generalText(job.machining.cutDepth));
+    EXPECT_EQ(box("clearanceBox")->text().toStdString(), generalText(job.machining.clearance));
+    EXPECT_EQ(box("passDepthBox")->text().toStdString(), generalText(job.machining.passDepth));
+    EXPECT_EQ(box("plungeFeedBox")->text().toStdString(), generalText(job.machining.plungeFeed));
+    EXPECT_EQ(box("leadBox")->text().toStdString(), generalText(job.machining.lead));
   }
 
   /// The dialog has just committed the boxes and options of `at`: each box that
@@ -1412,9 +1414,10 @@ class MonkeyTest : public DesktopTest, public ::testing::WithParamInterface<unsi
   /// the main window's status line; the Z settings' fields were set only when
   /// the values read can make a program, else all four kept theirs.
   void checkCommitted(const DialogState& at) {
-    const float now[kDialogBoxes] = {job.toolDiameter, job.feedRate,  job.spindleSpeed,
-                                     job.cutDepth,     job.clearance, job.passDepth,
-                                     job.plungeFeed,   job.lead};
+    const float now[kDialogBoxes] = {job.toolDiameter,         job.feedRate,
+                                     job.spindleSpeed,         job.machining.cutDepth,
+                                     job.machining.clearance,  job.machining.passDepth,
+                                     job.machining.plungeFeed, job.machining.lead};
     float read[kDialogBoxes];
     for (int i = 0; i < kDialogBoxes; ++i) {
       Result<float> value = strictNumber(at.boxes[i].toStdString());
@@ -1434,7 +1437,7 @@ class MonkeyTest : public DesktopTest, public ::testing::WithParamInterface<unsi
           << "the refused Z settings are not on the status line: " << statusLine().toStdString();
     }
     // The lead on its own, with the settings the job now holds.
-    MachiningSettings withLead = machiningSettingsOf(job);
+    MachiningSettings withLead = job.machining;
     withLead.lead = read[kLeadBox];
     const std::optional<MachiningFault> leadFault = checkMachiningSettings(withLead);
     const bool leadRefused = leadFault && leadFault->setting == MachiningSetting::Lead;
@@ -1450,7 +1453,7 @@ class MonkeyTest : public DesktopTest, public ::testing::WithParamInterface<unsi
     }
     EXPECT_EQ(job.toolRadius, job.toolDiameter / 2.0F);
     EXPECT_EQ(job.offsetSide, at.left ? kOffsetLeft : kOffsetRight);
-    EXPECT_EQ(job.corners, at.round ? CornerStyle::Round : CornerStyle::Sharp);
+    EXPECT_EQ(job.machining.corners, at.round ? CornerStyle::Round : CornerStyle::Sharp);
   }
 
   void checkDialog() {

@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "desktop_fixture.h"
+#include "job/settings_table.h"
+#include "support/sample_jobs.h"
 
 namespace vantrel::testing {
 namespace {
@@ -295,9 +297,9 @@ TEST_F(ToolDialogTest, AJobOpenedWhileTheDialogIsOpenIsShownAtOnceAndLookingAtIt
     backToMainWindow();
     choose("cn");
     EXPECT_EQ(job.offsetSide, kOffsetLeft);
-    EXPECT_EQ(job.corners, CornerStyle::Round);
+    EXPECT_EQ(job.machining.corners, CornerStyle::Round);
     EXPECT_FLOAT_EQ(job.toolDiameter, 0.375F);
-    EXPECT_FLOAT_EQ(job.lead, 0.25F);
+    EXPECT_FLOAT_EQ(job.machining.lead, 0.25F);
     EXPECT_EQ(mainWindow->windowTitle(), title);
     // Inside the rectangle, as the file has it: 0.1875 in from the corner.
     EXPECT_THAT(programBox()->toPlainText().toStdString(), HasSubstr("G01 X0.1875 Y0.1875 Z-0.3"));
@@ -324,7 +326,7 @@ TEST_F(ToolDialogTest, AnImportAndNewShowTheirJobsInTheDialog) {
   ASSERT_TRUE(QTest::qWaitForWindowActive(dialog));
   backToMainWindow();
   EXPECT_TRUE(job.isMetric());
-  EXPECT_FLOAT_EQ(job.cutDepth, 5.08F);
+  EXPECT_FLOAT_EQ(job.machining.cutDepth, 5.08F);
   EXPECT_EQ(job.offsetSide, kOffsetRight);
 
   // New closes the dialog; the next one shows the start-up job.
@@ -382,7 +384,7 @@ TEST_F(ToolDialogTest, AUnitSwitchConvertsTheZSettingsSaysSoAndClearsTheOldMarks
   EXPECT_EQ(cutDepth->text(), QString("6.35"));
   EXPECT_EQ(clearance->text(), QString("12.7"));
   expectBoxes("5", "100", "1200");
-  EXPECT_FLOAT_EQ(job.cutDepth, 5.08F);  // the job's committed 0.2 in
+  EXPECT_FLOAT_EQ(job.machining.cutDepth, 5.08F);  // the job's committed 0.2 in
   EXPECT_TRUE(dialog->rejection().isEmpty());
   EXPECT_TRUE(message->isVisibleTo(dialog));
   EXPECT_THAT(dialog->message().toStdString(),
@@ -398,8 +400,8 @@ TEST_F(ToolDialogTest, AUnitSwitchConvertsTheZSettingsSaysSoAndClearsTheOldMarks
 
   backToMainWindow();
   EXPECT_TRUE(dialog->rejection().isEmpty());
-  EXPECT_FLOAT_EQ(job.cutDepth, 6.35F);
-  EXPECT_FLOAT_EQ(job.clearance, 12.7F);
+  EXPECT_FLOAT_EQ(job.machining.cutDepth, 6.35F);
+  EXPECT_FLOAT_EQ(job.machining.clearance, 12.7F);
   choose("cn");
   const std::string program = programBox()->toPlainText().toStdString();
   EXPECT_THAT(program, HasSubstr("G21 "));
@@ -484,10 +486,10 @@ TEST_F(ToolDialogTest, ZSettingBoxesFillCommitAndReachTheProgram) {
   retype(clearance, "1");
   retype(plungeFeed, "4");
   backToMainWindow();
-  EXPECT_FLOAT_EQ(job.cutDepth, 0.5F);
-  EXPECT_FLOAT_EQ(job.passDepth, 0.25F);
-  EXPECT_FLOAT_EQ(job.clearance, 1.0F);
-  EXPECT_FLOAT_EQ(job.plungeFeed, 4.0F);
+  EXPECT_FLOAT_EQ(job.machining.cutDepth, 0.5F);
+  EXPECT_FLOAT_EQ(job.machining.passDepth, 0.25F);
+  EXPECT_FLOAT_EQ(job.machining.clearance, 1.0F);
+  EXPECT_FLOAT_EQ(job.machining.plungeFeed, 4.0F);
   EXPECT_TRUE(dialog->rejection().isEmpty());
   choose("cn");
   const std::string program = programBox()->toPlainText().toStdString();
@@ -501,8 +503,8 @@ TEST_F(ToolDialogTest, ZSettingBoxesFillCommitAndReachTheProgram) {
   retype(cutDepth, "3");
   retype(clearance, "-4");
   backToMainWindow();
-  EXPECT_FLOAT_EQ(job.cutDepth, 0.5F);
-  EXPECT_FLOAT_EQ(job.clearance, 1.0F);
+  EXPECT_FLOAT_EQ(job.machining.cutDepth, 0.5F);
+  EXPECT_FLOAT_EQ(job.machining.clearance, 1.0F);
   EXPECT_THAT(dialog->rejection().toStdString(),
               HasSubstr("The clearance height -4 is not above the first cutting level Z-0.25"));
   EXPECT_THAT(statusLine().toStdString(), HasSubstr("Tool: The clearance height -4"));
@@ -521,7 +523,7 @@ TEST_F(ToolDialogTest, CornerOptionsAndTheLeadBoxReachTheJobAndTheProgram) {
   // their own beneath it.
   EXPECT_EQ(lead->x(), plungeFeed->x());
   EXPECT_GT(lead->y(), plungeFeed->y());
-  EXPECT_GT(control<QFrame>(dialog, "cornerFrame")->y(), lead->y());
+  EXPECT_GT(control<QFrame>(dialog, "cornersFrame")->y(), lead->y());
   EXPECT_TRUE(sharp->isChecked());
   EXPECT_EQ(lead->text(), QString("0"));
 
@@ -529,13 +531,13 @@ TEST_F(ToolDialogTest, CornerOptionsAndTheLeadBoxReachTheJobAndTheProgram) {
   activate(dialog);
   click(right);  // outwards round the rectangle
   click(round);
-  EXPECT_EQ(job.corners, CornerStyle::Round);
+  EXPECT_EQ(job.machining.corners, CornerStyle::Round);
   EXPECT_TRUE(round->isChecked());
   EXPECT_TRUE(right->isChecked());  // each pair is its own choice
   EXPECT_TRUE(inches->isChecked());
   retype(lead, "0.5");
   backToMainWindow();
-  EXPECT_FLOAT_EQ(job.lead, 0.5F);
+  EXPECT_FLOAT_EQ(job.machining.lead, 0.5F);
   choose("cn");
   const std::string program = programBox()->toPlainText().toStdString();
   EXPECT_THAT(program, HasSubstr("G03 X2.2500 Y0.0000 Z-0.2 I0.0000 J0.2500"));
@@ -544,10 +546,10 @@ TEST_F(ToolDialogTest, CornerOptionsAndTheLeadBoxReachTheJobAndTheProgram) {
   activate(dialog);
   retype(lead, "-1");
   backToMainWindow();
-  EXPECT_FLOAT_EQ(job.lead, 0.5F);
+  EXPECT_FLOAT_EQ(job.machining.lead, 0.5F);
   EXPECT_THAT(dialog->rejection().toStdString(), HasSubstr("The lead -1 is negative; kept 0.5"));
   click(sharp);
-  EXPECT_EQ(job.corners, CornerStyle::Sharp);
+  EXPECT_EQ(job.machining.corners, CornerStyle::Sharp);
 }
 
 /// The object names of the controls Tab stops at, from `first` until it comes
@@ -562,6 +564,41 @@ std::vector<std::string> tabWalk(QWidget* first) {
     QTest::keyClick(at, Qt::Key_Tab);
   }
   return names;
+}
+
+// Every setting of the table has its controls: a number its box with the caption
+// below it and its unit beside it, a choice an option for each word; what they
+// hold reaches the job.
+TEST_F(ToolDialogTest, EverySettingOfTheTableHasItsControlsAndReachesTheJob) {
+  for (const SettingRow& row : settingRows()) {
+    SCOPED_TRACE(std::string(row.name));
+    const MachiningSettings changed = withOnlyChanged(row);
+    if (row.isChoice()) {
+      for (const SettingChoice& choice : row.choices) {
+        QString name = QString::fromUtf8(choice.caption.data()).remove(QLatin1Char(' '));
+        name[0] = name[0].toLower();
+        auto* option =
+            control<QRadioButton>(dialog, (name + QStringLiteral("Option")).toLatin1().constData());
+        ASSERT_NE(option, nullptr) << name.toStdString();
+        EXPECT_EQ(option->text().toStdString(), choice.caption);
+        if (choice.value == row.choiceOf(changed)) click(option);
+      }
+    } else {
+      const std::string name(row.name);
+      auto* box = control<QLineEdit>(dialog, (name + "Box").c_str());
+      ASSERT_NE(box, nullptr);
+      EXPECT_EQ(control<QLabel>(dialog, (name + "Label").c_str())->text().toStdString(),
+                row.caption);
+      EXPECT_EQ(control<QLabel>(dialog, (name + "BoxUnit").c_str())->text().toStdString(),
+                unitCaption(row.unit, false));
+      EXPECT_EQ(box->toolTip().toStdString(), settingToolTip(row, false));
+      box->setText(QString::fromStdString(settingText(row, changed)));
+    }
+    dialog->commitNow();
+    EXPECT_EQ(job.machining, changed);
+    job.machining = MachiningSettings{};
+    dialog->showJob();
+  }
 }
 
 TEST_F(ToolDialogTest, TabGoesThroughTheControlsTopToBottom) {
@@ -617,7 +654,7 @@ TEST_F(ToolDialogTest, EnterCommitsAndGoesBackToTheMainWindow) {
   retype(lead, "-1");
   QTest::keyClick(lead, Qt::Key_Enter);  // the keypad's Enter too
   ASSERT_TRUE(QTest::qWaitForWindowActive(mainWindow.get()));
-  EXPECT_FLOAT_EQ(job.lead, 0.0F);
+  EXPECT_FLOAT_EQ(job.machining.lead, 0.0F);
   EXPECT_THAT(statusLine().toStdString(), HasSubstr("Tool: The lead -1 is negative"));
 }
 

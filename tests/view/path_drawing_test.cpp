@@ -421,7 +421,7 @@ TEST_F(CircleCulling, EngravingPassesGiveTheSamePictureAsEveryCircle) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     JobState job = emptyJob(true, c.diameter);
-    job.corners = c.style;
+    job.machining.corners = c.style;
     std::string entry;
     for (int k = 0; k < c.corners; ++k) {
       entry +=
@@ -454,9 +454,9 @@ TEST_F(CircleCulling, RoundCornersAndLeadsGiveTheSamePictureAsEveryCircle) {
     const bool metric = round % 2 == 1;
     const double unit = metric ? 12 : 1;
     JobState job = emptyJob(metric, inchDiameters[pick(4)] * static_cast<float>(unit));
-    job.corners = CornerStyle::Round;
+    job.machining.corners = CornerStyle::Round;
     job.offsetSide = pick(2) == 0 ? kOffsetLeft : kOffsetRight;
-    if (pick(3) == 0) job.lead = static_cast<float>(uniform(0.01, 1) * unit);
+    if (pick(3) == 0) job.machining.lead = static_cast<float>(uniform(0.01, 1) * unit);
     std::string entry;
     const int points = 3 + pick(7);
     for (int i = 0; i < points; ++i) {
@@ -553,7 +553,7 @@ double distanceToRectangle(double x, double y) {
 // `zoom` times about the corner (2, 1), on a recording surface.
 RecordingSurface recordedRoundRectangle(double zoom) {
   JobState job = testing::rectangleJob(kOffsetRight);
-  job.corners = CornerStyle::Round;
+  job.machining.corners = CornerStyle::Round;
   RecordingSurface surface;
   const double hx = 5.5 / zoom, hy = 3.5 / zoom;
   const double cx = zoom == 1 ? 4.5 : 2, cy = zoom == 1 ? 2.5 : 1;
@@ -619,8 +619,8 @@ TEST(PathDrawing, LeadsAreDrawnFromTheLeadInPointAndToTheLeadOutPointWithTheirCi
   for (CornerStyle corners : {CornerStyle::Sharp, CornerStyle::Round}) {
     SCOPED_TRACE(static_cast<int>(corners));
     JobState job = testing::rectangleJob(kOffsetRight);
-    job.corners = corners;
-    job.lead = 0.5F;
+    job.machining.corners = corners;
+    job.machining.lead = 0.5F;
     const ToolPath path = toolPath(job);
     ASSERT_TRUE(path.leadIn && path.leadOut);
     const std::vector<DrawCall> tool = toolPathCalls(recorded(job));

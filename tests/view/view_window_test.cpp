@@ -358,8 +358,8 @@ JobState fitJob(const FitCase& c) {
     job.toolDiameter = 5;
     job.toolRadius = 2.5F;
   }
-  job.corners = c.round ? CornerStyle::Round : CornerStyle::Sharp;
-  job.lead = c.lead;
+  job.machining.corners = c.round ? CornerStyle::Round : CornerStyle::Sharp;
+  job.machining.lead = c.lead;
   testing::computeFrom(c.entry, job);
   return job;
 }
