@@ -201,12 +201,12 @@ TEST_F(MainWindowLogicTest, TheViewShownFollowsEveryToolChange) {
       {"round corners outside",
        [](ToolDialogLogic& tool) {
          tool.sideClicked(false);
-         tool.cornersClicked(true);
+         tool.choiceClicked(MachiningSetting::Corners, "round");
        },
        true},
       {"a deeper cut",
        [](ToolDialogLogic& tool) {
-         tool.controls().cutDepth = "0.3";
+         tool.controls()[MachiningSetting::CutDepth] = "0.3";
          (void)tool.commit();
        },
        false},
