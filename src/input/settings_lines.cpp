@@ -36,6 +36,17 @@ std::optional<std::string> readSetting(const SettingRow& row, std::string_view t
   return std::nullopt;
 }
 
+/// The setting whose name a line without "=" starts with, as a whole word
+/// (followed by a blank, a colon or nothing), or null.
+const SettingRow* settingWithoutEquals(std::string_view content) {
+  for (const SettingRow& row : settingRows()) {
+    if (content.substr(0, row.name.size()) != row.name) continue;
+    const std::string_view rest = content.substr(row.name.size());
+    if (rest.empty() || isBlank(rest.front()) || rest.front() == ':') return &row;
+  }
+  return nullptr;
+}
+
 std::string at(std::size_t line) { return "line " + std::to_string(line) + ": "; }
 
 std::string knownNames() {
@@ -83,6 +94,12 @@ Result<MachiningSettings> readSettingsLines(std::string_view text, std::size_t f
 
     const std::size_t equals = content.find('=');
     if (equals == std::string_view::npos) {
+      // A setting written without its "=" ("cutDepth 6") was meant to be read:
+      // passing over it would cut the job without it.
+      if (const SettingRow* row = settingWithoutEquals(content)) {
+        return Failure{at(thisLine) + "expected " + std::string(row->name) + "=value, found " +
+                       quotedText(content)};
+      }
       // Text after the unit line was never read before there were settings lines,
       // and a file may still carry a note there: it is passed over and named.
       if (linesNotRead != nullptr) linesNotRead->push_back(thisLine);

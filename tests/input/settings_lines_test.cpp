@@ -95,7 +95,8 @@ TEST(SettingsLinesTest, ALineWithoutAnEqualsSignIsNotReadAndNamed) {
     std::vector<std::size_t> notRead;
   };
   const Case cases[] = {
-      {"no equals sign", "cutDepth 6\r\n", {}, {9}},
+      {"no equals sign", "deep cut, 6 mm\r\n", {}, {9}},
+      {"a setting's name inside a word", "leader 2\r\n", {}, {9}},
       {"after blank lines", "\r\n\r\nzzz\r\n", {}, {11}},
       {"a note between settings, which are still read",
        "cutDepth=6\r\nmade for the second fixture\r\nclearance=5\r\n",
@@ -128,6 +129,13 @@ TEST(SettingsLinesTest, RefusesWithTheLineNumber) {
     std::string expected;
   };
   const Case cases[] = {
+      // Meant as a setting: passing over it would cut the job without it.
+      {"a setting without its equals sign", "cutDepth 6\r\n",
+       "line 9: expected cutDepth=value, found \"cutDepth 6\""},
+      {"a setting with a colon", "clearance=5\r\nlead: 2\r\n",
+       "line 10: expected lead=value, found \"lead: 2\""},
+      {"a setting's name alone", "corners\r\n",
+       "line 9: expected corners=value, found \"corners\""},
       {"unknown name", "cutDepth=6\r\ncoolant=on\r\n",
        "line 10: unknown setting \"coolant\" (known: cutDepth, clearance, passDepth, plungeFeed, "
        "corners, lead)"},
