@@ -47,8 +47,13 @@ void PlotWidget::leaveEvent(QEvent* event) {
 void PlotWidget::focusInEvent(QFocusEvent* event) {
   QWidget::focusInEvent(event);
   // Opening and closing a menu hands the focus away and back without the
-  // operator moving it.
-  if (event->reason() == Qt::PopupFocusReason || event->reason() == Qt::MenuBarFocusReason) {
+  // operator moving it, and so does the window becoming active again: after a
+  // command's file dialog or message box closes (under a window manager that
+  // activation comes after the command has ended) or when the operator comes
+  // back from another window. A redraw then would drop a click zoom's window.
+  const Qt::FocusReason reason = event->reason();
+  if (reason == Qt::PopupFocusReason || reason == Qt::MenuBarFocusReason ||
+      reason == Qt::ActiveWindowFocusReason) {
     return;
   }
   emit focusGained();

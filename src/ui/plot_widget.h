@@ -23,8 +23,8 @@ class PlotWidget : public QWidget {
  signals:
   /// A mouse button went down at (x, y) in drawing units.
   void mousePressed(vantrel::PlotButton button, float x, float y);
-  /// The operator moved the keyboard focus onto the plot area (not a menu
-  /// handing the focus back).
+  /// The operator moved the keyboard focus onto the plot area (not a menu, nor
+  /// the window becoming active again, handing the focus back).
   void focusGained();
   /// The mouse moved over the plot area to `at`, device pixels from its top-left.
   void mouseMoved(QPointF at);

@@ -18,6 +18,7 @@
 #include <QTemporaryDir>
 #include <QTemporaryFile>
 #include <QTextCursor>
+#include <cmath>
 #include <functional>
 #include <optional>
 #include <set>
@@ -733,6 +734,70 @@ TEST_F(MainWindowTest, TheFocusComingBackFromACommandsDialogDoesNotRedrawThePlot
   choose("opf");
   choose("spf");
   EXPECT_EQ(plotWidget()->grab().toImage(), before);
+}
+
+/// A file dialog as it behaves under a window manager: it becomes the active
+/// window while it is up, and the operator cancels. The main window is
+/// activated again only after the command has returned.
+class WindowTakingChooser : public FileChooser {
+ public:
+  std::optional<std::string> chooseOpen(std::string_view, const FileFilters&) override {
+    QWidget dialog;
+    dialog.show();
+    dialog.activateWindow();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(&dialog));
+    return std::nullopt;
+  }
+  std::optional<std::string> chooseSave(std::string_view, std::string_view,
+                                        const FileFilters& filters) override {
+    return chooseOpen("", filters);
+  }
+};
+
+TEST_F(MainWindowTest, TheMainWindowBeingActivatedAgainDoesNotRedrawThePlot) {
+  // The plot area gets the focus back with the window, after any command: the
+  // operator did not move it, and a redraw would drop a click zoom's window.
+  struct Case {
+    const char* name;
+    const char* command;  ///< the command whose dialog takes the activation; null
+                          ///< for another program's window
+  };
+  const Case cases[] = {
+      {"a cancelled Save Points File", "spf"},
+      {"a cancelled Save CNC File", "scnc"},
+      {"another program's window", nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    WindowTakingChooser dialog;
+    open(files, &dialog);
+    // A 3/4 circle of 200 corners, as the report had it.
+    QString arc;
+    for (int i = 0; i < 200; ++i) {
+      const double angle = 1.5 * M_PI * i / 199;
+      arc += QString("%1,%2\n").arg(2 + 1.5 * std::cos(angle)).arg(2 + 1.5 * std::sin(angle));
+    }
+    entryBox()->setPlainText(arc);
+    choose("pth");
+    QTest::mouseClick(plotWidget(), Qt::LeftButton, {}, QPoint(150, 300));
+    ASSERT_EQ(job.zoomFactor, 2);
+    ASSERT_TRUE(plotWidget()->hasFocus());
+    const QImage before = plotWidget()->grab().toImage();
+
+    if (c.command != nullptr) {
+      choose(c.command);
+    } else {
+      QWidget other;
+      other.show();
+      activate(&other);
+    }
+    ASSERT_FALSE(mainWindow->isActiveWindow());
+    activate(mainWindow.get());
+    ASSERT_TRUE(plotWidget()->hasFocus());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(plotWidget()->grab().toImage(), before);
+    EXPECT_EQ(job.zoomFactor, 2);
+  }
 }
 
 TEST_F(MainWindowTest, MoreThanTwoHundredPointsAreNamedOnTheStatusLine) {

@@ -816,9 +816,12 @@ class EventWatch : public QObject {
     const QEvent::Type type = event->type();
     if (target == plot && type == QEvent::FocusIn) {
       const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
-      // Opening and closing a menu hands the focus away and back: no operator
-      // move.
-      if (reason != Qt::PopupFocusReason && reason != Qt::MenuBarFocusReason) plotFocused();
+      // Opening and closing a menu hands the focus away and back, and so does
+      // the window becoming active again: no operator move.
+      if (reason != Qt::PopupFocusReason && reason != Qt::MenuBarFocusReason &&
+          reason != Qt::ActiveWindowFocusReason) {
+        plotFocused();
+      }
     } else if (type == QEvent::WindowActivate || type == QEvent::WindowDeactivate ||
                type == QEvent::Close) {
       if (isDialog(target)) {
