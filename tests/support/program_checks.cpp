@@ -83,8 +83,11 @@ std::string shapedProgramFault(const JobState& job, const std::vector<std::strin
       if (plunge == nullptr || *plunge != "G01 " + firstXY + " " + z + plungeFeed) {
         return passName + "no plunge at " + firstXY;
       }
-      double sx = valueOf(firstXY.substr(1, firstXY.find(' ') - 1));
-      double sy = valueOf(firstXY.substr(firstXY.find('Y') + 1));
+      // Where the pass stands as written: the words, and their values.
+      std::string lastX = firstXY.substr(1, firstXY.find(' ') - 1);
+      std::string lastY = firstXY.substr(firstXY.find('Y') + 1);
+      double sx = valueOf(lastX);
+      double sy = valueOf(lastY);
       std::vector<std::string> body;
       for (std::size_t t = 0; t < targets.size(); ++t) {
         const std::string* line = next();
@@ -153,6 +156,8 @@ std::string shapedProgramFault(const JobState& job, const std::vector<std::strin
         }
         sx = ex;
         sy = ey;
+        lastX = words[1].substr(1);
+        lastY = words[2].substr(1);
         // The moves without their level and feed, to compare the passes.
         body.push_back(std::string(words[0]) + " " + std::string(words[1]) + " " +
                        std::string(words[2]) +
@@ -162,10 +167,10 @@ std::string shapedProgramFault(const JobState& job, const std::vector<std::strin
         firstPassBody = body;
         const PointTable& p = job.points;
         const int count = job.pointCount;
+        // The pass ends where it was written to start ("-0.0000" and "0.0000"
+        // are two places to a reader of the text, as to the program's writer).
         closedPlunge = !path.leadIn && p.cornerX[count] == p.cornerX[1] &&
-                       p.cornerY[count] == p.cornerY[1] &&
-                       patternText(sx, "#0.0000") + patternText(sy, "#0.0000") ==
-                           patternText(first.x, "#0.0000") + patternText(first.y, "#0.0000");
+                       p.cornerY[count] == p.cornerY[1] && "X" + lastX + " Y" + lastY == firstXY;
       } else if (body != firstPassBody) {
         return passName + "does not follow the path of the first pass";
       }
