@@ -177,7 +177,6 @@ class JobSession {
   /// The job the commands work on.
   JobState& job() { return job_; }
 
- protected:
   /// Drops the file report as a printout starts, as a file operation does.
   void printoutStarts() { dropFileReport(); }
   /// Reports a printout that ended well: "Printed 2 pages", or "Printed 1 page
