@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <string_view>
 
+#include "geometry/overcut_check.h"
 #include "input/dxf_import.h"
 #include "input/entry_notices.h"
 #include "input/file_kind.h"
@@ -144,12 +145,12 @@ void JobSession::recalculate() {
   fitNotice_.clear();
   last_ = vantrel::recalculate(entryText_, job_);
   // The checks only read the job: every view, file and printout stays as it is.
-  findings_ = checkOvercut(job_, last_.notes);
+  findings_ = asJobFindings(checkOvercut(job_, last_.notes));
   // The program as a controller would read it: a line it would refuse is a
   // problem of the job as much as a cut into the path. It is the program the job
   // gives, not the box's text, which the operator may have typed into.
   for (ProgramFinding& line : checkProgram(cncProgram(job_))) {
-    findings_.push_back(OvercutFinding{line.kind, 0, 0, 0, std::move(line.text)});
+    findings_.push_back(JobFinding{line.kind, std::move(line.text)});
   }
   checked_ = true;
   ++changes_.status;
@@ -397,7 +398,7 @@ std::string JobSession::notice() const {
     text += entry;
   }
   if (!checked_) return text;
-  std::string overcut = overcutSummary(findings_);
+  std::string overcut = findingsSummary(findings_);
   if (overcut.empty()) overcut = "No overcut";
   if (!text.empty()) text += "   ";
   text += overcut;
@@ -410,7 +411,7 @@ std::string JobSession::noticeDetails() const {
     details += entryNotice;
     details += '\n';
   }
-  details += overcutList(findings_);
+  details += findingsList(findings_);
   // No line end after the last line.
   if (!details.empty() && details.back() == '\n') details.pop_back();
   return details;

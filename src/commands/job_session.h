@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "commands/recalculation.h"
-#include "geometry/overcut_check.h"
+#include "job/job_finding.h"
 #include "job/job_state.h"
 #include "job/result.h"
 #include "platform/drawing_surface.h"
@@ -149,9 +149,8 @@ class JobSession {
   /// when there is none.
   std::string noticeDetails() const;
   /// What the last recalculation's checks found: the overcut check's findings in
-  /// path order, then the program's lines a controller would refuse, as problems
-  /// that name no corner (corners 0 to 0).
-  const std::vector<OvercutFinding>& findings() const { return findings_; }
+  /// path order, then the program's lines a controller would refuse, as problems.
+  const std::vector<JobFinding>& findings() const { return findings_; }
   /// How often each thing the window shows has changed so far.
   const ChangeCounts& changes() const { return changes_; }
 
@@ -200,7 +199,7 @@ class JobSession {
   std::string programText_ = "Text3";
   std::string zoomCaption_ = "1x";
   Recalculation last_;
-  std::vector<OvercutFinding> findings_;
+  std::vector<JobFinding> findings_;
   bool checked_ = false;  ///< the overcut check has run on some recalculation
   ChangeCounts changes_;
 

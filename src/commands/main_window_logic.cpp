@@ -143,12 +143,12 @@ bool MainWindowLogic::savePoints() {
 void MainWindowLogic::savePointsFile() { savePoints(); }
 
 bool MainWindowLogic::mayWriteProgram() {
-  const std::vector<OvercutFinding>& found = session_.findings();
-  const bool problem = std::any_of(found.begin(), found.end(), [](const OvercutFinding& f) {
+  const std::vector<JobFinding>& found = session_.findings();
+  const bool problem = std::any_of(found.begin(), found.end(), [](const JobFinding& f) {
     return f.kind == FindingKind::Problem;
   });
   if (!problem) return true;
-  return services_.messages.ask(overcutSummary(found) + ". Save anyway?", Buttons::YesNo) ==
+  return services_.messages.ask(findingsSummary(found) + ". Save anyway?", Buttons::YesNo) ==
          Choice::Yes;
 }
 

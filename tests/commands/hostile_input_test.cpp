@@ -21,6 +21,7 @@
 #include "job/number_text.h"
 #include "output/cnc_program.h"
 #include "output/offset_table.h"
+#include "output/program_check.h"
 #include "support/desktop_fakes.h"
 #include "support/output_checks.h"
 #include "support/sample_jobs.h"
@@ -246,10 +247,14 @@ TEST_F(HostileInputTest, CoordinatesAreKeptWithinTheLargestCoordinate) {
   EXPECT_EQ(job.points.cornerX[2], kLargestCoordinate);
   EXPECT_EQ(job.points.cornerY[2], 0.0);
   // The tool does not cut into the path; what the check finds is the program's
-  // lines, whose coordinates of 39 digits no controller takes.
+  // lines, whose coordinates of 39 digits no controller takes, and nothing else.
   ASSERT_FALSE(session.findings().empty());
-  for (const OvercutFinding& finding : session.findings()) {
-    EXPECT_EQ(finding.firstCorner, 0) << finding.text;
+  const std::vector<ProgramFinding> lines = checkProgram(cncProgram(job));
+  ASSERT_EQ(session.findings().size(), lines.size());
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    const JobFinding& finding = session.findings()[i];
+    EXPECT_EQ(finding.kind, FindingKind::Problem) << finding.text;
+    EXPECT_EQ(finding.text, lines[i].text);
     EXPECT_TRUE(finding.text.starts_with("Line ")) << finding.text;
     EXPECT_NE(finding.text.find("refuse a line of"), std::string::npos) << finding.text;
   }

@@ -502,11 +502,11 @@ struct SessionModel {
     entryNotices = modelEntryNotices(entry.lines(), job);
     // The status line counts the program's lines a controller refuses with the
     // overcut check's problems, after them.
-    std::vector<OvercutFinding> findings = checkOvercut(job, done.notes);
+    std::vector<JobFinding> findings = asJobFindings(checkOvercut(job, done.notes));
     for (const ProgramFinding& line : checkProgram(cncProgram(job))) {
-      findings.push_back({line.kind, 0, 0, 0, line.text});
+      findings.push_back({line.kind, line.text});
     }
-    overcut = overcutSummary(findings);
+    overcut = findingsSummary(findings);
     if (overcut.empty()) overcut = "No overcut";
     ++jobVersion;
     if (std::string now = settingsText(job); now != settings) {
