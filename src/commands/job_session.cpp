@@ -47,7 +47,9 @@ std::size_t lineCount(std::string_view text) {
 }  // namespace
 
 JobSession::JobSession(JobState& job, FileSystem& files, DrawingSurface& plot)
-    : job_(job), files_(files), plot_(plot), settingsText_(pointsFileSettingsText(job)) {}
+    : job_(job), files_(files), plot_(plot), settingsText_(pointsFileSettingsText(job)) {
+  viewState_.metric = job.isMetric();
+}
 
 void JobSession::setEntryText(std::string text) {
   if (text != entryText_) {
@@ -75,7 +77,7 @@ void JobSession::entryTyped(std::string text) {
 }
 
 void JobSession::load() {
-  job_.zoomFactor = 1;
+  viewState_.zoomFactor = 1;
   setZoomCaption();
   view_ = View::EditPoints;
   settingsText_ = pointsFileSettingsText(job_);
@@ -84,6 +86,8 @@ void JobSession::load() {
 void JobSession::startUpJob() {
   job_ = JobState{};
   applyStartUpDefaults(job_);
+  viewState_ = ViewState{};
+  viewState_.metric = job_.isMetric();
   entryText_.clear();
   ++changes_.entryText;
   tableLines_.clear();
@@ -139,10 +143,13 @@ std::string JobSession::windowTitle() const {
   return documentName() + (modified_ ? "*" : "") + " - Vantrel";
 }
 
-void JobSession::setZoomCaption() { zoomCaption_ = vantrel::zoomCaption(job_); }
+void JobSession::setZoomCaption() { zoomCaption_ = vantrel::zoomCaption(viewState_); }
 
 void JobSession::recalculate() {
   fitNotice_.clear();
+  // A unit switch reaches the job before some recalculation, as a setting does:
+  // the Path view starts over at 1X in the new unit system.
+  followUnits(viewState_, job_.isMetric());
   last_ = vantrel::recalculate(entryText_, job_);
   // The checks only read the job: every view, file and printout stays as it is.
   findings_ = asJobFindings(checkOvercut(job_, last_.notes));
@@ -231,7 +238,7 @@ void JobSession::showCncProgram() {
 template <class Draw>
 void JobSession::redraw(Draw draw) {
   recalculate();
-  draw(job_, plot_);
+  draw(job_, viewState_, plot_);
   ++changes_.plot;
 }
 
@@ -253,8 +260,9 @@ void JobSession::zoomReset() {
 void JobSession::zoomFit() {
   showView(View::Path);
   bool wholeJob = true;
-  redraw(
-      [&wholeJob](JobState& job, DrawingSurface& plot) { wholeJob = vantrel::zoomFit(job, plot); });
+  redraw([&wholeJob](const JobState& job, ViewState& view, DrawingSurface& plot) {
+    wholeJob = vantrel::zoomFit(job, view, plot);
+  });
   setZoomCaption();
   if (!wholeJob) {
     fitNotice_ = "The job is larger than the 1X window: only its middle is shown.";
@@ -265,8 +273,8 @@ void JobSession::zoomFit() {
 void JobSession::plotMouseDown(PlotButton button, float x, float y) {
   // Any other button changes nothing: no recalculation, no caption.
   if (!zoomsThePlot(button)) return;
-  redraw([&](JobState& job, DrawingSurface& plot) {
-    vantrel::plotMouseDown(job, plot, button, x, y);
+  redraw([&](const JobState& job, ViewState& view, DrawingSurface& plot) {
+    vantrel::plotMouseDown(job, view, plot, button, x, y);
   });
   setZoomCaption();
 }

@@ -37,7 +37,8 @@ struct ChangeCounts {
 };
 
 /// One job as the main window works on it, without any dialog, message box or
-/// printer: the entry text, the view, the table, the program, the zoom caption,
+/// printer: the entry text, the view and its zoom state, the table, the program,
+/// the zoom caption,
 /// the last recalculation and its overcut findings. Every command that shows,
 /// saves or draws the job recalculates it from the entry text first.
 class JobSession {
@@ -135,6 +136,8 @@ class JobSession {
   const std::string& programText() const { return programText_; }
   /// The zoom indicator: "1X", "2X", "4X" or "8X".
   const std::string& zoomCaption() const { return zoomCaption_; }
+  /// The Path view's zoom state.
+  const ViewState& viewState() const { return viewState_; }
   /// What the last recalculation's parse found (or the hidden button's parse).
   const ParseReport& lastParse() const { return last_.parse; }
   /// A notice for the status line after the last recalculation: the job too
@@ -185,11 +188,12 @@ class JobSession {
  private:
   void showView(View view) { view_ = view; }
   void setZoomCaption();
-  /// Recalculates, then runs `draw` on the job and the plot area.
+  /// Recalculates, then runs `draw` on the job, the zoom state and the plot area.
   template <class Draw>
   void redraw(Draw draw);
 
   JobState& job_;
+  ViewState viewState_;
   FileSystem& files_;
   DrawingSurface& plot_;
   std::string entryText_;

@@ -47,6 +47,8 @@ class MainWindow : public QMainWindow {
   ToolDialog* toolDialog() const;
   /// The background colour of the current view.
   QColor background() const;
+  /// The Path view's zoom state.
+  const ViewState& viewState() const { return session_.viewState(); }
 
  protected:
   bool event(QEvent* event) override;

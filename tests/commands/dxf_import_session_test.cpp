@@ -45,7 +45,7 @@ TEST_F(DxfImportSessionTest, ThePathBecomesTheEntryTextInTheDrawingsUnitAndIsSho
   // The usual road: recalculated, and shown in the Path view at 1X.
   EXPECT_EQ(session.view(), View::Path);
   EXPECT_EQ(job.pointCount, 5);
-  EXPECT_EQ(job.zoomFactor, 1);
+  EXPECT_EQ(session.viewState().zoomFactor, 1);
   EXPECT_EQ(session.notice().rfind("1 circle was not read.   ", 0), 0U) << session.notice();
   // The imported path is the job's unsaved change.
   EXPECT_EQ(session.windowTitle(), "Untitled* - Vantrel");

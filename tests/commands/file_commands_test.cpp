@@ -283,8 +283,8 @@ TEST_F(FileCommandsTest, NewIsTheJobAsTheProgramStartsIt) {
   testing::FakeDesktop<> fresh;
   EXPECT_EQ(pointsFileText(job), pointsFileText(fresh.job));
   EXPECT_EQ(job.pointCount, 0);
-  EXPECT_EQ(job.zoomFactor, 1);
-  EXPECT_FALSE(job.baseWindow.has_value());
+  EXPECT_EQ(session.viewState().zoomFactor, 1);
+  EXPECT_FALSE(session.viewState().baseWindow.has_value());
   EXPECT_EQ(session.entryText(), "");
   EXPECT_EQ(session.view(), View::EditPoints);
   EXPECT_EQ(session.zoomCaption(), fresh.session.zoomCaption());

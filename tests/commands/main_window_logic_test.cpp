@@ -32,7 +32,7 @@ class MainWindowLogicTest : public ::testing::Test, protected testing::FakeDeskt
 TEST_F(MainWindowLogicTest, LoadShowsEditPointsAtOneX) {
   EXPECT_EQ(session.view(), View::EditPoints);
   EXPECT_EQ(session.zoomCaption(), "1X");
-  EXPECT_EQ(job.zoomFactor, 1);
+  EXPECT_EQ(session.viewState().zoomFactor, 1);
   EXPECT_EQ(job.pointCount, 0);  // nothing is recalculated on load
   EXPECT_TRUE(plot.calls().empty());
 }
@@ -111,7 +111,7 @@ TEST_F(MainWindowLogicTest, PathCommandAlwaysStartsAtOneX) {
   EXPECT_EQ(session.zoomCaption(), "4X");
   session.showEditPoints();
   session.showPath();
-  EXPECT_EQ(job.zoomFactor, 1);
+  EXPECT_EQ(session.viewState().zoomFactor, 1);
   EXPECT_EQ(session.zoomCaption(), "1X");
 }
 
@@ -120,7 +120,7 @@ TEST_F(MainWindowLogicTest, FitShowsThePathViewWithItsFactorAndCaption) {
   session.showPointFile();
   session.zoomFit();
   EXPECT_EQ(session.view(), View::Path);
-  EXPECT_EQ(job.zoomFactor, 4);
+  EXPECT_EQ(session.viewState().zoomFactor, 4);
   EXPECT_EQ(session.zoomCaption(), "4X");
   // The text typed since is what the fit reads: a longer job needs 2X.
   session.setEntryText("0,0\r\n4,0\r\n4,1\r\n0,1\r\n0,0\r\n");
@@ -160,7 +160,7 @@ TEST_F(MainWindowLogicTest, FitOfAJobTooLargeForOneXSaysSoOnTheStatusLine) {
     EXPECT_GT(session.changes().status, statusBefore);
     EXPECT_EQ(session.notice().starts_with(kTooLarge), c.tooLarge) << session.notice();
     if (c.tooLarge) {
-      EXPECT_EQ(job.zoomFactor, 1);
+      EXPECT_EQ(session.viewState().zoomFactor, 1);
       EXPECT_NE(session.notice(), kTooLarge) << "the check's notice follows";
     }
     session.zoomIn();
@@ -177,11 +177,52 @@ TEST_F(MainWindowLogicTest, ZoomIndicatorFollowsTheZoomCommandsButNotTheUnitSwit
   ToolDialogLogic tool(job);
   tool.load();
   tool.unitClicked(true);
-  EXPECT_EQ(job.zoomFactor, 1);
+  session.recalculate();  // the switch reaches the zoom state with the next recalculation
+  EXPECT_EQ(session.viewState().zoomFactor, 1);
   EXPECT_EQ(session.zoomCaption(), "2X");  // until the next zoom command
   session.zoomReset();                     // the reset works in any view and keeps the view
   EXPECT_EQ(session.zoomCaption(), "1X");
   EXPECT_EQ(session.view(), View::Path);
+}
+
+// A unit switch starts the Path view over at 1X, whichever view is shown; a
+// click on the unit the job has already keeps the zoom. The caption follows
+// where the Path view is drawn again.
+TEST_F(MainWindowLogicTest, AUnitSwitchStartsTheZoomOverAtOneX) {
+  struct Case {
+    const char* name;
+    void (JobSession::*view)();  ///< null: the Path view stays
+    bool millimetres;            ///< the unit clicked; the job is in inches
+    std::int16_t zoomFactor;
+    const char* caption;
+  };
+  const Case cases[] = {
+      {"Path view, millimetres", nullptr, true, 1, "1X"},
+      {"Path view, inches again", nullptr, false, 4, "4X"},
+      {"Point File view, millimetres", &JobSession::showPointFile, true, 1, "4X"},
+      {"CNC Program view, inches again", &JobSession::showCncProgram, false, 4, "4X"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    window.newJob();
+    session.setEntryText(kRectangle);
+    session.showPath();
+    session.zoomIn();
+    session.zoomIn();
+    ASSERT_EQ(session.viewState().zoomFactor, 4);
+    if (c.view != nullptr) (session.*c.view)();
+    ToolDialogLogic tool(job);
+    tool.load();
+    tool.unitClicked(c.millimetres);
+    session.settingsChanged();
+    EXPECT_EQ(job.isMetric(), c.millimetres);
+    EXPECT_EQ(session.viewState().zoomFactor, c.zoomFactor);
+    EXPECT_EQ(session.zoomCaption(), c.caption);
+    // The next zoom goes on from there.
+    session.showPath();
+    session.zoomIn();
+    EXPECT_EQ(session.viewState().zoomFactor, 2);
+  }
 }
 
 // A tool change made while a result view is shown reaches that view at once,
@@ -285,7 +326,7 @@ TEST_F(MainWindowLogicTest, AToolChangeRedrawsAZoomedPathViewInTheWindowItShows)
   EXPECT_EQ(plot.calls()[drawn].kind, DrawCall::Kind::Clear);
   EXPECT_EQ(plot.window().left, zoomed.left);
   EXPECT_EQ(plot.window().top, zoomed.top);
-  EXPECT_EQ(job.zoomFactor, 2);
+  EXPECT_EQ(session.viewState().zoomFactor, 2);
   EXPECT_EQ(session.zoomCaption(), "2X");
   // A unit switch brings the factor to 1: the view shows the new unit's 1X
   // window, and the caption says so.
@@ -323,7 +364,7 @@ TEST_F(MainWindowLogicTest, SavedPointsOpenAgainAsTheSameJobInThePathView) {
   EXPECT_EQ(chooser.questions[1].initialFolder, kProgramFolder);
   EXPECT_EQ(session.entryText(), "0,0\r\n2.5,-1\r\n");
   EXPECT_EQ(session.view(), View::Path);
-  EXPECT_EQ(job.zoomFactor, 1);
+  EXPECT_EQ(session.viewState().zoomFactor, 1);
   EXPECT_FLOAT_EQ(job.toolDiameter, 0.5F);
   EXPECT_EQ(job.pointCount, 2);
 }

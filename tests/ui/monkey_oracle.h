@@ -242,10 +242,6 @@ inline std::string jobDifference(const JobState& job, const JobState& model) {
   if (job.metric != model.metric) return "the unit is not the expected one";
   if (job.machining.corners != model.machining.corners)
     return "the corner style is not the expected one";
-  if (job.zoomFactor != model.zoomFactor) {
-    return "zoom factor " + std::to_string(job.zoomFactor) + ", expected " +
-           std::to_string(model.zoomFactor);
-  }
   const char* const names[] = {"corner X", "corner Y",      "offset X",
                                "offset Y", "tool centre X", "tool centre Y"};
   const PointColumn* shown[] = {&job.points.cornerX, &job.points.cornerY, &job.points.offsetX,
@@ -443,6 +439,8 @@ struct SessionModel {
   TypedText entry;
   View view = View::EditPoints;
   std::string caption = "1X";
+  /// The Path view's zoom state; only its factor is modelled.
+  ViewState zoom;
   ParseReport lastParse;
   /// The notices about the entry text that the last recalculation must give.
   std::vector<std::string> entryNotices;
@@ -474,7 +472,7 @@ struct SessionModel {
 
   SessionModel() {
     applyStartUpDefaults(job);
-    job.zoomFactor = 1;  // the window's load step
+    zoom.zoomFactor = 1;  // the window's load step
     program.text = QStringLiteral("Text3");
     settings = settingsText(job);
   }
@@ -522,8 +520,8 @@ struct SessionModel {
     entryNotices = modelEntryNotices(entry.lines(), typed);
   }
   void zoomTo(int factor) {
-    job.zoomFactor = static_cast<std::int16_t>(factor);
-    caption = zoomCaption(job);
+    zoom.zoomFactor = static_cast<std::int16_t>(factor);
+    caption = zoomCaption(zoom);
   }
 
   // The tool dialog.
@@ -643,7 +641,7 @@ struct SessionModel {
     recalculate();
     if (view == View::PointFile) buildTable();
     if (view == View::CncProgram) buildProgram();
-    if (view == View::Path) caption = zoomCaption(job);
+    if (view == View::Path) caption = zoomCaption(zoom);
   }
   /// A unit option clicked: the unit's tool defaults, zoom factor 1 (the caption
   /// stays until the next zoom, unless the Path view is shown), and the side, unit
@@ -676,7 +674,7 @@ struct SessionModel {
       job.metric = millimetres ? kTrue : kFalse;
       job.toolDiameter = millimetres ? 5.0F : 0.5F;
       job.feedRate = millimetres ? 100.0F : 15.0F;
-      job.zoomFactor = 1;
+      zoom.zoomFactor = 1;
       dialog->left = job.offsetSide == kOffsetLeft;
       halveRadius();
       fillToolBoxes();
@@ -711,8 +709,8 @@ struct SessionModel {
     if (name == "opf" || name == "tl") return;
     if (name == "pth" || name == "ix") zoomTo(1);
     if (name == "pth") view = View::Path;
-    if (name == "zn") zoomTo(std::min(job.zoomFactor * 2, 8));
-    if (name == "zo") zoomTo(std::max(job.zoomFactor / 2, 1));
+    if (name == "zn") zoomTo(std::min(zoom.zoomFactor * 2, 8));
+    if (name == "zo") zoomTo(std::max(zoom.zoomFactor / 2, 1));
     recalculate();
     if (name == "pf") view = View::PointFile;
     if (name == "cn") view = View::CncProgram;
