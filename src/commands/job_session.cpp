@@ -389,28 +389,32 @@ Status JobSession::exportSvgFile(const std::string& path, const SvgEncoder& enco
   return written;
 }
 
-std::string JobSession::notice() const {
-  std::string text = fitNotice_;
-  if (!importNotice_.empty()) {
+std::string noticeSummary(const NoticeParts& parts) {
+  std::string text{parts.fitNotice};
+  auto add = [&text](std::string_view part) {
+    if (part.empty()) return;
     if (!text.empty()) text += "   ";
-    text += importNotice_;
-  }
-  const std::size_t leftOut = last_.parse.linesLeftOut;
+    text += part;
+  };
+  add(parts.importNotice);
+  const std::size_t leftOut = parts.linesLeftOut;
   if (leftOut > 0) {
-    if (!text.empty()) text += "   ";
-    text += "Only the first 200 points are used: " + std::to_string(leftOut) +
-            (leftOut == 1 ? " more point line was" : " more point lines were") + " left out.";
+    add("Only the first 200 points are used: " + std::to_string(leftOut) +
+        (leftOut == 1 ? " more point line was" : " more point lines were") + " left out.");
   }
-  if (const std::string entry = entryNoticeSummary(last_.parse.notices); !entry.empty()) {
-    if (!text.empty()) text += "   ";
-    text += entry;
-  }
-  if (!checked_) return text;
-  std::string overcut = findingsSummary(findings_);
-  if (overcut.empty()) overcut = "No overcut";
-  if (!text.empty()) text += "   ";
-  text += overcut;
+  if (parts.entryNotices != nullptr) add(entryNoticeSummary(*parts.entryNotices));
+  if (parts.findings == nullptr) return text;
+  const std::string findings = findingsSummary(*parts.findings);
+  add(findings.empty() ? "No overcut" : findings);
   return text;
+}
+
+std::string JobSession::notice() const {
+  return noticeSummary({.fitNotice = fitNotice_,
+                        .importNotice = importNotice_,
+                        .linesLeftOut = last_.parse.linesLeftOut,
+                        .entryNotices = &last_.parse.notices,
+                        .findings = checked_ ? &findings_ : nullptr});
 }
 
 std::string JobSession::noticeDetails() const {

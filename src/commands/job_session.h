@@ -3,6 +3,7 @@
 
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "commands/recalculation.h"
@@ -35,6 +36,25 @@ struct ChangeCounts {
   /// points file opened, a drawing imported, New): a dialog on screen shows them.
   unsigned settings = 0;
 };
+
+/// What the status line's notice is made of (see JobSession::notice).
+struct NoticeParts {
+  std::string_view fitNotice;     ///< what the last Fit could not show
+  std::string_view importNotice;  ///< what the last import converted or left out
+  std::size_t linesLeftOut = 0;   ///< point lines beyond the 200 a job holds
+  /// The notices about the entry text; null for none.
+  const std::vector<std::string>* entryNotices = nullptr;
+  /// Both checks' findings; null before the first recalculation.
+  const std::vector<JobFinding>* findings = nullptr;
+};
+
+/// The status line's notice: each part that has something to say, parted by
+/// three blanks, in the order of `NoticeParts`: the Fit's and the import's
+/// notices as they are, "Only the first 200 points are used: N more point lines
+/// were left out.", the entry notices' summary ("N notices about the entry text:
+/// " and the first), then the findings' summary ("N problems: " and the first,
+/// "No overcut" when there is nothing) once the checks have run.
+std::string noticeSummary(const NoticeParts& parts);
 
 /// One job as the main window works on it, without any dialog, message box or
 /// printer: the entry text, the view and its zoom state, the table, the program,

@@ -29,6 +29,7 @@
 #include <string>
 #include <vector>
 
+#include "commands/job_session.h"
 #include "commands/recalculation.h"
 #include "geometry/cutter_offset.h"
 #include "geometry/overcut_check.h"
@@ -446,6 +447,8 @@ struct SessionModel {
   std::vector<std::string> entryNotices;
   /// The overcut check's summary after the last recalculation, empty before it.
   std::string overcut;
+  /// Both checks' findings after the last recalculation.
+  std::vector<JobFinding> findings;
   std::optional<DialogModel> dialog;
   /// What the last commit refused, box by box (the dialog's box order).
   std::optional<std::array<bool, kDialogBoxes>> lastCommitRefused;
@@ -500,7 +503,7 @@ struct SessionModel {
     entryNotices = modelEntryNotices(entry.lines(), job);
     // The status line counts the program's lines a controller refuses with the
     // overcut check's problems, after them.
-    std::vector<JobFinding> findings = asJobFindings(checkOvercut(job, done.notes));
+    findings = asJobFindings(checkOvercut(job, done.notes));
     for (const ProgramFinding& line : checkProgram(cncProgram(job))) {
       findings.push_back({line.kind, line.text});
     }
@@ -511,6 +514,14 @@ struct SessionModel {
       settings = std::move(now);
       modified = true;
     }
+  }
+  /// The notice the status line must hold of what the model knows (the points
+  /// left out, the notices about the entry text, the checks' findings once they
+  /// have run), in the words the status line puts them in.
+  std::string notice() const {
+    return noticeSummary({.linesLeftOut = lastParse.linesLeftOut,
+                          .entryNotices = &entryNotices,
+                          .findings = overcut.empty() ? nullptr : &findings});
   }
   /// The entry box changed: the notices about the entry text and the points
   /// left out follow the text at once, read apart from the job.

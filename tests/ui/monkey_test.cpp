@@ -1286,30 +1286,23 @@ class MonkeyTest : public DesktopTest, public ::testing::WithParamInterface<unsi
     EXPECT_EQ(statusLine().contains(QLatin1String("Only the first 200 points")),
               model_.lastParse.linesLeftOut > 0)
         << "the notice of points left out: " << statusLine().toStdString();
-    // The notices about the entry text: their count and the first on the status
-    // line, all of them first in its tooltip.
+    // The notice of what the model knows, in the status line's words: the points
+    // left out, the notices about the entry text (their count and the first) and
+    // the check of the job as it is set now, never of a tool that no longer holds.
+    const std::string notice = model_.notice();
+    EXPECT_TRUE(statusLine().contains(QString::fromStdString(notice)))
+        << "expected \"" << notice << "\" in \"" << statusLine().toStdString() << "\"";
+    // The notices about the entry text, all of them first in the tooltip.
     const std::vector<std::string>& notices = model_.entryNotices;
     if (notices.empty()) {
       EXPECT_FALSE(statusLine().contains(QLatin1String("about the entry text")))
           << "a notice about the entry text: " << statusLine().toStdString();
     } else {
-      const std::string summary = std::to_string(notices.size()) +
-                                  (notices.size() == 1 ? " notice" : " notices") +
-                                  " about the entry text: " + notices.front();
-      EXPECT_TRUE(statusLine().contains(QString::fromStdString(summary)))
-          << "expected \"" << summary << "\" in \"" << statusLine().toStdString() << "\"";
       std::string listed;
       for (const std::string& notice : notices) listed += notice + "\n";
       const std::string tip = mainWindow->statusBar()->toolTip().toStdString() + "\n";
       EXPECT_TRUE(tip.starts_with(listed)) << "the tooltip does not list the notices: expected \""
                                            << listed << "\" first in \"" << tip << "\"";
-    }
-    // The overcut check speaks of the job as it is set now, never of a tool
-    // that no longer holds.
-    if (!model_.overcut.empty()) {
-      EXPECT_TRUE(statusLine().contains(QString::fromStdString(model_.overcut)))
-          << "the status line does not show the check of the job as set: expected \""
-          << model_.overcut << "\" in \"" << statusLine().toStdString() << "\"";
     }
     const bool refused =
         model_.lastCommitRefused &&
