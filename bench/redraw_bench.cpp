@@ -40,11 +40,17 @@ std::string engravingEntry() {
 vantrel::JobState jobAt1X(bool metric, float diameter) {
   vantrel::JobState job;
   vantrel::applyStartUpDefaults(job);
-  job.zoomFactor = 1;
   job.metric = metric ? vantrel::kTrue : vantrel::kFalse;
   job.toolDiameter = diameter;
   job.toolRadius = diameter / 2;
   return job;
+}
+
+/// The Path view at 1X, as the window's load step leaves it.
+vantrel::ViewState viewAt1X() {
+  vantrel::ViewState view;
+  view.zoomFactor = 1;
+  return view;
 }
 
 /// The circles a redraw hands to the surface, reported beside the time.
@@ -69,15 +75,16 @@ class CircleCounter final : public vantrel::DrawingSurface {
 
 void redrawIntoRaster(benchmark::State& state, std::string_view entry, vantrel::JobState job) {
   vantrel::RasterSurface surface;
+  vantrel::ViewState view = viewAt1X();
   for (auto _ : state) {
     // The Path view's redraw: the recalculation, then the picture.
     benchmark::DoNotOptimize(vantrel::recalculate(entry, job));
-    vantrel::replot(job, surface);
+    vantrel::replot(job, view, surface);
     benchmark::DoNotOptimize(surface.pixels());
     benchmark::ClobberMemory();
   }
   CircleCounter counter;
-  vantrel::replot(job, counter);
+  vantrel::replot(job, view, counter);
   state.counters["circles"] = counter.circles;
 }
 
@@ -171,17 +178,18 @@ void BM_RedrawEngravingNaive(benchmark::State& state) {
   const std::string entry = engravingEntry();
   vantrel::JobState job = jobAt1X(true, 0.1F);
   PainterSurface surface;
+  vantrel::ViewState view = viewAt1X();
   for (auto _ : state) {
     benchmark::DoNotOptimize(vantrel::recalculate(entry, job));
-    vantrel::setViewWindow(job, surface);
-    job.clickPending = 0;
+    vantrel::setViewWindow(job, view, surface);
+    view.clickPending = 0;
     vantrel::drawPath(job, surface, vantrel::CircleCulling::Every);
     benchmark::DoNotOptimize(surface.image().constBits());
     benchmark::ClobberMemory();
   }
   CircleCounter counter;
   vantrel::recalculate(entry, job);
-  vantrel::setViewWindow(job, counter);
+  vantrel::setViewWindow(job, view, counter);
   vantrel::drawPath(job, counter, vantrel::CircleCulling::Every);
   state.counters["circles"] = counter.circles;
 }

@@ -194,56 +194,54 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   using namespace vantrel;
   using namespace vantrel::fuzzing;
   const FuzzInput input = splitInput({reinterpret_cast<const char*>(data), size});
-  // One job per surface: each redraw changes the zoom state of its own job.
-  JobState recorded, rastered;
-  applySettings(input.settings, recorded);
-  applySettings(input.settings, rastered);
+  // One job, which the redraws only read, and one zoom state per surface: each
+  // redraw changes the zoom state of its own surface.
+  JobState job;
+  applySettings(input.settings, job);
+  ViewState recorded, rastered;
   recorded.zoomFactor = rastered.zoomFactor = 1;
   // The earlier text, if any, then the entry text, as the Path command
   // recalculates it; every later command would recalculate the same corners.
-  for (JobState* job : {&recorded, &rastered}) {
-    if (!input.earlierText.empty()) {
-      parseEntryText(input.earlierText, *job);
-      computeOffsets(*job);
-    }
-    parseEntryText(input.entryText, *job);
-    computeOffsets(*job);
+  if (!input.earlierText.empty()) {
+    parseEntryText(input.earlierText, job);
+    computeOffsets(job);
   }
+  parseEntryText(input.entryText, job);
+  computeOffsets(job);
   CheckingSurface recording;
   RasterSurface raster;
   // The raster job follows the checked one command by command until a redraw
   // too large for it is skipped; from then on their zoom states would differ.
   bool rasterInStep = true;
 
-  // One command on one job and surface; a click lands on pixel (px, py), which
-  // each surface reports in its own window's drawing units.
-  auto run = [&](Command command, JobState& job, DrawingSurface& surface, int px, int py) {
+  // One command on one zoom state and surface; a click lands on pixel (px, py),
+  // which each surface reports in its own window's drawing units.
+  auto run = [&](Command command, ViewState& view, DrawingSurface& surface, int px, int py) {
     if (command == LeftClick || command == RightClick || command == MiddleClick) {
       const PlotButton button = command == LeftClick    ? PlotButton::Left
                                 : command == RightClick ? PlotButton::Right
                                                         : PlotButton::Other;
       const DrawingPoint at = PixelMapping::forPlot(surface.window()).toDrawing(px, py);
-      plotMouseDown(job, surface, button, at.x, at.y);
+      plotMouseDown(job, view, surface, button, at.x, at.y);
     } else if (command == ZoomIn) {
-      zoomIn(job, surface);
+      zoomIn(job, view, surface);
     } else if (command == ZoomOut) {
-      zoomOut(job, surface);
+      zoomOut(job, view, surface);
     } else if (command == Reset) {
-      zoomReset(job, surface);
+      zoomReset(job, view, surface);
     } else {
-      plotFocusGained(job, surface);
+      plotFocusGained(job, view, surface);
     }
   };
   auto both = [&](Command command, int px, int py) {
     recording.forget();
     run(command, recorded, recording, px, py);
-    require(callsFault(recorded, recording), "redraw");
+    require(callsFault(job, recording), "redraw");
     if (recorded.zoomFactor != 1 && recorded.zoomFactor != 2 && recorded.zoomFactor != 4 &&
         recorded.zoomFactor != 8) {
       require("the zoom factor left 1, 2, 4 and 8", "zoom");
     }
-    std::int64_t radius =
-        PixelMapping::forPlot(recording.window()).pixelRadius(recorded.toolRadius);
+    std::int64_t radius = PixelMapping::forPlot(recording.window()).pixelRadius(job.toolRadius);
     radius = std::clamp<std::int64_t>(radius, 1, kPlotPixelWidth + kPlotPixelHeight);
     if (rasterInStep && recording.calls() * radius > kMostRasterWork) rasterInStep = false;
     if (rasterInStep) run(command, rastered, raster, px, py);
@@ -265,6 +263,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     both(command, px, py);
   }
-  require(testing::jobFault(recorded), "job after the redraws");
+  require(testing::jobFault(job), "job after the redraws");
   return 0;
 }

@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "commands/job_session.h"
-#include "geometry/overcut_check.h"
+#include "job/job_finding.h"
 #include "job/job_state.h"
 #include "job/machining_settings.h"
 #include "job/plain_text.h"
@@ -190,7 +190,7 @@ int runBatch(const BatchOptions& options, std::istream& in, std::ostream& out, s
     // alone, since the job is read exactly as the window reads it.
     if (!openNotice.empty()) out << openNotice << '\n';
     for (const std::string& notice : session.lastParse().notices) out << notice << '\n';
-    for (const OvercutFinding& finding : session.findings()) {
+    for (const JobFinding& finding : session.findings()) {
       out << finding.text << '\n';
       problem = problem || finding.kind == FindingKind::Problem;
     }

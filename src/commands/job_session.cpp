@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <string_view>
 
+#include "geometry/overcut_check.h"
 #include "input/dxf_import.h"
 #include "input/entry_notices.h"
 #include "input/file_kind.h"
@@ -46,7 +47,9 @@ std::size_t lineCount(std::string_view text) {
 }  // namespace
 
 JobSession::JobSession(JobState& job, FileSystem& files, DrawingSurface& plot)
-    : job_(job), files_(files), plot_(plot), settingsText_(pointsFileSettingsText(job)) {}
+    : job_(job), files_(files), plot_(plot), settingsText_(pointsFileSettingsText(job)) {
+  viewState_.metric = job.isMetric();
+}
 
 void JobSession::setEntryText(std::string text) {
   if (text != entryText_) {
@@ -74,7 +77,7 @@ void JobSession::entryTyped(std::string text) {
 }
 
 void JobSession::load() {
-  job_.zoomFactor = 1;
+  viewState_.zoomFactor = 1;
   setZoomCaption();
   view_ = View::EditPoints;
   settingsText_ = pointsFileSettingsText(job_);
@@ -83,6 +86,8 @@ void JobSession::load() {
 void JobSession::startUpJob() {
   job_ = JobState{};
   applyStartUpDefaults(job_);
+  viewState_ = ViewState{};
+  viewState_.metric = job_.isMetric();
   entryText_.clear();
   ++changes_.entryText;
   tableLines_.clear();
@@ -138,18 +143,21 @@ std::string JobSession::windowTitle() const {
   return documentName() + (modified_ ? "*" : "") + " - Vantrel";
 }
 
-void JobSession::setZoomCaption() { zoomCaption_ = vantrel::zoomCaption(job_); }
+void JobSession::setZoomCaption() { zoomCaption_ = vantrel::zoomCaption(viewState_); }
 
 void JobSession::recalculate() {
   fitNotice_.clear();
+  // A unit switch reaches the job before some recalculation, as a setting does:
+  // the Path view starts over at 1X in the new unit system.
+  followUnits(viewState_, job_.isMetric());
   last_ = vantrel::recalculate(entryText_, job_);
   // The checks only read the job: every view, file and printout stays as it is.
-  findings_ = checkOvercut(job_, last_.notes);
+  findings_ = asJobFindings(checkOvercut(job_, last_.notes));
   // The program as a controller would read it: a line it would refuse is a
   // problem of the job as much as a cut into the path. It is the program the job
   // gives, not the box's text, which the operator may have typed into.
   for (ProgramFinding& line : checkProgram(cncProgram(job_))) {
-    findings_.push_back(OvercutFinding{line.kind, 0, 0, 0, std::move(line.text)});
+    findings_.push_back(JobFinding{line.kind, std::move(line.text)});
   }
   checked_ = true;
   ++changes_.status;
@@ -230,7 +238,7 @@ void JobSession::showCncProgram() {
 template <class Draw>
 void JobSession::redraw(Draw draw) {
   recalculate();
-  draw(job_, plot_);
+  draw(job_, viewState_, plot_);
   ++changes_.plot;
 }
 
@@ -252,8 +260,9 @@ void JobSession::zoomReset() {
 void JobSession::zoomFit() {
   showView(View::Path);
   bool wholeJob = true;
-  redraw(
-      [&wholeJob](JobState& job, DrawingSurface& plot) { wholeJob = vantrel::zoomFit(job, plot); });
+  redraw([&wholeJob](const JobState& job, ViewState& view, DrawingSurface& plot) {
+    wholeJob = vantrel::zoomFit(job, view, plot);
+  });
   setZoomCaption();
   if (!wholeJob) {
     fitNotice_ = "The job is larger than the 1X window: only its middle is shown.";
@@ -264,8 +273,8 @@ void JobSession::zoomFit() {
 void JobSession::plotMouseDown(PlotButton button, float x, float y) {
   // Any other button changes nothing: no recalculation, no caption.
   if (!zoomsThePlot(button)) return;
-  redraw([&](JobState& job, DrawingSurface& plot) {
-    vantrel::plotMouseDown(job, plot, button, x, y);
+  redraw([&](const JobState& job, ViewState& view, DrawingSurface& plot) {
+    vantrel::plotMouseDown(job, view, plot, button, x, y);
   });
   setZoomCaption();
 }
@@ -380,28 +389,32 @@ Status JobSession::exportSvgFile(const std::string& path, const SvgEncoder& enco
   return written;
 }
 
-std::string JobSession::notice() const {
-  std::string text = fitNotice_;
-  if (!importNotice_.empty()) {
+std::string noticeSummary(const NoticeParts& parts) {
+  std::string text{parts.fitNotice};
+  auto add = [&text](std::string_view part) {
+    if (part.empty()) return;
     if (!text.empty()) text += "   ";
-    text += importNotice_;
-  }
-  const std::size_t leftOut = last_.parse.linesLeftOut;
+    text += part;
+  };
+  add(parts.importNotice);
+  const std::size_t leftOut = parts.linesLeftOut;
   if (leftOut > 0) {
-    if (!text.empty()) text += "   ";
-    text += "Only the first 200 points are used: " + std::to_string(leftOut) +
-            (leftOut == 1 ? " more point line was" : " more point lines were") + " left out.";
+    add("Only the first 200 points are used: " + std::to_string(leftOut) +
+        (leftOut == 1 ? " more point line was" : " more point lines were") + " left out.");
   }
-  if (const std::string entry = entryNoticeSummary(last_.parse.notices); !entry.empty()) {
-    if (!text.empty()) text += "   ";
-    text += entry;
-  }
-  if (!checked_) return text;
-  std::string overcut = overcutSummary(findings_);
-  if (overcut.empty()) overcut = "No overcut";
-  if (!text.empty()) text += "   ";
-  text += overcut;
+  if (parts.entryNotices != nullptr) add(entryNoticeSummary(*parts.entryNotices));
+  if (parts.findings == nullptr) return text;
+  const std::string findings = findingsSummary(*parts.findings);
+  add(findings.empty() ? "No overcut" : findings);
   return text;
+}
+
+std::string JobSession::notice() const {
+  return noticeSummary({.fitNotice = fitNotice_,
+                        .importNotice = importNotice_,
+                        .linesLeftOut = last_.parse.linesLeftOut,
+                        .entryNotices = &last_.parse.notices,
+                        .findings = checked_ ? &findings_ : nullptr});
 }
 
 std::string JobSession::noticeDetails() const {
@@ -410,7 +423,7 @@ std::string JobSession::noticeDetails() const {
     details += entryNotice;
     details += '\n';
   }
-  details += overcutList(findings_);
+  details += findingsList(findings_);
   // No line end after the last line.
   if (!details.empty() && details.back() == '\n') details.pop_back();
   return details;

@@ -3,10 +3,11 @@
 
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "commands/recalculation.h"
-#include "geometry/overcut_check.h"
+#include "job/job_finding.h"
 #include "job/job_state.h"
 #include "job/result.h"
 #include "platform/drawing_surface.h"
@@ -36,8 +37,28 @@ struct ChangeCounts {
   unsigned settings = 0;
 };
 
+/// What the status line's notice is made of (see JobSession::notice).
+struct NoticeParts {
+  std::string_view fitNotice;     ///< what the last Fit could not show
+  std::string_view importNotice;  ///< what the last import converted or left out
+  std::size_t linesLeftOut = 0;   ///< point lines beyond the 200 a job holds
+  /// The notices about the entry text; null for none.
+  const std::vector<std::string>* entryNotices = nullptr;
+  /// Both checks' findings; null before the first recalculation.
+  const std::vector<JobFinding>* findings = nullptr;
+};
+
+/// The status line's notice: each part that has something to say, parted by
+/// three blanks, in the order of `NoticeParts`: the Fit's and the import's
+/// notices as they are, "Only the first 200 points are used: N more point lines
+/// were left out.", the entry notices' summary ("N notices about the entry text:
+/// " and the first), then the findings' summary ("N problems: " and the first,
+/// "No overcut" when there is nothing) once the checks have run.
+std::string noticeSummary(const NoticeParts& parts);
+
 /// One job as the main window works on it, without any dialog, message box or
-/// printer: the entry text, the view, the table, the program, the zoom caption,
+/// printer: the entry text, the view and its zoom state, the table, the program,
+/// the zoom caption,
 /// the last recalculation and its overcut findings. Every command that shows,
 /// saves or draws the job recalculates it from the entry text first.
 class JobSession {
@@ -135,6 +156,8 @@ class JobSession {
   const std::string& programText() const { return programText_; }
   /// The zoom indicator: "1X", "2X", "4X" or "8X".
   const std::string& zoomCaption() const { return zoomCaption_; }
+  /// The Path view's zoom state.
+  const ViewState& viewState() const { return viewState_; }
   /// What the last recalculation's parse found (or the hidden button's parse).
   const ParseReport& lastParse() const { return last_.parse; }
   /// A notice for the status line after the last recalculation: the job too
@@ -149,9 +172,8 @@ class JobSession {
   /// when there is none.
   std::string noticeDetails() const;
   /// What the last recalculation's checks found: the overcut check's findings in
-  /// path order, then the program's lines a controller would refuse, as problems
-  /// that name no corner (corners 0 to 0).
-  const std::vector<OvercutFinding>& findings() const { return findings_; }
+  /// path order, then the program's lines a controller would refuse, as problems.
+  const std::vector<JobFinding>& findings() const { return findings_; }
   /// How often each thing the window shows has changed so far.
   const ChangeCounts& changes() const { return changes_; }
 
@@ -177,7 +199,6 @@ class JobSession {
   /// The job the commands work on.
   JobState& job() { return job_; }
 
- protected:
   /// Drops the file report as a printout starts, as a file operation does.
   void printoutStarts() { dropFileReport(); }
   /// Reports a printout that ended well: "Printed 2 pages", or "Printed 1 page
@@ -187,11 +208,12 @@ class JobSession {
  private:
   void showView(View view) { view_ = view; }
   void setZoomCaption();
-  /// Recalculates, then runs `draw` on the job and the plot area.
+  /// Recalculates, then runs `draw` on the job, the zoom state and the plot area.
   template <class Draw>
   void redraw(Draw draw);
 
   JobState& job_;
+  ViewState viewState_;
   FileSystem& files_;
   DrawingSurface& plot_;
   std::string entryText_;
@@ -201,7 +223,7 @@ class JobSession {
   std::string programText_ = "Text3";
   std::string zoomCaption_ = "1x";
   Recalculation last_;
-  std::vector<OvercutFinding> findings_;
+  std::vector<JobFinding> findings_;
   bool checked_ = false;  ///< the overcut check has run on some recalculation
   ChangeCounts changes_;
 

@@ -46,7 +46,7 @@ ViewLayout viewLayout(View view) {
 }
 
 MainWindowLogic::MainWindowLogic(JobState& job, DesktopServices services, DrawingSurface& plot)
-    : JobSession(job, services.files, plot),
+    : session_(job, services.files, plot),
       services_(services),
       recent_(services.recentFiles.load()) {
   if (recent_.size() > kRecentFilesKept) recent_.resize(kRecentFilesKept);
@@ -58,7 +58,7 @@ void MainWindowLogic::showFailure(const Status& status) {
 
 void MainWindowLogic::showPrintout(const Status& status) {
   if (status) {
-    reportPrintout(services_.printer.lastPrintout());
+    session_.reportPrintout(services_.printer.lastPrintout());
   } else if (!status.error().empty()) {
     showFailure(status);
   }
@@ -83,8 +83,8 @@ void MainWindowLogic::forgetRecent(const std::string& path) {
 }
 
 bool MainWindowLogic::mayDropJob() {
-  if (!modified()) return true;
-  switch (services_.messages.ask("Save changes to " + documentName() + "?",
+  if (!session_.modified()) return true;
+  switch (services_.messages.ask("Save changes to " + session_.documentName() + "?",
                                  Buttons::SaveDiscardCancel)) {
     case Choice::Discard:
       return true;
@@ -96,7 +96,7 @@ bool MainWindowLogic::mayDropJob() {
 }
 
 bool MainWindowLogic::openPoints(const std::string& path) {
-  const Status opened = JobSession::openPointsFile(path);
+  const Status opened = session_.openPointsFile(path);
   showFailure(opened);
   if (opened) rememberRecent(path);
   return opened.ok();
@@ -118,7 +118,7 @@ void MainWindowLogic::openRecentFile(const std::string& path) {
 
 void MainWindowLogic::newJob() {
   if (!mayDropJob()) return;
-  startUpJob();
+  session_.startUpJob();
 }
 
 void MainWindowLogic::importDxfFile() {
@@ -126,15 +126,15 @@ void MainWindowLogic::importDxfFile() {
   if (!mayDropJob()) return;
   auto path = services_.chooser.chooseOpen(startFolder(), kDxfFilters);
   if (!path) return;
-  showFailure(JobSession::importDxfFile(*path));
+  showFailure(session_.importDxfFile(*path));
 }
 
 bool MainWindowLogic::savePoints() {
-  recalculate();
+  session_.recalculate();
   sharedSaveFolder_ = startFolder();
   auto path = services_.chooser.chooseSave(sharedSaveFolder_, kPointsSuffix, kPointsFilters);
   if (!path) return false;
-  const Status saved = JobSession::savePointsFile(*path);
+  const Status saved = session_.savePointsFile(*path);
   showFailure(saved);
   if (saved) rememberRecent(*path);
   return saved.ok();
@@ -143,56 +143,56 @@ bool MainWindowLogic::savePoints() {
 void MainWindowLogic::savePointsFile() { savePoints(); }
 
 bool MainWindowLogic::mayWriteProgram() {
-  const std::vector<OvercutFinding>& found = findings();
-  const bool problem = std::any_of(found.begin(), found.end(), [](const OvercutFinding& f) {
+  const std::vector<JobFinding>& found = session_.findings();
+  const bool problem = std::any_of(found.begin(), found.end(), [](const JobFinding& f) {
     return f.kind == FindingKind::Problem;
   });
   if (!problem) return true;
-  return services_.messages.ask(overcutSummary(found) + ". Save anyway?", Buttons::YesNo) ==
+  return services_.messages.ask(findingsSummary(found) + ". Save anyway?", Buttons::YesNo) ==
          Choice::Yes;
 }
 
 void MainWindowLogic::saveCncFile() {
-  rebuildProgram();
+  session_.rebuildProgram();
   if (!mayWriteProgram()) return;
   auto path = services_.chooser.chooseSave(sharedSaveFolder_, kProgramSuffix, kProgramFilters);
   if (!path) return;
-  showFailure(JobSession::saveCncFile(*path));
+  showFailure(session_.saveCncFile(*path));
 }
 
 void MainWindowLogic::saveCompact5File() {
-  recalculate();
+  session_.recalculate();
   if (!mayWriteProgram()) return;
   // This dialog's initial folder is never set: the platform chooses.
   auto path = services_.chooser.chooseSave("", kCompact5Suffix, kCompact5Filters);
   if (!path) return;
-  showFailure(JobSession::saveCompact5File(*path));
+  showFailure(session_.saveCompact5File(*path));
 }
 
 void MainWindowLogic::exportDxfFile() {
-  recalculate();
+  session_.recalculate();
   auto path = services_.chooser.chooseSave(startFolder(), kDxfSuffix, kDxfFilters);
   if (!path) return;
-  showFailure(JobSession::exportDxfFile(*path));
+  showFailure(session_.exportDxfFile(*path));
 }
 
 void MainWindowLogic::exportSvgFile() {
-  recalculate();
+  session_.recalculate();
   auto path = services_.chooser.chooseSave(startFolder(), kSvgSuffix, kSvgFilters);
   if (!path) return;
-  showFailure(JobSession::exportSvgFile(*path, svgEncoder_));
+  showFailure(session_.exportSvgFile(*path, svgEncoder_));
 }
 
 void MainWindowLogic::printPointFile() {
-  rebuildTable();
-  printoutStarts();
-  showPrintout(printPointPrintout(job(), tableLines(), services_.printer));
+  session_.rebuildTable();
+  session_.printoutStarts();
+  showPrintout(printPointPrintout(session_.job(), session_.tableLines(), services_.printer));
 }
 
 void MainWindowLogic::printCncProgram() {
-  rebuildProgram();
-  printoutStarts();
-  showPrintout(vantrel::printCncProgram(programText(), services_.printer));
+  session_.rebuildProgram();
+  session_.printoutStarts();
+  showPrintout(vantrel::printCncProgram(session_.programText(), services_.printer));
 }
 
 }  // namespace vantrel

@@ -45,25 +45,21 @@ struct DesktopServices {
 /// How many points files the recent list keeps.
 inline constexpr std::size_t kRecentFilesKept = 5;
 
-/// The command logic of the main window, without any widget: the job session's
-/// commands, and the file and print commands with their dialogs, whose failures
-/// go to the message box. The window copies the entry box's text in before a
-/// command when the operator changed it, and shows what `changes` says changed.
-class MainWindowLogic : public JobSession {
+/// The command logic of the main window, without any widget: the file and print
+/// commands with their dialogs, whose failures go to the message box, on the job
+/// session it holds, which has every other command. The window copies the entry
+/// box's text into the session before a command when the operator changed it,
+/// and shows what the session's `changes` say changed.
+class MainWindowLogic {
  public:
   /// Commands on `job`, drawing the Path view onto `plot`; all three must
   /// outlive the logic.
   MainWindowLogic(JobState& job, DesktopServices services, DrawingSurface& plot);
 
-  // The session's file operations on a given path stay callable beside the
-  // dialog commands of the same names.
-  using JobSession::exportDxfFile;
-  using JobSession::exportSvgFile;
-  using JobSession::importDxfFile;
-  using JobSession::openPointsFile;
-  using JobSession::saveCncFile;
-  using JobSession::saveCompact5File;
-  using JobSession::savePointsFile;
+  /// The job session the commands work on: the entry text, the views, the
+  /// notices and the file operations on a given path.
+  JobSession& session() { return session_; }
+  const JobSession& session() const { return session_; }
 
   // File menu.
   void openPointsFile();    ///< Open Points File; ends with the Path view
@@ -116,6 +112,7 @@ class MainWindowLogic : public JobSession {
   void rememberRecent(const std::string& path);
   void forgetRecent(const std::string& path);
 
+  JobSession session_;
   DesktopServices services_;
   /// The folder in which the save dialog shared by points files and CNC programs
   /// starts, kept until a points save sets it again.

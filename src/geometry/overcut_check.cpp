@@ -413,27 +413,19 @@ std::vector<OvercutFinding> checkOvercut(const JobState& job, const OffsetNotes&
   return findings;
 }
 
+std::vector<JobFinding> asJobFindings(const std::vector<OvercutFinding>& findings) {
+  std::vector<JobFinding> job;
+  job.reserve(findings.size());
+  for (const OvercutFinding& finding : findings) job.push_back({finding.kind, finding.text});
+  return job;
+}
+
 std::string overcutSummary(const std::vector<OvercutFinding>& findings) {
-  if (findings.empty()) return "";
-  const auto problems = std::count_if(findings.begin(), findings.end(),
-                                      [](const auto& f) { return f.kind == FindingKind::Problem; });
-  if (problems == 0) {
-    const auto count = static_cast<int>(findings.size());
-    return "No overcut; " + generalText(count) + (count == 1 ? " note" : " notes");
-  }
-  const auto first = std::find_if(findings.begin(), findings.end(),
-                                  [](const auto& f) { return f.kind == FindingKind::Problem; });
-  return generalText(static_cast<int>(problems)) + (problems == 1 ? " problem: " : " problems: ") +
-         first->text;
+  return findingsSummary(asJobFindings(findings));
 }
 
 std::string overcutList(const std::vector<OvercutFinding>& findings) {
-  std::string list;
-  for (const OvercutFinding& finding : findings) {
-    if (!list.empty()) list += '\n';
-    list += finding.text;
-  }
-  return list;
+  return findingsList(asJobFindings(findings));
 }
 
 }  // namespace vantrel

@@ -5,12 +5,10 @@
 #include <vector>
 
 #include "geometry/cutter_offset.h"
+#include "job/job_finding.h"
 #include "job/job_state.h"
 
 namespace vantrel {
-
-/// Whether a finding means the tool cuts into the path or is only worth knowing.
-enum class FindingKind { Problem, Note };
 
 /// One place the overcut check found, with the words the operator reads.
 struct OvercutFinding {
@@ -40,6 +38,9 @@ struct OvercutFinding {
 /// positive gives no problems and no distance notes; fewer than 2 points give no
 /// problems.
 std::vector<OvercutFinding> checkOvercut(const JobState& job, const OffsetNotes& notes);
+
+/// The check's findings as findings of the job: their kinds and words, in order.
+std::vector<JobFinding> asJobFindings(const std::vector<OvercutFinding>& findings);
 
 /// The status line: "" with no findings, "No overcut; 1 note" or "No overcut; 3
 /// notes" with notes only, else "1 problem: " or "N problems: " followed by the

@@ -5,7 +5,6 @@
 #include <bitset>
 #include <cassert>
 #include <cstdint>
-#include <optional>
 
 #include "job/machining_settings.h"
 
@@ -58,18 +57,6 @@ struct PointTable {
   PointColumn cutterX, cutterY;  ///< tool centre for that corner
 };
 
-/// Edges of the Path view's window at zoom factor 1, in drawing units.
-struct BaseWindow {
-  std::int16_t left = 0, top = 0, right = 0, bottom = 0;
-};
-
-/// Where "Fit" centred the Path view, in drawing units of the unit system it
-/// was chosen in.
-struct FitCentre {
-  double x = 0, y = 0;
-  bool metric = false;
-};
-
 /// The one milling job held for the whole run. Drawing units are inches when
 /// `metric` is false (0) and millimetres when it is true (-1).
 struct JobState {
@@ -81,14 +68,8 @@ struct JobState {
   float feedRate = 0;           ///< horizontal feed
   /// The Z settings, the corner style and the lead; a fresh job holds their defaults.
   MachiningSettings machining;
-  std::int16_t offsetSide = 0;           ///< -1 offset left, 1 offset right (seen along the travel)
-  std::int16_t zoomFactor = 0;           ///< 1, 2, 4 or 8
-  std::int16_t zoomDirection = 0;        ///< 1 inward, 2 outward, 0 before the first zoom
-  std::int16_t clickPending = 0;         ///< 1 while a plot click waits for its redraw
-  float clickX = 0, clickY = 0;          ///< last plot click, drawing units
-  std::int16_t metric = kFalse;          ///< -1 millimetres, 0 inches
-  std::optional<BaseWindow> baseWindow;  ///< empty until the first redraw at 1X
-  std::optional<FitCentre> fitCentre;    ///< set by Fit; a plot click, 1X or a unit switch ends it
+  std::int16_t offsetSide = 0;   ///< -1 offset left, 1 offset right (seen along the travel)
+  std::int16_t metric = kFalse;  ///< -1 millimetres, 0 inches
 
   bool isMetric() const { return metric != 0; }
 };

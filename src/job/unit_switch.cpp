@@ -41,9 +41,6 @@ UnitSwitch switchUnits(JobState& job, bool millimetres) {
   job.metric = millimetres ? kTrue : kFalse;
   setToolDiameter(job, millimetres ? kMetricDiameter : kInchDiameter);
   job.feedRate = millimetres ? kMetricFeed : kInchFeed;
-  // Only the zoom factor is reset; the zoom indicator keeps its caption and the
-  // plot is not redrawn until the next Path view command or zoom.
-  job.zoomFactor = 1;
   return result;
 }
 

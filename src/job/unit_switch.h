@@ -24,10 +24,11 @@ float convertedValue(float value, bool toMillimetres);
 
 /// Switches the job into millimetres or inches, as the tool dialog's unit options
 /// do. When it changes the unit: the unit's default tool (a 5 mm cutter at 100
-/// mm/min, or a half-inch cutter at 15 in/min, the radius half of it), zoom
-/// factor 1, and every machining setting whose row has a unit converted by
-/// `convertedValue`, unless `checkMachiningSettings` refuses the converted set,
-/// which leaves them as they were. The speed, the side and the choices stay.
+/// mm/min, or a half-inch cutter at 15 in/min, the radius half of it) and every
+/// machining setting whose row has a unit converted by `convertedValue`, unless
+/// `checkMachiningSettings` refuses the converted set, which leaves them as they
+/// were. The speed, the side and the choices stay. The Path view follows the new
+/// unit at the next recalculation (see vantrel::followUnits).
 UnitSwitch switchUnits(JobState& job, bool millimetres);
 
 }  // namespace vantrel

@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "geometry/overcut_check.h"
+#include "job/job_finding.h"
 
 namespace vantrel {
 

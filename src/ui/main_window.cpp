@@ -17,6 +17,7 @@
 #include <QStatusBar>
 #include <QTextDocument>
 #include <functional>
+#include <type_traits>
 
 #include "svg/svg_drawing.h"
 #include "ui/plot_widget.h"
@@ -85,9 +86,9 @@ class EntryBox : public QPlainTextEdit {
 }  // namespace
 
 MainWindow::MainWindow(JobState& job, DesktopServices services, QWidget* parent)
-    : QMainWindow(parent), job_(job), logic_(job, services, raster_) {
+    : QMainWindow(parent), job_(job), logic_(job, services, raster_), session_(logic_.session()) {
   setObjectName(QStringLiteral("Form1"));
-  setWindowTitle(QString::fromStdString(logic_.windowTitle()));
+  setWindowTitle(QString::fromStdString(session_.windowTitle()));
   logic_.setSvgEncoder(svgDrawing);
   createWorkAreas();
   createActions();
@@ -102,7 +103,7 @@ MainWindow::MainWindow(JobState& job, DesktopServices services, QWidget* parent)
   showRecentFiles();
 
   // The load step, before the window is first drawn.
-  logic_.load();
+  session_.load();
   showResults();
 }
 
@@ -166,17 +167,17 @@ void MainWindow::createWorkAreas() {
     if (fillingEntry_) return;
     // The title marks the unsaved change at the first keystroke, and the notices
     // about the entry text follow the text as it changes.
-    logic_.entryTyped(entryTextOf(*entryBox_));
-    setWindowTitle(QString::fromStdString(logic_.windowTitle()));
-    if (logic_.changes().status != shown_.status) {
+    session_.entryTyped(entryTextOf(*entryBox_));
+    setWindowTitle(QString::fromStdString(session_.windowTitle()));
+    if (session_.changes().status != shown_.status) {
       showStatus();
-      shown_.status = logic_.changes().status;
+      shown_.status = session_.changes().status;
     }
   });
-  connect(parseButton_, &QPushButton::clicked, this, [this] { run(&MainWindowLogic::parseEntry); });
+  connect(parseButton_, &QPushButton::clicked, this, [this] { run(&JobSession::parseEntry); });
   connect(plotWidget_, &PlotWidget::mousePressed, this,
           [this](PlotButton button, float x, float y) {
-            run([&](MainWindowLogic& logic) { logic.plotMouseDown(button, x, y); });
+            run([&](JobSession& session) { session.plotMouseDown(button, x, y); });
           });
   connect(plotWidget_, &PlotWidget::mouseMoved, this, [this](QPointF at) {
     cursorPixel_ = at;
@@ -189,7 +190,7 @@ void MainWindow::createWorkAreas() {
   connect(plotWidget_, &PlotWidget::focusGained, this, [this] {
     // Hiding the entry box hands its focus on to the plot area: a view switch,
     // not the operator, moved it.
-    if (!switchingView_) run(&MainWindowLogic::plotFocusGained);
+    if (!switchingView_) run(&JobSession::plotFocusGained);
   });
 }
 
@@ -209,19 +210,19 @@ void MainWindow::createActions() {
   action(importDxfAction_, "importDxf", "Import DXF File", [](L& l) { l.importDxfFile(); });
   action(exportDxfAction_, "edxf", "Export DXF File", [](L& l) { l.exportDxfFile(); });
   action(exportSvgAction_, "esvg", "Export SVG File", [](L& l) { l.exportSvgFile(); });
-  action(editPointsAction_, "ep", "Edit Points", &L::showEditPoints);
-  action(recalculateAction_, "ca", "Calculate ", &L::recalculate);
+  action(editPointsAction_, "ep", "Edit Points", &JobSession::showEditPoints);
+  action(recalculateAction_, "ca", "Calculate ", &JobSession::recalculate);
   recalculateAction_->setVisible(false);
   toolAction_ = new QAction(QStringLiteral("Tool"), this);
   toolAction_->setObjectName(QStringLiteral("tl"));
   connect(toolAction_, &QAction::triggered, this, &MainWindow::showTool);
-  action(pathAction_, "pth", "Path", &L::showPath);
-  action(pointFileAction_, "pf", "Point File", &L::showPointFile);
-  action(cncProgramAction_, "cn", "CNC Program", &L::showCncProgram);
-  action(zoomInAction_, "zn", "Zooomm in", &L::zoomIn);
-  action(zoomOutAction_, "zo", "Zooomm out", &L::zoomOut);
-  action(zoomResetAction_, "ix", "1x", &L::zoomReset);
-  action(zoomFitAction_, "fit", "Fit", &L::zoomFit);
+  action(pathAction_, "pth", "Path", &JobSession::showPath);
+  action(pointFileAction_, "pf", "Point File", &JobSession::showPointFile);
+  action(cncProgramAction_, "cn", "CNC Program", &JobSession::showCncProgram);
+  action(zoomInAction_, "zn", "Zooomm in", &JobSession::zoomIn);
+  action(zoomOutAction_, "zo", "Zooomm out", &JobSession::zoomOut);
+  action(zoomResetAction_, "ix", "1x", &JobSession::zoomReset);
+  action(zoomFitAction_, "fit", "Fit", &JobSession::zoomFit);
 
   // The platform's keys for the file commands a desktop program has.
   openPointsAction_->setShortcut(QKeySequence::Open);
@@ -301,10 +302,15 @@ void MainWindow::run(Command command) {
   if (commandRunning_) return;
   commandRunning_ = true;
   if (entryEdited_) {
-    logic_.setEntryText(entryTextOf(*entryBox_));
+    session_.setEntryText(entryTextOf(*entryBox_));
     entryEdited_ = false;
   }
-  std::invoke(command, logic_);
+  // A command of the job session runs on the session the logic holds.
+  if constexpr (std::is_invocable_v<Command&, JobSession&>) {
+    std::invoke(command, session_);
+  } else {
+    std::invoke(command, logic_);
+  }
   showResults();
   commandRunning_ = false;
 }
@@ -315,7 +321,7 @@ void MainWindow::openPointsFile(const QString& path) {
 }
 
 void MainWindow::showResults() {
-  const ViewLayout layout = viewLayout(logic_.view());
+  const ViewLayout layout = viewLayout(session_.view());
   switchingView_ = true;
   zoomInAction_->setVisible(layout.zoomCommandsVisible);
   zoomOutAction_->setVisible(layout.zoomCommandsVisible);
@@ -330,19 +336,19 @@ void MainWindow::showResults() {
   palette.setColor(QPalette::Window, fromColour(layout.background));
   client->setPalette(palette);
 
-  const ChangeCounts& now = logic_.changes();
+  const ChangeCounts& now = session_.changes();
   if (now.table != shown_.table) {
     tableList_->clear();
-    for (const std::string& line : logic_.tableLines())
+    for (const std::string& line : session_.tableLines())
       tableList_->addItem(QString::fromStdString(line));
   }
   // A program written afresh replaces whatever was typed into the box.
-  if (now.program != shown_.program) programBox_->setPlainText(boxText(logic_.programText()));
+  if (now.program != shown_.program) programBox_->setPlainText(boxText(session_.programText()));
   // Only a command that replaced the entry text (Open Points File) writes it
   // back; otherwise the box keeps exactly what the operator typed.
   if (now.entryText != shown_.entryText) {
     fillingEntry_ = true;
-    entryBox_->setPlainText(boxText(logic_.entryText()));
+    entryBox_->setPlainText(boxText(session_.entryText()));
     fillingEntry_ = false;
   }
   // A tool dialog left on screen shows the job just opened, not the one before,
@@ -352,9 +358,9 @@ void MainWindow::showResults() {
     toolRejection_.clear();
     if (toolDialog_) toolDialog_->showJob();
   }
-  setWindowTitle(QString::fromStdString(logic_.windowTitle()));
+  setWindowTitle(QString::fromStdString(session_.windowTitle()));
   if (logic_.recentFiles() != shownRecent_) showRecentFiles();
-  zoomResetAction_->setText(QString::fromStdString(logic_.zoomCaption()));
+  zoomResetAction_->setText(QString::fromStdString(session_.zoomCaption()));
   if (now.plot != shown_.plot) plotWidget_->update();
   if (now.status != shown_.status) showStatus();
   // After a zoom the same mouse position is another place of the drawing.
@@ -366,7 +372,7 @@ void MainWindow::showResults() {
 void MainWindow::showCursorPosition() {
   if (cursorPosition_ == nullptr) return;
   QString text;
-  if (cursorPixel_ && logic_.view() == View::Path) {
+  if (cursorPixel_ && session_.view() == View::Path) {
     text = QString::fromStdString(cursorPositionText(raster_.window(), job_.isMetric(),
                                                      cursorPixel_->x(), cursorPixel_->y()));
   }
@@ -375,15 +381,15 @@ void MainWindow::showCursorPosition() {
 
 void MainWindow::showStatus() {
   QStringList parts;
-  if (const std::string& report = logic_.fileReport(); !report.empty()) {
+  if (const std::string& report = session_.fileReport(); !report.empty()) {
     parts << QString::fromStdString(report);
   }
-  if (const std::string notice = logic_.notice(); !notice.empty()) {
+  if (const std::string notice = session_.notice(); !notice.empty()) {
     parts << QString::fromStdString(notice);
   }
   if (!toolRejection_.isEmpty()) parts << QStringLiteral("Tool: ") + toolRejection_;
   // The full list of the overcut check's findings stands in the tooltip.
-  statusBar()->setToolTip(QString::fromStdString(logic_.noticeDetails()));
+  statusBar()->setToolTip(QString::fromStdString(session_.noticeDetails()));
   if (parts.isEmpty()) {
     statusBar()->clearMessage();
   } else {
@@ -452,7 +458,7 @@ void MainWindow::startNewJob() {
     // job that is being dropped, so it comes before the start-up job.
     if (toolDialog_) toolDialog_->close();
     toolRejection_.clear();
-    logic.startUpJob();
+    logic.session().startUpJob();
   });
 }
 

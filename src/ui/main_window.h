@@ -47,6 +47,8 @@ class MainWindow : public QMainWindow {
   ToolDialog* toolDialog() const;
   /// The background colour of the current view.
   QColor background() const;
+  /// The Path view's zoom state.
+  const ViewState& viewState() const { return session_.viewState(); }
 
  protected:
   bool event(QEvent* event) override;
@@ -56,8 +58,8 @@ class MainWindow : public QMainWindow {
   void createWorkAreas();
   void createActions();
   void createMenus();
-  /// Runs one command of the logic between handing it the entry text and
-  /// showing the results.
+  /// Runs one command of the logic or of its job session between handing the
+  /// session the entry text and showing the results.
   template <class Command>
   void run(Command command);
   /// Shows the view, and whatever changed since the counts shown last.
@@ -77,6 +79,7 @@ class MainWindow : public QMainWindow {
   JobState& job_;
   RasterSurface raster_;
   MainWindowLogic logic_;
+  JobSession& session_;  ///< the logic's job session
 
   QPlainTextEdit* entryBox_ = nullptr;
   QLabel* entryLabel_ = nullptr;

@@ -59,38 +59,38 @@ BaseWindow baseWindowFor(bool metric) {
   return {-1, 6, 10, -1};
 }
 
-void setViewWindow(JobState& job, DrawingSurface& surface) {
+void setViewWindow(const JobState& job, ViewState& view, DrawingSurface& surface) {
   // A centre chosen in the other unit system is no place in this one: a unit
   // switch since the Fit ends it.
-  if (job.fitCentre && job.fitCentre->metric != job.isMetric()) job.fitCentre.reset();
-  if (job.zoomFactor == 1) {
+  if (view.fitCentre && view.fitCentre->metric != job.isMetric()) view.fitCentre.reset();
+  if (view.zoomFactor == 1) {
     const BaseWindow base = baseWindowFor(job.isMetric());
-    job.baseWindow = base;
-    if (!job.fitCentre) {
+    view.baseWindow = base;
+    if (!view.fitCentre) {
       surface.setWindow(base.left, base.top, base.right, base.bottom);
       return;
     }
   }
   // Zooming is only reachable after a redraw at 1X has stored the base window;
   // should one come first, the current unit system's window stands in for it.
-  const BaseWindow base = job.baseWindow.value_or(baseWindowFor(job.isMetric()));
+  const BaseWindow base = view.baseWindow.value_or(baseWindowFor(job.isMetric()));
   const double width = static_cast<double>(base.right) - base.left;
   const double height = static_cast<double>(base.top) - base.bottom;
-  const double halfWidth = (width / 2) / job.zoomFactor;
-  const double halfHeight = (height / 2) / job.zoomFactor;
+  const double halfWidth = (width / 2) / view.zoomFactor;
+  const double halfHeight = (height / 2) / view.zoomFactor;
   double cx = 0, cy = 0;
-  if (job.fitCentre) {
+  if (view.fitCentre) {
     // After a Fit every zoom keeps the job where Fit put it, in the middle.
-    cx = job.fitCentre->x;
-    cy = job.fitCentre->y;
-  } else if (job.clickPending == 1 && job.zoomDirection == kZoomInwards) {
-    cx = job.clickX;
-    cy = job.clickY;
-  } else if (job.clickPending == 0 && job.zoomDirection == kZoomInwards) {
+    cx = view.fitCentre->x;
+    cy = view.fitCentre->y;
+  } else if (view.clickPending == 1 && view.zoomDirection == kZoomInwards) {
+    cx = view.clickX;
+    cy = view.clickY;
+  } else if (view.clickPending == 0 && view.zoomDirection == kZoomInwards) {
     // Half the base window's size, not its centre: (5.5, 3.5) in inches.
     cx = width / 2;
     cy = height / 2;
-  } else if (job.zoomDirection == kZoomOutwards) {
+  } else if (view.zoomDirection == kZoomOutwards) {
     const CoordinateWindow shown = surface.window();
     cx = static_cast<float>(static_cast<double>(shown.left) + shown.width / 2.0);
     cy = static_cast<float>(static_cast<double>(shown.top) + shown.height / 2.0);
@@ -100,52 +100,56 @@ void setViewWindow(JobState& job, DrawingSurface& surface) {
   surface.setWindow(cx - halfWidth, cy + halfHeight, cx + halfWidth, cy - halfHeight);
 }
 
-void replot(JobState& job, DrawingSurface& surface) {
-  setViewWindow(job, surface);
-  job.clickPending = 0;
+void replot(const JobState& job, ViewState& view, DrawingSurface& surface) {
+  setViewWindow(job, view, surface);
+  view.clickPending = 0;
   drawPath(job, surface);
 }
 
-void zoomIn(JobState& job, DrawingSurface& surface) {
-  if (job.zoomFactor < kLargestZoom) job.zoomFactor = static_cast<std::int16_t>(job.zoomFactor * 2);
-  job.zoomDirection = kZoomInwards;
-  replot(job, surface);
+void zoomIn(const JobState& job, ViewState& view, DrawingSurface& surface) {
+  if (view.zoomFactor < kLargestZoom)
+    view.zoomFactor = static_cast<std::int16_t>(view.zoomFactor * 2);
+  view.zoomDirection = kZoomInwards;
+  replot(job, view, surface);
 }
 
-void zoomOut(JobState& job, DrawingSurface& surface) {
-  if (job.zoomFactor > 1) job.zoomFactor = static_cast<std::int16_t>(job.zoomFactor / 2);
-  job.zoomDirection = kZoomOutwards;
-  replot(job, surface);
+void zoomOut(const JobState& job, ViewState& view, DrawingSurface& surface) {
+  if (view.zoomFactor > 1) view.zoomFactor = static_cast<std::int16_t>(view.zoomFactor / 2);
+  view.zoomDirection = kZoomOutwards;
+  replot(job, view, surface);
 }
 
-void zoomReset(JobState& job, DrawingSurface& surface) {
-  job.zoomFactor = 1;
-  job.fitCentre.reset();
-  replot(job, surface);
+void zoomReset(const JobState& job, ViewState& view, DrawingSurface& surface) {
+  view.zoomFactor = 1;
+  view.fitCentre.reset();
+  replot(job, view, surface);
 }
 
-void plotMouseDown(JobState& job, DrawingSurface& surface, PlotButton button, float x, float y) {
+void plotMouseDown(const JobState& job, ViewState& view, DrawingSurface& surface, PlotButton button,
+                   float x, float y) {
   if (!zoomsThePlot(button)) return;
   // A click chooses its own centre: the one Fit chose no longer holds.
-  job.fitCentre.reset();
-  job.clickX = x;
-  job.clickY = y;
-  job.clickPending = 1;
+  view.fitCentre.reset();
+  view.clickX = x;
+  view.clickY = y;
+  view.clickPending = 1;
   if (button == PlotButton::Left) {
-    job.zoomDirection = kZoomInwards;
-    zoomIn(job, surface);
+    view.zoomDirection = kZoomInwards;
+    zoomIn(job, view, surface);
   } else {
-    job.zoomDirection = kZoomOutwards;
-    zoomOut(job, surface);
+    view.zoomDirection = kZoomOutwards;
+    zoomOut(job, view, surface);
   }
 }
 
-void plotFocusGained(JobState& job, DrawingSurface& surface) { replot(job, surface); }
+void plotFocusGained(const JobState& job, ViewState& view, DrawingSurface& surface) {
+  replot(job, view, surface);
+}
 
-void redrawInPlace(JobState& job, DrawingSurface& surface) {
+void redrawInPlace(const JobState& job, ViewState& view, DrawingSurface& surface) {
   // A zoomed window is kept as it is: a replot would move a click zoom's window
   // to the menu zoom's centre.
-  if (job.zoomFactor == 1) setViewWindow(job, surface);
+  if (view.zoomFactor == 1) setViewWindow(job, view, surface);
   drawPath(job, surface);
 }
 
@@ -200,10 +204,10 @@ FitWindow fitWindow(const JobExtent& extent, bool metric) {
   return fit;
 }
 
-bool zoomFit(JobState& job, DrawingSurface& surface) {
+bool zoomFit(const JobState& job, ViewState& view, DrawingSurface& surface) {
   const std::optional<JobExtent> extent = jobExtent(job);
   if (!extent) {
-    zoomReset(job, surface);
+    zoomReset(job, view, surface);
     return job.pointCount < 1;
   }
   const FitWindow fit = fitWindow(*extent, job.isMetric());
@@ -216,17 +220,17 @@ bool zoomFit(JobState& job, DrawingSurface& surface) {
   // near 1E+300) gets the plain window, as with nothing to fit.
   for (double corner : corners) {
     if (!std::isfinite(static_cast<float>(corner))) {
-      zoomReset(job, surface);
+      zoomReset(job, view, surface);
       return false;
     }
   }
   // Zooming on from here divides the same base window, about the same centre.
-  job.baseWindow = base;
-  job.zoomFactor = fit.zoomFactor;
-  job.fitCentre = FitCentre{fit.centreX, fit.centreY, job.isMetric()};
+  view.baseWindow = base;
+  view.zoomFactor = fit.zoomFactor;
+  view.fitCentre = FitCentre{fit.centreX, fit.centreY, job.isMetric()};
   // As after a zoom out: a redraw at this factor keeps the centre of the window shown.
-  job.zoomDirection = kZoomOutwards;
-  job.clickPending = 0;
+  view.zoomDirection = kZoomOutwards;
+  view.clickPending = 0;
   surface.setWindow(corners[0], corners[1], corners[2], corners[3]);
   drawPath(job, surface);
   return fit.holdsJob;
@@ -250,6 +254,12 @@ std::string cursorPositionText(const CoordinateWindow& window, bool metric, doub
   return "X " + number(point.x) + "  Y " + number(point.y) + (metric ? " mm" : " in");
 }
 
-std::string zoomCaption(const JobState& job) { return generalText(job.zoomFactor) + "X"; }
+void followUnits(ViewState& view, bool metric) {
+  if (view.metric == metric) return;
+  view.metric = metric;
+  view.zoomFactor = 1;
+}
+
+std::string zoomCaption(const ViewState& view) { return generalText(view.zoomFactor) + "X"; }
 
 }  // namespace vantrel

@@ -30,44 +30,44 @@ TEST_F(DxfImportSessionTest, ThePathBecomesTheEntryTextInTheDrawingsUnitAndIsSho
   files.files["/drawings/plate.dxf"] = drawing(kSquare + kCircle, 4);
   JobState switched = job;
   ToolDialogLogic(switched).unitClicked(true);
-  const unsigned entryChanges = window.changes().entryText;
+  const unsigned entryChanges = session.changes().entryText;
   chooser.answer("/drawings/plate.dxf");
   window.importDxfFile();
   ASSERT_TRUE(messages.shown.empty()) << messages.shown[0];
   ASSERT_EQ(chooser.questions.size(), 1U);
   EXPECT_FALSE(chooser.questions[0].save);
-  EXPECT_EQ(window.entryText(), kSquareText);
-  EXPECT_EQ(window.changes().entryText, entryChanges + 1);
+  EXPECT_EQ(session.entryText(), kSquareText);
+  EXPECT_EQ(session.changes().entryText, entryChanges + 1);
   // The unit as the tool dialog's switch sets it: the unit's tool with it.
   EXPECT_TRUE(job.isMetric());
   EXPECT_EQ(job.toolDiameter, switched.toolDiameter);
   EXPECT_EQ(job.feedRate, switched.feedRate);
   // The usual road: recalculated, and shown in the Path view at 1X.
-  EXPECT_EQ(window.view(), View::Path);
+  EXPECT_EQ(session.view(), View::Path);
   EXPECT_EQ(job.pointCount, 5);
-  EXPECT_EQ(job.zoomFactor, 1);
-  EXPECT_EQ(window.notice().rfind("1 circle was not read.   ", 0), 0U) << window.notice();
+  EXPECT_EQ(session.viewState().zoomFactor, 1);
+  EXPECT_EQ(session.notice().rfind("1 circle was not read.   ", 0), 0U) << session.notice();
   // The imported path is the job's unsaved change.
-  EXPECT_EQ(window.windowTitle(), "Untitled* - Vantrel");
+  EXPECT_EQ(session.windowTitle(), "Untitled* - Vantrel");
 
   // The notice stays with the imported text, not with text typed afterwards.
-  window.setEntryText(window.entryText());
-  window.zoomIn();
-  EXPECT_EQ(window.notice().rfind("1 circle was not read.", 0), 0U) << window.notice();
-  window.setEntryText("0,0\r\n1,1\r\n");
-  window.recalculate();
-  EXPECT_EQ(window.notice().find("not read"), std::string::npos) << window.notice();
+  session.setEntryText(session.entryText());
+  session.zoomIn();
+  EXPECT_EQ(session.notice().rfind("1 circle was not read.", 0), 0U) << session.notice();
+  session.setEntryText("0,0\r\n1,1\r\n");
+  session.recalculate();
+  EXPECT_EQ(session.notice().find("not read"), std::string::npos) << session.notice();
 }
 
 TEST_F(DxfImportSessionTest, ADrawingWithoutUnitsKeepsTheJobsUnitAndTool) {
   files.files["/drawings/plain.dxf"] = drawing(kSquare);
   ToolDialogLogic(job).unitClicked(true);
   job.toolDiameter = 3;
-  EXPECT_TRUE(window.importDxfFile("/drawings/plain.dxf"));
+  EXPECT_TRUE(session.importDxfFile("/drawings/plain.dxf"));
   EXPECT_TRUE(job.isMetric());
   EXPECT_EQ(job.toolDiameter, 3);
-  EXPECT_EQ(window.entryText(), kSquareText);
-  EXPECT_EQ(window.importNotice(), "");
+  EXPECT_EQ(session.entryText(), kSquareText);
+  EXPECT_EQ(session.importNotice(), "");
 }
 
 TEST_F(DxfImportSessionTest, ARefusedDrawingIsReportedAndChangesNothing) {
@@ -88,8 +88,8 @@ TEST_F(DxfImportSessionTest, ARefusedDrawingIsReportedAndChangesNothing) {
       {"/drawings/circle.dxf", drawing(kCircle, 4), "no path"},
       {"/drawings/missing.dxf", "", "missing.dxf"},
   };
-  window.setEntryText("0,0\r\n2,0\r\n");
-  window.showPointFile();
+  session.setEntryText("0,0\r\n2,0\r\n");
+  session.showPointFile();
   const JobState before = job;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.path);
@@ -100,11 +100,11 @@ TEST_F(DxfImportSessionTest, ARefusedDrawingIsReportedAndChangesNothing) {
     ASSERT_EQ(messages.shown.size(), 1U);
     EXPECT_NE(messages.shown[0].find(c.path), std::string::npos) << messages.shown[0];
     EXPECT_NE(messages.shown[0].find(c.reason), std::string::npos) << messages.shown[0];
-    EXPECT_EQ(window.entryText(), "0,0\r\n2,0\r\n");
-    EXPECT_EQ(window.view(), View::PointFile);
+    EXPECT_EQ(session.entryText(), "0,0\r\n2,0\r\n");
+    EXPECT_EQ(session.view(), View::PointFile);
     EXPECT_EQ(job.metric, before.metric);
     EXPECT_EQ(job.toolDiameter, before.toolDiameter);
-    EXPECT_EQ(window.importNotice(), "");
+    EXPECT_EQ(session.importNotice(), "");
   }
 }
 
@@ -113,7 +113,7 @@ TEST_F(DxfImportSessionTest, ACancelledDialogReadsNothing) {
   window.importDxfFile();
   EXPECT_TRUE(files.readPaths.empty());
   EXPECT_TRUE(messages.shown.empty());
-  EXPECT_EQ(window.view(), View::EditPoints);
+  EXPECT_EQ(session.view(), View::EditPoints);
 }
 
 }  // namespace

@@ -34,7 +34,7 @@ class ExportCommandsTest : public ::testing::Test, protected testing::FakeDeskto
 
 TEST_F(ExportCommandsTest, EachExportAsksForItsFileAndWritesTheJobAsTyped) {
   window.setSvgEncoder(countingEncoder);
-  window.setEntryText(kRectangle);  // typed, not yet recalculated
+  session.setEntryText(kRectangle);  // typed, not yet recalculated
   chooser.answer("/out/rect.dxf");
   window.exportDxfFile();
   chooser.answer("/out/rect.svg");
@@ -54,12 +54,12 @@ TEST_F(ExportCommandsTest, EachExportAsksForItsFileAndWritesTheJobAsTyped) {
   const testing::DxfPolylineRead* path = testing::polylineOn(read.value(), "PATH");
   ASSERT_NE(path, nullptr);
   EXPECT_EQ(path->vertices.size(), 4U);
-  EXPECT_EQ(window.view(), View::EditPoints);
+  EXPECT_EQ(session.view(), View::EditPoints);
 }
 
 TEST_F(ExportCommandsTest, CancelledExportsWriteNothing) {
   window.setSvgEncoder(countingEncoder);
-  window.setEntryText(kRectangle);
+  session.setEntryText(kRectangle);
   chooser.cancel();
   window.exportDxfFile();
   chooser.cancel();
@@ -91,7 +91,7 @@ TEST_F(ExportCommandsTest, RefusedAndFailedExportsAreShownAndLeaveTheOldFile) {
     files.files = {{"/out/old", "precious"}};
     messages.shown.clear();
     window.setSvgEncoder(c.withEncoder ? SvgEncoder(countingEncoder) : SvgEncoder());
-    window.setEntryText(c.entry);
+    session.setEntryText(c.entry);
     if (c.failWrites) files.failWritesWith(full);
     using Command = void (MainWindowLogic::*)();
     for (Command command :

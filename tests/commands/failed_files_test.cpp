@@ -75,8 +75,8 @@ class FailedFilesTest : public ::testing::Test,
     std::string pattern = (fs::temp_directory_path() / "vantrel-files-XXXXXX").string();
     ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
     folder_ = pattern;
-    window.setEntryText(kRectangle);
-    window.showPointFile();
+    session.setEntryText(kRectangle);
+    session.showPointFile();
     savedJob_ = pointsFileText(job);
   }
   void TearDown() override {
@@ -88,8 +88,8 @@ class FailedFilesTest : public ::testing::Test,
 
   /// The job, the entry text and the view must be as SetUp left them.
   void expectNothingChanged() {
-    EXPECT_EQ(window.entryText(), kRectangle);
-    EXPECT_EQ(window.view(), View::PointFile);
+    EXPECT_EQ(session.entryText(), kRectangle);
+    EXPECT_EQ(session.view(), View::PointFile);
     EXPECT_EQ(job.pointCount, 5);
     EXPECT_EQ(pointsFileText(job), savedJob_);
   }

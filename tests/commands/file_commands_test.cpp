@@ -32,7 +32,7 @@ class FileCommandsTest : public ::testing::Test, public testing::FakeDesktop<> {
     files.files["/jobs/part.scb"] = std::string(kTwoCornerPointsFile);
     window.openNamedPointsFile("/jobs/part.scb");
     ASSERT_TRUE(messages.shown.empty()) << messages.shown[0];
-    ASSERT_FALSE(window.modified());
+    ASSERT_FALSE(session.modified());
   }
   /// The questions asked so far, their texts only.
   std::vector<std::string> questionTexts() const {
@@ -43,31 +43,31 @@ class FileCommandsTest : public ::testing::Test, public testing::FakeDesktop<> {
 };
 
 TEST_F(FileCommandsTest, TheTitleNamesThePointsFileAndMarksUnsavedChanges) {
-  EXPECT_EQ(window.windowTitle(), "Untitled - Vantrel");
-  window.setEntryText(kRectangle);
-  EXPECT_EQ(window.windowTitle(), "Untitled* - Vantrel");
+  EXPECT_EQ(session.windowTitle(), "Untitled - Vantrel");
+  session.setEntryText(kRectangle);
+  EXPECT_EQ(session.windowTitle(), "Untitled* - Vantrel");
   chooser.answer("/jobs/part.scb");
   window.savePointsFile();
-  EXPECT_EQ(window.windowTitle(), "part.scb - Vantrel");
-  EXPECT_EQ(window.pointsFilePath(), "/jobs/part.scb");
+  EXPECT_EQ(session.windowTitle(), "part.scb - Vantrel");
+  EXPECT_EQ(session.pointsFilePath(), "/jobs/part.scb");
   // A program is no save of the job: the points file is still what it was.
   chooser.answer("/out/part.nc");
   window.saveCncFile();
-  window.entryEdited();
-  EXPECT_EQ(window.windowTitle(), "part.scb* - Vantrel");
+  session.entryEdited();
+  EXPECT_EQ(session.windowTitle(), "part.scb* - Vantrel");
   chooser.answer("/out/part.nc");
   window.saveCncFile();
-  EXPECT_EQ(window.windowTitle(), "part.scb* - Vantrel");
+  EXPECT_EQ(session.windowTitle(), "part.scb* - Vantrel");
   files.files["/jobs/other.scb"] = std::string(kTwoCornerPointsFile);
   chooser.answer("/jobs/other.scb");
   window.openPointsFile();
-  EXPECT_EQ(window.windowTitle(), "other.scb - Vantrel");
+  EXPECT_EQ(session.windowTitle(), "other.scb - Vantrel");
   // A failed save keeps both the name and the mark.
-  window.setEntryText(kRectangle);
+  session.setEntryText(kRectangle);
   files.failWritesWith("cannot save \"/full/x.scb\": No space left on device");
   chooser.answer("/full/x.scb");
   window.savePointsFile();
-  EXPECT_EQ(window.windowTitle(), "other.scb* - Vantrel");
+  EXPECT_EQ(session.windowTitle(), "other.scb* - Vantrel");
 }
 
 // From a points file just opened, which events leave unsaved changes.
@@ -78,17 +78,17 @@ TEST_F(FileCommandsTest, EditsAndChangedSettingsAreChangesAndNothingElseIs) {
     bool modified;
   };
   const Case cases[] = {
-      {"a typed text", [](FileCommandsTest& t) { t.window.setEntryText(kRectangle); }, true},
+      {"a typed text", [](FileCommandsTest& t) { t.session.setEntryText(kRectangle); }, true},
       {"the same text handed over",
-       [](FileCommandsTest& t) { t.window.setEntryText(t.window.entryText()); }, false},
-      {"a keystroke in the entry box", [](FileCommandsTest& t) { t.window.entryEdited(); }, true},
+       [](FileCommandsTest& t) { t.session.setEntryText(t.session.entryText()); }, false},
+      {"a keystroke in the entry box", [](FileCommandsTest& t) { t.session.entryEdited(); }, true},
       {"a commit that changes the diameter",
        [](FileCommandsTest& t) {
          ToolDialogLogic tool(t.job);
          tool.load();
          tool.controls().diameter = "0.75";
          (void)tool.commit();
-         t.window.settingsChanged();
+         t.session.settingsChanged();
        },
        true},
       {"a commit of the boxes as filled",
@@ -96,7 +96,7 @@ TEST_F(FileCommandsTest, EditsAndChangedSettingsAreChangesAndNothingElseIs) {
          ToolDialogLogic tool(t.job);
          tool.load();
          (void)tool.commit();
-         t.window.settingsChanged();
+         t.session.settingsChanged();
        },
        false},
       {"a unit switch",
@@ -104,7 +104,7 @@ TEST_F(FileCommandsTest, EditsAndChangedSettingsAreChangesAndNothingElseIs) {
          ToolDialogLogic tool(t.job);
          tool.load();
          tool.unitClicked(true);
-         t.window.settingsChanged();
+         t.session.settingsChanged();
        },
        true},
       {"the other side",
@@ -112,25 +112,25 @@ TEST_F(FileCommandsTest, EditsAndChangedSettingsAreChangesAndNothingElseIs) {
          ToolDialogLogic tool(t.job);
          tool.load();
          tool.sideClicked(false);
-         t.window.settingsChanged();
+         t.session.settingsChanged();
        },
        true},
       {"a Z setting noticed by the next view",
        [](FileCommandsTest& t) {
          t.job.machining.cutDepth = 0.5F;
-         t.window.showPointFile();
+         t.session.showPointFile();
        },
        true},
       {"views, zoom and printouts",
        [](FileCommandsTest& t) {
-         t.window.showCncProgram();
-         t.window.showPointFile();
-         t.window.showPath();
-         t.window.zoomIn();
-         t.window.plotMouseDown(PlotButton::Left, 1, 1);
+         t.session.showCncProgram();
+         t.session.showPointFile();
+         t.session.showPath();
+         t.session.zoomIn();
+         t.session.plotMouseDown(PlotButton::Left, 1, 1);
          t.window.printPointFile();
          t.window.printCncProgram();
-         t.window.showEditPoints();
+         t.session.showEditPoints();
        },
        false},
       {"a CNC and a Compact5 save",
@@ -146,7 +146,7 @@ TEST_F(FileCommandsTest, EditsAndChangedSettingsAreChangesAndNothingElseIs) {
     SCOPED_TRACE(c.name);
     openPart();
     c.event(*this);
-    EXPECT_EQ(window.modified(), c.modified);
+    EXPECT_EQ(session.modified(), c.modified);
     EXPECT_TRUE(messages.shown.empty()) << messages.shown[0];
   }
 }
@@ -164,17 +164,17 @@ TEST_F(FileCommandsTest, DroppingAChangedJobAsksAndFollowsTheAnswer) {
        [](FileCommandsTest& t) {
          t.chooser.answer("/jobs/other.scb");
          t.window.openPointsFile();
-         return t.window.pointsFilePath() == "/jobs/other.scb";
+         return t.session.pointsFilePath() == "/jobs/other.scb";
        }},
       {"Recent Files",
        [](FileCommandsTest& t) {
          t.window.openRecentFile("/jobs/other.scb");
-         return t.window.pointsFilePath() == "/jobs/other.scb";
+         return t.session.pointsFilePath() == "/jobs/other.scb";
        }},
       {"New",
        [](FileCommandsTest& t) {
          t.window.newJob();
-         return t.window.entryText().empty();
+         return t.session.entryText().empty();
        }},
       {"close", [](FileCommandsTest& t) { return t.window.mayDropJob(); }},
       {"Import DXF File",
@@ -205,7 +205,7 @@ TEST_F(FileCommandsTest, DroppingAChangedJobAsksAndFollowsTheAnswer) {
       openPart();
       files.files["/jobs/other.scb"] = std::string(kTwoCornerPointsFile);
       files.files.erase("/jobs/kept.scb");
-      window.setEntryText(kRectangle);
+      session.setEntryText(kRectangle);
       messages.asked.clear();
       messages.answer(answer.choice);
       if (answer.choice == Choice::Save) {
@@ -232,8 +232,8 @@ TEST_F(FileCommandsTest, DroppingAChangedJobAsksAndFollowsTheAnswer) {
         EXPECT_TRUE(chooser.questions[dialogsBefore].save) << "the first dialog is the save's";
       }
       if (!answer.dropped) {
-        EXPECT_EQ(window.entryText(), kRectangle) << "the kept job changed";
-        EXPECT_TRUE(window.modified());
+        EXPECT_EQ(session.entryText(), kRectangle) << "the kept job changed";
+        EXPECT_TRUE(session.modified());
         // Cancelling goes no further: no open dialog follows.
         for (std::size_t i = dialogsBefore; i < chooser.questions.size(); ++i) {
           EXPECT_TRUE(chooser.questions[i].save);
@@ -244,7 +244,7 @@ TEST_F(FileCommandsTest, DroppingAChangedJobAsksAndFollowsTheAnswer) {
 }
 
 TEST_F(FileCommandsTest, AFailedSaveInTheQuestionKeepsTheJob) {
-  window.setEntryText(kRectangle);
+  session.setEntryText(kRectangle);
   messages.answer(Choice::Save);
   chooser.answer("/full/x.scb");
   files.failWritesWith("cannot save \"/full/x.scb\": No space left on device");
@@ -252,16 +252,16 @@ TEST_F(FileCommandsTest, AFailedSaveInTheQuestionKeepsTheJob) {
   EXPECT_EQ(questionTexts(), std::vector<std::string>{"Save changes to Untitled?"});
   EXPECT_EQ(messages.shown,
             std::vector<std::string>{"cannot save \"/full/x.scb\": No space left on device"});
-  EXPECT_EQ(window.entryText(), kRectangle);
-  EXPECT_EQ(window.windowTitle(), "Untitled* - Vantrel");
+  EXPECT_EQ(session.entryText(), kRectangle);
+  EXPECT_EQ(session.windowTitle(), "Untitled* - Vantrel");
 }
 
 TEST_F(FileCommandsTest, NothingIsAskedWithoutUnsavedChanges) {
   window.newJob();
   EXPECT_TRUE(window.mayDropJob());
   openPart();
-  window.showCncProgram();
-  window.zoomIn();
+  session.showCncProgram();
+  session.zoomIn();
   chooser.answer("/jobs/part.scb");
   window.openPointsFile();
   window.newJob();
@@ -271,36 +271,36 @@ TEST_F(FileCommandsTest, NothingIsAskedWithoutUnsavedChanges) {
 
 TEST_F(FileCommandsTest, NewIsTheJobAsTheProgramStartsIt) {
   openPart();
-  window.setEntryText(kRectangle);
+  session.setEntryText(kRectangle);
   job.toolDiameter = 3;
   job.machining.cutDepth = 1;
-  window.showPointFile();
-  window.showCncProgram();
-  window.showPath();
-  window.zoomIn();
+  session.showPointFile();
+  session.showCncProgram();
+  session.showPath();
+  session.zoomIn();
   window.newJob();
 
   testing::FakeDesktop<> fresh;
   EXPECT_EQ(pointsFileText(job), pointsFileText(fresh.job));
   EXPECT_EQ(job.pointCount, 0);
-  EXPECT_EQ(job.zoomFactor, 1);
-  EXPECT_FALSE(job.baseWindow.has_value());
-  EXPECT_EQ(window.entryText(), "");
-  EXPECT_EQ(window.view(), View::EditPoints);
-  EXPECT_EQ(window.zoomCaption(), fresh.window.zoomCaption());
-  EXPECT_EQ(window.tableLines(), fresh.window.tableLines());
-  EXPECT_EQ(window.programText(), fresh.window.programText());
-  EXPECT_EQ(window.notice(), fresh.window.notice());
-  EXPECT_EQ(window.findings().size(), 0U);
-  EXPECT_EQ(window.fileReport(), "");
-  EXPECT_EQ(window.windowTitle(), "Untitled - Vantrel");
-  EXPECT_EQ(window.pointsFilePath(), "");
+  EXPECT_EQ(session.viewState().zoomFactor, 1);
+  EXPECT_FALSE(session.viewState().baseWindow.has_value());
+  EXPECT_EQ(session.entryText(), "");
+  EXPECT_EQ(session.view(), View::EditPoints);
+  EXPECT_EQ(session.zoomCaption(), fresh.session.zoomCaption());
+  EXPECT_EQ(session.tableLines(), fresh.session.tableLines());
+  EXPECT_EQ(session.programText(), fresh.session.programText());
+  EXPECT_EQ(session.notice(), fresh.session.notice());
+  EXPECT_EQ(session.findings().size(), 0U);
+  EXPECT_EQ(session.fileReport(), "");
+  EXPECT_EQ(session.windowTitle(), "Untitled - Vantrel");
+  EXPECT_EQ(session.pointsFilePath(), "");
   EXPECT_EQ(window.recentFiles(), std::vector<std::string>{"/jobs/part.scb"})
       << "New keeps the recent list";
 }
 
 TEST_F(FileCommandsTest, TheRecentListKeepsTheLastFiveOpenedOrSavedMostRecentFirst) {
-  window.setEntryText(kRectangle);
+  session.setEntryText(kRectangle);
   for (const char* name : {"a", "b", "c", "d", "e", "f"}) {
     chooser.answer(std::string("/jobs/") + name + ".scb");
     window.savePointsFile();
@@ -334,7 +334,7 @@ TEST_F(FileCommandsTest, ARecentFileThatNoLongerOpensIsReportedAndLeavesTheList)
   recent.paths = {"/jobs/gone.scb", "/jobs/part.scb"};
   files.files["/jobs/part.scb"] = std::string(kTwoCornerPointsFile);
   MainWindowLogic logic(job, services(), plot);
-  logic.load();
+  logic.session().load();
   logic.openRecentFile("/jobs/gone.scb");
   ASSERT_EQ(messages.shown.size(), 1U);
   EXPECT_EQ(messages.shown[0],
@@ -342,59 +342,59 @@ TEST_F(FileCommandsTest, ARecentFileThatNoLongerOpensIsReportedAndLeavesTheList)
   EXPECT_EQ(logic.recentFiles(), std::vector<std::string>{"/jobs/part.scb"});
   EXPECT_EQ(recent.paths, std::vector<std::string>{"/jobs/part.scb"});
   logic.openRecentFile("/jobs/part.scb");
-  EXPECT_EQ(logic.windowTitle(), "part.scb - Vantrel");
-  EXPECT_EQ(logic.entryText(), "0,0\r\n2.5,-1\r\n");
+  EXPECT_EQ(logic.session().windowTitle(), "part.scb - Vantrel");
+  EXPECT_EQ(logic.session().entryText(), "0,0\r\n2.5,-1\r\n");
 }
 
 TEST_F(FileCommandsTest, EachSaveAndOpenSaysWhatItWroteOrRead) {
-  window.setEntryText(kRectangle);
+  session.setEntryText(kRectangle);
   chooser.answer("/jobs/part.scb");
   window.savePointsFile();
-  EXPECT_EQ(window.fileReport(), "Saved part.scb: 5 points");
+  EXPECT_EQ(session.fileReport(), "Saved part.scb: 5 points");
   chooser.answer("/out/part.nc");
   window.saveCncFile();
-  EXPECT_EQ(window.fileReport(), "Saved part.nc: 14 lines");
+  EXPECT_EQ(session.fileReport(), "Saved part.nc: 14 lines");
   chooser.answer("/out/part.lnc");
   window.saveCompact5File();
-  EXPECT_EQ(window.fileReport(), "Saved part.lnc: 223 lines");
+  EXPECT_EQ(session.fileReport(), "Saved part.lnc: 223 lines");
   files.files["/jobs/two.scb"] = std::string(kTwoCornerPointsFile);
   chooser.answer("/jobs/two.scb");
   window.openPointsFile();
-  EXPECT_EQ(window.fileReport(), "Opened two.scb: 2 points");
+  EXPECT_EQ(session.fileReport(), "Opened two.scb: 2 points");
   // It stays while the job and the check stay as they were...
-  window.showPointFile();
-  window.plotFocusGained();
-  EXPECT_EQ(window.fileReport(), "Opened two.scb: 2 points");
+  session.showPointFile();
+  session.plotFocusGained();
+  EXPECT_EQ(session.fileReport(), "Opened two.scb: 2 points");
   // ...and goes at the recalculation after a change.
-  window.setEntryText(kRectangle);
-  EXPECT_EQ(window.fileReport(), "Opened two.scb: 2 points");
-  const unsigned status = window.changes().status;
-  window.showPointFile();
-  EXPECT_EQ(window.fileReport(), "");
-  EXPECT_NE(window.changes().status, status);
+  session.setEntryText(kRectangle);
+  EXPECT_EQ(session.fileReport(), "Opened two.scb: 2 points");
+  const unsigned status = session.changes().status;
+  session.showPointFile();
+  EXPECT_EQ(session.fileReport(), "");
+  EXPECT_NE(session.changes().status, status);
   // A job changed back to what the check said before is still a change.
   chooser.answer("/jobs/rect.scb");
   window.savePointsFile();
-  window.entryEdited();
-  window.showCncProgram();
-  EXPECT_EQ(window.fileReport(), "");
+  session.entryEdited();
+  session.showCncProgram();
+  EXPECT_EQ(session.fileReport(), "");
   // So is a new notice with the job unchanged: a tool setting.
   chooser.answer("/out/rect.nc");
   window.saveCncFile();
   job.toolDiameter = 1.5F;
-  window.settingsChanged();
-  EXPECT_EQ(window.fileReport(), "");
+  session.settingsChanged();
+  EXPECT_EQ(session.fileReport(), "");
 
   // A failure reports nothing but the failure.
   chooser.answer("/jobs/two.scb");
   window.savePointsFile();
-  ASSERT_EQ(window.fileReport(), "Saved two.scb: 5 points");
+  ASSERT_EQ(session.fileReport(), "Saved two.scb: 5 points");
   files.failWritesWith("cannot save \"/full/x.nc\": No space left on device");
   chooser.answer("/full/x.nc");
   window.saveCncFile();
-  EXPECT_EQ(window.fileReport(), "");
+  EXPECT_EQ(session.fileReport(), "");
   window.openNamedPointsFile("/jobs/missing.scb");
-  EXPECT_EQ(window.fileReport(), "");
+  EXPECT_EQ(session.fileReport(), "");
   EXPECT_EQ(messages.shown.size(), 2U);
 }
 
@@ -407,22 +407,22 @@ TEST_F(FileCommandsTest, ALineOfThePointsFileThatIsNoSettingIsNamedOnTheStatusLi
   ASSERT_TRUE(messages.shown.empty()) << messages.shown[0];
   EXPECT_EQ(job.pointCount, 2);
   EXPECT_EQ(job.machining.cutDepth, 0.3F);
-  EXPECT_EQ(window.fileReport(), "Opened noted.scb: 2 points");
+  EXPECT_EQ(session.fileReport(), "Opened noted.scb: 2 points");
   const std::string notRead = "Line 11 of the points file is not a setting and was not read";
-  EXPECT_EQ(window.notice().rfind(notRead + "   ", 0), 0U) << window.notice();
-  EXPECT_EQ(window.windowTitle(), "noted.scb - Vantrel");
-  window.showPointFile();
-  EXPECT_EQ(window.notice().rfind(notRead, 0), 0U) << window.notice();
+  EXPECT_EQ(session.notice().rfind(notRead + "   ", 0), 0U) << session.notice();
+  EXPECT_EQ(session.windowTitle(), "noted.scb - Vantrel");
+  session.showPointFile();
+  EXPECT_EQ(session.notice().rfind(notRead, 0), 0U) << session.notice();
 
   // It goes with the file's text: after an edit, and after another file opens.
-  window.setEntryText(kRectangle);
-  window.recalculate();
-  EXPECT_EQ(window.notice().find("not read"), std::string::npos) << window.notice();
+  session.setEntryText(kRectangle);
+  session.recalculate();
+  EXPECT_EQ(session.notice().find("not read"), std::string::npos) << session.notice();
   window.openNamedPointsFile("/jobs/noted.scb");
-  EXPECT_EQ(window.notice().rfind(notRead, 0), 0U) << window.notice();
+  EXPECT_EQ(session.notice().rfind(notRead, 0), 0U) << session.notice();
   files.files["/jobs/two.scb"] = std::string(kTwoCornerPointsFile);
   window.openNamedPointsFile("/jobs/two.scb");
-  EXPECT_EQ(window.notice().find("not read"), std::string::npos) << window.notice();
+  EXPECT_EQ(session.notice().find("not read"), std::string::npos) << session.notice();
 
   // A setting of a later version is no note: the file is refused and the job kept.
   files.files["/jobs/later.scb"] = std::string(kTwoCornerPointsFile) + "coolant=on\r\n";
@@ -430,7 +430,7 @@ TEST_F(FileCommandsTest, ALineOfThePointsFileThatIsNoSettingIsNamedOnTheStatusLi
   ASSERT_EQ(messages.shown.size(), 1U);
   EXPECT_NE(messages.shown[0].find("line 10: unknown setting \"coolant\""), std::string::npos)
       << messages.shown[0];
-  EXPECT_EQ(window.pointsFilePath(), "/jobs/two.scb");
+  EXPECT_EQ(session.pointsFilePath(), "/jobs/two.scb");
 }
 
 // The exports and printouts report on the status line as the saves do; a
@@ -478,18 +478,18 @@ TEST_F(FileCommandsTest, EachExportAndPrintoutSaysWhereItWent) {
   };
   window.setSvgEncoder(
       [](const JobState&) -> Result<std::string> { return std::string("<svg/>"); });
-  window.setEntryText(kRectangle);
+  session.setEntryText(kRectangle);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     files.clearFailures();
     // A report of an earlier save stands before each.
     chooser.answer("/jobs/part.scb");
     window.savePointsFile();
-    ASSERT_EQ(window.fileReport(), "Saved part.scb: 5 points");
-    const unsigned status = window.changes().status;
+    ASSERT_EQ(session.fileReport(), "Saved part.scb: 5 points");
+    const unsigned status = session.changes().status;
     c.command(*this);
-    EXPECT_EQ(window.fileReport(), c.report);
-    EXPECT_NE(window.changes().status, status);
+    EXPECT_EQ(session.fileReport(), c.report);
+    EXPECT_NE(session.changes().status, status);
   }
   EXPECT_EQ(messages.shown.size(), 2U);
 }
@@ -506,7 +506,7 @@ TEST_F(FileCommandsTest, ProgramsTheCheckFindsFaultWithAreSavedOnlyWhenTheOperat
       {"Compact5 file, Yes", &MainWindowLogic::saveCompact5File, Choice::Yes},
       {"Compact5 file, No", &MainWindowLogic::saveCompact5File, Choice::No},
   };
-  window.setEntryText(std::string(kNarrowSlotEntry));
+  session.setEntryText(std::string(kNarrowSlotEntry));
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     files.files.clear();
@@ -518,7 +518,7 @@ TEST_F(FileCommandsTest, ProgramsTheCheckFindsFaultWithAreSavedOnlyWhenTheOperat
     ASSERT_EQ(messages.asked.size(), 1U);
     EXPECT_EQ(messages.asked[0].buttons, Buttons::YesNo);
     // The check's own summary, then the question.
-    EXPECT_EQ(messages.asked[0].text, window.notice() + ". Save anyway?");
+    EXPECT_EQ(messages.asked[0].text, session.notice() + ". Save anyway?");
     EXPECT_TRUE(messages.asked[0].text.starts_with(
         "4 problems: Corners 1 to 2: the tool cuts 0.2000 into the path"))
         << messages.asked[0].text;
@@ -531,10 +531,10 @@ TEST_F(FileCommandsTest, ProgramsTheCheckFindsFaultWithAreSavedOnlyWhenTheOperat
   messages.asked.clear();
   chooser.answer("/jobs/slot.scb");
   window.savePointsFile();
-  window.setEntryText("0,0\r\n0,0\r\n2,0");
+  session.setEntryText("0,0\r\n0,0\r\n2,0");
   chooser.answer("/out/notes.nc");
   window.saveCncFile();
-  ASSERT_TRUE(window.notice().starts_with("No overcut; ")) << window.notice();
+  ASSERT_TRUE(session.notice().starts_with("No overcut; ")) << session.notice();
   EXPECT_TRUE(messages.asked.empty()) << messages.asked[0].text;
   EXPECT_TRUE(files.files.contains("/jobs/slot.scb"));
   EXPECT_TRUE(files.files.contains("/out/notes.nc"));
@@ -620,7 +620,7 @@ TEST_F(FileCommandsTest, EachDialogOffersItsFileTypesAndSuffix) {
        "svg",
        {{"SVG pictures", {"*.svg"}}, all}},
   };
-  window.setEntryText(kRectangle);
+  session.setEntryText(kRectangle);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     chooser.questions.clear();

@@ -21,6 +21,7 @@
 #include "job/number_text.h"
 #include "output/cnc_program.h"
 #include "output/offset_table.h"
+#include "output/program_check.h"
 #include "support/desktop_fakes.h"
 #include "support/output_checks.h"
 #include "support/sample_jobs.h"
@@ -83,11 +84,11 @@ class HostileInputTest : public ::testing::Test, protected testing::FakeDesktop<
   /// Runs every command that shows, saves, prints, draws or opens, and checks
   /// each result with its validating reader. No command may show a message.
   void runEveryCommand() {
-    window.showPointFile();
+    session.showPointFile();
     EXPECT_EQ(testing::jobFault(job), "");
-    EXPECT_EQ(testing::tableFault(job, window.tableLines()), "");
-    window.showCncProgram();
-    EXPECT_EQ(testing::programFault(job, window.programText()), "");
+    EXPECT_EQ(testing::tableFault(job, session.tableLines()), "");
+    session.showCncProgram();
+    EXPECT_EQ(testing::programFault(job, session.programText()), "");
 
     chooser.answer("/out/job.scb");
     window.savePointsFile();
@@ -95,7 +96,7 @@ class HostileInputTest : public ::testing::Test, protected testing::FakeDesktop<
     EXPECT_EQ(testing::pointsFileFault(job), "");
     chooser.answer("/out/job.nc");
     window.saveCncFile();
-    EXPECT_EQ(testing::programFileFault(window.programText(), files.files["/out/job.nc"]), "");
+    EXPECT_EQ(testing::programFileFault(session.programText(), files.files["/out/job.nc"]), "");
     chooser.answer("/out/job.lnc");
     window.saveCompact5File();
     EXPECT_EQ(testing::compact5Fault(job, files.files["/out/job.lnc"]), "");
@@ -112,23 +113,23 @@ class HostileInputTest : public ::testing::Test, protected testing::FakeDesktop<
     EXPECT_EQ(testing::programFault(job, program), "");
 
     plot.forget();
-    window.showPath();
+    session.showPath();
     expectDrawingFinite("Path");
-    for (int zoom = 0; zoom < 4; ++zoom) window.zoomIn();
+    for (int zoom = 0; zoom < 4; ++zoom) session.zoomIn();
     expectDrawingFinite("Zooomm in to 8X");
-    window.plotMouseDown(PlotButton::Left, plot.window().left + plot.window().width / 3,
-                         plot.window().top + plot.window().height / 3);
-    window.plotMouseDown(PlotButton::Right, 0, 0);
-    window.zoomOut();
-    window.plotFocusGained();
-    window.zoomReset();
+    session.plotMouseDown(PlotButton::Left, plot.window().left + plot.window().width / 3,
+                          plot.window().top + plot.window().height / 3);
+    session.plotMouseDown(PlotButton::Right, 0, 0);
+    session.zoomOut();
+    session.plotFocusGained();
+    session.zoomReset();
     expectDrawingFinite("clicks, Zooomm out, focus and 1X");
 
     // The saved job opens again as the same job, shown in the Path view.
     const std::string saved = files.files["/out/job.scb"];
     chooser.answer("/out/job.scb");
     window.openPointsFile();
-    EXPECT_EQ(window.view(), View::Path);
+    EXPECT_EQ(session.view(), View::Path);
     EXPECT_EQ(testing::jobFault(job), "");
     EXPECT_EQ(testing::pointsFileFault(job), "");
     EXPECT_TRUE(messages.shown.empty()) << messages.shown.front();
@@ -168,8 +169,8 @@ TEST_F(HostileInputTest, SettingsBoxesTakeEveryNumberAndRefuseTheRestWithoutLoss
     // Each case starts from the start-up tool and the rectangle.
     job = JobState();
     applyStartUpDefaults(job);
-    window.load();
-    window.setEntryText(kRectangle);
+    session.load();
+    session.setEntryText(kRectangle);
     dialog.load();
     dialog.activate();
     const CommitReport report = commitBoxes(c.diameter, c.feed, c.speed);
@@ -203,10 +204,10 @@ TEST_F(HostileInputTest, SettingsBoxesTakeEveryNumberAndRefuseTheRestWithoutLoss
 
 TEST_F(HostileInputTest, FractionalSpeedAndFeedAreWrittenInTheirShortestForm) {
   commitBoxes("0.5", "12.5", "1500.5");
-  window.setEntryText(kRectangle);
-  window.showCncProgram();
-  EXPECT_NE(window.programText().find("\r\nS1500.5\r\n"), std::string::npos);
-  EXPECT_NE(window.programText().find("\r\nM03 F12.5\r\n"), std::string::npos);
+  session.setEntryText(kRectangle);
+  session.showCncProgram();
+  EXPECT_NE(session.programText().find("\r\nS1500.5\r\n"), std::string::npos);
+  EXPECT_NE(session.programText().find("\r\nM03 F12.5\r\n"), std::string::npos);
 }
 
 TEST_F(HostileInputTest, EntryTextsAtTheLimitsGiveWellFormedOutputs) {
@@ -230,34 +231,38 @@ TEST_F(HostileInputTest, EntryTextsAtTheLimitsGiveWellFormedOutputs) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    window.setEntryText(c.text);
-    window.recalculate();
+    session.setEntryText(c.text);
+    session.recalculate();
     EXPECT_EQ(job.pointCount, c.points);
-    EXPECT_EQ(window.lastParse().linesLeftOut, c.leftOut);
+    EXPECT_EQ(session.lastParse().linesLeftOut, c.leftOut);
     runEveryCommand();
   }
 }
 
 TEST_F(HostileInputTest, CoordinatesAreKeptWithinTheLargestCoordinate) {
-  window.setEntryText("1e400,-1e999\r\n" + std::string(kTenMegabytes, '7') + ",1E-400");
-  window.recalculate();
+  session.setEntryText("1e400,-1e999\r\n" + std::string(kTenMegabytes, '7') + ",1E-400");
+  session.recalculate();
   EXPECT_EQ(job.points.cornerX[1], kLargestCoordinate);
   EXPECT_EQ(job.points.cornerY[1], -kLargestCoordinate);
   EXPECT_EQ(job.points.cornerX[2], kLargestCoordinate);
   EXPECT_EQ(job.points.cornerY[2], 0.0);
   // The tool does not cut into the path; what the check finds is the program's
-  // lines, whose coordinates of 39 digits no controller takes.
-  ASSERT_FALSE(window.findings().empty());
-  for (const OvercutFinding& finding : window.findings()) {
-    EXPECT_EQ(finding.firstCorner, 0) << finding.text;
+  // lines, whose coordinates of 39 digits no controller takes, and nothing else.
+  ASSERT_FALSE(session.findings().empty());
+  const std::vector<ProgramFinding> lines = checkProgram(cncProgram(job));
+  ASSERT_EQ(session.findings().size(), lines.size());
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    const JobFinding& finding = session.findings()[i];
+    EXPECT_EQ(finding.kind, FindingKind::Problem) << finding.text;
+    EXPECT_EQ(finding.text, lines[i].text);
     EXPECT_TRUE(finding.text.starts_with("Line ")) << finding.text;
     EXPECT_NE(finding.text.find("refuse a line of"), std::string::npos) << finding.text;
   }
   // The numbers beyond the range are named first, then the check's findings.
-  EXPECT_TRUE(window.notice().starts_with(
+  EXPECT_TRUE(session.notice().starts_with(
       "3 notices about the entry text: Line 1: the X value is beyond 1E+300 and is read as "
       "1E+300   3 problems: Line 6 \"G00 X1000"))
-      << window.notice();
+      << session.notice();
 }
 
 TEST_F(HostileInputTest, ExtremeToolsOnExtremePathsGiveWellFormedOutputs) {
@@ -281,7 +286,7 @@ TEST_F(HostileInputTest, ExtremeToolsOnExtremePathsGiveWellFormedOutputs) {
       } else {
         ASSERT_TRUE(report.ok()) << report.summary();
       }
-      window.setEntryText(path);
+      session.setEntryText(path);
       runEveryCommand();
     }
   }
@@ -320,13 +325,13 @@ TEST_F(HostileInputTest, UnderACommaLocaleThePointStaysTheOnlyDecimalMark) {
   EXPECT_EQ(dialog.controls().feed, "12.5");
   EXPECT_EQ(dialog.controls().speed, "1500.5");
 
-  window.setEntryText("0.5,0.25\r\n2.75,0.25\r\n2.75,1.5\r\n0.5,0.25");
-  window.recalculate();
+  session.setEntryText("0.5,0.25\r\n2.75,0.25\r\n2.75,1.5\r\n0.5,0.25");
+  session.recalculate();
   EXPECT_EQ(job.points.cornerX[2], 2.75);
-  window.showPointFile();
-  EXPECT_EQ(window.tableLines()[1].substr(0, 18), "   .5000,    .2500");
-  window.showCncProgram();
-  EXPECT_NE(window.programText().find("\r\nS1500.5\r\nG00 Z0.2\r\nM03 F12.5\r\n"),
+  session.showPointFile();
+  EXPECT_EQ(session.tableLines()[1].substr(0, 18), "   .5000,    .2500");
+  session.showCncProgram();
+  EXPECT_NE(session.programText().find("\r\nS1500.5\r\nG00 Z0.2\r\nM03 F12.5\r\n"),
             std::string::npos);
   runEveryCommand();
   EXPECT_EQ(files.files["/out/job.scb"].substr(0, 19), " 4 \r\n 0.5 , 0.25 \r\n");

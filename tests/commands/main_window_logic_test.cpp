@@ -20,14 +20,19 @@ namespace {
 const std::string kRectangle{testing::kRectangleEntry};
 constexpr const char* kProgramFolder = "/opt/vantrel/bin";
 
+/// A command of the job session, run through the logic that holds it.
+std::function<void(MainWindowLogic&)> sessionCommand(void (JobSession::*command)()) {
+  return [command](MainWindowLogic& logic) { (logic.session().*command)(); };
+}
+
 // The main window's command logic with every desktop service faked; the program
 // folder is at kProgramFolder.
 class MainWindowLogicTest : public ::testing::Test, protected testing::FakeDesktop<> {};
 
 TEST_F(MainWindowLogicTest, LoadShowsEditPointsAtOneX) {
-  EXPECT_EQ(window.view(), View::EditPoints);
-  EXPECT_EQ(window.zoomCaption(), "1X");
-  EXPECT_EQ(job.zoomFactor, 1);
+  EXPECT_EQ(session.view(), View::EditPoints);
+  EXPECT_EQ(session.zoomCaption(), "1X");
+  EXPECT_EQ(session.viewState().zoomFactor, 1);
   EXPECT_EQ(job.pointCount, 0);  // nothing is recalculated on load
   EXPECT_TRUE(plot.calls().empty());
 }
@@ -37,37 +42,36 @@ TEST_F(MainWindowLogicTest, LoadShowsEditPointsAtOneX) {
 TEST_F(MainWindowLogicTest, EachViewShowsOnlyTheWorkAreaItsCommandFills) {
   struct Case {
     const char* name;
-    void (MainWindowLogic::*command)();
+    void (JobSession::*command)();
     View view;
     bool ViewLayout::*area;
     unsigned ChangeCounts::*filled;  ///< null: the area shows the operator's own text
   };
   const Case cases[] = {
-      {"Path", &MainWindowLogic::showPath, View::Path, &ViewLayout::plotVisible,
-       &ChangeCounts::plot},
-      {"Point File", &MainWindowLogic::showPointFile, View::PointFile, &ViewLayout::tableVisible,
+      {"Path", &JobSession::showPath, View::Path, &ViewLayout::plotVisible, &ChangeCounts::plot},
+      {"Point File", &JobSession::showPointFile, View::PointFile, &ViewLayout::tableVisible,
        &ChangeCounts::table},
-      {"CNC Program", &MainWindowLogic::showCncProgram, View::CncProgram,
-       &ViewLayout::programVisible, &ChangeCounts::program},
-      {"Edit Points", &MainWindowLogic::showEditPoints, View::EditPoints, &ViewLayout::entryVisible,
+      {"CNC Program", &JobSession::showCncProgram, View::CncProgram, &ViewLayout::programVisible,
+       &ChangeCounts::program},
+      {"Edit Points", &JobSession::showEditPoints, View::EditPoints, &ViewLayout::entryVisible,
        nullptr},
   };
   constexpr bool ViewLayout::*kAreas[] = {&ViewLayout::entryVisible, &ViewLayout::plotVisible,
                                           &ViewLayout::tableVisible, &ViewLayout::programVisible};
   constexpr unsigned ChangeCounts::*kFilled[] = {&ChangeCounts::plot, &ChangeCounts::table,
                                                  &ChangeCounts::program, &ChangeCounts::entryText};
-  window.setEntryText(kRectangle);
+  session.setEntryText(kRectangle);
   std::set<Colour> backgrounds;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const ChangeCounts before = window.changes();
-    (window.*c.command)();
-    EXPECT_EQ(window.view(), c.view);
-    const ViewLayout layout = viewLayout(window.view());
+    const ChangeCounts before = session.changes();
+    (session.*c.command)();
+    EXPECT_EQ(session.view(), c.view);
+    const ViewLayout layout = viewLayout(session.view());
     for (bool ViewLayout::*area : kAreas) EXPECT_EQ(layout.*area, area == c.area);
     EXPECT_EQ(layout.zoomCommandsVisible, c.view == View::Path);
     for (unsigned ChangeCounts::*filled : kFilled) {
-      EXPECT_EQ(window.changes().*filled != before.*filled, filled == c.filled);
+      EXPECT_EQ(session.changes().*filled != before.*filled, filled == c.filled);
     }
     backgrounds.insert(layout.background);
   }
@@ -75,55 +79,55 @@ TEST_F(MainWindowLogicTest, EachViewShowsOnlyTheWorkAreaItsCommandFills) {
 }
 
 TEST_F(MainWindowLogicTest, TableAndProgramViewsRecalculateFromTheCurrentText) {
-  window.setEntryText(kRectangle);
-  window.showPointFile();
-  ASSERT_EQ(window.tableLines().size(), 6U);
-  EXPECT_EQ(window.tableLines()[0],
+  session.setEntryText(kRectangle);
+  session.showPointFile();
+  ASSERT_EQ(session.tableLines().size(), 6U);
+  EXPECT_EQ(session.tableLines()[0],
             "X-Corner  Y-Corner  X-Offset   Y-Offset   X-Cutter   Y-Cutter");
-  EXPECT_EQ(window.tableLines()[2], "  2.0000,    .0000,   -.2500,    .2500,   1.7500,    .2500");
-  window.showCncProgram();
-  EXPECT_EQ(window.programText(),
+  EXPECT_EQ(session.tableLines()[2], "  2.0000,    .0000,   -.2500,    .2500,   1.7500,    .2500");
+  session.showCncProgram();
+  EXPECT_EQ(session.programText(),
             "G20 G40 G80 G90\r\nG92 X0 Y0 Z0\r\nS1200\r\nG00 Z0.2\r\nM03 F15\r\n"
             "G00 X0.2500 Y0.2500 Z0.2\r\nG01 X0.2500 Y0.2500 Z-0.2\r\n"
             "G01 X1.7500 Y0.2500 Z-0.2\r\nG01 X1.7500 Y0.7500 Z-0.2\r\n"
             "G01 X0.2500 Y0.7500 Z-0.2\r\nG01 X0.2500 Y0.2500 Z-0.2\r\n"
             "G00 Z 0.2\r\nG00 X0.0000 Y0.0000 Z 0.2\r\nM30\r\n");
 
-  window.setEntryText("1,1\r\n3,1");
-  window.showCncProgram();
+  session.setEntryText("1,1\r\n3,1");
+  session.showCncProgram();
   EXPECT_EQ(job.pointCount, 2);
-  EXPECT_NE(window.programText().find("G01 X3.0000 Y1.2500 Z-0.2\r\n"), std::string::npos)
-      << window.programText();
+  EXPECT_NE(session.programText().find("G01 X3.0000 Y1.2500 Z-0.2\r\n"), std::string::npos)
+      << session.programText();
   // Edit Points shows the text as typed, whatever the last parse read.
-  window.showEditPoints();
-  EXPECT_EQ(window.entryText(), "1,1\r\n3,1");
+  session.showEditPoints();
+  EXPECT_EQ(session.entryText(), "1,1\r\n3,1");
 }
 
 TEST_F(MainWindowLogicTest, PathCommandAlwaysStartsAtOneX) {
-  window.setEntryText(kRectangle);
-  window.showPath();
-  window.zoomIn();
-  window.zoomIn();
-  EXPECT_EQ(window.zoomCaption(), "4X");
-  window.showEditPoints();
-  window.showPath();
-  EXPECT_EQ(job.zoomFactor, 1);
-  EXPECT_EQ(window.zoomCaption(), "1X");
+  session.setEntryText(kRectangle);
+  session.showPath();
+  session.zoomIn();
+  session.zoomIn();
+  EXPECT_EQ(session.zoomCaption(), "4X");
+  session.showEditPoints();
+  session.showPath();
+  EXPECT_EQ(session.viewState().zoomFactor, 1);
+  EXPECT_EQ(session.zoomCaption(), "1X");
 }
 
 TEST_F(MainWindowLogicTest, FitShowsThePathViewWithItsFactorAndCaption) {
-  window.setEntryText(kRectangle);  // 2 x 1 with the tool inside: 4X
-  window.showPointFile();
-  window.zoomFit();
-  EXPECT_EQ(window.view(), View::Path);
-  EXPECT_EQ(job.zoomFactor, 4);
-  EXPECT_EQ(window.zoomCaption(), "4X");
+  session.setEntryText(kRectangle);  // 2 x 1 with the tool inside: 4X
+  session.showPointFile();
+  session.zoomFit();
+  EXPECT_EQ(session.view(), View::Path);
+  EXPECT_EQ(session.viewState().zoomFactor, 4);
+  EXPECT_EQ(session.zoomCaption(), "4X");
   // The text typed since is what the fit reads: a longer job needs 2X.
-  window.setEntryText("0,0\r\n4,0\r\n4,1\r\n0,1\r\n0,0\r\n");
-  window.zoomFit();
-  EXPECT_EQ(window.zoomCaption(), "2X");
-  window.zoomIn();
-  EXPECT_EQ(window.zoomCaption(), "4X");
+  session.setEntryText("0,0\r\n4,0\r\n4,1\r\n0,1\r\n0,0\r\n");
+  session.zoomFit();
+  EXPECT_EQ(session.zoomCaption(), "2X");
+  session.zoomIn();
+  EXPECT_EQ(session.zoomCaption(), "4X");
 }
 
 // Fit of a job even 1X cannot hold shows its middle and says so; the next
@@ -149,35 +153,76 @@ TEST_F(MainWindowLogicTest, FitOfAJobTooLargeForOneXSaysSoOnTheStatusLine) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    window.setEntryText(std::string(c.entry));
+    session.setEntryText(std::string(c.entry));
     job.offsetSide = c.side;
-    const unsigned statusBefore = window.changes().status;
-    window.zoomFit();
-    EXPECT_GT(window.changes().status, statusBefore);
-    EXPECT_EQ(window.notice().starts_with(kTooLarge), c.tooLarge) << window.notice();
+    const unsigned statusBefore = session.changes().status;
+    session.zoomFit();
+    EXPECT_GT(session.changes().status, statusBefore);
+    EXPECT_EQ(session.notice().starts_with(kTooLarge), c.tooLarge) << session.notice();
     if (c.tooLarge) {
-      EXPECT_EQ(job.zoomFactor, 1);
-      EXPECT_NE(window.notice(), kTooLarge) << "the check's notice follows";
+      EXPECT_EQ(session.viewState().zoomFactor, 1);
+      EXPECT_NE(session.notice(), kTooLarge) << "the check's notice follows";
     }
-    window.zoomIn();
-    EXPECT_EQ(window.notice().find(kTooLarge), std::string::npos) << window.notice();
+    session.zoomIn();
+    EXPECT_EQ(session.notice().find(kTooLarge), std::string::npos) << session.notice();
   }
 }
 
 TEST_F(MainWindowLogicTest, ZoomIndicatorFollowsTheZoomCommandsButNotTheUnitSwitch) {
-  window.showPath();
-  window.plotMouseDown(PlotButton::Left, 3, 2);
-  EXPECT_EQ(window.zoomCaption(), "2X");
-  window.plotMouseDown(PlotButton::Other, 3, 2);
-  EXPECT_EQ(window.zoomCaption(), "2X");
+  session.showPath();
+  session.plotMouseDown(PlotButton::Left, 3, 2);
+  EXPECT_EQ(session.zoomCaption(), "2X");
+  session.plotMouseDown(PlotButton::Other, 3, 2);
+  EXPECT_EQ(session.zoomCaption(), "2X");
   ToolDialogLogic tool(job);
   tool.load();
   tool.unitClicked(true);
-  EXPECT_EQ(job.zoomFactor, 1);
-  EXPECT_EQ(window.zoomCaption(), "2X");  // until the next zoom command
-  window.zoomReset();                     // the reset works in any view and keeps the view
-  EXPECT_EQ(window.zoomCaption(), "1X");
-  EXPECT_EQ(window.view(), View::Path);
+  session.recalculate();  // the switch reaches the zoom state with the next recalculation
+  EXPECT_EQ(session.viewState().zoomFactor, 1);
+  EXPECT_EQ(session.zoomCaption(), "2X");  // until the next zoom command
+  session.zoomReset();                     // the reset works in any view and keeps the view
+  EXPECT_EQ(session.zoomCaption(), "1X");
+  EXPECT_EQ(session.view(), View::Path);
+}
+
+// A unit switch starts the Path view over at 1X, whichever view is shown; a
+// click on the unit the job has already keeps the zoom. The caption follows
+// where the Path view is drawn again.
+TEST_F(MainWindowLogicTest, AUnitSwitchStartsTheZoomOverAtOneX) {
+  struct Case {
+    const char* name;
+    void (JobSession::*view)();  ///< null: the Path view stays
+    bool millimetres;            ///< the unit clicked; the job is in inches
+    std::int16_t zoomFactor;
+    const char* caption;
+  };
+  const Case cases[] = {
+      {"Path view, millimetres", nullptr, true, 1, "1X"},
+      {"Path view, inches again", nullptr, false, 4, "4X"},
+      {"Point File view, millimetres", &JobSession::showPointFile, true, 1, "4X"},
+      {"CNC Program view, inches again", &JobSession::showCncProgram, false, 4, "4X"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    window.newJob();
+    session.setEntryText(kRectangle);
+    session.showPath();
+    session.zoomIn();
+    session.zoomIn();
+    ASSERT_EQ(session.viewState().zoomFactor, 4);
+    if (c.view != nullptr) (session.*c.view)();
+    ToolDialogLogic tool(job);
+    tool.load();
+    tool.unitClicked(c.millimetres);
+    session.settingsChanged();
+    EXPECT_EQ(job.isMetric(), c.millimetres);
+    EXPECT_EQ(session.viewState().zoomFactor, c.zoomFactor);
+    EXPECT_EQ(session.zoomCaption(), c.caption);
+    // The next zoom goes on from there.
+    session.showPath();
+    session.zoomIn();
+    EXPECT_EQ(session.viewState().zoomFactor, 2);
+  }
 }
 
 // A tool change made while a result view is shown reaches that view at once,
@@ -215,22 +260,22 @@ TEST_F(MainWindowLogicTest, TheViewShownFollowsEveryToolChange) {
     SCOPED_TRACE(c.name);
     job = JobState{};
     applyStartUpDefaults(job);
-    window.setEntryText(kRectangle);
+    session.setEntryText(kRectangle);
     ToolDialogLogic tool(job);
     tool.load();
 
-    window.showPointFile();
-    const std::vector<std::string> table = window.tableLines();
-    window.showCncProgram();
-    const std::string program = window.programText();
-    window.showPath();
+    session.showPointFile();
+    const std::vector<std::string> table = session.tableLines();
+    session.showCncProgram();
+    const std::string program = session.programText();
+    session.showPath();
     const std::size_t drawn = plot.calls().size();
 
     c.change(tool);
-    window.settingsChanged();
+    session.settingsChanged();
     ASSERT_GT(plot.calls().size(), drawn) << "the Path view was not drawn again";
     EXPECT_EQ(plot.calls()[drawn].kind, DrawCall::Kind::SetWindow);
-    EXPECT_EQ(window.zoomCaption(), "1X");
+    EXPECT_EQ(session.zoomCaption(), "1X");
     // The circles drawn are the tool's of the changed job.
     const auto lastCircle =
         std::find_if(plot.calls().rbegin(), plot.calls().rend(),
@@ -238,11 +283,11 @@ TEST_F(MainWindowLogicTest, TheViewShownFollowsEveryToolChange) {
     ASSERT_NE(lastCircle, plot.calls().rend());
     EXPECT_FLOAT_EQ(lastCircle->radius, job.toolRadius);
 
-    window.showEditPoints();
-    window.showPointFile();
-    const std::vector<std::string> changedTable = window.tableLines();
-    window.showCncProgram();
-    const std::string changedProgram = window.programText();
+    session.showEditPoints();
+    session.showPointFile();
+    const std::vector<std::string> changedTable = session.tableLines();
+    session.showCncProgram();
+    const std::string changedProgram = session.programText();
     ASSERT_EQ(changedTable != table, c.tableChanges);
     ASSERT_NE(changedProgram, program);
 
@@ -250,56 +295,56 @@ TEST_F(MainWindowLogicTest, TheViewShownFollowsEveryToolChange) {
     job = JobState{};
     applyStartUpDefaults(job);
     tool.load();
-    window.showPointFile();
-    ASSERT_EQ(window.tableLines(), table);
+    session.showPointFile();
+    ASSERT_EQ(session.tableLines(), table);
     c.change(tool);
-    window.settingsChanged();
-    EXPECT_EQ(window.tableLines(), changedTable);
+    session.settingsChanged();
+    EXPECT_EQ(session.tableLines(), changedTable);
 
     job = JobState{};
     applyStartUpDefaults(job);
     tool.load();
-    window.showCncProgram();
-    ASSERT_EQ(window.programText(), program);
+    session.showCncProgram();
+    ASSERT_EQ(session.programText(), program);
     c.change(tool);
-    window.settingsChanged();
-    EXPECT_EQ(window.programText(), changedProgram);
+    session.settingsChanged();
+    EXPECT_EQ(session.programText(), changedProgram);
   }
 }
 
 TEST_F(MainWindowLogicTest, AToolChangeRedrawsAZoomedPathViewInTheWindowItShows) {
-  window.setEntryText(kRectangle);
-  window.showPath();
-  window.plotMouseDown(PlotButton::Left, 3, 2);
+  session.setEntryText(kRectangle);
+  session.showPath();
+  session.plotMouseDown(PlotButton::Left, 3, 2);
   const CoordinateWindow zoomed = plot.window();
   ToolDialogLogic tool(job);
   tool.load();
   tool.sideClicked(false);
   const std::size_t drawn = plot.calls().size();
-  window.settingsChanged();
+  session.settingsChanged();
   ASSERT_GT(plot.calls().size(), drawn);
   EXPECT_EQ(plot.calls()[drawn].kind, DrawCall::Kind::Clear);
   EXPECT_EQ(plot.window().left, zoomed.left);
   EXPECT_EQ(plot.window().top, zoomed.top);
-  EXPECT_EQ(job.zoomFactor, 2);
-  EXPECT_EQ(window.zoomCaption(), "2X");
+  EXPECT_EQ(session.viewState().zoomFactor, 2);
+  EXPECT_EQ(session.zoomCaption(), "2X");
   // A unit switch brings the factor to 1: the view shows the new unit's 1X
   // window, and the caption says so.
   tool.unitClicked(true);
-  window.settingsChanged();
+  session.settingsChanged();
   EXPECT_EQ(plot.window().left, -12.0F);
   EXPECT_EQ(plot.window().top, 72.0F);
-  EXPECT_EQ(window.zoomCaption(), "1X");
+  EXPECT_EQ(session.zoomCaption(), "1X");
   // A commit that changes nothing leaves the program box's text alone.
-  window.showCncProgram();
-  const unsigned written = window.changes().program;
+  session.showCncProgram();
+  const unsigned written = session.changes().program;
   (void)tool.commit();
-  window.settingsChanged();
-  EXPECT_EQ(window.changes().program, written);
+  session.settingsChanged();
+  EXPECT_EQ(session.changes().program, written);
 }
 
 TEST_F(MainWindowLogicTest, SavedPointsOpenAgainAsTheSameJobInThePathView) {
-  window.setEntryText("0,0\r\n2.5,-1\r\n\r\nignored,after,the,blank,line");
+  session.setEntryText("0,0\r\n2.5,-1\r\n\r\nignored,after,the,blank,line");
   chooser.answer("/jobs/two.scb");
   window.savePointsFile();
   ASSERT_TRUE(messages.shown.empty()) << messages.shown[0];
@@ -310,22 +355,22 @@ TEST_F(MainWindowLogicTest, SavedPointsOpenAgainAsTheSameJobInThePathView) {
   EXPECT_EQ(files.files["/jobs/two.scb"],
             " 2 \r\n 0 , 0 \r\n 2.5 ,-1 \r\n-1 \r\n 0.5 \r\n 0.25 \r\n 1200 \r\n 15 \r\nFalse\r\n");
 
-  window.setEntryText("");
+  session.setEntryText("");
   job.toolDiameter = 3;
-  window.showCncProgram();
+  session.showCncProgram();
   chooser.answer("/jobs/two.scb");
   window.openPointsFile();
   ASSERT_TRUE(messages.shown.empty()) << messages.shown[0];
   EXPECT_EQ(chooser.questions[1].initialFolder, kProgramFolder);
-  EXPECT_EQ(window.entryText(), "0,0\r\n2.5,-1\r\n");
-  EXPECT_EQ(window.view(), View::Path);
-  EXPECT_EQ(job.zoomFactor, 1);
+  EXPECT_EQ(session.entryText(), "0,0\r\n2.5,-1\r\n");
+  EXPECT_EQ(session.view(), View::Path);
+  EXPECT_EQ(session.viewState().zoomFactor, 1);
   EXPECT_FLOAT_EQ(job.toolDiameter, 0.5F);
   EXPECT_EQ(job.pointCount, 2);
 }
 
 TEST_F(MainWindowLogicTest, CncAndCompact5SavesUseTheirDialogs) {
-  window.setEntryText(kRectangle);
+  session.setEntryText(kRectangle);
   chooser.answer("/out/rect.nc");
   window.saveCncFile();  // before any points save, the shared dialog has no folder yet
   chooser.answer("/jobs/rect.scb");
@@ -348,7 +393,7 @@ TEST_F(MainWindowLogicTest, CncAndCompact5SavesUseTheirDialogs) {
 
 TEST_F(MainWindowLogicTest, CancelledDialogsTouchNoFileAndChangeNothing) {
   files.files["/jobs/keep.scb"] = "precious";
-  window.setEntryText(kRectangle);
+  session.setEntryText(kRectangle);
   using Command = void (MainWindowLogic::*)();
   for (Command command :
        {Command{&MainWindowLogic::savePointsFile}, Command{&MainWindowLogic::saveCncFile},
@@ -362,13 +407,13 @@ TEST_F(MainWindowLogicTest, CancelledDialogsTouchNoFileAndChangeNothing) {
   EXPECT_TRUE(files.writtenPaths.empty());
   EXPECT_TRUE(files.readPaths.empty());
   EXPECT_TRUE(messages.shown.empty());
-  EXPECT_EQ(window.entryText(), kRectangle);
-  EXPECT_EQ(window.view(), View::EditPoints);
+  EXPECT_EQ(session.entryText(), kRectangle);
+  EXPECT_EQ(session.view(), View::EditPoints);
 }
 
 TEST_F(MainWindowLogicTest, FailedOpenLeavesJobTextAndViewAsTheyWere) {
-  window.setEntryText(kRectangle);
-  window.showPointFile();
+  session.setEntryText(kRectangle);
+  session.showPointFile();
   const JobState before = job;
   files.files["/jobs/bad.scb"] = " 2 \r\n 0 , 0 \r\n 1 , x \r\n";
   chooser.answer("/jobs/bad.scb");
@@ -379,17 +424,17 @@ TEST_F(MainWindowLogicTest, FailedOpenLeavesJobTextAndViewAsTheyWere) {
   EXPECT_NE(messages.shown[0].find("bad.scb"), std::string::npos) << messages.shown[0];
   EXPECT_NE(messages.shown[0].find("line 3"), std::string::npos) << messages.shown[0];
   EXPECT_NE(messages.shown[1].find("missing.scb"), std::string::npos) << messages.shown[1];
-  EXPECT_EQ(window.entryText(), kRectangle);
-  EXPECT_EQ(window.view(), View::PointFile);
+  EXPECT_EQ(session.entryText(), kRectangle);
+  EXPECT_EQ(session.view(), View::PointFile);
   EXPECT_EQ(job.pointCount, before.pointCount);
   EXPECT_EQ(job.points.cornerX[2], before.points.cornerX[2]);
   EXPECT_EQ(job.toolDiameter, before.toolDiameter);
 }
 
 TEST_F(MainWindowLogicTest, AProgramOrCompact5FileOpenedAsPointsIsNamedForWhatItIs) {
-  window.setEntryText(kRectangle);
-  window.showCncProgram();
-  files.files["/jobs/prog.scb"] = cncFileBytes(window.programText());
+  session.setEntryText(kRectangle);
+  session.showCncProgram();
+  files.files["/jobs/prog.scb"] = cncFileBytes(session.programText());
   files.files["/jobs/part.lnc"] = compact5File(job).value();
   const JobState before = job;
   for (const char* path : {"/jobs/prog.scb", "/jobs/part.lnc"}) {
@@ -401,8 +446,8 @@ TEST_F(MainWindowLogicTest, AProgramOrCompact5FileOpenedAsPointsIsNamedForWhatIt
             "cannot open \"/jobs/prog.scb\": it is a CNC program, not a points file");
   EXPECT_EQ(messages.shown[1],
             "cannot open \"/jobs/part.lnc\": it is a Compact5 file, not a points file");
-  EXPECT_EQ(window.entryText(), kRectangle);
-  EXPECT_EQ(window.view(), View::CncProgram);
+  EXPECT_EQ(session.entryText(), kRectangle);
+  EXPECT_EQ(session.view(), View::CncProgram);
   EXPECT_EQ(job.pointCount, before.pointCount);
 }
 
@@ -415,7 +460,7 @@ TEST_F(MainWindowLogicTest, FailedSaveIsReported) {
 }
 
 TEST_F(MainWindowLogicTest, PrintoutsGoToThePrinterAndFailuresAreShown) {
-  window.setEntryText(kRectangle);
+  session.setEntryText(kRectangle);
   window.printPointFile();
   std::vector<std::string> lines = printer.printedLines();
   ASSERT_EQ(lines.size(), 12U);
@@ -439,14 +484,14 @@ TEST_F(MainWindowLogicTest, PrintoutsGoToThePrinterAndFailuresAreShown) {
 TEST_F(MainWindowLogicTest, MoreThanTwoHundredPointsGiveANotice) {
   std::string text;
   for (int i = 0; i < 203; ++i) text += std::to_string(i) + ",1\r\n";
-  window.setEntryText(text);
-  window.showPointFile();
+  session.setEntryText(text);
+  session.showPointFile();
   EXPECT_EQ(job.pointCount, 200);
-  EXPECT_EQ(window.notice(),
+  EXPECT_EQ(session.notice(),
             "Only the first 200 points are used: 3 more point lines were left out.   No overcut");
-  window.setEntryText(kRectangle);
-  window.showPointFile();
-  EXPECT_EQ(window.notice(), "No overcut");
+  session.setEntryText(kRectangle);
+  session.showPointFile();
+  EXPECT_EQ(session.notice(), "No overcut");
 }
 
 TEST_F(MainWindowLogicTest, EntryNoticesStandOnTheStatusLineAndAllInItsTooltip) {
@@ -477,19 +522,19 @@ TEST_F(MainWindowLogicTest, EntryNoticesStandOnTheStatusLineAndAllInItsTooltip) 
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    window.setEntryText(c.entry);
-    window.showPath();
-    EXPECT_TRUE(window.notice().starts_with(c.notice)) << window.notice();
-    EXPECT_TRUE(window.noticeDetails().starts_with(c.details)) << window.noticeDetails();
+    session.setEntryText(c.entry);
+    session.showPath();
+    EXPECT_TRUE(session.notice().starts_with(c.notice)) << session.notice();
+    EXPECT_TRUE(session.noticeDetails().starts_with(c.details)) << session.noticeDetails();
     if (std::string_view(c.details).empty()) {
-      EXPECT_EQ(window.noticeDetails(), "");
+      EXPECT_EQ(session.noticeDetails(), "");
     }
   }
   // The notices follow the text: read afresh, a plain text has none.
-  window.setEntryText(kRectangle);
-  window.showPath();
-  EXPECT_EQ(window.notice(), "No overcut");
-  EXPECT_EQ(window.noticeDetails(), "");
+  session.setEntryText(kRectangle);
+  session.showPath();
+  EXPECT_EQ(session.notice(), "No overcut");
+  EXPECT_EQ(session.noticeDetails(), "");
 }
 
 // Typing changes the notices about the entry text at once; what the last
@@ -497,9 +542,9 @@ TEST_F(MainWindowLogicTest, EntryNoticesStandOnTheStatusLineAndAllInItsTooltip) 
 TEST_F(MainWindowLogicTest, EntryNoticesFollowTheTextAsItIsTyped) {
   std::string tooMany;
   for (int i = 0; i < 201; ++i) tooMany += std::to_string(i) + ",1\r\n";
-  window.setEntryText("0,0\r\n2;0\r\n2,1\r\n");
-  window.showPath();
-  ASSERT_TRUE(window.notice().starts_with("1 notice about the entry text")) << window.notice();
+  session.setEntryText("0,0\r\n2;0\r\n2,1\r\n");
+  session.showPath();
+  ASSERT_TRUE(session.notice().starts_with("1 notice about the entry text")) << session.notice();
   const int points = job.pointCount;
   const std::string overcut = "No overcut";
   struct Case {
@@ -523,50 +568,50 @@ TEST_F(MainWindowLogicTest, EntryNoticesFollowTheTextAsItIsTyped) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const unsigned status = window.changes().status;
-    window.entryTyped(c.typed);
-    EXPECT_EQ(window.notice(), c.notice);
-    EXPECT_EQ(window.noticeDetails(), c.details);
-    EXPECT_NE(window.changes().status, status) << "the status line is not shown again";
-    EXPECT_EQ(window.entryText(), c.typed);
+    const unsigned status = session.changes().status;
+    session.entryTyped(c.typed);
+    EXPECT_EQ(session.notice(), c.notice);
+    EXPECT_EQ(session.noticeDetails(), c.details);
+    EXPECT_NE(session.changes().status, status) << "the status line is not shown again";
+    EXPECT_EQ(session.entryText(), c.typed);
     EXPECT_EQ(job.pointCount, points) << "the job changed before a command";
-    EXPECT_TRUE(window.modified());
+    EXPECT_TRUE(session.modified());
   }
   // The same notices again: nothing to show afresh.
-  const unsigned status = window.changes().status;
-  window.entryTyped(tooMany + "\r\n");
-  EXPECT_EQ(window.changes().status, status);
+  const unsigned status = session.changes().status;
+  session.entryTyped(tooMany + "\r\n");
+  EXPECT_EQ(session.changes().status, status);
 }
 
 TEST_F(MainWindowLogicTest, TheHiddenButtonsParseShowsItsNoticesAlone) {
-  window.setEntryText("0,0\r\n200");
-  window.parseEntry();
-  EXPECT_EQ(window.notice(), "1 notice about the entry text: Line 2 has no comma: read as 0, 200");
-  EXPECT_EQ(window.noticeDetails(), "Line 2 has no comma: read as 0, 200");
+  session.setEntryText("0,0\r\n200");
+  session.parseEntry();
+  EXPECT_EQ(session.notice(), "1 notice about the entry text: Line 2 has no comma: read as 0, 200");
+  EXPECT_EQ(session.noticeDetails(), "Line 2 has no comma: read as 0, 200");
 }
 
 TEST_F(MainWindowLogicTest, OvercutCheckFollowsEveryRecalculationAndChangesNoOutput) {
   // A slot 0.3 wide cut from inside with a half-inch tool.
   const char* slot = "0,0\r\n2,0\r\n2,0.3\r\n0,0.3\r\n0,0";
-  window.setEntryText(slot);
-  window.showCncProgram();
-  const std::string program = window.programText();
+  session.setEntryText(slot);
+  session.showCncProgram();
+  const std::string program = session.programText();
   EXPECT_EQ(
-      window.notice().rfind("4 problems: Corners 1 to 2: the tool cuts 0.2000 into the path", 0),
+      session.notice().rfind("4 problems: Corners 1 to 2: the tool cuts 0.2000 into the path", 0),
       0U)
-      << window.notice();
-  EXPECT_NE(window.noticeDetails().find("Corners 3 to 4: the tool cuts"), std::string::npos)
-      << window.noticeDetails();
-  window.showPath();  // the Path view's redraw checks as well
-  EXPECT_FALSE(window.findings().empty());
-  window.showCncProgram();
-  EXPECT_EQ(window.programText(), program);
+      << session.notice();
+  EXPECT_NE(session.noticeDetails().find("Corners 3 to 4: the tool cuts"), std::string::npos)
+      << session.noticeDetails();
+  session.showPath();  // the Path view's redraw checks as well
+  EXPECT_FALSE(session.findings().empty());
+  session.showCncProgram();
+  EXPECT_EQ(session.programText(), program);
 
-  window.setEntryText(kRectangle);
-  window.zoomIn();
+  session.setEntryText(kRectangle);
+  session.zoomIn();
   // A checked job without findings says so, so it is told from an unchecked one.
-  EXPECT_EQ(window.notice(), "No overcut");
-  EXPECT_EQ(window.noticeDetails(), "");
+  EXPECT_EQ(session.notice(), "No overcut");
+  EXPECT_EQ(session.noticeDetails(), "");
 }
 
 TEST_F(MainWindowLogicTest, ProgramLinesAControllerRefusesAreCountedWithTheOvercuts) {
@@ -589,11 +634,11 @@ TEST_F(MainWindowLogicTest, ProgramLinesAControllerRefusesAreCountedWithTheOverc
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    window.setEntryText(c.entry);
+    session.setEntryText(c.entry);
     job.spindleSpeed = c.speed;
-    window.settingsChanged();
-    EXPECT_TRUE(window.notice().starts_with(c.notice)) << window.notice();
-    const std::string details = window.noticeDetails();
+    session.settingsChanged();
+    EXPECT_TRUE(session.notice().starts_with(c.notice)) << session.notice();
+    const std::string details = session.noticeDetails();
     EXPECT_EQ(details.substr(details.rfind('\n') + 1), c.lastInDetail) << details;
   }
 }
@@ -604,48 +649,48 @@ TEST_F(MainWindowLogicTest, APointsFileNamedWithoutItsDialogOpensAsOpenPointsFil
   window.openNamedPointsFile("/jobs/two.scb");
   EXPECT_TRUE(messages.shown.empty()) << messages.shown[0];
   EXPECT_TRUE(chooser.questions.empty());  // no dialog: the name was given
-  EXPECT_EQ(window.entryText(), "0,0\r\n2.5,-1\r\n");
-  EXPECT_EQ(window.view(), View::Path);
+  EXPECT_EQ(session.entryText(), "0,0\r\n2.5,-1\r\n");
+  EXPECT_EQ(session.view(), View::Path);
   EXPECT_EQ(job.pointCount, 2);
 
   window.openNamedPointsFile("/jobs/missing.scb");
   ASSERT_EQ(messages.shown.size(), 1U);
   EXPECT_NE(messages.shown[0].find("missing.scb"), std::string::npos) << messages.shown[0];
   EXPECT_EQ(job.pointCount, 2);
-  EXPECT_EQ(window.entryText(), "0,0\r\n2.5,-1\r\n");
+  EXPECT_EQ(session.entryText(), "0,0\r\n2.5,-1\r\n");
 }
 
 // The operations under the file commands take their path and return their
 // failure; only the dialog commands show it.
 TEST_F(MainWindowLogicTest, FileOperationsOnAPathReturnTheirFailureAndShowNothing) {
-  window.setEntryText(kRectangle);
-  window.rebuildProgram();
-  ASSERT_TRUE(window.savePointsFile("/jobs/rect.scb").ok());
-  ASSERT_TRUE(window.saveCncFile("/out/rect.nc").ok());
-  ASSERT_TRUE(window.saveCompact5File("/out/rect.lnc").ok());
+  session.setEntryText(kRectangle);
+  session.rebuildProgram();
+  ASSERT_TRUE(session.savePointsFile("/jobs/rect.scb").ok());
+  ASSERT_TRUE(session.saveCncFile("/out/rect.nc").ok());
+  ASSERT_TRUE(session.saveCompact5File("/out/rect.lnc").ok());
   EXPECT_EQ(files.files["/jobs/rect.scb"], pointsFileText(job));
-  EXPECT_EQ(files.files["/out/rect.nc"], cncFileBytes(window.programText()));
+  EXPECT_EQ(files.files["/out/rect.nc"], cncFileBytes(session.programText()));
   EXPECT_EQ(files.files["/out/rect.lnc"], compact5File(job).value());
   EXPECT_TRUE(chooser.questions.empty());
 
   files.files["/jobs/bad.scb"] = " 2 \r\n 0 , 0 \r\n 1 , x \r\n";
-  const Status damaged = window.openPointsFile("/jobs/bad.scb");
+  const Status damaged = session.openPointsFile("/jobs/bad.scb");
   ASSERT_FALSE(damaged.ok());
   EXPECT_EQ(damaged.error().rfind("cannot open \"/jobs/bad.scb\": ", 0), 0U) << damaged.error();
-  const Status missing = window.openPointsFile("/jobs/missing.scb");
+  const Status missing = session.openPointsFile("/jobs/missing.scb");
   ASSERT_FALSE(missing.ok());
   EXPECT_NE(missing.error().find("missing.scb"), std::string::npos) << missing.error();
   files.failWritesWith("cannot save \"/full/x.nc\": No space left on device");
-  EXPECT_EQ(window.saveCncFile("/full/x.nc").error(),
+  EXPECT_EQ(session.saveCncFile("/full/x.nc").error(),
             "cannot save \"/full/x.nc\": No space left on device");
   EXPECT_TRUE(messages.shown.empty());
-  EXPECT_EQ(window.view(), View::EditPoints);
-  EXPECT_EQ(window.entryText(), kRectangle);
+  EXPECT_EQ(session.view(), View::EditPoints);
+  EXPECT_EQ(session.entryText(), kRectangle);
 
   files.clearFailures();
-  ASSERT_TRUE(window.openPointsFile("/jobs/rect.scb").ok());
-  EXPECT_EQ(window.view(), View::Path);
-  EXPECT_EQ(window.entryText(), "0,0\r\n2,0\r\n2,1\r\n0,1\r\n0,0\r\n");
+  ASSERT_TRUE(session.openPointsFile("/jobs/rect.scb").ok());
+  EXPECT_EQ(session.view(), View::Path);
+  EXPECT_EQ(session.entryText(), "0,0\r\n2,0\r\n2,1\r\n0,1\r\n0,0\r\n");
 }
 
 // What each command changed, as the window learns it from the change counts.
@@ -662,21 +707,27 @@ TEST_F(MainWindowLogicTest, ChangeCountsNameExactlyWhatEachCommandChanged) {
       " 2 \r\n 0 , 0 \r\n 3 , 0 \r\n-1 \r\n 0.5 \r\n 0.25 \r\n 1200 \r\n 15 \r\nFalse\r\n";
   const Case cases[] = {
       {"typing",
-       [](MainWindowLogic& w) { w.setEntryText(kRectangle); },
+       [](MainWindowLogic& w) { w.session().setEntryText(kRectangle); },
        {false, false, false, false, false}},
-      {"Edit Points", &MainWindowLogic::showEditPoints, {false, false, false, false, false}},
-      {"recalculation", &MainWindowLogic::recalculate, {false, false, false, false, true}},
-      {"hidden parse", &MainWindowLogic::parseEntry, {false, false, false, false, true}},
-      {"Point File", &MainWindowLogic::showPointFile, {false, true, false, false, true}},
+      {"Edit Points",
+       sessionCommand(&JobSession::showEditPoints),
+       {false, false, false, false, false}},
+      {"recalculation",
+       sessionCommand(&JobSession::recalculate),
+       {false, false, false, false, true}},
+      {"hidden parse", sessionCommand(&JobSession::parseEntry), {false, false, false, false, true}},
+      {"Point File", sessionCommand(&JobSession::showPointFile), {false, true, false, false, true}},
       {"Point File again, same table",
-       &MainWindowLogic::showPointFile,
+       sessionCommand(&JobSession::showPointFile),
        {false, false, false, false, true}},
       {"Print Point File, same table",
        &MainWindowLogic::printPointFile,
        {false, false, false, false, true}},
-      {"CNC Program", &MainWindowLogic::showCncProgram, {false, false, true, false, true}},
+      {"CNC Program",
+       sessionCommand(&JobSession::showCncProgram),
+       {false, false, true, false, true}},
       {"CNC Program again: written afresh",
-       &MainWindowLogic::showCncProgram,
+       sessionCommand(&JobSession::showCncProgram),
        {false, false, true, false, true}},
       {"Print CNC Program", &MainWindowLogic::printCncProgram, {false, false, true, false, true}},
       {"Save CNC File, cancelled",
@@ -685,37 +736,37 @@ TEST_F(MainWindowLogicTest, ChangeCountsNameExactlyWhatEachCommandChanged) {
       {"Save Points File, cancelled",
        [](MainWindowLogic& w) { w.savePointsFile(); },
        {false, false, false, false, true}},
-      {"Path", &MainWindowLogic::showPath, {false, false, false, true, true}},
-      {"zoom in", &MainWindowLogic::zoomIn, {false, false, false, true, true}},
-      {"zoom out", &MainWindowLogic::zoomOut, {false, false, false, true, true}},
-      {"1X", &MainWindowLogic::zoomReset, {false, false, false, true, true}},
-      {"Fit", &MainWindowLogic::zoomFit, {false, false, false, true, true}},
+      {"Path", sessionCommand(&JobSession::showPath), {false, false, false, true, true}},
+      {"zoom in", sessionCommand(&JobSession::zoomIn), {false, false, false, true, true}},
+      {"zoom out", sessionCommand(&JobSession::zoomOut), {false, false, false, true, true}},
+      {"1X", sessionCommand(&JobSession::zoomReset), {false, false, false, true, true}},
+      {"Fit", sessionCommand(&JobSession::zoomFit), {false, false, false, true, true}},
       {"left click",
-       [](MainWindowLogic& w) { w.plotMouseDown(PlotButton::Left, 3, 2); },
+       [](MainWindowLogic& w) { w.session().plotMouseDown(PlotButton::Left, 3, 2); },
        {false, false, false, true, true}},
       {"middle click",
-       [](MainWindowLogic& w) { w.plotMouseDown(PlotButton::Other, 3, 2); },
+       [](MainWindowLogic& w) { w.session().plotMouseDown(PlotButton::Other, 3, 2); },
        {false, false, false, false, false}},
-      {"focus", &MainWindowLogic::plotFocusGained, {false, false, false, true, true}},
+      {"focus", sessionCommand(&JobSession::plotFocusGained), {false, false, false, true, true}},
       // It drops the report of the printout before, and only that.
       {"a points file that fails to open",
-       [](MainWindowLogic& w) { (void)w.openPointsFile("/none"); },
+       [](MainWindowLogic& w) { (void)w.session().openPointsFile("/none"); },
        {false, false, false, false, true}},
       {"a points file with another path",
-       [](MainWindowLogic& w) { ASSERT_TRUE(w.openPointsFile("/jobs/other.scb").ok()); },
+       [](MainWindowLogic& w) { ASSERT_TRUE(w.session().openPointsFile("/jobs/other.scb").ok()); },
        {true, false, false, true, true}},
       {"the same points file again",
-       [](MainWindowLogic& w) { ASSERT_TRUE(w.openPointsFile("/jobs/other.scb").ok()); },
+       [](MainWindowLogic& w) { ASSERT_TRUE(w.session().openPointsFile("/jobs/other.scb").ok()); },
        {false, false, false, true, true}},
       {"Point File of the opened path",
-       &MainWindowLogic::showPointFile,
+       sessionCommand(&JobSession::showPointFile),
        {false, true, false, false, true}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const ChangeCounts before = window.changes();
+    const ChangeCounts before = session.changes();
     c.command(window);
-    const ChangeCounts& after = window.changes();
+    const ChangeCounts& after = session.changes();
     EXPECT_EQ(after.entryText != before.entryText, c.changed.entryText);
     EXPECT_EQ(after.table != before.table, c.changed.table);
     EXPECT_EQ(after.program != before.program, c.changed.program);
@@ -725,17 +776,17 @@ TEST_F(MainWindowLogicTest, ChangeCountsNameExactlyWhatEachCommandChanged) {
 }
 
 TEST_F(MainWindowLogicTest, EachRedrawRecalculatesTheCurrentTextOnceAndDrawsIt) {
-  window.setEntryText(kRectangle);
-  window.zoomReset();
-  EXPECT_EQ(window.lastParse().pointCount, 5);
+  session.setEntryText(kRectangle);
+  session.zoomReset();
+  EXPECT_EQ(session.lastParse().pointCount, 5);
   EXPECT_EQ(job.pointCount, 5);
   EXPECT_DOUBLE_EQ(job.points.cutterX[2], job.points.cornerX[2] + job.points.offsetX[2]);
   ASSERT_FALSE(plot.calls().empty());
   EXPECT_EQ(plot.calls()[0].kind, DrawCall::Kind::SetWindow);
   // A changed text is what the next redraw draws, in every redraw command.
-  window.setEntryText("0,0\r\n3,0");
-  window.plotFocusGained();
-  EXPECT_EQ(window.lastParse().pointCount, 2);
+  session.setEntryText("0,0\r\n3,0");
+  session.plotFocusGained();
+  EXPECT_EQ(session.lastParse().pointCount, 2);
   EXPECT_EQ(job.pointCount, 2);
   EXPECT_DOUBLE_EQ(job.points.cornerX[2], 3);
 }

@@ -34,7 +34,6 @@ TEST_F(ToolDialogLogicTest, FirstFillShowsTheStartUpJob) {
 
 TEST_F(ToolDialogLogicTest, UnitSwitchGivesTheUnitDefaultsAndKeepsTheSpeed) {
   job.spindleSpeed = 2400;
-  job.zoomFactor = 4;
   dialog.load();
   dialog.controls().diameter = "0.3";  // typed, not committed: replaced by the switch
   dialog.unitClicked(true);
@@ -44,7 +43,6 @@ TEST_F(ToolDialogLogicTest, UnitSwitchGivesTheUnitDefaultsAndKeepsTheSpeed) {
   EXPECT_TRUE(dialog.controls().millimetres);
   EXPECT_EQ(job.metric, kTrue);
   EXPECT_FLOAT_EQ(job.toolRadius, 2.5F);
-  EXPECT_EQ(job.zoomFactor, 1);
 
   dialog.unitClicked(false);
   EXPECT_EQ(dialog.controls().diameter, "0.5");
@@ -54,7 +52,7 @@ TEST_F(ToolDialogLogicTest, UnitSwitchGivesTheUnitDefaultsAndKeepsTheSpeed) {
   EXPECT_FLOAT_EQ(job.toolRadius, 0.25F);
 }
 
-TEST_F(ToolDialogLogicTest, ClickingTheUnitTheJobHasKeepsTheToolTheBoxesAndTheZoom) {
+TEST_F(ToolDialogLogicTest, ClickingTheUnitTheJobHasKeepsTheToolAndTheBoxes) {
   // An operator who set a 6 mm tool and clicks "Millimeters" again keeps 6 mm.
   struct Case {
     const char* name;
@@ -72,7 +70,6 @@ TEST_F(ToolDialogLogicTest, ClickingTheUnitTheJobHasKeepsTheToolTheBoxesAndTheZo
     job.toolDiameter = c.diameter;
     job.toolRadius = c.diameter / 2.0F;
     job.feedRate = c.feed;
-    job.zoomFactor = 4;
     dialog.load();
     dialog.controls().speed = "900";  // typed, not yet committed
     const ToolDialogControls before = dialog.controls();
@@ -82,7 +79,6 @@ TEST_F(ToolDialogLogicTest, ClickingTheUnitTheJobHasKeepsTheToolTheBoxesAndTheZo
     EXPECT_FLOAT_EQ(job.toolDiameter, c.diameter);
     EXPECT_FLOAT_EQ(job.toolRadius, c.diameter / 2.0F);
     EXPECT_FLOAT_EQ(job.feedRate, c.feed);
-    EXPECT_EQ(job.zoomFactor, 4);
     EXPECT_EQ(dialog.controls().diameter, before.diameter);
     EXPECT_EQ(dialog.controls().feed, before.feed);
     EXPECT_EQ(dialog.controls().speed, "900");
@@ -93,7 +89,6 @@ TEST_F(ToolDialogLogicTest, ClickingTheUnitTheJobHasKeepsTheToolTheBoxesAndTheZo
     // The other unit is still a switch with its defaults.
     dialog.unitClicked(!job.isMetric());
     EXPECT_EQ(dialog.controls().diameter, c.otherUnitDiameter);
-    EXPECT_EQ(job.zoomFactor, 1);
   }
 }
 

@@ -329,7 +329,6 @@ TEST(ApplyPointsFileTest, ChangesOnlyTheStoredFieldsAndSlots) {
   JobState job = workedExampleJob();
   job.points.cornerX.set(3, 7.0);
   job.points.cutterX.set(1, 4.0);
-  job.zoomFactor = 4;
   job.metric = kTrue;
 
   PointsFileContent content;
@@ -355,7 +354,6 @@ TEST(ApplyPointsFileTest, ChangesOnlyTheStoredFieldsAndSlots) {
   EXPECT_EQ(job.spindleSpeed, 900.0F);
   EXPECT_EQ(job.feedRate, 12.0F);
   EXPECT_EQ(job.metric, kFalse);
-  EXPECT_EQ(job.zoomFactor, 4);
 }
 
 TEST(ApplyPointsFileTest, ANegativeCountLeavesNoPoints) {

@@ -39,14 +39,7 @@ TEST(JobStateTest, StartUpLeavesEverythingButTheToolEmpty) {
   JobState job;
   applyStartUpDefaults(job);
 
-  // The zoom factor is set to 1 by the main window's load, not by start-up.
   EXPECT_EQ(job.pointCount, 0);
-  EXPECT_EQ(job.zoomFactor, 0);
-  EXPECT_EQ(job.zoomDirection, 0);
-  EXPECT_EQ(job.clickPending, 0);
-  EXPECT_EQ(job.clickX, 0.0F);
-  EXPECT_EQ(job.clickY, 0.0F);
-  EXPECT_FALSE(job.baseWindow.has_value());
 
   for (const PointColumn* column : columnsOf(job.points)) {
     for (int i = 0; i < kPointSlots; ++i) {

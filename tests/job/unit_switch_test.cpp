@@ -32,7 +32,7 @@ TEST(UnitSwitch, ConvertedValuesAreRoundedToFourDecimalsOfTheNewUnit) {
 }
 
 /// A job in inches whose every number setting is 1 (a valid set) and whose
-/// corners are round, with its own tool, speed, side and zoom.
+/// corners are round, with its own tool, speed and side.
 JobState jobAtOne() {
   JobState job;
   applyStartUpDefaults(job);
@@ -44,7 +44,6 @@ JobState jobAtOne() {
   job.feedRate = 7;
   job.spindleSpeed = 2400;
   job.offsetSide = kOffsetRight;
-  job.zoomFactor = 4;
   return job;
 }
 
@@ -67,7 +66,6 @@ TEST(UnitSwitch, ConvertsEverySettingWithAUnitAndGivesTheUnitsDefaultTool) {
   EXPECT_EQ(job.feedRate, 100.0F);
   EXPECT_EQ(job.spindleSpeed, 2400.0F) << "the speed stays";
   EXPECT_EQ(job.offsetSide, kOffsetRight) << "the side stays";
-  EXPECT_EQ(job.zoomFactor, 1);
 
   // And back: every setting is 1 again, exactly.
   EXPECT_TRUE(switchUnits(job, false).switched);
@@ -89,7 +87,6 @@ TEST(UnitSwitch, TheUnitTheJobHasAlreadyChangesNothing) {
     EXPECT_EQ(job.toolDiameter, before.toolDiameter);
     EXPECT_EQ(job.toolRadius, before.toolRadius);
     EXPECT_EQ(job.feedRate, before.feedRate);
-    EXPECT_EQ(job.zoomFactor, before.zoomFactor);
   }
 }
 

@@ -32,10 +32,11 @@ struct DesktopFakes {
 /// drawing the Path view onto a recording surface.
 template <class Chooser = FakeFileChooser, class Files = MemoryFileSystem>
 struct FakeDesktop : DesktopFakes<Chooser, Files> {
-  FakeDesktop() { window.load(); }
+  FakeDesktop() { session.load(); }
 
   RecordingSurface plot;
   MainWindowLogic window{this->job, this->services(), plot};
+  JobSession& session = window.session();  ///< the job session the logic holds
 };
 
 }  // namespace vantrel::testing

@@ -50,6 +50,9 @@ class DesktopTest : public ::testing::Test, protected DesktopFakes<> {
     activate(mainWindow.get());
   }
 
+  /// The main window's Path view zoom state.
+  const ViewState& viewState() const { return mainWindow->viewState(); }
+
   void TearDown() override {
     mainWindow.reset();
     // Closed tool dialogs are deleted later; let that happen inside the test.

@@ -81,7 +81,7 @@ TEST_F(MainWindowTest, StartsMaximisedInTheEditPointsViewAtOneX) {
   EXPECT_FALSE(programBox()->isVisible());
   EXPECT_FALSE(child<QPushButton>("Command1")->isVisible());
   EXPECT_EQ(mainWindow->background(), kGrey);
-  EXPECT_EQ(job.zoomFactor, 1);
+  EXPECT_EQ(viewState().zoomFactor, 1);
   EXPECT_THAT(visibleCaptions(mainWindow->menuBar()->actions()),
               ElementsAre("&File", "Edit Points", "Tool", "&View", "1X"));
 }
@@ -234,15 +234,15 @@ TEST_F(MainWindowTest, EveryCommandIsChosenWithF10TheArrowKeysAndEnter) {
        }},
       {"View, Fit",
        {Qt::Key_Right, Qt::Key_Right, Qt::Key_Right, Qt::Key_Down, Qt::Key_Down, Qt::Key_Down},
-       [&] { return plotWidget()->isVisible() && job.zoomFactor == 4; }},
+       [&] { return plotWidget()->isVisible() && viewState().zoomFactor == 4; }},
       // The zoom commands stand on the menu bar in the Path view.
       {"Zooomm out",
        {Qt::Key_Right, Qt::Key_Right, Qt::Key_Right, Qt::Key_Right, Qt::Key_Right},
-       [&] { return job.zoomFactor == 2; }},
+       [&] { return viewState().zoomFactor == 2; }},
       {"Zooomm in",
        {Qt::Key_Right, Qt::Key_Right, Qt::Key_Right, Qt::Key_Right},
-       [&] { return job.zoomFactor == 4; }},
-      {"1X", {Qt::Key_Left}, [&] { return job.zoomFactor == 1; }},
+       [&] { return viewState().zoomFactor == 4; }},
+      {"1X", {Qt::Key_Left}, [&] { return viewState().zoomFactor == 1; }},
       {"File, Open Points File", {Qt::Key_Down}, [&] { return chooser.questions.size() == 1; }},
       {"Edit Points",
        {Qt::Key_Right},
@@ -464,7 +464,7 @@ TEST_F(MainWindowTest, FitShowsTheWholeJobInTheLargestZoom) {
   choose("fit");
   EXPECT_TRUE(plotWidget()->isVisible());
   EXPECT_EQ(mainWindow->background(), kGreen);
-  EXPECT_EQ(job.zoomFactor, 4);
+  EXPECT_EQ(viewState().zoomFactor, 4);
   EXPECT_EQ(action("ix")->text(), QString("4X"));
   // The middle of the plot is the middle of the rectangle.
   hover(plotWidget(), QPoint(392, 256));
@@ -673,7 +673,7 @@ TEST_F(MainWindowTest, PathViewAlwaysStartsAtOneXAndShowsTheDrawing) {
   EXPECT_EQ(action("ix")->text(), QString("4X"));
   choose("ep");
   choose("pth");
-  EXPECT_EQ(job.zoomFactor, 1);
+  EXPECT_EQ(viewState().zoomFactor, 1);
   EXPECT_EQ(action("ix")->text(), QString("1X"));
 
   const QImage shown = plotWidget()->grab().toImage();
@@ -696,12 +696,12 @@ TEST_F(MainWindowTest, ClicksInThePlotZoomAboutTheClickedPoint) {
   typeRectangle();
   choose("pth");
   QTest::mouseClick(plotWidget(), Qt::LeftButton, {}, QPoint(100, 100));
-  EXPECT_EQ(job.zoomFactor, 2);
+  EXPECT_EQ(viewState().zoomFactor, 2);
   EXPECT_EQ(action("ix")->text(), QString("2X"));
   QTest::mouseClick(plotWidget(), Qt::MiddleButton, {}, QPoint(300, 100));
-  EXPECT_EQ(job.zoomFactor, 2);
+  EXPECT_EQ(viewState().zoomFactor, 2);
   QTest::mouseClick(plotWidget(), Qt::RightButton, {}, QPoint(300, 100));
-  EXPECT_EQ(job.zoomFactor, 1);
+  EXPECT_EQ(viewState().zoomFactor, 1);
   EXPECT_EQ(action("ix")->text(), QString("1X"));
 }
 
@@ -729,7 +729,7 @@ TEST_F(MainWindowTest, TheFocusComingBackFromACommandsDialogDoesNotRedrawThePlot
   choose("pth");
   // A click zoom; a redraw on gaining the focus would re-centre the window.
   QTest::mouseClick(plotWidget(), Qt::LeftButton, {}, QPoint(150, 400));
-  ASSERT_EQ(job.zoomFactor, 2);
+  ASSERT_EQ(viewState().zoomFactor, 2);
   const QImage before = plotWidget()->grab().toImage();
   choose("opf");
   choose("spf");
@@ -840,7 +840,7 @@ TEST_F(MainWindowTest, SavedPointsOpenAgainInThePathViewAtOneX) {
   EXPECT_TRUE(plotWidget()->isVisible());
   EXPECT_FALSE(entryBox()->isVisible());
   EXPECT_EQ(mainWindow->background(), kGreen);
-  EXPECT_EQ(job.zoomFactor, 1);
+  EXPECT_EQ(viewState().zoomFactor, 1);
   EXPECT_EQ(action("ix")->text(), QString("1X"));
   EXPECT_EQ(job.pointCount, 5);
 }

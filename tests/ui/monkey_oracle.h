@@ -29,6 +29,7 @@
 #include <string>
 #include <vector>
 
+#include "commands/job_session.h"
 #include "commands/recalculation.h"
 #include "geometry/cutter_offset.h"
 #include "geometry/overcut_check.h"
@@ -242,10 +243,6 @@ inline std::string jobDifference(const JobState& job, const JobState& model) {
   if (job.metric != model.metric) return "the unit is not the expected one";
   if (job.machining.corners != model.machining.corners)
     return "the corner style is not the expected one";
-  if (job.zoomFactor != model.zoomFactor) {
-    return "zoom factor " + std::to_string(job.zoomFactor) + ", expected " +
-           std::to_string(model.zoomFactor);
-  }
   const char* const names[] = {"corner X", "corner Y",      "offset X",
                                "offset Y", "tool centre X", "tool centre Y"};
   const PointColumn* shown[] = {&job.points.cornerX, &job.points.cornerY, &job.points.offsetX,
@@ -443,11 +440,15 @@ struct SessionModel {
   TypedText entry;
   View view = View::EditPoints;
   std::string caption = "1X";
+  /// The Path view's zoom state; only its factor is modelled.
+  ViewState zoom;
   ParseReport lastParse;
   /// The notices about the entry text that the last recalculation must give.
   std::vector<std::string> entryNotices;
   /// The overcut check's summary after the last recalculation, empty before it.
   std::string overcut;
+  /// Both checks' findings after the last recalculation.
+  std::vector<JobFinding> findings;
   std::optional<DialogModel> dialog;
   /// What the last commit refused, box by box (the dialog's box order).
   std::optional<std::array<bool, kDialogBoxes>> lastCommitRefused;
@@ -474,7 +475,7 @@ struct SessionModel {
 
   SessionModel() {
     applyStartUpDefaults(job);
-    job.zoomFactor = 1;  // the window's load step
+    zoom.zoomFactor = 1;  // the window's load step
     program.text = QStringLiteral("Text3");
     settings = settingsText(job);
   }
@@ -502,17 +503,25 @@ struct SessionModel {
     entryNotices = modelEntryNotices(entry.lines(), job);
     // The status line counts the program's lines a controller refuses with the
     // overcut check's problems, after them.
-    std::vector<OvercutFinding> findings = checkOvercut(job, done.notes);
+    findings = asJobFindings(checkOvercut(job, done.notes));
     for (const ProgramFinding& line : checkProgram(cncProgram(job))) {
-      findings.push_back({line.kind, 0, 0, 0, line.text});
+      findings.push_back({line.kind, line.text});
     }
-    overcut = overcutSummary(findings);
+    overcut = findingsSummary(findings);
     if (overcut.empty()) overcut = "No overcut";
     ++jobVersion;
     if (std::string now = settingsText(job); now != settings) {
       settings = std::move(now);
       modified = true;
     }
+  }
+  /// The notice the status line must hold of what the model knows (the points
+  /// left out, the notices about the entry text, the checks' findings once they
+  /// have run), in the words the status line puts them in.
+  std::string notice() const {
+    return noticeSummary({.linesLeftOut = lastParse.linesLeftOut,
+                          .entryNotices = &entryNotices,
+                          .findings = overcut.empty() ? nullptr : &findings});
   }
   /// The entry box changed: the notices about the entry text and the points
   /// left out follow the text at once, read apart from the job.
@@ -522,8 +531,8 @@ struct SessionModel {
     entryNotices = modelEntryNotices(entry.lines(), typed);
   }
   void zoomTo(int factor) {
-    job.zoomFactor = static_cast<std::int16_t>(factor);
-    caption = zoomCaption(job);
+    zoom.zoomFactor = static_cast<std::int16_t>(factor);
+    caption = zoomCaption(zoom);
   }
 
   // The tool dialog.
@@ -643,7 +652,7 @@ struct SessionModel {
     recalculate();
     if (view == View::PointFile) buildTable();
     if (view == View::CncProgram) buildProgram();
-    if (view == View::Path) caption = zoomCaption(job);
+    if (view == View::Path) caption = zoomCaption(zoom);
   }
   /// A unit option clicked: the unit's tool defaults, zoom factor 1 (the caption
   /// stays until the next zoom, unless the Path view is shown), and the side, unit
@@ -676,7 +685,7 @@ struct SessionModel {
       job.metric = millimetres ? kTrue : kFalse;
       job.toolDiameter = millimetres ? 5.0F : 0.5F;
       job.feedRate = millimetres ? 100.0F : 15.0F;
-      job.zoomFactor = 1;
+      zoom.zoomFactor = 1;
       dialog->left = job.offsetSide == kOffsetLeft;
       halveRadius();
       fillToolBoxes();
@@ -711,8 +720,8 @@ struct SessionModel {
     if (name == "opf" || name == "tl") return;
     if (name == "pth" || name == "ix") zoomTo(1);
     if (name == "pth") view = View::Path;
-    if (name == "zn") zoomTo(std::min(job.zoomFactor * 2, 8));
-    if (name == "zo") zoomTo(std::max(job.zoomFactor / 2, 1));
+    if (name == "zn") zoomTo(std::min(zoom.zoomFactor * 2, 8));
+    if (name == "zo") zoomTo(std::max(zoom.zoomFactor / 2, 1));
     recalculate();
     if (name == "pf") view = View::PointFile;
     if (name == "cn") view = View::CncProgram;

@@ -388,6 +388,7 @@ class MonkeyTest : public DesktopTest, public ::testing::WithParamInterface<unsi
       EXPECT_FALSE(dialogShown()) << "the tool dialog outlived the main window";
     }
     EXPECT_EQ(jobDifference(job, model_.job), "") << "after the close";
+    EXPECT_EQ(viewState().zoomFactor, model_.zoom.zoomFactor) << "the zoom factor after the close";
   }
 
  private:
@@ -406,7 +407,7 @@ class MonkeyTest : public DesktopTest, public ::testing::WithParamInterface<unsi
 
     static Snapshot of(const MonkeyTest& t) {
       Snapshot s;
-      s.zoomFactor = t.job.zoomFactor;
+      s.zoomFactor = t.viewState().zoomFactor;
       s.messages = t.messages.shown.size();
       s.asked = t.messages.asked.size();
       s.modified = t.model_.modified;
@@ -621,7 +622,7 @@ class MonkeyTest : public DesktopTest, public ::testing::WithParamInterface<unsi
   void chooseCommand(const char* name) {
     enterMainWindow();
     // Leaving the dialog may have committed it; the command starts from there.
-    before_.zoomFactor = job.zoomFactor;
+    before_.zoomFactor = viewState().zoomFactor;
     expect_.command = name;
     const std::string command = name;
     const bool inPath = plotWidget()->isVisible();
@@ -642,8 +643,8 @@ class MonkeyTest : public DesktopTest, public ::testing::WithParamInterface<unsi
     }
     expect_.recalculates = command != "ep" && command != "opf";
     if (command == "pth" || command == "ix") expect_.zoomFactor = 1;
-    if (command == "zn" && inPath) expect_.zoomFactor = std::min(job.zoomFactor * 2, 8);
-    if (command == "zo" && inPath) expect_.zoomFactor = std::max(job.zoomFactor / 2, 1);
+    if (command == "zn" && inPath) expect_.zoomFactor = std::min(viewState().zoomFactor * 2, 8);
+    if (command == "zo" && inPath) expect_.zoomFactor = std::max(viewState().zoomFactor / 2, 1);
     if (command == "pth" || command == "ix" || command == "zn" || command == "zo" ||
         command == "fit") {
       captionMayLag_ = false;
@@ -856,7 +857,7 @@ class MonkeyTest : public DesktopTest, public ::testing::WithParamInterface<unsi
     const bool unitOption = name == "Option3" || name == "Option4";
     const bool switchesUnit = unitOption && (name == "Option3") != job.isMetric();
     const DialogState before = dialogState();
-    const int zoomBefore = job.zoomFactor;
+    const int zoomBefore = viewState().zoomFactor;
     QTest::mouseClick(target, Qt::LeftButton, {}, QPoint(6, target->height() / 2));
     describe("click " + name + " (" + target->text().toStdString() + ")");
     if (name == "Option1" || name == "Option2") model_.sideClicked(name == "Option1");
@@ -880,7 +881,7 @@ class MonkeyTest : public DesktopTest, public ::testing::WithParamInterface<unsi
         EXPECT_EQ(after.boxes[i], before.boxes[i]) << "the selected unit clicked again";
         EXPECT_EQ(after.fields[i], before.fields[i]) << "the selected unit clicked again";
       }
-      EXPECT_EQ(job.zoomFactor, zoomBefore);
+      EXPECT_EQ(viewState().zoomFactor, zoomBefore);
     }
   }
 
@@ -917,17 +918,17 @@ class MonkeyTest : public DesktopTest, public ::testing::WithParamInterface<unsi
                                                    : "middle";
     describe(std::string("press the ") + name + " button in the plot at " + std::to_string(at.x()) +
              "," + std::to_string(at.y()));
-    const int factor = job.zoomFactor;
+    const int factor = viewState().zoomFactor;
     if (button == Qt::LeftButton) {
-      expect_.zoomFactor = std::min(job.zoomFactor * 2, 8);
+      expect_.zoomFactor = std::min(viewState().zoomFactor * 2, 8);
       expect_.recalculates = true;
       captionMayLag_ = false;
     } else if (button == Qt::RightButton) {
-      expect_.zoomFactor = std::max(job.zoomFactor / 2, 1);
+      expect_.zoomFactor = std::max(viewState().zoomFactor / 2, 1);
       expect_.recalculates = true;
       captionMayLag_ = false;
     } else {
-      expect_.zoomFactor = job.zoomFactor;
+      expect_.zoomFactor = viewState().zoomFactor;
     }
     QTest::mousePress(plotWidget(), button, {}, at);
     QTest::mouseRelease(plotWidget(), button, {}, at);
@@ -1011,7 +1012,7 @@ class MonkeyTest : public DesktopTest, public ::testing::WithParamInterface<unsi
     }
 
     if (e.zoomFactor) {
-      EXPECT_EQ(job.zoomFactor, *e.zoomFactor) << "zoom factor";
+      EXPECT_EQ(viewState().zoomFactor, *e.zoomFactor) << "zoom factor";
     }
 
     if (e.recalculates) {
@@ -1089,7 +1090,7 @@ class MonkeyTest : public DesktopTest, public ::testing::WithParamInterface<unsi
       EXPECT_EQ(linesDifference(documentLines(*entryBox()->document()), before_.entry), "")
           << "a file that did not open changed the entry text";
       EXPECT_EQ(shownView(), before_.view) << "a file that did not open changed the view";
-      EXPECT_EQ(job.zoomFactor, before_.zoomFactor);
+      EXPECT_EQ(viewState().zoomFactor, before_.zoomFactor);
       return;
     }
     const PointsFileContent& c = content.value();
@@ -1099,7 +1100,7 @@ class MonkeyTest : public DesktopTest, public ::testing::WithParamInterface<unsi
               "")
         << "the entry text is not the file's points";
     EXPECT_EQ(shownView(), View::Path);
-    EXPECT_EQ(job.zoomFactor, 1);
+    EXPECT_EQ(viewState().zoomFactor, 1);
     EXPECT_EQ(action("ix")->text(), QString("1X"));
     captionMayLag_ = false;
     ASSERT_EQ(static_cast<std::size_t>(job.pointCount), c.corners.size()) << "points opened";
@@ -1212,14 +1213,15 @@ class MonkeyTest : public DesktopTest, public ::testing::WithParamInterface<unsi
     }
     EXPECT_EQ(jobFault(job), "");
     EXPECT_EQ(jobDifference(job, model_.job), "") << "the job is not the session's";
+    EXPECT_EQ(viewState().zoomFactor, model_.zoom.zoomFactor) << "the zoom factor";
     EXPECT_EQ(shownView(), model_.view) << "the view is not the one last chosen";
     EXPECT_EQ(action("ix")->text().toStdString(), model_.caption) << "the zoom caption";
     checkEntryBox();
     ASSERT_GE(job.pointCount, 0);
     ASSERT_LE(job.pointCount, kMaxPoints);
-    EXPECT_TRUE(job.zoomFactor == 1 || job.zoomFactor == 2 || job.zoomFactor == 4 ||
-                job.zoomFactor == 8)
-        << "zoom factor " << job.zoomFactor;
+    EXPECT_TRUE(viewState().zoomFactor == 1 || viewState().zoomFactor == 2 ||
+                viewState().zoomFactor == 4 || viewState().zoomFactor == 8)
+        << "zoom factor " << viewState().zoomFactor;
 
     // The zoom caption: the factor's digits and "X". A unit switch resets the
     // factor but leaves the caption until the next zoom or Path command.
@@ -1227,7 +1229,7 @@ class MonkeyTest : public DesktopTest, public ::testing::WithParamInterface<unsi
     EXPECT_TRUE(caption == "1X" || caption == "2X" || caption == "4X" || caption == "8X")
         << "zoom caption " << caption.toStdString();
     if (!captionMayLag_) {
-      EXPECT_EQ(caption.toStdString(), zoomCaption(job))
+      EXPECT_EQ(caption.toStdString(), zoomCaption(viewState()))
           << "the caption does not show the zoom factor";
     }
 
@@ -1284,30 +1286,23 @@ class MonkeyTest : public DesktopTest, public ::testing::WithParamInterface<unsi
     EXPECT_EQ(statusLine().contains(QLatin1String("Only the first 200 points")),
               model_.lastParse.linesLeftOut > 0)
         << "the notice of points left out: " << statusLine().toStdString();
-    // The notices about the entry text: their count and the first on the status
-    // line, all of them first in its tooltip.
+    // The notice of what the model knows, in the status line's words: the points
+    // left out, the notices about the entry text (their count and the first) and
+    // the check of the job as it is set now, never of a tool that no longer holds.
+    const std::string notice = model_.notice();
+    EXPECT_TRUE(statusLine().contains(QString::fromStdString(notice)))
+        << "expected \"" << notice << "\" in \"" << statusLine().toStdString() << "\"";
+    // The notices about the entry text, all of them first in the tooltip.
     const std::vector<std::string>& notices = model_.entryNotices;
     if (notices.empty()) {
       EXPECT_FALSE(statusLine().contains(QLatin1String("about the entry text")))
           << "a notice about the entry text: " << statusLine().toStdString();
     } else {
-      const std::string summary = std::to_string(notices.size()) +
-                                  (notices.size() == 1 ? " notice" : " notices") +
-                                  " about the entry text: " + notices.front();
-      EXPECT_TRUE(statusLine().contains(QString::fromStdString(summary)))
-          << "expected \"" << summary << "\" in \"" << statusLine().toStdString() << "\"";
       std::string listed;
       for (const std::string& notice : notices) listed += notice + "\n";
       const std::string tip = mainWindow->statusBar()->toolTip().toStdString() + "\n";
       EXPECT_TRUE(tip.starts_with(listed)) << "the tooltip does not list the notices: expected \""
                                            << listed << "\" first in \"" << tip << "\"";
-    }
-    // The overcut check speaks of the job as it is set now, never of a tool
-    // that no longer holds.
-    if (!model_.overcut.empty()) {
-      EXPECT_TRUE(statusLine().contains(QString::fromStdString(model_.overcut)))
-          << "the status line does not show the check of the job as set: expected \""
-          << model_.overcut << "\" in \"" << statusLine().toStdString() << "\"";
     }
     const bool refused =
         model_.lastCommitRefused &&

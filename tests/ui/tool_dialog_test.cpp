@@ -95,7 +95,7 @@ TEST_F(ToolDialogTest, UnitOptionsResetDiameterFeedAndZoomButNotSpeedOrTheZoomCa
   expectBoxes("5", "100", "1200");
   EXPECT_TRUE(job.isMetric());
   EXPECT_FLOAT_EQ(job.toolRadius, 2.5F);
-  EXPECT_EQ(job.zoomFactor, 1);
+  EXPECT_EQ(viewState().zoomFactor, 1);
   EXPECT_EQ(action("ix")->text(), QString("2X"));
 
   click(inches);
@@ -109,7 +109,7 @@ TEST_F(ToolDialogTest, UnitOptionsResetDiameterFeedAndZoomButNotSpeedOrTheZoomCa
   ASSERT_EQ(action("ix")->text(), QString("2X"));
   activate(dialog);
   click(millimetres);
-  EXPECT_EQ(job.zoomFactor, 1);
+  EXPECT_EQ(viewState().zoomFactor, 1);
   EXPECT_EQ(action("ix")->text(), QString("1X"));
 }
 
@@ -125,7 +125,7 @@ TEST_F(ToolDialogTest, ClickingTheSelectedUnitAgainKeepsTheCommittedTool) {
 
   click(inches);  // already selected
   expectBoxes("0.8", "22", "1200");
-  EXPECT_EQ(job.zoomFactor, 2);
+  EXPECT_EQ(viewState().zoomFactor, 2);
   backToMainWindow();
   EXPECT_FLOAT_EQ(job.toolDiameter, 0.8F);
   EXPECT_FLOAT_EQ(job.feedRate, 22.0F);
@@ -174,12 +174,11 @@ TEST_F(ToolDialogTest, FillingFromAMetricJobDoesNotRunTheUnitSwitch) {
   job.metric = kTrue;
   job.toolDiameter = 7;
   job.feedRate = 250;
-  job.zoomFactor = 4;
   attach();
   EXPECT_TRUE(millimetres->isChecked());
   expectBoxes("7", "250", "1200");
   EXPECT_FLOAT_EQ(job.toolDiameter, 7.0F);
-  EXPECT_EQ(job.zoomFactor, 4);
+  EXPECT_FLOAT_EQ(job.feedRate, 250.0F);
 }
 
 TEST_F(ToolDialogTest, LeavingForTheMainWindowCommitsTheBoxes) {

@@ -32,7 +32,7 @@ struct Corners {
 struct Plot {
   Plot() {
     applyStartUpDefaults(job);
-    job.zoomFactor = 1;
+    view.zoomFactor = 1;
     parseEntryText(kRectangleEntry, job);
     computeOffsets(job);
   }
@@ -48,13 +48,16 @@ struct Plot {
     return found;
   }
 
-  void zoomIn() { vantrel::zoomIn(job, surface); }
-  void zoomOut() { vantrel::zoomOut(job, surface); }
-  void reset() { zoomReset(job, surface); }
-  void click(PlotButton button, float x, float y) { plotMouseDown(job, surface, button, x, y); }
-  void focus() { plotFocusGained(job, surface); }
+  void zoomIn() { vantrel::zoomIn(job, view, surface); }
+  void zoomOut() { vantrel::zoomOut(job, view, surface); }
+  void reset() { zoomReset(job, view, surface); }
+  void click(PlotButton button, float x, float y) {
+    plotMouseDown(job, view, surface, button, x, y);
+  }
+  void focus() { plotFocusGained(job, view, surface); }
 
   JobState job;
+  ViewState view;
   RecordingSurface surface;
 };
 
@@ -72,6 +75,33 @@ struct WindowCase {
   std::int16_t zoomFactor;
   Corners window;  // the last window set
 };
+
+// The zoom state starts at rest: the window's load step, not start-up, sets 1X.
+// A unit switch it follows starts it over at 1X; the unit it has keeps it.
+TEST(ViewState, StartsAtRestAndStartsOverAtOneXInANewUnit) {
+  const ViewState fresh;
+  EXPECT_EQ(fresh.zoomFactor, 0);
+  EXPECT_EQ(fresh.zoomDirection, 0);
+  EXPECT_EQ(fresh.clickPending, 0);
+  EXPECT_EQ(fresh.clickX, 0.0F);
+  EXPECT_EQ(fresh.clickY, 0.0F);
+  EXPECT_FALSE(fresh.baseWindow.has_value());
+  EXPECT_FALSE(fresh.fitCentre.has_value());
+  EXPECT_FALSE(fresh.metric);
+
+  ViewState view;
+  view.zoomFactor = 4;
+  followUnits(view, false);
+  EXPECT_EQ(view.zoomFactor, 4);
+  followUnits(view, true);
+  EXPECT_EQ(view.zoomFactor, 1);
+  EXPECT_TRUE(view.metric);
+  view.zoomFactor = 2;
+  followUnits(view, true);
+  EXPECT_EQ(view.zoomFactor, 2);
+  followUnits(view, false);
+  EXPECT_EQ(view.zoomFactor, 1);
+}
 
 TEST(ViewWindow, WorkedWindowsAndZoomSequences) {
   using B = PlotButton;
@@ -202,8 +232,8 @@ TEST(ViewWindow, WorkedWindowsAndZoomSequences) {
     plot.job.metric = c.metric ? kTrue : kFalse;
     plot.reset();
     c.commands(plot);
-    EXPECT_EQ(plot.job.zoomFactor, c.zoomFactor);
-    EXPECT_EQ(plot.job.clickPending, 0);
+    EXPECT_EQ(plot.view.zoomFactor, c.zoomFactor);
+    EXPECT_EQ(plot.view.clickPending, 0);
     const std::optional<Corners> window = plot.lastWindow();
     ASSERT_TRUE(window.has_value());
     expectCorners(*window, c.window);
@@ -227,21 +257,21 @@ TEST(ViewWindow, ARedrawAt1XStoresTheBaseWindowOfTheCurrentUnits) {
     Plot plot;
     plot.job.metric = metric ? kTrue : kFalse;
     plot.reset();
-    ASSERT_TRUE(plot.job.baseWindow.has_value());
+    ASSERT_TRUE(plot.view.baseWindow.has_value());
     const BaseWindow expected = metric ? BaseWindow{-12, 72, 120, -12} : BaseWindow{-1, 6, 10, -1};
-    EXPECT_EQ(plot.job.baseWindow->left, expected.left);
-    EXPECT_EQ(plot.job.baseWindow->top, expected.top);
-    EXPECT_EQ(plot.job.baseWindow->right, expected.right);
-    EXPECT_EQ(plot.job.baseWindow->bottom, expected.bottom);
+    EXPECT_EQ(plot.view.baseWindow->left, expected.left);
+    EXPECT_EQ(plot.view.baseWindow->top, expected.top);
+    EXPECT_EQ(plot.view.baseWindow->right, expected.right);
+    EXPECT_EQ(plot.view.baseWindow->bottom, expected.bottom);
   }
 }
 
 TEST(ViewWindow, ZoomedRedrawWithNoDirectionLeavesTheWindowAlone) {
   Plot plot;
   plot.reset();
-  plot.job.zoomFactor = 2;  // a state the commands never produce
+  plot.view.zoomFactor = 2;  // a state the commands never produce
   plot.surface.forget();
-  replot(plot.job, plot.surface);
+  replot(plot.job, plot.view, plot.surface);
   EXPECT_FALSE(plot.lastWindow().has_value());
   EXPECT_EQ(plot.surface.count(DrawCall::Kind::Clear), 1u);  // it still draws
 }
@@ -249,10 +279,10 @@ TEST(ViewWindow, ZoomedRedrawWithNoDirectionLeavesTheWindowAlone) {
 TEST(ViewWindow, ZoomedRedrawBeforeAnyBaseWindowUsesTheCurrentUnits) {
   Plot plot;
   plot.job.metric = kTrue;
-  plot.job.zoomFactor = 2;
-  plot.job.zoomDirection = 1;
+  plot.view.zoomFactor = 2;
+  plot.view.zoomDirection = 1;
   plot.focus();
-  EXPECT_FALSE(plot.job.baseWindow.has_value());
+  EXPECT_FALSE(plot.view.baseWindow.has_value());
   ASSERT_TRUE(plot.lastWindow().has_value());
   expectCorners(*plot.lastWindow(), {33, 63, 99, 21});
 }
@@ -261,32 +291,32 @@ TEST(ZoomCommands, MiddleButtonChangesNothing) {
   Plot plot;
   plot.reset();
   plot.click(PlotButton::Left, 3, 2);
-  const JobState before = plot.job;
+  const ViewState before = plot.view;
   plot.surface.forget();
   EXPECT_FALSE(zoomsThePlot(PlotButton::Other));
-  plotMouseDown(plot.job, plot.surface, PlotButton::Other, 7, 5);
+  plotMouseDown(plot.job, plot.view, plot.surface, PlotButton::Other, 7, 5);
   EXPECT_TRUE(plot.surface.calls().empty());
-  EXPECT_EQ(plot.job.zoomFactor, before.zoomFactor);
-  EXPECT_EQ(plot.job.zoomDirection, before.zoomDirection);
-  EXPECT_EQ(plot.job.clickX, before.clickX);
-  EXPECT_EQ(plot.job.clickY, before.clickY);
-  EXPECT_EQ(plot.job.clickPending, before.clickPending);
+  EXPECT_EQ(plot.view.zoomFactor, before.zoomFactor);
+  EXPECT_EQ(plot.view.zoomDirection, before.zoomDirection);
+  EXPECT_EQ(plot.view.clickX, before.clickX);
+  EXPECT_EQ(plot.view.clickY, before.clickY);
+  EXPECT_EQ(plot.view.clickPending, before.clickPending);
 }
 
 TEST(ZoomCommands, ClicksRecordPositionAndDirection) {
   Plot plot;
   plot.reset();
   plot.click(PlotButton::Left, 3, 2);
-  EXPECT_EQ(plot.job.clickX, 3.0F);
-  EXPECT_EQ(plot.job.clickY, 2.0F);
-  EXPECT_EQ(plot.job.zoomDirection, 1);
+  EXPECT_EQ(plot.view.clickX, 3.0F);
+  EXPECT_EQ(plot.view.clickY, 2.0F);
+  EXPECT_EQ(plot.view.zoomDirection, 1);
   plot.click(PlotButton::Right, 7, 4);
-  EXPECT_EQ(plot.job.clickX, 7.0F);
-  EXPECT_EQ(plot.job.clickY, 4.0F);
-  EXPECT_EQ(plot.job.zoomDirection, 2);
+  EXPECT_EQ(plot.view.clickX, 7.0F);
+  EXPECT_EQ(plot.view.clickY, 4.0F);
+  EXPECT_EQ(plot.view.zoomDirection, 2);
   // The direction survives a reset.
   plot.reset();
-  EXPECT_EQ(plot.job.zoomDirection, 2);
+  EXPECT_EQ(plot.view.zoomDirection, 2);
 }
 
 TEST(ZoomCommands, FactorMovesByDoublingAndHalvingWithinOneToEight) {
@@ -295,15 +325,15 @@ TEST(ZoomCommands, FactorMovesByDoublingAndHalvingWithinOneToEight) {
   std::vector<std::string> captions;
   for (int i = 0; i < 4; ++i) {
     plot.zoomIn();
-    captions.push_back(zoomCaption(plot.job));
+    captions.push_back(zoomCaption(plot.view));
   }
   for (int i = 0; i < 4; ++i) {
     plot.zoomOut();
-    captions.push_back(zoomCaption(plot.job));
+    captions.push_back(zoomCaption(plot.view));
   }
   plot.zoomIn();
   plot.reset();
-  captions.push_back(zoomCaption(plot.job));
+  captions.push_back(zoomCaption(plot.view));
   EXPECT_EQ(captions,
             (std::vector<std::string>{"2X", "4X", "8X", "8X", "4X", "2X", "1X", "1X", "1X"}));
 }
@@ -311,7 +341,7 @@ TEST(ZoomCommands, FactorMovesByDoublingAndHalvingWithinOneToEight) {
 TEST(ZoomCommands, EachRedrawDrawsTheJobAsComputedAndChangesNoPoint) {
   for (const auto& [name, command] :
        std::initializer_list<std::pair<const char*, std::function<void(Plot&)>>>{
-           {"replot", [](Plot& p) { replot(p.job, p.surface); }},
+           {"replot", [](Plot& p) { replot(p.job, p.view, p.surface); }},
            {"zoom in", [](Plot& p) { p.zoomIn(); }},
            {"zoom out", [](Plot& p) { p.zoomOut(); }},
            {"reset", [](Plot& p) { p.reset(); }},
@@ -351,7 +381,6 @@ struct FitCase {
 JobState fitJob(const FitCase& c) {
   JobState job;
   applyStartUpDefaults(job);
-  job.zoomFactor = 1;
   job.offsetSide = c.side;
   if (c.metric) {
     job.metric = kTrue;
@@ -407,8 +436,10 @@ TEST(Fit, TheLargestFactorWhoseWindowHoldsThePathAndTheToolOutline) {
 
     // The command shows that window, and a later redraw at the factor keeps it.
     RecordingSurface surface;
-    zoomFit(job, surface);
-    EXPECT_EQ(job.zoomFactor, c.factor);
+    ViewState view;
+    view.zoomFactor = 1;
+    zoomFit(job, view, surface);
+    EXPECT_EQ(view.zoomFactor, c.factor);
     const double halfWidth = (c.metric ? 66.0 : 5.5) / c.factor;
     const double halfHeight = (c.metric ? 42.0 : 3.5) / c.factor;
     const CoordinateWindow shown = surface.window();
@@ -419,11 +450,11 @@ TEST(Fit, TheLargestFactorWhoseWindowHoldsThePathAndTheToolOutline) {
     if (c.factor > 1) {
       EXPECT_GE(extent->left, shown.left - 1e-5);
       EXPECT_LE(extent->right, shown.left + shown.width + 1e-5);
-      plotFocusGained(job, surface);
+      plotFocusGained(job, view, surface);
       EXPECT_NEAR(surface.window().left, shown.left, 1e-5);
       EXPECT_NEAR(surface.window().top, shown.top, 1e-5);
     }
-    EXPECT_EQ(zoomCaption(job), std::to_string(c.factor) + "X");
+    EXPECT_EQ(zoomCaption(view), std::to_string(c.factor) + "X");
   }
 }
 
@@ -431,13 +462,13 @@ TEST(Fit, AJobWithoutPointsOrWithEndlessNumbersGetsThePlainOneXWindow) {
   for (const char* entry : {"", "1E+300,0\r\n2,0\r\n"}) {
     SCOPED_TRACE(entry);
     Plot plot;
-    plot.job.zoomFactor = 4;
+    plot.view.zoomFactor = 4;
     testing::computeFrom(entry, plot.job);
     if (*entry == '\0') {
       EXPECT_FALSE(jobExtent(plot.job).has_value());
     }
-    zoomFit(plot.job, plot.surface);
-    EXPECT_EQ(plot.job.zoomFactor, 1);
+    zoomFit(plot.job, plot.view, plot.surface);
+    EXPECT_EQ(plot.view.zoomFactor, 1);
     ASSERT_TRUE(plot.lastWindow().has_value());
     expectCorners(*plot.lastWindow(), {-1, 6, 10, -1});
   }
@@ -445,10 +476,10 @@ TEST(Fit, AJobWithoutPointsOrWithEndlessNumbersGetsThePlainOneXWindow) {
 
 TEST(Fit, ZoomingOnFromAFitDividesTheBaseWindow) {
   Plot plot;
-  zoomFit(plot.job, plot.surface);  // the rectangle: 4X about (1, 0.5)
-  ASSERT_EQ(plot.job.zoomFactor, 4);
+  zoomFit(plot.job, plot.view, plot.surface);  // the rectangle: 4X about (1, 0.5)
+  ASSERT_EQ(plot.view.zoomFactor, 4);
   plot.zoomOut();
-  EXPECT_EQ(plot.job.zoomFactor, 2);
+  EXPECT_EQ(plot.view.zoomFactor, 2);
   const Corners shown = *plot.lastWindow();
   EXPECT_NEAR(shown.left, 1 - 2.75, 1e-6);
   EXPECT_NEAR(shown.top, 0.5 + 1.75, 1e-6);
@@ -543,7 +574,7 @@ TEST(Fit, TheZoomCommandsKeepTheCentreFitChoseUntilAClickOrOneX) {
        nullptr,
        [](Plot& p) {
          p.job.metric = kTrue;
-         p.job.zoomFactor = 1;
+         p.view.zoomFactor = 1;
          p.focus();
        },
        1,
@@ -564,9 +595,9 @@ TEST(Fit, TheZoomCommandsKeepTheCentreFitChoseUntilAClickOrOneX) {
     Plot plot;
     if (c.entry != nullptr) testing::computeFrom(c.entry, plot.job);
     plot.reset();
-    zoomFit(plot.job, plot.surface);
+    zoomFit(plot.job, plot.view, plot.surface);
     c.commands(plot);
-    EXPECT_EQ(plot.job.zoomFactor, c.zoomFactor);
+    EXPECT_EQ(plot.view.zoomFactor, c.zoomFactor);
     ASSERT_TRUE(plot.lastWindow().has_value());
     const Corners shown = *plot.lastWindow();
     EXPECT_NEAR(shown.left, c.window.left, 1e-6);
