@@ -780,7 +780,7 @@ TEST_F(MainWindowTest, TheMainWindowBeingActivatedAgainDoesNotRedrawThePlot) {
     entryBox()->setPlainText(arc);
     choose("pth");
     QTest::mouseClick(plotWidget(), Qt::LeftButton, {}, QPoint(150, 300));
-    ASSERT_EQ(job.zoomFactor, 2);
+    ASSERT_EQ(viewState().zoomFactor, 2);
     ASSERT_TRUE(plotWidget()->hasFocus());
     const QImage before = plotWidget()->grab().toImage();
 
@@ -796,7 +796,7 @@ TEST_F(MainWindowTest, TheMainWindowBeingActivatedAgainDoesNotRedrawThePlot) {
     ASSERT_TRUE(plotWidget()->hasFocus());
     QCoreApplication::processEvents();
     EXPECT_EQ(plotWidget()->grab().toImage(), before);
-    EXPECT_EQ(job.zoomFactor, 2);
+    EXPECT_EQ(viewState().zoomFactor, 2);
   }
 }
 
