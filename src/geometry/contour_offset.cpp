@@ -87,11 +87,11 @@ void appendMachinableArc(const SegmentShape& arc, bool contourOnCentreSide, Cont
     const double half = arc.sweep / parts / 2;
     const double middle = arc.startAngle + (2 * k + 1) * half;
     const double reach = arc.radius / std::cos(half);
-    path.segments.push_back({SegmentKind::Line,
-                             {arc.centre.x + reach * std::cos(middle),
-                              arc.centre.y + reach * std::sin(middle)},
-                             {},
-                             false});
+    path.segments.push_back(
+        {SegmentKind::Line,
+         {arc.centre.x + reach * std::cos(middle), arc.centre.y + reach * std::sin(middle)},
+         {},
+         false});
     path.segments.push_back(
         {SegmentKind::Line, k + 1 == parts ? arc.to : pointAt(arc, (k + 1.0) / parts), {}, false});
   }
@@ -115,8 +115,8 @@ class BoxGrid {
     const double height = bounds_.maxY - bounds_.minY;
     // About one box a cell on average; never more cells than four a box.
     const double count = static_cast<double>(boxes.size());
-    cell_ = std::max({std::sqrt(width * height / count), width / (2 * count),
-                      height / (2 * count), 1e-300});
+    cell_ = std::max(
+        {std::sqrt(width * height / count), width / (2 * count), height / (2 * count), 1e-300});
     columns_ = std::clamp(static_cast<int>(width / cell_) + 1, 1, 4 * static_cast<int>(count) + 1);
     rows_ = std::clamp(static_cast<int>(height / cell_) + 1, 1, 4 * static_cast<int>(count) + 1);
     cellX_ = columns_ / std::max(width, 1e-300);
@@ -210,7 +210,7 @@ struct Piece {
 
 /// An inside corner whose two offsets were trimmed where they cross.
 struct TrimmedCorner {
-  int before = 0, after = 0;  ///< the contour segments either side
+  int before = 0, after = 0;          ///< the contour segments either side
   int rawBefore = -1, rawAfter = -1;  ///< their offsets' parts of the raw offset
   PlanePoint crossing;
 };
@@ -310,7 +310,8 @@ class ContourOffsetter {
       // Round the corner: with the tool on the left the path turns clockwise.
       const double a1 = std::atan2(p1.y - corner.y, p1.x - corner.x);
       const double a2 = std::atan2(p2.y - corner.y, p2.x - corner.x);
-      double sweep = sign_ > 0 ? -(std::remainder(a1 - a2, 2 * kPi)) : std::remainder(a2 - a1, 2 * kPi);
+      double sweep =
+          sign_ > 0 ? -(std::remainder(a1 - a2, 2 * kPi)) : std::remainder(a2 - a1, 2 * kPi);
       if (sign_ > 0 && sweep > 0) sweep -= 2 * kPi;
       if (sign_ < 0 && sweep < 0) sweep += 2 * kPi;
       RawPart arc;
@@ -394,11 +395,13 @@ class ContourOffsetter {
       grid.forEachNear(boxes[a], [&](int other) {
         const auto b = static_cast<std::size_t>(other);
         if (b <= a) return;
-        for (const SegmentCrossing& x : segmentCrossings(raw_[a].shape, raw_[b].shape, samePoint_)) {
+        for (const SegmentCrossing& x :
+             segmentCrossings(raw_[a].shape, raw_[b].shape, samePoint_)) {
           if (neighbours(a, b)) {
             const bool atSharedEnd =
                 (b == a + 1 && distanceBetween(x.point, raw_[a].shape.to) <= samePoint_) ||
-                (a == 0 && b + 1 == n && distanceBetween(x.point, raw_[a].shape.from) <= samePoint_);
+                (a == 0 && b + 1 == n &&
+                 distanceBetween(x.point, raw_[a].shape.from) <= samePoint_);
             if (atSharedEnd) continue;
           }
           splits[a].push_back({x.onFirst, x.point});
@@ -511,8 +514,9 @@ class ContourOffsetter {
     for (std::size_t s = 0; s < count; ++s) {
       const PlanePoint end = endOf(s);
       const int endPart = pieces_[slices_[s].back()].part;
-      const auto lower = std::lower_bound(byX.begin(), byX.end(), end.x - reach,
-                                          [&](std::size_t k, double x) { return startOf(k).x < x; });
+      const auto lower =
+          std::lower_bound(byX.begin(), byX.end(), end.x - reach,
+                           [&](std::size_t k, double x) { return startOf(k).x < x; });
       std::ptrdiff_t best = -1;
       double bestDistance = 0;
       bool bestContinues = false;
@@ -585,7 +589,8 @@ class ContourOffsetter {
       const SegmentShape& shape = merged[k];
       if (segmentLength(shape) <= samePoint_) continue;
       if (shape.isArc()) {
-        appendMachinableArc(shape, raw_[static_cast<std::size_t>(partOfMerged[k])].contourOnCentreSide, path);
+        appendMachinableArc(
+            shape, raw_[static_cast<std::size_t>(partOfMerged[k])].contourOnCentreSide, path);
       } else {
         path.segments.push_back({SegmentKind::Line, shape.to, {}, false});
       }
@@ -645,7 +650,8 @@ class ContourOffsetter {
       const double length = segmentLength(shapes_[i]);
       double reached = 0;
       for (const auto& [a, b] : spans) {
-        if ((a - reached) * length > uncutLength_) gaps.push_back({static_cast<int>(i), reached, a});
+        if ((a - reached) * length > uncutLength_)
+          gaps.push_back({static_cast<int>(i), reached, a});
         reached = std::max(reached, b);
       }
       if ((1 - reached) * length > uncutLength_) gaps.push_back({static_cast<int>(i), reached, 1});
@@ -670,12 +676,12 @@ class ContourOffsetter {
       lastSegment = gap.segment;
       lastEnd = gap.t1;
     }
-    if (closed_ && places.size() > 1 && gaps.front().segment == 0 &&
-        gaps.front().t0 <= joinSlack && gaps.back().segment + 1 == static_cast<int>(n) &&
-        gaps.back().t1 >= 1 - joinSlack) {
-      places.front().from = places.back().from;
-      places.front().length += places.back().length;
-      places.pop_back();
+    if (closed_ && places.size() > 1 && gaps.front().segment == 0 && gaps.front().t0 <= joinSlack &&
+        gaps.back().segment + 1 == static_cast<int>(n) && gaps.back().t1 >= 1 - joinSlack) {
+      // The place that runs on past the contour's start belongs to where it begins.
+      places.back().to = places.front().to;
+      places.back().length += places.front().length;
+      places.erase(places.begin());
     }
     return places;
   }

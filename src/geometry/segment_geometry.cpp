@@ -59,7 +59,9 @@ bool arcParameter(const SegmentShape& arc, double angle, double angleTolerance, 
   return false;
 }
 
-double directionOf(PlanePoint from, PlanePoint to) { return std::atan2(to.y - from.y, to.x - from.x); }
+double directionOf(PlanePoint from, PlanePoint to) {
+  return std::atan2(to.y - from.y, to.x - from.x);
+}
 
 /// The parameter of `p` on `shape` if it lies on it within `tolerance` of its
 /// length beyond the ends (for a line: along it; for an arc: in its sweep).
@@ -164,7 +166,8 @@ void arcArcCrossings(const SegmentShape& a, const SegmentShape& b, double tolera
     if (std::abs(a.radius - b.radius) <= tolerance) addOverlapEnds(a, b, tolerance, out);
     return;
   }
-  if (apart > a.radius + b.radius + tolerance || apart < std::abs(a.radius - b.radius) - tolerance) {
+  if (apart > a.radius + b.radius + tolerance ||
+      apart < std::abs(a.radius - b.radius) - tolerance) {
     return;
   }
   const PlanePoint u{between.x / apart, between.y / apart};
@@ -240,7 +243,8 @@ SegmentShape lineShape(PlanePoint from, PlanePoint to) {
 }
 
 double segmentLength(const SegmentShape& shape) {
-  return shape.isArc() ? shape.radius * std::abs(shape.sweep) : distanceBetween(shape.from, shape.to);
+  return shape.isArc() ? shape.radius * std::abs(shape.sweep)
+                       : distanceBetween(shape.from, shape.to);
 }
 
 PlanePoint pointAt(const SegmentShape& shape, double t) {
@@ -248,7 +252,8 @@ PlanePoint pointAt(const SegmentShape& shape, double t) {
   if (t >= 1) return shape.to;
   if (shape.isArc()) {
     const double a = shape.startAngle + t * shape.sweep;
-    return {shape.centre.x + shape.radius * std::cos(a), shape.centre.y + shape.radius * std::sin(a)};
+    return {shape.centre.x + shape.radius * std::cos(a),
+            shape.centre.y + shape.radius * std::sin(a)};
   }
   return {shape.from.x + t * (shape.to.x - shape.from.x),
           shape.from.y + t * (shape.to.y - shape.from.y)};

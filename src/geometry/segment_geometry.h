@@ -19,10 +19,10 @@ namespace vantrel {
 struct SegmentShape {
   SegmentKind kind = SegmentKind::Line;
   PlanePoint from, to;
-  PlanePoint centre;        ///< an arc's centre; unused on a line
-  double radius = 0;        ///< an arc's radius; unused on a line
-  double startAngle = 0;    ///< radians, the direction of `from` seen from the centre
-  double sweep = 0;         ///< radians, positive counter-clockwise, at most 2 pi either way
+  PlanePoint centre;      ///< an arc's centre; unused on a line
+  double radius = 0;      ///< an arc's radius; unused on a line
+  double startAngle = 0;  ///< radians, the direction of `from` seen from the centre
+  double sweep = 0;       ///< radians, positive counter-clockwise, at most 2 pi either way
 
   bool isArc() const { return kind == SegmentKind::Arc; }
 };

@@ -26,95 +26,10 @@ namespace {
 
 #ifdef VANTREL_HAVE_GEOS
 
-using Polyline = std::vector<PlanePoint>;
-
-/// The signed sweep of an arc from `from`, radians, counter-clockwise positive.
-double sweepOf(PlanePoint from, const Segment& s) {
-  double sweep = std::atan2(s.to.y - s.centre.y, s.to.x - s.centre.x) -
-                 std::atan2(from.y - s.centre.y, from.x - s.centre.x);
-  const double turn = 2 * std::numbers::pi;
-  if (s.clockwise) {
-    while (sweep >= 0) sweep -= turn;
-  } else {
-    while (sweep <= 0) sweep += turn;
-  }
-  return sweep;
-}
-
-/// The points of a contour, its arcs in chords at most `sagitta` off them and its
-/// lines in steps of at most `step`, worked out here from the segments' own
-/// numbers rather than through the offset's geometry.
-Polyline walked(const Contour& contour, double sagitta, double step) {
-  Polyline points{contour.start};
-  for (const Segment& s : contour.segments) {
-    const PlanePoint from = points.back();
-    if (s.kind == SegmentKind::Line) {
-      const double length = std::hypot(s.to.x - from.x, s.to.y - from.y);
-      const int n = std::max(1, static_cast<int>(std::ceil(length / step)));
-      for (int k = 1; k <= n; ++k) {
-        const double t = static_cast<double>(k) / n;
-        points.push_back({from.x + t * (s.to.x - from.x), from.y + t * (s.to.y - from.y)});
-      }
-      continue;
-    }
-    const double radius = std::hypot(from.x - s.centre.x, from.y - s.centre.y);
-    const double a0 = std::atan2(from.y - s.centre.y, from.x - s.centre.x);
-    const double sweep = sweepOf(from, s);
-    const double chordAngle = 2 * std::acos(std::max(-1.0, 1 - sagitta / radius));
-    const double stepAngle = std::min(chordAngle, step / radius);
-    const int n = std::max(1, static_cast<int>(std::ceil(std::abs(sweep) / stepAngle)));
-    for (int k = 1; k < n; ++k) {
-      const double a = a0 + sweep * k / n;
-      points.push_back({s.centre.x + radius * std::cos(a), s.centre.y + radius * std::sin(a)});
-    }
-    points.push_back(s.to);
-  }
-  return points;
-}
-
-/// The largest side of the box round the points.
-double sizeOf(const Polyline& points) {
-  double minX = points.front().x, maxX = minX, minY = points.front().y, maxY = minY;
-  for (const PlanePoint& p : points) {
-    minX = std::min(minX, p.x);
-    maxX = std::max(maxX, p.x);
-    minY = std::min(minY, p.y);
-    maxY = std::max(maxY, p.y);
-  }
-  return std::max(maxX - minX, maxY - minY);
-}
-
-/// The distance from `p` to the nearest point of the contour, exactly on its arcs.
-double distanceToContour(PlanePoint p, const Contour& contour) {
-  double nearest = INFINITY;
-  PlanePoint from = contour.start;
-  for (const Segment& s : contour.segments) {
-    if (s.kind == SegmentKind::Line) {
-      const double dx = s.to.x - from.x, dy = s.to.y - from.y;
-      const double lengthSquared = dx * dx + dy * dy;
-      double t = lengthSquared > 0 ? ((p.x - from.x) * dx + (p.y - from.y) * dy) / lengthSquared : 0;
-      t = std::clamp(t, 0.0, 1.0);
-      nearest = std::min(nearest, std::hypot(p.x - from.x - t * dx, p.y - from.y - t * dy));
-    } else {
-      // Inside the arc's sweep the nearest point lies on the ray from the centre;
-      // outside it, at an end.
-      const double radius = std::hypot(from.x - s.centre.x, from.y - s.centre.y);
-      const double a0 = std::atan2(from.y - s.centre.y, from.x - s.centre.x);
-      const double sweep = sweepOf(from, s);
-      double along = std::atan2(p.y - s.centre.y, p.x - s.centre.x) - a0;
-      if (sweep < 0) along = -along;
-      along = std::fmod(along + 4 * std::numbers::pi, 2 * std::numbers::pi);
-      if (along <= std::abs(sweep)) {
-        nearest = std::min(nearest,
-                           std::abs(std::hypot(p.x - s.centre.x, p.y - s.centre.y) - radius));
-      }
-      nearest = std::min({nearest, std::hypot(p.x - from.x, p.y - from.y),
-                          std::hypot(p.x - s.to.x, p.y - s.to.y)});
-    }
-    from = s.to;
-  }
-  return nearest;
-}
+using testing::distanceToContour;
+using testing::Polyline;
+using testing::sizeOf;
+using testing::walked;
 
 /// A GEOS context for one test, closed with it.
 class Geos {
@@ -195,8 +110,7 @@ class Geos {
 
  private:
   GEOSCoordSequence* sequence(const Polyline& points) const {
-    GEOSCoordSequence* s =
-        GEOSCoordSeq_create_r(context_, static_cast<unsigned>(points.size()), 2);
+    GEOSCoordSequence* s = GEOSCoordSeq_create_r(context_, static_cast<unsigned>(points.size()), 2);
     for (unsigned i = 0; i < points.size(); ++i) {
       GEOSCoordSeq_setXY_r(context_, s, i, points[i].x, points[i].y);
     }
@@ -238,9 +152,9 @@ TEST(ContourOffsetGeosTest, ToolPathsLieOnGeossRoundBufferBothWaysAndClearTheCon
     const Polyline drawn = walked(c.contour, contourChord, 1e9);
     GEOSGeometry* shape = c.contour.isClosed() ? geos.area(drawn) : geos.line(drawn);
     const bool outside = c.contour.isClosed() && isCounterClockwise(c.contour) != c.toolOnLeft;
-    GEOSGeometry* offsetByGeos =
-        c.contour.isClosed() ? geos.buffer(shape, outside ? c.radius : -c.radius)
-                             : geos.offsetCurve(shape, c.toolOnLeft ? c.radius : -c.radius);
+    GEOSGeometry* offsetByGeos = c.contour.isClosed()
+                                     ? geos.buffer(shape, outside ? c.radius : -c.radius)
+                                     : geos.offsetCurve(shape, c.toolOnLeft ? c.radius : -c.radius);
     ASSERT_NE(offsetByGeos, nullptr);
     const std::vector<Polyline> theirs = geos.curves(offsetByGeos);
     // GEOS's rings in steps fine enough for the measure to see between its vertices.

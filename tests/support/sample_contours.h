@@ -52,6 +52,21 @@ Contour toothedOutline(int teeth);
 /// The same contour run the other way round.
 Contour reversed(const Contour& contour);
 
+/// A contour as points along it.
+using Polyline = std::vector<PlanePoint>;
+
+/// The points of a contour, its arcs in chords at most `sagitta` off them and its
+/// lines in steps of at most `step` (and a quarter of the line), worked out from the segments' own
+/// numbers (not through the geometry the offset uses).
+Polyline walked(const Contour& contour, double sagitta, double step);
+
+/// The largest side of the box round the points.
+double sizeOf(const Polyline& points);
+
+/// The distance from `p` to the nearest point of the contour, exactly on its arcs
+/// (worked out here, not through the geometry the offset uses).
+double distanceToContour(PlanePoint p, const Contour& contour);
+
 /// A contour and the tool that cuts it: its radius, and whether the tool keeps
 /// to the contour's left (seen along its travel) or its right.
 struct ContourCut {
