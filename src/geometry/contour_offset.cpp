@@ -456,11 +456,26 @@ class ContourOffsetter {
   }
 
   /// Whether no point of `piece` comes nearer than the tool radius to the contour.
-  bool isClear(const SegmentShape& piece) {
+  bool isClear(const Piece& piece) {
     const double limit = radius_ - clearance_;
+    const RawPart& part = raw_[static_cast<std::size_t>(piece.part)];
+    // An offset is at the radius from its own segment, and the arc round an
+    // outside corner from the lines that meet there (an arc there may curve
+    // back towards it): no need to measure those.
+    const int count = static_cast<int>(shapes_.size());
+    const auto lineAt = [&](int k) {
+      return shapes_[static_cast<std::size_t>(k)].isArc() ? -1 : k;
+    };
+    int own = -1, alsoOwn = -1;
+    if (part.origin == Origin::SegmentOffset) own = part.source;
+    if (part.origin == Origin::CornerArc) {
+      own = lineAt(part.source);
+      alsoOwn = lineAt((part.source + 1) % count);
+    }
     bool clear = true;
-    contourGrid_->forEachNear(boundingBox(piece).grown(limit), [&](int k) {
-      if (clear && distanceBetweenSegments(piece, shapes_[static_cast<std::size_t>(k)]) < limit) {
+    contourGrid_->forEachNear(boundingBox(piece.shape).grown(limit), [&](int k) {
+      if (!clear || k == own || k == alsoOwn) return;
+      if (distanceBetweenSegments(piece.shape, shapes_[static_cast<std::size_t>(k)]) < limit) {
         clear = false;
       }
     });
@@ -493,7 +508,7 @@ class ContourOffsetter {
 
   void keepIfClear(const std::vector<std::size_t>& run) {
     for (const std::size_t k : run) {
-      if (!isClear(pieces_[k].shape)) return;
+      if (!isClear(pieces_[k])) return;
     }
     slices_.push_back(run);
   }

@@ -190,7 +190,12 @@ bool arcHolds(const SegmentShape& arc, double angle) {
 
 }  // namespace
 
-double distanceBetween(PlanePoint a, PlanePoint b) { return std::hypot(a.x - b.x, a.y - b.y); }
+double distanceBetween(PlanePoint a, PlanePoint b) {
+  // Not hypot: drawings never come near the range where squaring overflows, and
+  // the distance is the offset's most frequent sum.
+  const double dx = a.x - b.x, dy = a.y - b.y;
+  return std::sqrt(dx * dx + dy * dy);
+}
 
 double arcSweep(PlanePoint from, const Segment& segment) {
   if (from == segment.to) return segment.clockwise ? -kTwoPi : kTwoPi;

@@ -26,6 +26,7 @@ namespace {
 
 #ifdef VANTREL_HAVE_GEOS
 
+using testing::chorded;
 using testing::distanceToContour;
 using testing::Polyline;
 using testing::sizeOf;
@@ -132,7 +133,7 @@ TEST(ContourOffsetGeosTest, ToolPathsLieOnGeossRoundBufferBothWaysAndClearTheCon
   const Geos geos;
   for (const testing::ContourCut& c : testing::sampleContourCuts()) {
     SCOPED_TRACE(c.name);
-    const double size = sizeOf(walked(c.contour, 1e-3, 1e9));
+    const double size = sizeOf(chorded(c.contour, 1e-3));
     // The contour goes to GEOS in chords 1e-6 of its size off its arcs (GEOS
     // thins out finer chords on the side it shrinks, and strays further); GEOS
     // rounds its joins in chords some 5e-6 of the radius off them.
@@ -149,7 +150,7 @@ TEST(ContourOffsetGeosTest, ToolPathsLieOnGeossRoundBufferBothWaysAndClearTheCon
       EXPECT_EQ(path.isClosed(), c.contour.isClosed());
     }
 
-    const Polyline drawn = walked(c.contour, contourChord, 1e9);
+    const Polyline drawn = chorded(c.contour, contourChord);
     GEOSGeometry* shape = c.contour.isClosed() ? geos.area(drawn) : geos.line(drawn);
     const bool outside = c.contour.isClosed() && isCounterClockwise(c.contour) != c.toolOnLeft;
     GEOSGeometry* offsetByGeos = c.contour.isClosed()

@@ -65,7 +65,7 @@ CutSide sideOf(const testing::ContourCut& c) {
 TEST(ContourOffsetTest, ToolPathsAreClosedLoopsRunningLikeTheirContourWithTrueArcs) {
   for (const testing::ContourCut& c : testing::sampleContourCuts()) {
     SCOPED_TRACE(c.name);
-    const double size = testing::sizeOf(testing::walked(c.contour, 1e-3, 1e9));
+    const double size = testing::sizeOf(testing::chorded(c.contour, 1e-3));
     for (const Contour& path : offsetContour(c.contour, c.radius, sideOf(c)).toolPaths) {
       EXPECT_EQ(path.isClosed(), c.contour.isClosed());
       if (c.contour.isClosed()) {

@@ -115,19 +115,15 @@ double sweepOf(PlanePoint from, const Segment& s) {
   return sweep;
 }
 
-}  // namespace
-
 /// The points of a contour, its arcs in chords at most `sagitta` off them and its
-/// lines in steps of at most `step`, worked out here from the segments' own
-/// numbers rather than through the offset's geometry.
-Polyline walked(const Contour& contour, double sagitta, double step) {
+/// lines in at least `smallestSteps` steps of at most `step` each.
+Polyline pointsAlong(const Contour& contour, double sagitta, double step, int smallestSteps) {
   Polyline points{contour.start};
   for (const Segment& s : contour.segments) {
     const PlanePoint from = points.back();
     if (s.kind == SegmentKind::Line) {
       const double length = std::hypot(s.to.x - from.x, s.to.y - from.y);
-      // Never fewer than four steps: a short line must show its middle too.
-      const int n = std::max(4, static_cast<int>(std::ceil(length / step)));
+      const int n = std::max(smallestSteps, static_cast<int>(std::ceil(length / step)));
       for (int k = 1; k <= n; ++k) {
         const double t = static_cast<double>(k) / n;
         points.push_back({from.x + t * (s.to.x - from.x), from.y + t * (s.to.y - from.y)});
@@ -147,6 +143,16 @@ Polyline walked(const Contour& contour, double sagitta, double step) {
     points.push_back(s.to);
   }
   return points;
+}
+
+}  // namespace
+
+Polyline walked(const Contour& contour, double sagitta, double step) {
+  return pointsAlong(contour, sagitta, step, 4);
+}
+
+Polyline chorded(const Contour& contour, double sagitta) {
+  return pointsAlong(contour, sagitta, INFINITY, 1);
 }
 
 /// The largest side of the box round the points.

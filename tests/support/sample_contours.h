@@ -60,6 +60,10 @@ using Polyline = std::vector<PlanePoint>;
 /// numbers (not through the geometry the offset uses).
 Polyline walked(const Contour& contour, double sagitta, double step);
 
+/// The points of a contour, its arcs in chords at most `sagitta` off them and
+/// each line whole: the contour as a polygon library takes it.
+Polyline chorded(const Contour& contour, double sagitta);
+
 /// The largest side of the box round the points.
 double sizeOf(const Polyline& points);
 
