@@ -1,0 +1,50 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <vector>
+
+#include "job/contour.h"
+
+namespace vantrel {
+
+// The exact tool-centre path of a round tool beside a contour of lines and arcs:
+// every line moved by the tool radius to the cut side, every arc about its own
+// centre with its radius grown or shrunk by the tool radius, an arc of the tool
+// radius about each outside corner, the offsets trimmed where they cross at an
+// inside corner. Where the offset crosses itself (a neck or slot narrower than
+// the tool, an inside arc tighter than the tool, a hole smaller than the tool),
+// the parts that come closer than the tool radius to the contour are dropped and
+// the rest is joined into loops; the stretches of the contour no tool position
+// then reaches are reported.
+
+/// The side of the contour the tool centre keeps to, seen along the contour's
+/// travel; `On` keeps it on the contour itself. For a closed contour the side is
+/// outside or inside depending on which way it runs (see `isCounterClockwise`):
+/// outside a counter-clockwise contour is on its right.
+enum class CutSide { Left, Right, On };
+
+/// A stretch of the contour that no position of the tool touches, from `from` to
+/// `to` along the contour, and its length along the contour (drawing units).
+struct UncutPlace {
+  PlanePoint from, to;
+  double length = 0;
+};
+
+/// The tool-centre paths of one contour and the places the tool cannot cut.
+struct ContourOffset {
+  /// The tool-centre paths, each running the same way as the contour. A closed
+  /// contour gives closed loops (none when the tool fits nowhere, several when
+  /// the contour pinches); an open one gives open chains.
+  std::vector<Contour> toolPaths;
+  /// The stretches of the contour the tool does not reach, in the contour's order.
+  /// The corner a round tool leaves at a sharp inside corner is not one of them.
+  std::vector<UncutPlace> uncut;
+};
+
+/// Offsets `contour` by the tool `radius` (drawing units, above 0) to `side`. No
+/// arc of a tool path has a radius below 0.0005 or a sweep too small to show in
+/// four decimals (those are written as lines, on the side away from the contour),
+/// and none is a full turn (that comes out as two halves).
+ContourOffset offsetContour(const Contour& contour, double radius, CutSide side);
+
+}  // namespace vantrel
