@@ -13,7 +13,6 @@ namespace vantrel::testing {
 /// tests that read an output back with an outside program (rs274, ezdxf) find it
 /// so, and skip when the machine has none.
 std::optional<std::filesystem::path> programOnPath(
-    std::string_view name,
-    const std::function<bool(const std::filesystem::path&)>& accepts = {});
+    std::string_view name, const std::function<bool(const std::filesystem::path&)>& accepts = {});
 
 }  // namespace vantrel::testing
