@@ -125,9 +125,7 @@ double angleAlong(const Piece& p, double angle) {
   return fullTurnAngle(p.sweep > 0 ? angle - p.startAngle : p.startAngle - angle);
 }
 
-bool sweepHolds(const Piece& p, double angle) {
-  return angleAlong(p, angle) <= std::abs(p.sweep);
-}
+bool sweepHolds(const Piece& p, double angle) { return angleAlong(p, angle) <= std::abs(p.sweep); }
 
 PlanePoint pointAtAngle(const Piece& p, double angle) {
   return {p.centre.x + p.radius * std::cos(angle), p.centre.y + p.radius * std::sin(angle)};
@@ -176,8 +174,7 @@ int lineCrossing(PlanePoint a, PlanePoint b, PlanePoint point) {
 
 /// The same for a run of an arc that only rises or only falls, from q0 to q1,
 /// on the circle's right half when `rightHalf`, else on its left.
-int arcRunCrossing(const Piece& p, PlanePoint q0, PlanePoint q1, bool rightHalf,
-                   PlanePoint point) {
+int arcRunCrossing(const Piece& p, PlanePoint q0, PlanePoint q1, bool rightHalf, PlanePoint point) {
   if ((q0.y <= point.y) == (q1.y <= point.y)) return 0;
   const double dy = point.y - p.centre.y;
   const double half = std::sqrt(std::max(0.0, p.radius * p.radius - dy * dy));
@@ -276,8 +273,7 @@ class BoxGrid {
             if (!a.overlaps(b)) continue;
             // Two boxes share every cell of their overlap; the cell of its
             // lowest corner visits them.
-            if (cellOf({std::max(a.minX, b.minX), std::max(a.minY, b.minY)}) !=
-                std::pair{c, r}) {
+            if (cellOf({std::max(a.minX, b.minX), std::max(a.minY, b.minY)}) != std::pair{c, r}) {
               continue;
             }
             visit(std::min(items[x], items[y]), std::max(items[x], items[y]));
@@ -289,7 +285,8 @@ class BoxGrid {
 
  private:
   int cellsAlong(double length) const {
-    return static_cast<int>(std::min<double>(kMostCellsPerAxis, std::floor(length / cellSize_) + 1));
+    return static_cast<int>(
+        std::min<double>(kMostCellsPerAxis, std::floor(length / cellSize_) + 1));
   }
   std::pair<int, int> cellOf(PlanePoint p) const {
     if (!(cellSize_ > 0)) return {0, 0};
@@ -323,12 +320,11 @@ double toleranceFor(const std::vector<Contour>& contours) {
 
 /// A coordinate as the operator reads it in a message: rounded to the four
 /// decimals the program gives the machine, without trailing zeros.
-std::string coordinateText(double value) {
-  return generalText(std::round(value * 1e4) / 1e4);
-}
+std::string coordinateText(double value) { return generalText(std::round(value * 1e4) / 1e4); }
 std::string placeText(PlanePoint p) { return coordinateText(p.x) + ", " + coordinateText(p.y); }
 std::string contourWord(std::size_t index) {
-  return generalText(static_cast<int>(std::min<std::size_t>(index + 1, std::numeric_limits<int>::max())));
+  return generalText(
+      static_cast<int>(std::min<std::size_t>(index + 1, std::numeric_limits<int>::max())));
 }
 
 // ---- Contacts between segments, for the problem check ----
@@ -405,8 +401,8 @@ Contact lineArcContact(const Piece& line, const Piece& arc, double tol) {
   Contact contact;
   const double dx = line.to.x - line.from.x, dy = line.to.y - line.from.y;
   const double lengthSquared = dx * dx + dy * dy;
-  const double t = ((arc.centre.x - line.from.x) * dx + (arc.centre.y - line.from.y) * dy) /
-                   lengthSquared;
+  const double t =
+      ((arc.centre.x - line.from.x) * dx + (arc.centre.y - line.from.y) * dy) / lengthSquared;
   const PlanePoint foot{line.from.x + t * dx, line.from.y + t * dy};
   const double h = distanceBetween(foot, arc.centre);
   if (h > arc.radius + tol) return contact;
@@ -447,12 +443,18 @@ Contact arcArcContact(const Piece& a, const Piece& b, double tol) {
   }
   if (d > a.radius + b.radius + tol || d < std::abs(a.radius - b.radius) - tol) return contact;
   const double ex = (b.centre.x - a.centre.x) / d, ey = (b.centre.y - a.centre.y) / d;
-  const double along = (d * d + a.radius * a.radius - b.radius * b.radius) / (2 * d);
+  const double along = std::clamp((d * d + a.radius * a.radius - b.radius * b.radius) / (2 * d),
+                                  -a.radius, a.radius);
   const double h = std::sqrt(std::max(0.0, a.radius * a.radius - along * along));
   const PlanePoint base{a.centre.x + along * ex, a.centre.y + along * ey};
   std::vector<PlanePoint> candidates;
-  if (h <= tol) {
-    // The circles touch: at the base both run across the line of centres.
+  // Whether the circles touch is told from the distance of their centres: the
+  // half chord h comes through a square root, which turns the rounding of
+  // nearly equal squares into far more than the tolerance.
+  const bool touching = std::abs(d - (a.radius + b.radius)) <= tol ||
+                        std::abs(d - std::abs(a.radius - b.radius)) <= tol;
+  if (touching || h <= tol) {
+    // At the base both circles run across the line of centres.
     candidates.push_back(base);
   } else {
     candidates.push_back({base.x - h * ey, base.y + h * ex});
@@ -559,8 +561,7 @@ std::string meetingText(std::size_t a, std::size_t b, MeetingKind kind, PlanePoi
   if (kind == MeetingKind::Crossing) {
     return "Contour " + contourWord(a) + " crosses contour " + contourWord(b) + at;
   }
-  return "Contours " + contourWord(a) + " and " + contourWord(b) + " lie on top of each other" +
-         at;
+  return "Contours " + contourWord(a) + " and " + contourWord(b) + " lie on top of each other" + at;
 }
 
 std::vector<ContourFinding> segmentFindings(const std::vector<Contour>& contours, double tol,
@@ -766,8 +767,7 @@ std::vector<ContourFinding> findContourProblems(const std::vector<Contour>& cont
                          directionsAt(cb, b.piece, x, cornerB))) {
         continue;
       }
-      note(a.contour, b.contour, MeetingKind::Crossing,
-           {a.piece, shareAlong(pa, x), b.piece, x});
+      note(a.contour, b.contour, MeetingKind::Crossing, {a.piece, shareAlong(pa, x), b.piece, x});
     }
   });
   for (const auto& [key, meeting] : meetings) {

@@ -45,7 +45,8 @@ Contour fullCircleArc(double cx, double cy, double r) {
 /// A chain of lines through the points.
 Contour lines(std::initializer_list<PlanePoint> points) {
   Contour c{*points.begin(), {}};
-  for (auto p = points.begin() + 1; p != points.end(); ++p) c.segments.push_back(lineTo(p->x, p->y));
+  for (auto p = points.begin() + 1; p != points.end(); ++p)
+    c.segments.push_back(lineTo(p->x, p->y));
   return c;
 }
 
@@ -64,12 +65,18 @@ Contour reversedContour(const Contour& c) {
 
 const char* cutName(ContourCut cut) {
   switch (cut) {
-    case ContourCut::Outside: return "outside";
-    case ContourCut::Inside: return "inside";
-    case ContourCut::On: return "on";
-    case ContourCut::Left: return "left";
-    case ContourCut::Right: return "right";
-    case ContourCut::Off: return "off";
+    case ContourCut::Outside:
+      return "outside";
+    case ContourCut::Inside:
+      return "inside";
+    case ContourCut::On:
+      return "on";
+    case ContourCut::Left:
+      return "left";
+    case ContourCut::Right:
+      return "right";
+    case ContourCut::Off:
+      return "off";
   }
   return "?";
 }
@@ -188,20 +195,20 @@ TEST(ContourNesting, PartsAreNestedCutAndOrderedHolesFirst) {
 
 TEST(ContourNesting, GivenCutsAreKeptAndUncutContoursLeaveTheOrder) {
   // A hole that is not cut still holds its island, and the island, held by the
-  // plate through the hole, is cut before the plate.
+  // plate through the hole, is cut before the plate, although the plate starts
+  // at X0 Y0.
   const std::vector<Contour> contours = {rectangle(0, 0, 100, 50), rectangle(10, 10, 40, 40),
-                                         circle(25, 25, 5), lines({{60, 10}, {90, 10}})};
+                                         circle(25, 25, 5), lines({{120, 10}, {150, 10}})};
   const ContourNesting nesting = nestContours(contours);
   EXPECT_EQ(nesting.holder[2], std::optional<std::size_t>(1));
   EXPECT_EQ(nesting.holder[1], std::optional<std::size_t>(0));
-  const std::vector<ContourCut> cuts =
-      cutsFromNesting(contours, nesting, {std::nullopt, ContourCut::Off, std::nullopt,
-                                          ContourCut::Left});
+  EXPECT_EQ(nesting.holder[3], std::nullopt);
+  const std::vector<ContourCut> cuts = cutsFromNesting(
+      contours, nesting, {std::nullopt, ContourCut::Off, std::nullopt, ContourCut::Left});
   EXPECT_EQ(cutNames(cuts), (std::vector<std::string>{"outside", "off", "outside", "left"}));
   const CuttingOrder order = orderCuts(contours, nesting, cuts);
-  EXPECT_EQ(stepNames(order), (std::vector<std::string>{"2", "3", "0"}));
-  EXPECT_NEAR(order.rapidLength, std::hypot(30, 25) + std::hypot(30, 15) + std::hypot(90, 10),
-              1e-9);
+  EXPECT_EQ(stepNames(order), (std::vector<std::string>{"2", "0", "3"}));
+  EXPECT_NEAR(order.rapidLength, 2 * std::hypot(30, 25) + std::hypot(120, 10), 1e-9);
 }
 
 TEST(ContourNesting, IslandsInManyHolesAreNestedAndEachCutBeforeItsHole) {
@@ -224,8 +231,7 @@ TEST(ContourNesting, IslandsInManyHolesAreNestedAndEachCutBeforeItsHole) {
     ASSERT_EQ(nesting.holder[i + 1], std::optional<std::size_t>(i));
   }
   EXPECT_TRUE(findContourProblems(contours).empty());
-  const CuttingOrder order =
-      orderCuts(contours, nesting, cutsFromNesting(contours, nesting, {}));
+  const CuttingOrder order = orderCuts(contours, nesting, cutsFromNesting(contours, nesting, {}));
   ASSERT_EQ(order.steps.size(), contours.size());
   std::vector<std::size_t> position(contours.size());
   for (std::size_t s = 0; s < order.steps.size(); ++s) position[order.steps[s].contour] = s;
@@ -256,11 +262,21 @@ TEST(ContourNesting, ProblemsAreNamedWithTheContourAndThePlace) {
       {"corners on an edge that pass through it",
        {rectangle(0, 0, 10, 10), lines({{10, 2}, {15, 5}, {10, 8}, {5, 5}, {10, 2}})},
        {"Contour 1 crosses contour 2 at 10, 2"}},
-      {"a corner touching an edge from outside", {rectangle(0, 0, 10, 10), lines({{10, 5}, {15, 2}, {15, 8}, {10, 5}})}, {}},
+      {"a corner touching an edge from outside",
+       {rectangle(0, 0, 10, 10), lines({{10, 5}, {15, 2}, {15, 8}, {10, 5}})},
+       {}},
       {"two plates sharing a corner", {rectangle(0, 0, 10, 10), rectangle(10, 10, 20, 20)}, {}},
       {"a hole touching two edges", {rectangle(0, 0, 20, 10), circle(10, 5, 5)}, {}},
       {"a circle touching another from inside at both starts",
        {circle(0, 0, 10), circle(5, 0, 5)},
+       {}},
+      {"circles touching from outside, in one order",
+       {Contour{{2, -2}, {arcTo(-2, 2, 0, 0, false), arcTo(2, -2, 0, 0, false)}},
+        Contour{{-3, -2}, {arcTo(-2, -3, -2.5, -2.5, false), arcTo(-3, -2, -2.5, -2.5, false)}}},
+       {}},
+      {"circles touching from outside, in the other",
+       {Contour{{-3, -2}, {arcTo(-2, -3, -2.5, -2.5, false), arcTo(-3, -2, -2.5, -2.5, false)}},
+        Contour{{2, -2}, {arcTo(-2, 2, 0, 0, false), arcTo(2, -2, 0, 0, false)}}},
        {}},
       {"the same circle twice, once drawn the other way",
        {circle(0, 0, 5), reversedContour(circle(0, 0, 5))},
@@ -282,7 +298,8 @@ TEST(ContourNesting, ProblemsAreNamedWithTheContourAndThePlace) {
        {"Contour 2, segment 1: a full circle as one arc; draw it as two half arcs at 23, 5",
         "Contour 1 crosses contour 2 at 20, 2"}},
       {"a part far from the origin, each problem once",
-       {rectangle(1e5, 1e5, 1e5 + 0.5, 1e5 + 0.25), rectangle(1e5 + 0.25, 1e5 + 0.125, 1e5 + 1, 1e5 + 1),
+       {rectangle(1e5, 1e5, 1e5 + 0.5, 1e5 + 0.25),
+        rectangle(1e5 + 0.25, 1e5 + 0.125, 1e5 + 1, 1e5 + 1),
         rectangle(1e5 + 0.25, 1e5 + 0.125, 1e5 + 1, 1e5 + 1)},
        {"Contour 1 crosses contour 2 at 100000.5, 100000.125",
         "Contour 1 crosses contour 3 at 100000.5, 100000.125",
@@ -297,9 +314,8 @@ TEST(ContourNesting, ProblemsAreNamedWithTheContourAndThePlace) {
 TEST(ContourNesting, FindingsNameTheirContoursAndPlace) {
   // A hole drawn twice, and a pocket across it: each pair of contours once, in
   // the order of their numbers.
-  const std::vector<ContourFinding> findings =
-      findContourProblems({rectangle(0, 0, 100, 60), circle(10, 10, 4), rectangle(12, 8, 30, 12),
-                           circle(10, 10, 4)});
+  const std::vector<ContourFinding> findings = findContourProblems(
+      {rectangle(0, 0, 100, 60), circle(10, 10, 4), rectangle(12, 8, 30, 12), circle(10, 10, 4)});
   ASSERT_EQ(findingTexts(findings),
             (std::vector<std::string>{"Contour 2 crosses contour 3 at 13.4641, 12",
                                       "Contours 2 and 4 lie on top of each other at 14, 10",
@@ -316,8 +332,8 @@ struct AreaCase {
 };
 
 TEST(ContourNesting, SignedAreaCountsArcsExactly) {
-  const Contour threeQuartersAndOne = {
-      {5, 0}, {arcTo(0, -5, 0, 0, false), arcTo(5, 0, 0, 0, false)}};
+  const Contour threeQuartersAndOne = {{5, 0},
+                                       {arcTo(0, -5, 0, 0, false), arcTo(5, 0, 0, 0, false)}};
   const AreaCase cases[] = {
       {"rectangle, counter-clockwise", rectangle(0, 0, 10, 20), 200},
       {"rectangle, clockwise", reversedContour(rectangle(0, 0, 10, 20)), -200},
@@ -327,8 +343,9 @@ TEST(ContourNesting, SignedAreaCountsArcsExactly) {
       {"full circle as one arc", fullCircleArc(0, 0, 2), 4 * kPi},
       {"stadium slot", slot(0, 20, 7, 5), 200 + 25 * kPi},
       {"rectangle with a bite out of one edge",
-       Contour{{0, 0}, {lineTo(10, 0), lineTo(10, 3), arcTo(10, 7, 10, 5, true), lineTo(10, 10),
-                        lineTo(0, 10), lineTo(0, 0)}},
+       Contour{{0, 0},
+               {lineTo(10, 0), lineTo(10, 3), arcTo(10, 7, 10, 5, true), lineTo(10, 10),
+                lineTo(0, 10), lineTo(0, 0)}},
        100 - 2 * kPi},
   };
   for (const AreaCase& c : cases) {
@@ -360,6 +377,18 @@ TEST(ContourNesting, WindingNumberTakesArcsExactlyAndCountsRaysThroughEndsOnce) 
     EXPECT_EQ(windingNumber(round, c.point), c.winding);
     EXPECT_EQ(windingNumber(threeQuarters, c.point), c.winding);
     EXPECT_EQ(windingNumber(reversedContour(round), c.point), -c.winding);
+  }
+  // The same rule at the corners of lines: a ray through a corner counts it once.
+  const Contour diamond = lines({{0, -5}, {5, 0}, {0, 5}, {-5, 0}, {0, -5}});
+  const WindingCase diamondCases[] = {
+      {"centre, ray through the right corner", {0, 0}, 1},
+      {"left of it, ray through both side corners", {-10, 0}, 0},
+      {"level with the top corner", {-10, 5}, 0},
+      {"outside an edge, inside the bounding box", {3, 3}, 0},
+  };
+  for (const WindingCase& c : diamondCases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(windingNumber(diamond, c.point), c.winding);
   }
 }
 
