@@ -35,6 +35,10 @@ constexpr double kSameDirection = 1e-9;
 constexpr double kCellsPerItem = 2;
 /// No grid is wider or taller than this many cells, whatever the drawing's shape.
 constexpr int kMostCellsPerAxis = 4096;
+/// A contour of at least this many segments gets its segments listed in bands
+/// of height for the winding tests of the contours it may hold; a smaller one is
+/// walked whole.
+constexpr std::size_t kBandedSegments = 64;
 
 double cross(double ax, double ay, double bx, double by) { return ax * by - ay * bx; }
 double distanceBetween(PlanePoint a, PlanePoint b) { return std::hypot(a.x - b.x, a.y - b.y); }
@@ -220,6 +224,59 @@ int windingOf(const std::vector<Piece>& pieces, PlanePoint start, PlanePoint poi
   }
   return winding;
 }
+
+/// The pieces of a contour sorted into horizontal bands by the heights they
+/// span, so that a winding test reads only the pieces level with its point: a
+/// piece entirely above or below the point's ray adds nothing.
+class BandedPieces {
+ public:
+  BandedPieces(const std::vector<Piece>& pieces, double tol) : pieces_(pieces) {
+    boxes_.reserve(pieces.size());
+    Box all;
+    for (const Piece& p : pieces) {
+      // Grown a little, so that no rounding of a box leaves out a piece the
+      // ray reaches.
+      Box box = boxOf(p);
+      box.grow(tol);
+      boxes_.push_back(box);
+      all.add(box);
+    }
+    if (all.empty()) return;
+    minY_ = all.minY;
+    const std::size_t count = std::min<std::size_t>(pieces.size(), kMostCellsPerAxis);
+    bandHeight_ = (all.maxY - all.minY) / static_cast<double>(count);
+    bands_.resize(count);
+    for (std::size_t k = 0; k < pieces.size(); ++k) {
+      for (std::size_t b = bandOf(boxes_[k].minY); b <= bandOf(boxes_[k].maxY); ++b) {
+        bands_[b].push_back(k);
+      }
+    }
+  }
+
+  int winding(PlanePoint point) const {
+    if (bands_.empty()) return 0;
+    int winding = 0;
+    for (std::size_t k : bands_[bandOf(point.y)]) {
+      if (point.y < boxes_[k].minY || point.y > boxes_[k].maxY) continue;
+      const Piece& p = pieces_[k];
+      winding += p.arc ? arcCrossing(p, point) : lineCrossing(p.from, p.to, point);
+    }
+    return winding;
+  }
+
+ private:
+  std::size_t bandOf(double y) const {
+    if (!(bandHeight_ > 0)) return 0;
+    const double band = std::floor((y - minY_) / bandHeight_);
+    return static_cast<std::size_t>(std::clamp(band, 0.0, static_cast<double>(bands_.size() - 1)));
+  }
+
+  const std::vector<Piece>& pieces_;
+  std::vector<Box> boxes_;
+  double minY_ = 0;
+  double bandHeight_ = 0;
+  std::vector<std::vector<std::size_t>> bands_;
+};
 
 /// A uniform grid over boxes: each item is listed in every cell its box covers.
 class BoxGrid {
@@ -646,6 +703,9 @@ ContourNesting nestContours(const std::vector<Contour>& contours) {
     }
   }
   const BoxGrid grid(containerBoxes);
+  // Built for a large contour the first time a point is tested against it.
+  std::vector<std::optional<BandedPieces>> banded(n);
+  const double tol = toleranceFor(contours);
 
   ContourNesting nesting;
   nesting.depth.assign(n, 0);
@@ -663,7 +723,14 @@ ContourNesting nestContours(const std::vector<Contour>& contours) {
       return std::tie(areas[a], a) < std::tie(areas[b], b);
     });
     for (std::size_t j : candidates) {
-      if (windingOf(pieces[j], contours[j].start, testPoints[i]) != 0) {
+      int winding = 0;
+      if (pieces[j].size() >= kBandedSegments) {
+        if (!banded[j]) banded[j].emplace(pieces[j], tol);
+        winding = banded[j]->winding(testPoints[i]);
+      } else {
+        winding = windingOf(pieces[j], contours[j].start, testPoints[i]);
+      }
+      if (winding != 0) {
         nesting.holder[i] = j;
         break;
       }

@@ -242,6 +242,37 @@ TEST(ContourNesting, IslandsInManyHolesAreNestedAndEachCutBeforeItsHole) {
   EXPECT_EQ(order.steps.front().contour, 2u);  // the island nearest X0 Y0
 }
 
+TEST(ContourNesting, LargeOutlinesHoldWhatTheirWindingSays) {
+  // A plate whose top edge is 50 teeth with round tips, 153 segments: points
+  // are tested against it through bands of height. Each small square must be
+  // held exactly where the outline winds round its tested point (the middle of
+  // its lower edge), at the heights of the outline's corners and tips too.
+  Contour outline{{0, 0}, {lineTo(100, 0), lineTo(100, 20)}};
+  for (int x = 100; x > 0; x -= 2) {
+    outline.segments.push_back(lineTo(x - 0.5, 25));
+    outline.segments.push_back(arcTo(x - 1.5, 25, x - 1, 25, false));
+    outline.segments.push_back(lineTo(x - 2, 20));
+  }
+  outline.segments.push_back(lineTo(0, 0));
+  std::vector<Contour> contours = {outline};
+  for (double y : {-1.0, 0.0, 10.0, 20.0, 22.5, 25.0, 25.25, 25.5, 26.0}) {
+    for (int j = 0; j <= 200; ++j) {
+      const double x = 0.25 + 0.5 * j;
+      contours.push_back(rectangle(x - 0.1, y, x + 0.1, y + 0.1));
+    }
+  }
+  const ContourNesting nesting = nestContours(contours);
+  int held = 0, free = 0;
+  for (std::size_t i = 1; i < contours.size(); ++i) {
+    const PlanePoint tested{contours[i].start.x + 0.1, contours[i].start.y};
+    const int expected = windingNumber(outline, tested) != 0 ? 1 : 0;
+    ASSERT_EQ(nesting.depth[i], expected) << "square at " << tested.x << ", " << tested.y;
+    (expected ? held : free)++;
+  }
+  EXPECT_GT(held, 500);
+  EXPECT_GT(free, 500);
+}
+
 struct ProblemCase {
   const char* name;
   std::vector<Contour> contours;
