@@ -246,19 +246,29 @@ TEST(ContourNesting, LargeOutlinesHoldWhatTheirWindingSays) {
   // A plate whose top edge is 50 teeth with round tips, 153 segments: points
   // are tested against it through bands of height. Each small square must be
   // held exactly where the outline winds round its tested point (the middle of
-  // its lower edge), at the heights of the outline's corners and tips too.
+  // its lower edge), at the heights of the outline's corners and tips too. The
+  // teeth's corners stand mid-band (at 24.7 of 25.2, with one band a segment),
+  // so the band that holds their height must list the lines ending there.
   Contour outline{{0, 0}, {lineTo(100, 0), lineTo(100, 20)}};
   for (int x = 100; x > 0; x -= 2) {
-    outline.segments.push_back(lineTo(x - 0.5, 25));
-    outline.segments.push_back(arcTo(x - 1.5, 25, x - 1, 25, false));
+    outline.segments.push_back(lineTo(x - 0.5, 24.7));
+    outline.segments.push_back(arcTo(x - 1.5, 24.7, x - 1, 24.7, false));
     outline.segments.push_back(lineTo(x - 2, 20));
   }
   outline.segments.push_back(lineTo(0, 0));
   std::vector<Contour> contours = {outline};
-  for (double y : {-1.0, 0.0, 10.0, 20.0, 22.5, 25.0, 25.25, 25.5, 26.0}) {
+  for (double y : {-1.0, 0.0, 10.0, 20.0, 22.5, 24.7, 24.95, 25.2, 26.0}) {
     for (int j = 0; j <= 200; ++j) {
       const double x = 0.25 + 0.5 * j;
       contours.push_back(rectangle(x - 0.1, y, x + 0.1, y + 0.1));
+    }
+  }
+  // A dense strip of thin squares just below the height of the teeth's
+  // corners, where a band that left out the lines ending there would show.
+  for (int k = 0; k < 50; ++k) {
+    for (int j = 150; j <= 200; ++j) {
+      const double x = 0.25 + 0.5 * j, y = 24.6 + 0.002 * k;
+      contours.push_back(rectangle(x - 0.1, y, x + 0.1, y + 0.001));
     }
   }
   const ContourNesting nesting = nestContours(contours);
