@@ -47,12 +47,11 @@ void BM_GeosBufferDrawing(benchmark::State& state) {
   for (unsigned i = 0; i < ring.size(); ++i) {
     GEOSCoordSeq_setXY_r(context, sequence, i, ring[i].x, ring[i].y);
   }
-  GEOSGeometry* area = GEOSGeom_createPolygon_r(
-      context, GEOSGeom_createLinearRing_r(context, sequence), nullptr, 0);
+  GEOSGeometry* area =
+      GEOSGeom_createPolygon_r(context, GEOSGeom_createLinearRing_r(context, sequence), nullptr, 0);
   // The tool's round corners in chords within the same 0.001 mm.
   const double chordAngle = 2 * std::acos(1 - kChordTolerance / kToolRadius);
-  const int quadrantSegments =
-      static_cast<int>(std::ceil(std::numbers::pi / 2 / chordAngle));
+  const int quadrantSegments = static_cast<int>(std::ceil(std::numbers::pi / 2 / chordAngle));
   for (auto _ : state) {
     GEOSGeometry* grown = GEOSBuffer_r(context, area, kToolRadius, quadrantSegments);
     benchmark::DoNotOptimize(grown);

@@ -41,7 +41,6 @@ constexpr int kMostCellsPerAxis = 4096;
 constexpr std::size_t kBandedSegments = 64;
 
 double cross(double ax, double ay, double bx, double by) { return ax * by - ay * bx; }
-double distanceBetween(PlanePoint a, PlanePoint b) { return std::hypot(a.x - b.x, a.y - b.y); }
 
 /// An angle brought into [0, 2 pi).
 double fullTurnAngle(double angle) {
@@ -662,18 +661,6 @@ std::vector<ContourFinding> segmentFindings(const std::vector<Contour>& contours
 }
 
 }  // namespace
-
-double signedArea(const Contour& contour) {
-  // Twice the area: each piece adds the cross product of its ends about the
-  // start, and an arc adds the circular segment between its chord and itself.
-  double twice = 0;
-  const PlanePoint o = contour.start;
-  for (const Piece& p : piecesOf(contour)) {
-    twice += cross(p.from.x - o.x, p.from.y - o.y, p.to.x - o.x, p.to.y - o.y);
-    if (p.arc) twice += p.radius * p.radius * (p.sweep - std::sin(p.sweep));
-  }
-  return twice / 2;
-}
 
 int windingNumber(const Contour& contour, PlanePoint point) {
   return windingOf(piecesOf(contour), contour.start, point);

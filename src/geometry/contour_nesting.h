@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "geometry/segment_geometry.h"
 #include "job/contour.h"
 
 namespace vantrel {
@@ -19,11 +20,6 @@ namespace vantrel {
 /// Left and Right are seen along the contour's drawn direction; Off leaves it
 /// uncut.
 enum class ContourCut { Outside, Inside, On, Left, Right, Off };
-
-/// The area a contour bounds, drawing units squared: positive when it runs
-/// counter-clockwise, negative when clockwise, each arc counted exactly. An open
-/// contour is measured as if a straight line closed it.
-double signedArea(const Contour& contour);
 
 /// How many times the contour winds round `point` counter-clockwise (negative
 /// for clockwise), with arcs taken exactly; 0 when the point lies outside. An

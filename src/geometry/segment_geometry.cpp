@@ -385,10 +385,13 @@ std::vector<SegmentCrossing> segmentCrossings(const SegmentShape& a, const Segme
 }
 
 double signedArea(const Contour& contour) {
+  // Each chord's cross product is taken about the start rather than the origin,
+  // so that a small part far from X0 Y0 keeps its digits.
   double twiceArea = 0;
+  const PlanePoint o = contour.start;
   PlanePoint from = contour.start;
   for (const Segment& segment : contour.segments) {
-    twiceArea += cross(from, segment.to);
+    twiceArea += cross(minus(from, o), minus(segment.to, o));
     if (segment.kind == SegmentKind::Arc) {
       // The circular segment between the chord and the arc, on the side it turns.
       const double sweep = arcSweep(from, segment);
@@ -397,7 +400,6 @@ double signedArea(const Contour& contour) {
     }
     from = segment.to;
   }
-  twiceArea += cross(from, contour.start);
   return twiceArea / 2;
 }
 
