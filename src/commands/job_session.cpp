@@ -52,18 +52,21 @@ JobSession::JobSession(JobState& job, FileSystem& files, DrawingSurface& plot)
 }
 
 void JobSession::setEntryText(std::string text) {
-  if (text != entryText_) {
-    markModified();
-    // Text of the operator's own is no longer the imported drawing.
-    importNotice_.clear();
-  }
+  if (replaceEntryText(text)) markModified();
+}
+
+bool JobSession::replaceEntryText(std::string& text) {
+  if (text == entryText_) return false;
+  // Text of the operator's own is no longer the imported drawing.
+  importNotice_.clear();
   entryText_ = std::move(text);
+  return true;
 }
 
 void JobSession::entryTyped(std::string text) {
   markModified();
   const bool imported = !importNotice_.empty();
-  setEntryText(std::move(text));
+  replaceEntryText(text);
   // Read into a job of its own: only what the parse says about the text is kept.
   JobState scratch;
   ParseReport typed = parseEntryText(entryText_, scratch);

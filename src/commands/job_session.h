@@ -207,6 +207,9 @@ class JobSession {
 
  private:
   void showView(View view) { view_ = view; }
+  /// Takes `text` as the entry text when it differs from it (which drops the
+  /// import notice: the text is no longer the drawing); whether it did.
+  bool replaceEntryText(std::string& text);
   void setZoomCaption();
   /// Recalculates, then runs `draw` on the job, the zoom state and the plot area.
   template <class Draw>

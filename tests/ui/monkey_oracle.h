@@ -519,7 +519,9 @@ struct SessionModel {
   /// left out, the notices about the entry text, the checks' findings once they
   /// have run), in the words the status line puts them in.
   std::string notice() const {
-    return noticeSummary({.linesLeftOut = lastParse.linesLeftOut,
+    return noticeSummary({.fitNotice = {},
+                          .importNotice = {},
+                          .linesLeftOut = lastParse.linesLeftOut,
                           .entryNotices = &entryNotices,
                           .findings = overcut.empty() ? nullptr : &findings});
   }
