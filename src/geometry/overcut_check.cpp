@@ -207,15 +207,22 @@ bool centreAhead(const JobState& job, int i) {
 
 std::string cornerWord(int i) { return "Corner " + generalText(i); }
 
-OvercutFinding problemAt(int i, double depth) {
-  return {FindingKind::Problem, i - 1, i, depth,
-          "Corners " + generalText(i - 1) + " to " + generalText(i) + ": the tool cuts " +
-              patternText(depth, "#0.0000") + " into the path"};
+/// A length of the job as a finding states it: four decimals, as the program
+/// gives the machine its tool centres, and the job's unit.
+std::string lengthText(const JobState& job, double length) {
+  return patternText(length, "#0.0000") + (job.isMetric() ? " mm" : " in");
 }
 
-OvercutFinding cutFinding(int first, int last, double depth, const std::string& where) {
+OvercutFinding problemAt(const JobState& job, int i, double depth) {
+  return {FindingKind::Problem, i - 1, i, depth,
+          "Corners " + generalText(i - 1) + " to " + generalText(i) + ": the tool cuts " +
+              lengthText(job, depth) + " into the path"};
+}
+
+OvercutFinding cutFinding(const JobState& job, int first, int last, double depth,
+                          const std::string& where) {
   return {FindingKind::Problem, first, last, depth,
-          where + ": the tool cuts " + patternText(depth, "#0.0000") + " into the path"};
+          where + ": the tool cuts " + lengthText(job, depth) + " into the path"};
 }
 
 Point pointOf(PathPoint p) { return {p.x, p.y}; }
@@ -253,7 +260,7 @@ std::vector<OvercutFinding> checkShapedPath(const JobState& job, const OffsetNot
   if (canCut && path.leadIn) {
     const double depth = lineDepth(*path.leadIn, path.start);
     if (depth > tolerance) {
-      findings.push_back(cutFinding(path.startCorner, path.startCorner, depth, "The lead-in"));
+      findings.push_back(cutFinding(job, path.startCorner, path.startCorner, depth, "The lead-in"));
     }
   }
 
@@ -273,7 +280,8 @@ std::vector<OvercutFinding> checkShapedPath(const JobState& job, const OffsetNot
                              move.clockwise};
           const double depth = toolRadius - arcDistanceToPath(job, arc, toolRadius);
           if (depth > tolerance) {
-            arcFindings.push_back(cutFinding(i, i, depth, cornerWord(i) + " (around the corner)"));
+            arcFindings.push_back(
+                cutFinding(job, i, i, depth, cornerWord(i) + " (around the corner)"));
           }
         }
       } else if (canCut) {
@@ -281,7 +289,7 @@ std::vector<OvercutFinding> checkShapedPath(const JobState& job, const OffsetNot
         if (depth > tolerance) {
           const int from = std::min(atCorner, i);
           findings.push_back(
-              cutFinding(from, i, depth,
+              cutFinding(job, from, i, depth,
                          from == i ? cornerWord(i)
                                    : "Corners " + generalText(from) + " to " + generalText(i)));
         }
@@ -332,9 +340,9 @@ std::vector<OvercutFinding> checkShapedPath(const JobState& job, const OffsetNot
     if (rounding && canCut && !clamped && shape.turn == CornerTurn::Inside) {
       const double left = toolRadius * (1 / std::sin(shape.angle / 2) - 1);
       if (left >= kSmallestShownDepth && std::isfinite(left)) {
-        findings.push_back({FindingKind::Note, i, i, 0,
-                            cornerWord(i) + ": the tool leaves " + patternText(left, "#0.0000") +
-                                " in the corner"});
+        findings.push_back(
+            {FindingKind::Note, i, i, 0,
+             cornerWord(i) + ": the tool leaves " + lengthText(job, left) + " in the corner"});
       }
     }
   }
@@ -343,7 +351,7 @@ std::vector<OvercutFinding> checkShapedPath(const JobState& job, const OffsetNot
     const double depth = lineDepth(path.end(), *path.leadOut);
     if (depth > tolerance) {
       const int last = path.moves.empty() ? path.startCorner : path.moves.back().corner;
-      findings.push_back(cutFinding(last, last, depth, "The lead-out"));
+      findings.push_back(cutFinding(job, last, last, depth, "The lead-out"));
     }
   }
   return findings;
@@ -376,7 +384,7 @@ std::vector<OvercutFinding> checkOvercut(const JobState& job, const OffsetNotes&
     if (i >= 2) {
       if (canCut) {
         const double depth = toolRadius - distanceToPath(job, i, toolRadius);
-        if (depth > tolerance) findings.push_back(problemAt(i, depth));
+        if (depth > tolerance) findings.push_back(problemAt(job, i, depth));
       }
       const Point before = cornerAt(job, i - 1);
       const Point corner = cornerAt(job, i);

@@ -22,7 +22,8 @@ struct OvercutFinding {
   /// How far the tool's edge reaches past the entered path, drawing units;
   /// 0 for a note.
   double depth = 0;
-  /// One line, e.g. "Corners 3 to 4: the tool cuts 0.1250 into the path".
+  /// One line, e.g. "Corners 3 to 4: the tool cuts 0.1250 in into the path"; every
+  /// length in it carries the job's unit ("mm" or "in").
   std::string text;
 };
 

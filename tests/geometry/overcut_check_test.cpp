@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <limits>
 #include <random>
+#include <regex>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -158,16 +159,16 @@ TEST(CheckOvercut, WordsTheFindingsInPathOrder) {
        kOffsetLeft,
        {"Corner 2: the path reverses here; the tool centre is put square to the incoming "
         "segment",
-        "Corners 2 to 3: the tool cuts 0.2500 into the path"}},
+        "Corners 2 to 3: the tool cuts 0.2500 in into the path"}},
       {"equal corners: segment findings before those of the corner they end at",
        "2,0;1,0;1,0;0,0",
        kOffsetLeft,
        {"Corner 2: the path reverses here; the tool centre is put square to the incoming "
         "segment",
-        "Corners 2 to 3: the tool cuts 0.2500 into the path", "Corners 2 and 3 are equal",
+        "Corners 2 to 3: the tool cuts 0.2500 in into the path", "Corners 2 and 3 are equal",
         "Corner 3: the path reverses here; the tool centre is put square to the incoming "
         "segment",
-        "Corners 3 to 4: the tool cuts 0.2500 into the path"}},
+        "Corners 3 to 4: the tool cuts 0.2500 in into the path"}},
       // The corner's half angle has the sine 1 / sqrt(26): sqrt(26) = 5.099 radii.
       {"sharp outside corner",
        "0,0;12,0;0,5",
@@ -209,14 +210,14 @@ struct ToleranceCase {
 TEST(CheckOvercut, ReportsCutsBeyondTheToleranceOnly) {
   const ToleranceCase cases[] = {
       {"cut shown as 0.0001", 0, 0.25F, 0.00006,
-       "Corners 1 to 2: the tool cuts 0.0001 into the path"},
+       "Corners 1 to 2: the tool cuts 0.0001 in into the path"},
       {"cut that would show as 0.0000", 0, 0.25F, 0.00004, nullptr},
       {"large tool: within 1e-4 radius of the tool centres' departure", 0, 10, 0.0009, nullptr},
       {"large tool: beyond it", 0, 10, 0.0011,
-       "Corners 1 to 2: the tool cuts 0.0011 into the path"},
+       "Corners 1 to 2: the tool cuts 0.0011 in into the path"},
       {"small tool far from the origin: within the rounding", 1e9, 0.25F, 0.0009, nullptr},
       {"small tool far from the origin: beyond it", 1e9, 0.25F, 0.0011,
-       "Corners 1 to 2: the tool cuts 0.0011 into the path"},
+       "Corners 1 to 2: the tool cuts 0.0011 in into the path"},
   };
   for (const ToleranceCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -338,9 +339,9 @@ TEST(CheckOvercut, DepthsMatchTheSweptToolOnRandomJobs) {
 TEST(OvercutSummary, NamesTheCountAndTheFirstProblem) {
   const OvercutFinding note{FindingKind::Note, 2, 3, 0, "Corners 2 and 3 are equal"};
   const OvercutFinding first{FindingKind::Problem, 3, 4, 0.125,
-                             "Corners 3 to 4: the tool cuts 0.1250 into the path"};
+                             "Corners 3 to 4: the tool cuts 0.1250 in into the path"};
   const OvercutFinding second{FindingKind::Problem, 5, 6, 0.5,
-                              "Corners 5 to 6: the tool cuts 0.5000 into the path"};
+                              "Corners 5 to 6: the tool cuts 0.5000 in into the path"};
   struct Case {
     const char* name;
     std::vector<OvercutFinding> findings;
@@ -356,13 +357,13 @@ TEST(OvercutSummary, NamesTheCountAndTheFirstProblem) {
        "Corners 2 and 3 are equal\nCorners 2 and 3 are equal"},
       {"one problem after a note",
        {note, first},
-       "1 problem: Corners 3 to 4: the tool cuts 0.1250 into the path",
-       "Corners 2 and 3 are equal\nCorners 3 to 4: the tool cuts 0.1250 into the path"},
+       "1 problem: Corners 3 to 4: the tool cuts 0.1250 in into the path",
+       "Corners 2 and 3 are equal\nCorners 3 to 4: the tool cuts 0.1250 in into the path"},
       {"two problems: the first one is named",
        {first, note, second},
-       "2 problems: Corners 3 to 4: the tool cuts 0.1250 into the path",
-       "Corners 3 to 4: the tool cuts 0.1250 into the path\nCorners 2 and 3 are equal\n"
-       "Corners 5 to 6: the tool cuts 0.5000 into the path"},
+       "2 problems: Corners 3 to 4: the tool cuts 0.1250 in into the path",
+       "Corners 3 to 4: the tool cuts 0.1250 in into the path\nCorners 2 and 3 are equal\n"
+       "Corners 5 to 6: the tool cuts 0.5000 in into the path"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -393,10 +394,10 @@ TEST(OvercutCheckTest, WithRoundCornersEachInsideCornerNotesTheMaterialTheToolLe
   const std::vector<OvercutFinding> inside =
       roundFindings(testing::kRectangleEntry, kOffsetLeft, 0);
   EXPECT_EQ(textsOf(inside),
-            (std::vector<std::string>{"Corner 1: the tool leaves 0.1036 in the corner",
-                                      "Corner 2: the tool leaves 0.1036 in the corner",
-                                      "Corner 3: the tool leaves 0.1036 in the corner",
-                                      "Corner 4: the tool leaves 0.1036 in the corner"}));
+            (std::vector<std::string>{"Corner 1: the tool leaves 0.1036 in in the corner",
+                                      "Corner 2: the tool leaves 0.1036 in in the corner",
+                                      "Corner 3: the tool leaves 0.1036 in in the corner",
+                                      "Corner 4: the tool leaves 0.1036 in in the corner"}));
   EXPECT_EQ(overcutSummary(inside), "No overcut; 4 notes");
   for (const OvercutFinding& f : inside) EXPECT_EQ(f.firstCorner, f.lastCorner);
   // Sharp corners leave the same, but the status line of a plain job stays as it was.
@@ -405,9 +406,9 @@ TEST(OvercutCheckTest, WithRoundCornersEachInsideCornerNotesTheMaterialTheToolLe
   EXPECT_TRUE(roundFindings(testing::kRectangleEntry, kOffsetRight, 0).empty());
   // A corner of 60 degrees leaves 0.25 x (1 / sin 30 degrees - 1) = 0.25.
   EXPECT_EQ(textsOf(roundFindings("0,0\r\n2,0\r\n1,1.7320508\r\n0,0\r\n", kOffsetLeft, 0)),
-            (std::vector<std::string>{"Corner 1: the tool leaves 0.2500 in the corner",
-                                      "Corner 2: the tool leaves 0.2500 in the corner",
-                                      "Corner 3: the tool leaves 0.2500 in the corner"}));
+            (std::vector<std::string>{"Corner 1: the tool leaves 0.2500 in in the corner",
+                                      "Corner 2: the tool leaves 0.2500 in in the corner",
+                                      "Corner 3: the tool leaves 0.2500 in in the corner"}));
 }
 
 TEST(OvercutCheckTest, ArcsAndLeadsThatCutIntoThePathAreProblems) {
@@ -421,7 +422,7 @@ TEST(OvercutCheckTest, ArcsAndLeadsThatCutIntoThePathAreProblems) {
   ASSERT_NE(around, arc.end()) << overcutList(arc);
   EXPECT_EQ(around->kind, FindingKind::Problem);
   EXPECT_NEAR(around->depth, 0.25, 1e-12);
-  EXPECT_EQ(around->text, "Corner 2 (around the corner): the tool cuts 0.2500 into the path");
+  EXPECT_EQ(around->text, "Corner 2 (around the corner): the tool cuts 0.2500 in into the path");
   // Short of the segment it only comes near: 0.25 - |(2.25, 0) - (2.3, 0.05)|.
   const std::vector<OvercutFinding> near =
       roundFindings("0,0\r\n2,0\r\n2,1\r\n3,1\r\n3,0.05\r\n2.3,0.05\r\n", kOffsetRight, 0);
@@ -434,15 +435,82 @@ TEST(OvercutCheckTest, ArcsAndLeadsThatCutIntoThePathAreProblems) {
   // Leads 2 long inside the 2 x 1 rectangle cross its far sides.
   const std::vector<OvercutFinding> leads = roundFindings(testing::kRectangleEntry, kOffsetLeft, 2);
   ASSERT_GE(leads.size(), 2u);
-  EXPECT_EQ(leads.front().text, "The lead-in: the tool cuts 0.2500 into the path");
+  EXPECT_EQ(leads.front().text, "The lead-in: the tool cuts 0.2500 in into the path");
   EXPECT_EQ(leads.front().kind, FindingKind::Problem);
-  EXPECT_EQ(leads.back().text, "The lead-out: the tool cuts 0.2500 into the path");
+  EXPECT_EQ(leads.back().text, "The lead-out: the tool cuts 0.2500 in into the path");
   EXPECT_EQ(leads.back().firstCorner, 5);
   // Leads of a sharp path are checked too; outwards they cut nothing.
   EXPECT_EQ(
       textsOf(roundFindings(testing::kRectangleEntry, kOffsetLeft, 2, CornerStyle::Sharp)).front(),
-      "The lead-in: the tool cuts 0.2500 into the path");
+      "The lead-in: the tool cuts 0.2500 in into the path");
   EXPECT_TRUE(roundFindings(testing::kRectangleEntry, kOffsetRight, 2).empty());
+}
+
+TEST(OvercutCheckTest, EveryLengthInAFindingCarriesTheJobsUnit) {
+  struct Case {
+    const char* name;
+    std::string_view entry;
+    std::int16_t side;
+    CornerStyle corners;
+    float lead;
+    bool metric;
+    std::vector<std::string> texts;
+  };
+  const Case cases[] = {
+      {"cut of a sharp path, millimetres",
+       testing::kNarrowSlotEntry,
+       kOffsetLeft,
+       CornerStyle::Sharp,
+       0,
+       true,
+       {"Corners 1 to 2: the tool cuts 0.2000 mm into the path",
+        "Corners 2 to 3: the tool cuts 0.2000 mm into the path",
+        "Corners 3 to 4: the tool cuts 0.2000 mm into the path",
+        "Corners 4 to 5: the tool cuts 0.2000 mm into the path"}},
+      {"material left in the corners, millimetres",
+       testing::kRectangleEntry,
+       kOffsetLeft,
+       CornerStyle::Round,
+       0,
+       true,
+       {"Corner 1: the tool leaves 0.1036 mm in the corner",
+        "Corner 2: the tool leaves 0.1036 mm in the corner",
+        "Corner 3: the tool leaves 0.1036 mm in the corner",
+        "Corner 4: the tool leaves 0.1036 mm in the corner"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    JobState job;
+    applyStartUpDefaults(job);
+    job.metric = c.metric ? kTrue : kFalse;
+    job.offsetSide = c.side;
+    job.corners = c.corners;
+    job.lead = c.lead;
+    testing::computeFrom(c.entry, job);
+    EXPECT_EQ(textsOf(checkOvercut(job, computeOffsets(job))), c.texts);
+  }
+  // Every kind of finding with a length, in both units: a number of the check is
+  // always followed by the unit.
+  const std::regex bareLength(R"([0-9]\.[0-9]{4}(?! (mm|in) ))");
+  for (const bool metric : {false, true}) {
+    JobState job;
+    applyStartUpDefaults(job);
+    job.metric = metric ? kTrue : kFalse;
+    job.offsetSide = kOffsetLeft;
+    job.corners = CornerStyle::Round;
+    job.lead = 2;
+    testing::computeFrom("0,0\r\n2,0\r\n2,1\r\n3,1\r\n3,-0.1\r\n2.1,-0.1\r\n0,1\r\n0,0\r\n", job);
+    const std::vector<OvercutFinding> findings = checkOvercut(job, computeOffsets(job));
+    ASSERT_FALSE(problemsOf(findings).empty());
+    for (const OvercutFinding& f : findings) {
+      EXPECT_FALSE(std::regex_search(f.text, bareLength)) << f.text;
+      if (f.kind == FindingKind::Problem) {
+        EXPECT_NE(f.text.find(metric ? " mm into the path" : " in into the path"),
+                  std::string::npos)
+            << f.text;
+      }
+    }
+  }
 }
 
 }  // namespace
