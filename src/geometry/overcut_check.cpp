@@ -31,6 +31,12 @@ constexpr double kCoordinateRounding = 1e-12;
 /// half the last digit would read "0.0000" and is below the program's own
 /// rounding.
 constexpr double kSmallestShownDepth = 0.00005;
+/// How closely the greatest reach of a tool centre past the path is found, as a
+/// share of the tool radius: far below the four decimals a depth is shown with.
+constexpr double kReachPrecision = 1e-9;
+/// The arcs of the tool path are searched along chords this close to them, as a
+/// share of the tool radius (the chord walk keeps to at most `kMostArcChords`).
+constexpr double kArcChordShare = 1e-7;
 /// A tool centre farther than this many tool radii from its corner stands well
 /// off the path (the tool travels out past a sharp outside corner, or cannot
 /// reach into a sharp inside one).
@@ -189,6 +195,270 @@ double arcDistanceToPath(const JobState& job, const ArcPiece& arc, double reach)
   return nearest;
 }
 
+/// The entered path with the side of it the tool must stay off: where a tool
+/// centre crosses to that side, the tool's edge reaches past the path by the
+/// tool radius plus the tool centre's distance from the path.
+class PathSides {
+ public:
+  /// Distances that differ by no more than `tie` count as equal.
+  PathSides(const JobState& job, double tie) : tie_(tie) {
+    const int count = job.pointCount;
+    side_ = job.offsetSide < 0 ? -1.0 : job.offsetSide > 0 ? 1.0 : 0.0;
+    if (side_ == 0 || count < 2) return;
+    const std::vector<CornerShape> shapes = cornerShapes(job);
+    // A corner's shape stands at the first of its run of equal corners; the
+    // closing run of a closed path is the first corner.
+    std::vector<bool> insideCorner(static_cast<std::size_t>(count) + 1, false);
+    int runFirst = 1;
+    const Point first = cornerAt(job, 1);
+    const Point last = cornerAt(job, count);
+    int closingRun = count;
+    while (closingRun > 1 && sameCorner(cornerAt(job, closingRun - 1), last)) --closingRun;
+    for (int i = 1; i <= count; ++i) {
+      if (i > 1 && !sameCorner(cornerAt(job, i), cornerAt(job, i - 1))) runFirst = i;
+      const int shaped = i >= closingRun && sameCorner(last, first) ? 1 : runFirst;
+      insideCorner[static_cast<std::size_t>(i)] =
+          shapes[static_cast<std::size_t>(shaped)].turn == CornerTurn::Inside;
+    }
+    for (int j = 2; j <= count; ++j) {
+      const Point from = cornerAt(job, j - 1);
+      const Point to = cornerAt(job, j);
+      if (sameCorner(from, to)) continue;
+      segments_.push_back({from, to, insideCorner[static_cast<std::size_t>(j - 1)],
+                           insideCorner[static_cast<std::size_t>(j)]});
+    }
+    // Past an end of an open path no side is the wrong one; the end's boundary
+    // with the wrong side of its segment is the ray square to it from the end.
+    if (!segments_.empty() && !sameCorner(first, last)) {
+      const Segment& a = segments_.front();
+      const Segment& b = segments_.back();
+      endRays_.push_back({a.from, wrongNormal(a)});
+      endRays_.push_back({b.to, wrongNormal(b)});
+    }
+  }
+
+  /// Whether the path has a side the tool must stay off (an offset side and a
+  /// segment).
+  bool hasSides() const { return !segments_.empty(); }
+
+  /// The distance of `p` from the path, negative where `p` lies on the side the
+  /// tool must stay off: judged by the nearest segment, or by the nearest corner
+  /// where that is nearer (the side of an inside corner's tip is the wrong one,
+  /// that of an outside corner's and of an open end the tool's). Where segments
+  /// on both sides are equally near, as along a path that doubles back on
+  /// itself, it is the wrong side.
+  double signedDistance(Point p) const {
+    double nearest = std::numeric_limits<double>::infinity();
+    for (const Segment& s : segments_) nearest = std::min(nearest, foot(s, p).distance);
+    for (const Segment& s : segments_) {
+      const Foot f = foot(s, p);
+      if (f.distance <= nearest + tie_ && f.wrongSide) return -nearest;
+    }
+    return nearest;
+  }
+
+  /// The distance of `p` from the path.
+  double distance(Point p) const {
+    double nearest = std::numeric_limits<double>::infinity();
+    for (const Segment& s : segments_) nearest = std::min(nearest, foot(s, p).distance);
+    return nearest;
+  }
+
+  /// No point between `a` and `b` is farther from the path than this: the
+  /// distance from a segment is convex along a line, so it is greatest at an end.
+  double farthestBound(Point a, Point b) const {
+    double bound = std::numeric_limits<double>::infinity();
+    for (const Segment& s : segments_) {
+      bound = std::min(bound, std::max(foot(s, a).distance, foot(s, b).distance));
+    }
+    return bound;
+  }
+
+  /// The parameters (0 to 1) along the move a-b where the side a point of it
+  /// lies on can change: where it meets a segment of the path or the ray at an
+  /// open end, and where two parts of the path that give different sides (a
+  /// segment or a corner) stand equally far from it, as where the path crosses
+  /// itself. Some may change nothing.
+  std::vector<double> sideChanges(Point a, Point b) const {
+    std::vector<double> at;
+    for (const Segment& s : segments_) addCrossing(a, b, s.from, s.to, false, at);
+    for (const Ray& r : endRays_) {
+      addCrossing(a, b, r.from, {r.from.x + r.direction.x, r.from.y + r.direction.y}, true, at);
+    }
+    addEqualDistances(a, b, at);
+    return at;
+  }
+
+ private:
+  struct Segment {
+    Point from, to;
+    bool fromInside, toInside;  ///< whether the corner at each end is an inside corner
+  };
+  struct Ray {
+    Point from, direction;
+  };
+  struct Foot {
+    double distance;
+    bool wrongSide;
+  };
+
+  static bool sameCorner(Point a, Point b) { return a.x == b.x && a.y == b.y; }
+
+  Point wrongNormal(const Segment& s) const {
+    const double dx = s.to.x - s.from.x, dy = s.to.y - s.from.y;
+    const double length = std::hypot(dx, dy);
+    return {-side_ * dy / length, side_ * dx / length};
+  }
+
+  Foot foot(const Segment& s, Point p) const {
+    const double dx = s.to.x - s.from.x, dy = s.to.y - s.from.y;
+    const double t = ((p.x - s.from.x) * dx + (p.y - s.from.y) * dy) / (dx * dx + dy * dy);
+    if (t < 0) return {std::hypot(p.x - s.from.x, p.y - s.from.y), s.fromInside};
+    if (t > 1) return {std::hypot(p.x - s.to.x, p.y - s.to.y), s.toInside};
+    const double ex = p.x - (s.from.x + t * dx), ey = p.y - (s.from.y + t * dy);
+    // Left of travel is the tool's side for a tool on the left (side -1).
+    const double left = dx * (p.y - s.from.y) - dy * (p.x - s.from.x);
+    return {std::hypot(ex, ey), left * side_ > 0};
+  }
+
+  /// A part of the path as the move a + t (b - a) sees it: its squared distance
+  /// c2 t^2 + c1 t + c0 and, for a segment, where along it the foot lies
+  /// (u0 + u1 t within 0 to 1) and which side of it is the wrong one.
+  struct Part {
+    double c2, c1, c0;
+    bool isSegment;
+    double u0, u1;     // a segment's foot along it
+    double h0, h1;     // a segment's signed distance, positive on its wrong side
+    bool wrongCorner;  // a corner's side
+  };
+
+  /// Adds the parameters where two parts of the path of different sides stand
+  /// equally far from the move a-b. Only parts that can be the nearest somewhere
+  /// on the move take part: those no farther from it than its farthest bound.
+  void addEqualDistances(Point a, Point b, std::vector<double>& at) const {
+    const double reach = farthestBound(a, b) + tie_;
+    const double vx = b.x - a.x, vy = b.y - a.y;
+    std::vector<Part> parts;
+    auto addCorner = [&](Point p, bool wrong) {
+      if (std::sqrt(squaredDistanceToSegment(p, a, b)) > reach) return;
+      const double ex = a.x - p.x, ey = a.y - p.y;
+      parts.push_back({vx * vx + vy * vy, 2 * (ex * vx + ey * vy), ex * ex + ey * ey, false, 0, 0,
+                       0, 0, wrong});
+    };
+    for (const Segment& s : segments_) {
+      addCorner(s.from, s.fromInside);
+      addCorner(s.to, s.toInside);
+      if (segmentDistance(a, b, s.from, s.to) > reach) continue;
+      const double dx = s.to.x - s.from.x, dy = s.to.y - s.from.y;
+      const double length = std::hypot(dx, dy);
+      const Point n = wrongNormal(s);
+      const double h0 = (a.x - s.from.x) * n.x + (a.y - s.from.y) * n.y;
+      const double h1 = vx * n.x + vy * n.y;
+      const double u0 = ((a.x - s.from.x) * dx + (a.y - s.from.y) * dy) / (length * length);
+      const double u1 = (vx * dx + vy * dy) / (length * length);
+      parts.push_back({h1 * h1, 2 * h0 * h1, h0 * h0, true, u0, u1, h0, h1, false});
+    }
+    auto wrongAt = [](const Part& p, double t) {
+      return p.isSegment ? p.h0 + p.h1 * t > 0 : p.wrongCorner;
+    };
+    auto seesFoot = [](const Part& p, double t) {
+      const double u = p.u0 + p.u1 * t;
+      return !p.isSegment || (u >= 0 && u <= 1);
+    };
+    for (std::size_t i = 0; i < parts.size(); ++i) {
+      for (std::size_t j = i + 1; j < parts.size(); ++j) {
+        const Part& p = parts[i];
+        const Part& q = parts[j];
+        if (!p.isSegment && !q.isSegment && p.wrongCorner == q.wrongCorner) continue;
+        const double qa = p.c2 - q.c2, qb = p.c1 - q.c1, qc = p.c0 - q.c0;
+        double roots[2];
+        int count = 0;
+        if (std::abs(qa) <= 1e-12 * (std::abs(qb) + std::abs(qc))) {
+          if (qb != 0) roots[count++] = -qc / qb;
+        } else {
+          const double discriminant = qb * qb - 4 * qa * qc;
+          if (discriminant >= 0) {
+            const double root = std::sqrt(discriminant);
+            roots[count++] = (-qb - root) / (2 * qa);
+            roots[count++] = (-qb + root) / (2 * qa);
+          }
+        }
+        for (int k = 0; k < count; ++k) {
+          const double t = roots[k];
+          if (!(t > 0 && t < 1) || !seesFoot(p, t) || !seesFoot(q, t)) continue;
+          if (wrongAt(p, t) != wrongAt(q, t)) at.push_back(t);
+        }
+      }
+    }
+  }
+
+  static void addCrossing(Point a, Point b, Point c, Point d, bool ray, std::vector<double>& at) {
+    const double rx = b.x - a.x, ry = b.y - a.y;
+    const double sx = d.x - c.x, sy = d.y - c.y;
+    const double denominator = rx * sy - ry * sx;
+    if (denominator == 0) return;
+    const double t = ((c.x - a.x) * sy - (c.y - a.y) * sx) / denominator;
+    const double u = ((c.x - a.x) * ry - (c.y - a.y) * rx) / denominator;
+    if (t > 0 && t < 1 && u >= 0 && (ray || u <= 1)) at.push_back(t);
+  }
+
+  double side_ = 0;
+  double tie_ = 0;
+  std::vector<Segment> segments_;
+  std::vector<Ray> endRays_;
+};
+
+/// The most halvings of one stretch of a move in search of its farthest point.
+constexpr int kMostRefinements = 20000;
+
+/// The greatest distance from the path of a point of the straight move a-b on
+/// the side the tool must stay off, to within `precision`; negative where no
+/// point of it lies there. The move is cut where the side can change; each piece
+/// on the wrong side is searched by halving, keeping only the halves whose
+/// bound can beat the best distance found.
+double wrongSideReach(const PathSides& sides, Point a, Point b, double precision) {
+  std::vector<double> cuts = sides.sideChanges(a, b);
+  cuts.push_back(0);
+  cuts.push_back(1);
+  std::sort(cuts.begin(), cuts.end());
+  auto at = [&](double t) { return Point{a.x + t * (b.x - a.x), a.y + t * (b.y - a.y)}; };
+  const double length = std::hypot(b.x - a.x, b.y - a.y);
+  double reach = -1;
+  for (std::size_t k = 0; k + 1 < cuts.size(); ++k) {
+    const double t0 = cuts[k], t1 = cuts[k + 1];
+    if (!(t1 > t0)) continue;
+    const double middle = sides.signedDistance(at((t0 + t1) / 2));
+    if (!(middle < 0)) continue;
+    double best = std::max({sides.distance(at(t0)), sides.distance(at(t1)), -middle});
+    std::vector<std::pair<double, double>> open{{t0, t1}};
+    for (int step = 0; !open.empty() && step < kMostRefinements; ++step) {
+      const auto [u0, u1] = open.back();
+      open.pop_back();
+      if (sides.farthestBound(at(u0), at(u1)) <= best + precision) continue;
+      const double m = (u0 + u1) / 2;
+      best = std::max(best, sides.distance(at(m)));
+      if ((u1 - u0) * length > precision) {
+        open.push_back({u0, m});
+        open.push_back({m, u1});
+      }
+    }
+    reach = std::max(reach, best);
+  }
+  return reach;
+}
+
+/// How far the tool's edge reaches past the entered path on the straight move
+/// from-to: the tool radius less the move's smallest distance from the path
+/// (`distance`) while the tool centre stays on its own side, the tool radius plus
+/// the greatest distance of a tool centre from the path where it crosses to the
+/// side the tool must stay off.
+double moveDepth(const PathSides& sides, double toolRadius, double distance, Point from, Point to,
+                 double precision) {
+  if (!sides.hasSides()) return toolRadius - distance;
+  const double reach = wrongSideReach(sides, from, to, precision);
+  return reach >= 0 ? toolRadius + reach : toolRadius - distance;
+}
+
 /// Whether the tool centre of corner i stands ahead of the corner along the
 /// incoming segment, which is where a sharp outside corner puts it; at a sharp
 /// inside corner it stands behind. The incoming segment is the one the offset
@@ -253,8 +523,29 @@ std::vector<OvercutFinding> checkShapedPath(const JobState& job, const OffsetNot
   if (path.leadOut) widen(pointOf(*path.leadOut));
   const double tolerance = std::max(
       kCentreDeparture * toolRadius + kCoordinateRounding * largestMagnitude, kSmallestShownDepth);
+  const double coordinateRounding = kCoordinateRounding * largestMagnitude;
+  const double precision = kReachPrecision * toolRadius + coordinateRounding;
+  const PathSides sides(job, coordinateRounding);
   auto lineDepth = [&](PathPoint from, PathPoint to) {
-    return toolRadius - lineDistanceToPath(job, pointOf(from), pointOf(to), toolRadius);
+    return moveDepth(sides, toolRadius,
+                     lineDistanceToPath(job, pointOf(from), pointOf(to), toolRadius), pointOf(from),
+                     pointOf(to), precision);
+  };
+  // An arc that meets the path or ends on its wrong side is searched along its
+  // chords, which stand inside it by no more than their tolerance.
+  auto arcDepth = [&](PathPoint from, const ToolMove& move, const ArcPiece& arc) {
+    const double distance = arcDistanceToPath(job, arc, toolRadius);
+    if (!sides.hasSides() || (distance > precision && !(sides.signedDistance(arc.from) < 0) &&
+                              !(sides.signedDistance(arc.to) < 0))) {
+      return toolRadius - distance;
+    }
+    double reach = -1;
+    Point at = pointOf(from);
+    for (const PathPoint p : arcChordPoints(from, move, kArcChordShare * toolRadius)) {
+      reach = std::max(reach, wrongSideReach(sides, at, pointOf(p), precision));
+      at = pointOf(p);
+    }
+    return reach >= 0 ? toolRadius + reach : toolRadius - distance;
   };
 
   if (canCut && path.leadIn) {
@@ -278,7 +569,7 @@ std::vector<OvercutFinding> checkShapedPath(const JobState& job, const OffsetNot
           const ArcPiece arc{pointOf(at), pointOf(move.to), pointOf(move.centre),
                              std::hypot(at.x - move.centre.x, at.y - move.centre.y),
                              move.clockwise};
-          const double depth = toolRadius - arcDistanceToPath(job, arc, toolRadius);
+          const double depth = arcDepth(at, move, arc);
           if (depth > tolerance) {
             arcFindings.push_back(
                 cutFinding(job, i, i, depth, cornerWord(i) + " (around the corner)"));
@@ -379,11 +670,15 @@ std::vector<OvercutFinding> checkOvercut(const JobState& job, const OffsetNotes&
   }
   const double tolerance = std::max(
       kCentreDeparture * toolRadius + kCoordinateRounding * largestMagnitude, kSmallestShownDepth);
+  const double rounding = kCoordinateRounding * largestMagnitude;
+  const PathSides sides(job, rounding);
 
   for (int i = 1; i <= pointCount; ++i) {
     if (i >= 2) {
       if (canCut) {
-        const double depth = toolRadius - distanceToPath(job, i, toolRadius);
+        const double depth =
+            moveDepth(sides, toolRadius, distanceToPath(job, i, toolRadius), centreAt(job, i - 1),
+                      centreAt(job, i), kReachPrecision * toolRadius + rounding);
         if (depth > tolerance) findings.push_back(problemAt(job, i, depth));
       }
       const Point before = cornerAt(job, i - 1);

@@ -94,9 +94,11 @@ TEST(CheckOvercut, FindsTheCutsOfHandMadeJobs) {
        "0,0;0.2,0;0,1",
        kOffsetLeft,
        {{1, r - (1 - r) / std::sqrt(26.0)}}},
-      // The clamped tool centre (2, r) is followed by (1, -r): the move crosses the
-      // path, whose line then lies at distance 0.
-      {"exact reversal", "0,0;2,0;1,0", kOffsetLeft, {{2, r}}},
+      // The path doubles back on itself: the tool centres along the first
+      // segment stand r on the wrong side of the second, and the clamped tool
+      // centre (2, r) is followed by (1, -r) on the wrong side of the first. The
+      // tool reaches 2r past the path along both moves.
+      {"exact reversal", "0,0;2,0;1,0", kOffsetLeft, {{1, 2 * r}, {2, 2 * r}}},
       // Corner 2 repeats corner 3, so it gets a straight tool centre (1, r) instead
       // of the inside corner's; that stands r / sqrt(2) from the 45-degree leg.
       {"equal corners before an inside corner",
@@ -104,11 +106,12 @@ TEST(CheckOvercut, FindsTheCutsOfHandMadeJobs) {
        kOffsetLeft,
        {{1, r - r / std::sqrt(2.0)}, {2, r - r / std::sqrt(2.0)}}},
       // Towards negative X the repeated corner reads as a reversal, and corner 3's
-      // tool centre lands on the wrong side of the path: both moves cross it.
+      // tool centre lands r on the wrong side of the path: the tool reaches 2r
+      // past it on both moves.
       {"equal corners on a path towards negative X",
        "2,0;1,0;1,0;0,0",
        kOffsetLeft,
-       {{2, r}, {3, r}}},
+       {{2, 2 * r}, {3, 2 * r}}},
       // The tool centre of corner 2 stands 8.2 radii back inside the narrow wedge;
       // the first tool centre (0, r) is 1 / sqrt(17) from the second leg x + 4y = 2.
       {"near reversal just outside the clamp",
@@ -154,21 +157,22 @@ struct WordsCase {
 
 TEST(CheckOvercut, WordsTheFindingsInPathOrder) {
   const WordsCase cases[] = {
-      {"exact reversal: the clamp, then the move across the path",
+      {"exact reversal: the move to the corner, the clamp, then the move across the path",
        "0,0;2,0;1,0",
        kOffsetLeft,
-       {"Corner 2: the path reverses here; the tool centre is put square to the incoming "
+       {"Corners 1 to 2: the tool cuts 0.5000 in into the path",
+        "Corner 2: the path reverses here; the tool centre is put square to the incoming "
         "segment",
-        "Corners 2 to 3: the tool cuts 0.2500 in into the path"}},
+        "Corners 2 to 3: the tool cuts 0.5000 in into the path"}},
       {"equal corners: segment findings before those of the corner they end at",
        "2,0;1,0;1,0;0,0",
        kOffsetLeft,
        {"Corner 2: the path reverses here; the tool centre is put square to the incoming "
         "segment",
-        "Corners 2 to 3: the tool cuts 0.2500 in into the path", "Corners 2 and 3 are equal",
+        "Corners 2 to 3: the tool cuts 0.5000 in into the path", "Corners 2 and 3 are equal",
         "Corner 3: the path reverses here; the tool centre is put square to the incoming "
         "segment",
-        "Corners 3 to 4: the tool cuts 0.2500 in into the path"}},
+        "Corners 3 to 4: the tool cuts 0.5000 in into the path"}},
       // The corner's half angle has the sine 1 / sqrt(26): sqrt(26) = 5.099 radii.
       {"sharp outside corner",
        "0,0;12,0;0,5",
@@ -302,6 +306,56 @@ double sampledDistance(const JobState& job, int i, int samples) {
   return nearest;
 }
 
+// Independent of the check: the smallest signed distance from points sampled
+// along the tool-centre segment to the path, by brute force over the path's
+// segments. A point's side is that of its nearest segment (the wrong side where
+// segments on both sides are equally near); where the nearest point of a
+// segment is its end corner, an inside corner's tip is the wrong side and an
+// outside corner's or an open end the tool's. The distance along a segment
+// changes by at most the step between samples, so the sampled depth is at most
+// half a step short of the true one.
+double sampledSignedDistance(const JobState& job, int i, int samples) {
+  const PointTable& p = job.points;
+  const int n = job.pointCount;
+  const double side = job.offsetSide;  // -1: the tool's side is left of travel
+  const bool closed = p.cornerX[n] == p.cornerX[1] && p.cornerY[n] == p.cornerY[1];
+  // Whether corner k (1 to n) turns towards the tool, from its two segments.
+  auto inside = [&](int k) {
+    int before = k - 1, after = k + 1;
+    if (closed && (k == 1 || k == n)) before = n - 1, after = 2;
+    if (before < 1 || after > n) return false;
+    const double ax = p.cornerX[k] - p.cornerX[before], ay = p.cornerY[k] - p.cornerY[before];
+    const double bx = p.cornerX[after] - p.cornerX[k], by = p.cornerY[after] - p.cornerY[k];
+    return (ax * by - ay * bx) * side < 0;
+  };
+  double nearest = std::numeric_limits<double>::infinity();
+  for (int s = 0; s <= samples; ++s) {
+    const double t = static_cast<double>(s) / samples;
+    const double x = p.cutterX[i - 1] + t * (p.cutterX[i] - p.cutterX[i - 1]);
+    const double y = p.cutterY[i - 1] + t * (p.cutterY[i] - p.cutterY[i - 1]);
+    std::vector<std::pair<double, bool>> feet;  // distance, on the wrong side
+    for (int j = 2; j <= n; ++j) {
+      const double ax = p.cornerX[j - 1], ay = p.cornerY[j - 1];
+      const double dx = p.cornerX[j] - ax, dy = p.cornerY[j] - ay;
+      const double length2 = dx * dx + dy * dy;
+      if (length2 == 0) continue;
+      const double u = ((x - ax) * dx + (y - ay) * dy) / length2;
+      const double clamped = std::clamp(u, 0.0, 1.0);
+      const bool wrong = u < 0   ? inside(j - 1)
+                         : u > 1 ? inside(j)
+                                 : (dx * (y - ay) - dy * (x - ax)) * side > 0;
+      feet.push_back({std::hypot(x - ax - clamped * dx, y - ay - clamped * dy), wrong});
+    }
+    double here = std::numeric_limits<double>::infinity();
+    for (const auto& f : feet) here = std::min(here, f.first);
+    const bool wrong = std::any_of(feet.begin(), feet.end(), [&](const auto& f) {
+      return f.second && f.first <= here + 1e-12;
+    });
+    nearest = std::min(nearest, wrong ? -here : here);
+  }
+  return nearest;
+}
+
 TEST(CheckOvercut, DepthsMatchTheSweptToolOnRandomJobs) {
   std::mt19937 random(20261222);
   std::uniform_real_distribution<double> coordinate(0, 3);
@@ -328,9 +382,18 @@ TEST(CheckOvercut, DepthsMatchTheSweptToolOnRandomJobs) {
       if (found == problems.end()) {
         // Only cuts below the last shown digit may go unreported with these tools.
         EXPECT_LT(sampledDepth, 0.0001) << "corner " << i;
-      } else {
+      } else if (found->depth <= r) {
         EXPECT_GE(found->depth, sampledDepth - 1e-12) << "corner " << i;
         EXPECT_LE(found->depth, sampledDepth + halfStep + 1e-12) << "corner " << i;
+      } else {
+        // A tool centre crossed to the side the tool must stay off: the tool
+        // reaches past the path by the radius and that tool centre's distance.
+        // These paths cross themselves, so the side changes where parts of the
+        // path on different sides stand equally near, and the farthest tool
+        // centre may stand just there: a whole step from the nearest sample.
+        const double signedDepth = r - sampledSignedDistance(c.job, i, kSamples);
+        EXPECT_GE(found->depth, signedDepth - 1e-12) << "corner " << i;
+        EXPECT_LE(found->depth, signedDepth + 2 * halfStep + 1e-12) << "corner " << i;
       }
     }
   }
@@ -413,7 +476,9 @@ TEST(OvercutCheckTest, WithRoundCornersEachInsideCornerNotesTheMaterialTheToolLe
 
 TEST(OvercutCheckTest, ArcsAndLeadsThatCutIntoThePathAreProblems) {
   // The arc about corner 2 crosses the last segment, 0.1 below the corner: the
-  // tool centre on the path cuts a whole radius into it.
+  // tool centre crosses to its wrong side, farthest where the segment ends
+  // (x = 2.1), sqrt(0.25^2 - 0.1^2) - 0.1 below it; the tool reaches a radius
+  // farther.
   const std::vector<OvercutFinding> arc =
       roundFindings("0,0\r\n2,0\r\n2,1\r\n3,1\r\n3,-0.1\r\n2.1,-0.1\r\n", kOffsetRight, 0);
   const auto around = std::find_if(arc.begin(), arc.end(), [](const OvercutFinding& f) {
@@ -421,8 +486,8 @@ TEST(OvercutCheckTest, ArcsAndLeadsThatCutIntoThePathAreProblems) {
   });
   ASSERT_NE(around, arc.end()) << overcutList(arc);
   EXPECT_EQ(around->kind, FindingKind::Problem);
-  EXPECT_NEAR(around->depth, 0.25, 1e-12);
-  EXPECT_EQ(around->text, "Corner 2 (around the corner): the tool cuts 0.2500 in into the path");
+  EXPECT_NEAR(around->depth, 0.25 + std::sqrt(0.25 * 0.25 - 0.1 * 0.1) - 0.1, 1e-6);
+  EXPECT_EQ(around->text, "Corner 2 (around the corner): the tool cuts 0.3791 in into the path");
   // Short of the segment it only comes near: 0.25 - |(2.25, 0) - (2.3, 0.05)|.
   const std::vector<OvercutFinding> near =
       roundFindings("0,0\r\n2,0\r\n2,1\r\n3,1\r\n3,0.05\r\n2.3,0.05\r\n", kOffsetRight, 0);
@@ -432,17 +497,19 @@ TEST(OvercutCheckTest, ArcsAndLeadsThatCutIntoThePathAreProblems) {
   ASSERT_NE(nearArc, near.end()) << overcutList(near);
   EXPECT_NEAR(nearArc->depth, 0.25 - std::hypot(0.05, 0.05), 1e-9);
 
-  // Leads 2 long inside the 2 x 1 rectangle cross its far sides.
+  // Leads 2 long inside the 2 x 1 rectangle cross its far sides: the lead-in
+  // from (0.25, 0.25) ends 1.25 above the top, the lead-out 0.25 right of the
+  // right side.
   const std::vector<OvercutFinding> leads = roundFindings(testing::kRectangleEntry, kOffsetLeft, 2);
   ASSERT_GE(leads.size(), 2u);
-  EXPECT_EQ(leads.front().text, "The lead-in: the tool cuts 0.2500 in into the path");
+  EXPECT_EQ(leads.front().text, "The lead-in: the tool cuts 1.5000 in into the path");
   EXPECT_EQ(leads.front().kind, FindingKind::Problem);
-  EXPECT_EQ(leads.back().text, "The lead-out: the tool cuts 0.2500 in into the path");
+  EXPECT_EQ(leads.back().text, "The lead-out: the tool cuts 0.5000 in into the path");
   EXPECT_EQ(leads.back().firstCorner, 5);
   // Leads of a sharp path are checked too; outwards they cut nothing.
   EXPECT_EQ(
       textsOf(roundFindings(testing::kRectangleEntry, kOffsetLeft, 2, CornerStyle::Sharp)).front(),
-      "The lead-in: the tool cuts 0.2500 in into the path");
+      "The lead-in: the tool cuts 1.5000 in into the path");
   EXPECT_TRUE(roundFindings(testing::kRectangleEntry, kOffsetRight, 2).empty());
 }
 
