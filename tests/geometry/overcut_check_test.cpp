@@ -7,13 +7,16 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <numbers>
 #include <random>
 #include <regex>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <vector>
 
 #include "geometry/cutter_offset.h"
+#include "geometry/tool_path.h"
 #include "input/point_parser.h"
 #include "support/sample_jobs.h"
 
@@ -118,6 +121,14 @@ TEST(CheckOvercut, FindsTheCutsOfHandMadeJobs) {
        "0,0;2,0;0,0.5",
        kOffsetLeft,
        {{1, r - 1 / std::sqrt(17.0)}}},
+      // A 3-degree corner with a tool of radius 3: the clamped tool centre (100, 3)
+      // stands 300 / |(100, 5.2408)| on the wrong side of the second segment, and
+      // the tool a radius farther; the first move ends there, the second starts.
+      {"3-degree corner, tool in the narrow wedge",
+       "0,0;100,0;0,5.2408",
+       kOffsetLeft,
+       {{1, 3 + 300 / std::hypot(100, 5.2408)}, {2, 3 + 300 / std::hypot(100, 5.2408)}},
+       3},
       {"rectangle, inside", "0,0;2,0;2,1;0,1;0,0", kOffsetLeft, {}},
       {"rectangle, outside", "0,0;2,0;2,1;0,1;0,0", kOffsetRight, {}},
       {"open corner, left", "0,0;2,0;2,1", kOffsetLeft, {}},
@@ -582,3 +593,182 @@ TEST(OvercutCheckTest, EveryLengthInAFindingCarriesTheJobsUnit) {
 
 }  // namespace
 }  // namespace vantrel
+
+#ifdef VANTREL_HAVE_GEOS
+#include <geos_c.h>
+
+namespace vantrel {
+namespace {
+
+/// The depth of every cut on a closed path that does not cross itself, from an
+/// independent geometry library: GEOS says how far a point is from the path's
+/// outline and whether it lies inside, so which side of the path it is on. The
+/// tool centres are sampled along every move; the depth is the tool radius less
+/// the smallest signed distance (negative on the side the tool must stay off).
+class GeosSides {
+ public:
+  GeosSides(const JobState& job) : context_(GEOS_init_r()) {
+    const int n = job.pointCount;
+    GEOSCoordSequence* ring = GEOSCoordSeq_create_r(context_, static_cast<unsigned>(n), 2);
+    double area = 0;
+    for (int i = 1; i <= n; ++i) {
+      const double x = job.points.cornerX[i], y = job.points.cornerY[i];
+      GEOSCoordSeq_setXY_r(context_, ring, static_cast<unsigned>(i - 1), x, y);
+      if (i < n) area += x * job.points.cornerY[i + 1] - job.points.cornerX[i + 1] * y;
+    }
+    area_ =
+        GEOSGeom_createPolygon_r(context_, GEOSGeom_createLinearRing_r(context_, ring), nullptr, 0);
+    outline_ = GEOSBoundary_r(context_, area_);
+    // Counterclockwise, the inside is on the left of travel.
+    toolInside_ = (area > 0) == (job.offsetSide == kOffsetLeft);
+  }
+  ~GeosSides() {
+    GEOSGeom_destroy_r(context_, outline_);
+    GEOSGeom_destroy_r(context_, area_);
+    GEOS_finish_r(context_);
+  }
+  GeosSides(const GeosSides&) = delete;
+  GeosSides& operator=(const GeosSides&) = delete;
+
+  double signedDistance(PathPoint p) const {
+    GEOSCoordSequence* at = GEOSCoordSeq_create_r(context_, 1, 2);
+    GEOSCoordSeq_setXY_r(context_, at, 0, p.x, p.y);
+    GEOSGeometry* point = GEOSGeom_createPoint_r(context_, at);
+    double distance = 0;
+    GEOSDistance_r(context_, point, outline_, &distance);
+    const bool inside = GEOSContains_r(context_, area_, point) == 1;
+    GEOSGeom_destroy_r(context_, point);
+    return inside == toolInside_ ? distance : -distance;
+  }
+
+ private:
+  GEOSContextHandle_t context_;
+  GEOSGeometry* area_ = nullptr;
+  GEOSGeometry* outline_ = nullptr;
+  bool toolInside_ = true;
+};
+
+struct SampledDepths {
+  double path = -1e300, leadIn = -1e300, leadOut = -1e300;
+  double step = 0;  ///< the widest step between samples
+};
+
+SampledDepths sampledDepths(const JobState& job, const ToolPath& path, const GeosSides& sides) {
+  constexpr int kSamples = 1500;
+  SampledDepths depths;
+  auto along = [&](PathPoint from, PathPoint to) {
+    double deepest = -1e300;
+    for (int k = 0; k <= kSamples; ++k) {
+      const double t = static_cast<double>(k) / kSamples;
+      const PathPoint p{from.x + t * (to.x - from.x), from.y + t * (to.y - from.y)};
+      deepest = std::max(deepest, job.toolRadius - sides.signedDistance(p));
+    }
+    depths.step = std::max(depths.step, std::hypot(to.x - from.x, to.y - from.y) / kSamples);
+    return deepest;
+  };
+  PathPoint at = path.start;
+  for (const ToolMove& move : path.moves) {
+    if (move.kind == MoveKind::Line) {
+      depths.path = std::max(depths.path, along(at, move.to));
+    } else {
+      const double radius = std::hypot(at.x - move.centre.x, at.y - move.centre.y);
+      const double start = std::atan2(at.y - move.centre.y, at.x - move.centre.x);
+      const double sweep = (move.clockwise ? -1 : 1) * arcSweep(at, move);
+      for (int k = 0; k <= kSamples; ++k) {
+        const double angle = start + sweep * k / kSamples;
+        const PathPoint p{move.centre.x + radius * std::cos(angle),
+                          move.centre.y + radius * std::sin(angle)};
+        depths.path = std::max(depths.path, job.toolRadius - sides.signedDistance(p));
+      }
+      depths.step = std::max(depths.step, radius * std::abs(sweep) / kSamples);
+    }
+    at = move.to;
+  }
+  if (path.leadIn) depths.leadIn = along(*path.leadIn, path.start);
+  if (path.leadOut) depths.leadOut = along(path.end(), *path.leadOut);
+  return depths;
+}
+
+TEST(OvercutCheckGeosTest, DepthsMatchGeossSidesOfClosedPaths) {
+  struct Case {
+    std::string name;
+    std::string entry;
+    std::int16_t side;
+    CornerStyle corners;
+    float radius, lead;
+  };
+  // A closed path starting at a 3-degree corner, from both sides, and the
+  // rectangle with leads longer than it is wide.
+  const std::string narrow = "100,0\r\n0,5.2408\r\n0,0\r\n100,0\r\n";
+  std::vector<Case> cases = {
+      {"3-degree corner, tool inside, sharp", narrow, kOffsetLeft, CornerStyle::Sharp, 3, 5},
+      {"3-degree corner, tool inside, round", narrow, kOffsetLeft, CornerStyle::Round, 3, 5},
+      {"3-degree corner, tool outside, sharp", narrow, kOffsetRight, CornerStyle::Sharp, 3, 5},
+      {"3-degree corner, tool outside, round", narrow, kOffsetRight, CornerStyle::Round, 3, 5},
+      {"rectangle, leads across it", std::string(testing::kRectangleEntry), kOffsetLeft,
+       CornerStyle::Round, 0.25F, 2},
+  };
+  // Star-shaped paths (every corner seen from the centre in turn) cannot cross
+  // themselves; their spikes and notches are narrower than the larger tools.
+  std::mt19937 random(20260317);
+  std::uniform_real_distribution<double> radius(0.5, 3);
+  std::uniform_real_distribution<double> jitter(-0.2, 0.2);
+  std::uniform_real_distribution<double> toolRadius(0.05, 0.6);
+  std::uniform_real_distribution<double> lead(0, 1.5);
+  for (int job = 0; job < 16; ++job) {
+    std::string entry;
+    std::string first;
+    for (int k = 0; k < 9; ++k) {
+      const double angle = (k + jitter(random)) * 2 * std::numbers::pi / 9;
+      const double rho = radius(random);
+      const std::string corner = std::to_string(rho * std::cos(angle)) + "," +
+                                 std::to_string(rho * std::sin(angle)) + "\r\n";
+      if (k == 0) first = corner;
+      entry += corner;
+    }
+    entry += first;
+    cases.push_back({"star " + std::to_string(job), entry,
+                     job % 2 == 0 ? kOffsetLeft : kOffsetRight,
+                     job % 4 < 2 ? CornerStyle::Round : CornerStyle::Sharp,
+                     static_cast<float>(toolRadius(random)), static_cast<float>(lead(random))});
+  }
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name + ": " + c.entry);
+    JobState job;
+    applyStartUpDefaults(job);
+    job.offsetSide = c.side;
+    job.corners = c.corners;
+    job.toolRadius = c.radius;
+    job.lead = c.lead;
+    testing::computeFrom(c.entry, job);
+    const std::vector<OvercutFinding> findings = checkOvercut(job, computeOffsets(job));
+    const GeosSides sides(job);
+    const SampledDepths sampled = sampledDepths(job, toolPath(job), sides);
+    double path = -1e300, leadIn = -1e300, leadOut = -1e300;
+    for (const OvercutFinding& f : problemsOf(findings)) {
+      double& slot = f.text.rfind("The lead-in", 0) == 0    ? leadIn
+                     : f.text.rfind("The lead-out", 0) == 0 ? leadOut
+                                                            : path;
+      slot = std::max(slot, f.depth);
+    }
+    // What the check leaves unreported is below its tolerance; what it reports
+    // lies between the sampled depth and a step more (the centres move by one
+    // step between samples; GEOS measures to about 1e-12 here).
+    const double unreported = 1e-4 * c.radius + 0.0001;
+    for (const auto& [which, found, expected] :
+         {std::tuple{"path", path, sampled.path}, std::tuple{"lead-in", leadIn, sampled.leadIn},
+          std::tuple{"lead-out", leadOut, sampled.leadOut}}) {
+      SCOPED_TRACE(which);
+      if (found < -1e299) {
+        EXPECT_LT(expected, unreported);
+      } else {
+        EXPECT_GE(found, expected - 1e-9);
+        EXPECT_LE(found, expected + sampled.step + 1e-9);
+      }
+    }
+  }
+}
+
+}  // namespace
+}  // namespace vantrel
+#endif
