@@ -416,7 +416,7 @@ class PathSides {
   /// A part of the path as the move a + t (b - a) sees it: its squared distance
   /// c2 t^2 + c1 t + c0 and, for a segment, where along it the foot lies
   /// (u0 + u1 t within 0 to 1) and which side of it is the wrong one.
-  struct Part {
+  struct PathElement {
     double c2, c1, c0;
     bool isSegment;
     double u0, u1;     // a segment's foot along it
@@ -435,7 +435,7 @@ class PathSides {
     if (2 * segments_.size() > kMostComparedParts) return;
     const double reach = farthestBound(a, b) + margin(a, b);
     const double vx = b.x - a.x, vy = b.y - a.y;
-    std::vector<Part> parts;
+    std::vector<PathElement> parts;
     auto addCorner = [&](Point p, bool wrong) {
       if (std::sqrt(squaredDistanceToSegment(p, a, b)) > reach) return;
       const double ex = a.x - p.x, ey = a.y - p.y;
@@ -456,17 +456,17 @@ class PathSides {
       parts.push_back({h1 * h1, 2 * h0 * h1, h0 * h0, true, u0, u1, h0, h1, false});
     }
     if (parts.size() > kMostComparedParts) return;
-    auto wrongAt = [](const Part& p, double t) {
+    auto wrongAt = [](const PathElement& p, double t) {
       return p.isSegment ? p.h0 + p.h1 * t > 0 : p.wrongCorner;
     };
-    auto seesFoot = [](const Part& p, double t) {
+    auto seesFoot = [](const PathElement& p, double t) {
       const double u = p.u0 + p.u1 * t;
       return !p.isSegment || (u >= 0 && u <= 1);
     };
     for (std::size_t i = 0; i < parts.size(); ++i) {
       for (std::size_t j = i + 1; j < parts.size(); ++j) {
-        const Part& p = parts[i];
-        const Part& q = parts[j];
+        const PathElement& p = parts[i];
+        const PathElement& q = parts[j];
         if (!p.isSegment && !q.isSegment && p.wrongCorner == q.wrongCorner) continue;
         const double qa = p.c2 - q.c2, qb = p.c1 - q.c1, qc = p.c0 - q.c0;
         double roots[2];
