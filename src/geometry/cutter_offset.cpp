@@ -68,7 +68,71 @@ class AngleOfLastSegment {
   double angle_ = 0;
 };
 
+/// The extents of the segments into and out of corner i as the offsets take
+/// them. On a closed path the last corner repeats the first, so the corner after
+/// the last is the second and the one before the first is the next-to-last; an
+/// end of an open path uses its one segment for both directions.
+struct CornerExtents {
+  double dxIn = 0, dyIn = 0, dxOut = 0, dyOut = 0;
+};
+
+CornerExtents cornerExtents(const PointTable& table, int pointCount, bool closedPath, int i) {
+  const PointColumn& cornerX = table.cornerX;
+  const PointColumn& cornerY = table.cornerY;
+  int nextIndex = i + 1;
+  if (nextIndex > pointCount) nextIndex = 2;
+  int prevIndex = i - 1;
+  if (prevIndex < 1) prevIndex = pointCount - 1;
+
+  CornerExtents e;
+  if ((i > 1 && i < pointCount) || closedPath) {
+    e.dxIn = cornerX[i] - cornerX[prevIndex];
+    e.dxOut = cornerX[nextIndex] - cornerX[i];
+    e.dyIn = cornerY[i] - cornerY[prevIndex];
+    e.dyOut = cornerY[nextIndex] - cornerY[i];
+  } else {
+    if (i == pointCount) {
+      e.dxIn = cornerX[i] - cornerX[prevIndex];
+      e.dyIn = cornerY[i] - cornerY[prevIndex];
+      e.dxOut = e.dxIn;
+      e.dyOut = e.dyIn;
+    }
+    if (i == 1) {
+      e.dxOut = cornerX[nextIndex] - cornerX[i];
+      e.dyOut = cornerY[nextIndex] - cornerY[i];
+      e.dxIn = e.dxOut;
+      e.dyIn = e.dyOut;
+    }
+  }
+  return e;
+}
+
+/// The angle from the incoming direction to the bisector on the left of travel,
+/// counterclockwise, before the clamp.
+double bisectorHalfAngle(double inAngle, double outAngle) {
+  // Both tests are strict, and the second sees the result of the first.
+  double turn = inAngle - outAngle;
+  if (turn < -kPiApprox) turn += kTwoPiApprox;
+  if (turn > kPiApprox) turn -= kTwoPiApprox;
+  return (kPiApprox - turn) / 2;
+}
+
+/// Whether a corner with this sine of its bisector's half angle nearly or
+/// exactly reverses, so its tool centre is put square to the incoming segment.
+bool reversesAt(double halfSine) { return std::abs(halfSine) < kReversalSine; }
+
 }  // namespace
+
+bool offsetClampsCorner(const JobState& job, int slot) {
+  const int pointCount = job.pointCount;
+  if (slot < 1 || slot > pointCount) return false;
+  const PointTable& table = job.points;
+  const bool closedPath = table.cornerX[pointCount] == table.cornerX[1] &&
+                          table.cornerY[pointCount] == table.cornerY[1];
+  const CornerExtents e = cornerExtents(table, pointCount, closedPath, slot);
+  return reversesAt(std::sin(
+      bisectorHalfAngle(directionAngle(e.dxIn, e.dyIn), directionAngle(e.dxOut, e.dyOut))));
+}
 
 OffsetNotes computeOffsets(JobState& job) {
   const int pointCount = job.pointCount;
@@ -86,48 +150,13 @@ OffsetNotes computeOffsets(JobState& job) {
   AngleOfLastSegment lastSegment;
 
   for (int i = 1; i <= pointCount; ++i) {
-    // On a closed path the last corner repeats the first, so the corner after the
-    // last is the second and the one before the first is the next-to-last.
-    int nextIndex = i + 1;
-    if (nextIndex > pointCount) nextIndex = 2;
-    int prevIndex = i - 1;
-    if (prevIndex < 1) prevIndex = pointCount - 1;
+    const CornerExtents e = cornerExtents(table, pointCount, closedPath, i);
+    const double inAngle = lastSegment.of(e.dxIn, e.dyIn);
+    const double outAngle = lastSegment.of(e.dxOut, e.dyOut);
 
-    double dxIn = 0, dyIn = 0, dxOut = 0, dyOut = 0;
-    if ((i > 1 && i < pointCount) || closedPath) {
-      dxIn = cornerX[i] - cornerX[prevIndex];
-      dxOut = cornerX[nextIndex] - cornerX[i];
-      dyIn = cornerY[i] - cornerY[prevIndex];
-      dyOut = cornerY[nextIndex] - cornerY[i];
-    } else {
-      // An end of an open path uses its one segment for both directions.
-      if (i == pointCount) {
-        dxIn = cornerX[i] - cornerX[prevIndex];
-        dyIn = cornerY[i] - cornerY[prevIndex];
-        dxOut = dxIn;
-        dyOut = dyIn;
-      }
-      if (i == 1) {
-        dxOut = cornerX[nextIndex] - cornerX[i];
-        dyOut = cornerY[nextIndex] - cornerY[i];
-        dxIn = dxOut;
-        dyIn = dyOut;
-      }
-    }
-
-    const double inAngle = lastSegment.of(dxIn, dyIn);
-    const double outAngle = lastSegment.of(dxOut, dyOut);
-
-    // Both tests are strict, and the second sees the result of the first.
-    double turn = inAngle - outAngle;
-    if (turn < -kPiApprox) turn += kTwoPiApprox;
-    if (turn > kPiApprox) turn -= kTwoPiApprox;
-
-    // The bisector on the left of travel, counterclockwise from the incoming
-    // direction.
-    double halfAngle = (kPiApprox - turn) / 2;
+    double halfAngle = bisectorHalfAngle(inAngle, outAngle);
     double halfSine = std::sin(halfAngle);
-    if (std::abs(halfSine) < kReversalSine) {
+    if (reversesAt(halfSine)) {
       halfAngle = kHalfPiApprox;
       halfSine = std::sin(halfAngle);
       notes.clamped.set(static_cast<std::size_t>(i));

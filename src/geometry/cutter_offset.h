@@ -20,4 +20,9 @@ struct OffsetNotes {
 /// With no points nothing is written. Returns what it noted about the corners.
 OffsetNotes computeOffsets(JobState& job);
 
+/// Whether `computeOffsets` puts the tool centre of `slot` (1 to `pointCount`)
+/// square to the incoming segment, as its `clamped` note says, reading only the
+/// corners, `pointCount` and nothing else; false for a slot outside the points.
+bool offsetClampsCorner(const JobState& job, int slot);
+
 }  // namespace vantrel

@@ -5,6 +5,9 @@
 #include <cassert>
 #include <cmath>
 #include <limits>
+#include <optional>
+#include <queue>
+#include <tuple>
 
 #include "geometry/tool_path.h"
 #include "job/number_text.h"
@@ -31,6 +34,14 @@ constexpr double kCoordinateRounding = 1e-12;
 /// half the last digit would read "0.0000" and is below the program's own
 /// rounding.
 constexpr double kSmallestShownDepth = 0.00005;
+/// How closely the greatest reach of a tool centre past the path is found, as a
+/// share of the tool radius: far below the four decimals a depth is shown with.
+constexpr double kReachPrecision = 1e-9;
+/// The arcs of the tool path are searched along chords this close to them, as a
+/// share of the tool radius (the chord walk keeps to at most `kMostArcChords`).
+constexpr double kArcChordShare = 1e-6;
+/// The chords an arc is first walked in, as a share of the tool radius.
+constexpr double kCoarseArcChordShare = 1e-2;
 /// A tool centre farther than this many tool radii from its corner stands well
 /// off the path (the tool travels out past a sharp outside corner, or cannot
 /// reach into a sharp inside one).
@@ -189,6 +200,413 @@ double arcDistanceToPath(const JobState& job, const ArcPiece& arc, double reach)
   return nearest;
 }
 
+/// The most parts of the path (segments and corners) near one stretch of a move
+/// that are compared in pairs for where the side changes.
+constexpr std::size_t kMostComparedParts = 40;
+
+/// The entered path with the side of it the tool must stay off: where a tool
+/// centre crosses to that side, the tool's edge reaches past the path by the
+/// tool radius plus the tool centre's distance from the path.
+class PathSides {
+ public:
+  /// Distances count as equal where they differ by no more than `tieShare` of
+  /// the largest coordinate magnitude involved (their rounding).
+  PathSides(const JobState& job, double tieShare) : tieShare_(tieShare) {
+    const int count = job.pointCount;
+    side_ = job.offsetSide < 0 ? -1.0 : job.offsetSide > 0 ? 1.0 : 0.0;
+    if (side_ == 0 || count < 2) return;
+    const std::vector<CornerShape> shapes = cornerShapes(job);
+    // A corner's shape stands at the first of its run of equal corners; the
+    // closing run of a closed path is the first corner.
+    std::vector<bool> insideCorner(static_cast<std::size_t>(count) + 1, false);
+    int runFirst = 1;
+    const Point first = cornerAt(job, 1);
+    const Point last = cornerAt(job, count);
+    int closingRun = count;
+    while (closingRun > 1 && sameCorner(cornerAt(job, closingRun - 1), last)) --closingRun;
+    for (int i = 1; i <= count; ++i) {
+      if (i > 1 && !sameCorner(cornerAt(job, i), cornerAt(job, i - 1))) runFirst = i;
+      const int shaped = i >= closingRun && sameCorner(last, first) ? 1 : runFirst;
+      insideCorner[static_cast<std::size_t>(i)] =
+          shapes[static_cast<std::size_t>(shaped)].turn == CornerTurn::Inside;
+    }
+    std::optional<Segment> firstSegment, lastSegment;
+    for (int j = 2; j <= count; ++j) {
+      const Point from = cornerAt(job, j - 1);
+      const Point to = cornerAt(job, j);
+      if (sameCorner(from, to)) continue;
+      const Segment segment{
+          from, to, insideCorner[static_cast<std::size_t>(j - 1)],
+          insideCorner[static_cast<std::size_t>(j)],
+          std::max({std::abs(from.x), std::abs(from.y), std::abs(to.x), std::abs(to.y)})};
+      if (!firstSegment) firstSegment = segment;
+      lastSegment = segment;
+      // A path that runs over the same segment again in the same way (back and
+      // forth between two corners) gives the same distances and sides.
+      if (std::none_of(segments_.begin(), segments_.end(),
+                       [&](const Segment& s) { return sameSegment(s, segment); })) {
+        segments_.push_back(segment);
+      }
+    }
+    // Past an end of an open path no side is the wrong one; the end's boundary
+    // with the wrong side of its segment is the ray square to it from the end.
+    if (firstSegment && !sameCorner(first, last)) {
+      endRays_.push_back({firstSegment->from, wrongNormal(*firstSegment)});
+      endRays_.push_back({lastSegment->to, wrongNormal(*lastSegment)});
+    }
+  }
+
+  /// Whether the path has a side the tool must stay off (an offset side and a
+  /// segment).
+  bool hasSides() const { return !segments_.empty(); }
+
+  /// The distance of `p` from the path, negative where `p` lies on the side the
+  /// tool must stay off: judged by the nearest segment, or by the nearest corner
+  /// where that is nearer (the side of an inside corner's tip is the wrong one,
+  /// that of an outside corner's and of an open end the tool's). Where segments
+  /// on both sides are equally near, as along a path that doubles back on
+  /// itself, it is the wrong side.
+  double signedDistance(Point p) const {
+    double nearest = std::numeric_limits<double>::infinity();
+    double nearestMagnitude = 0;
+    for (const Segment& s : segments_) {
+      const double d = foot(s, p).distance;
+      if (d < nearest) nearest = d, nearestMagnitude = s.magnitude;
+    }
+    const double here = std::max({std::abs(p.x), std::abs(p.y), nearestMagnitude});
+    for (const Segment& s : segments_) {
+      const Foot f = foot(s, p);
+      if (f.wrongSide && f.distance <= nearest + tieShare_ * std::max(here, s.magnitude)) {
+        return -nearest;
+      }
+    }
+    return nearest;
+  }
+
+  /// The distance of `p` from the path.
+  double distance(Point p) const {
+    double nearest = std::numeric_limits<double>::infinity();
+    for (const Segment& s : segments_) nearest = std::min(nearest, foot(s, p).distance);
+    return nearest;
+  }
+
+  /// No point between `a` and `b` is farther from the path than this: the
+  /// distance from a segment is convex along a line, so it is greatest at an end.
+  double farthestBound(Point a, Point b) const {
+    double bound = std::numeric_limits<double>::infinity();
+    for (const Segment& s : segments_) {
+      // A segment whose box stands at least the bound from `a` cannot lower it.
+      if (boxesApart(a, a, s.from, s.to, bound)) continue;
+      bound = std::min(bound, std::max(foot(s, a).distance, foot(s, b).distance));
+    }
+    return bound;
+  }
+
+  /// The parameters (0 to 1) along the move a-b where it meets a segment of the
+  /// path or the ray at an open end: where the side a point of it lies on
+  /// changes.
+  std::vector<double> crossings(Point a, Point b) const {
+    std::vector<double> at = pathCrossings(a, b);
+    const std::vector<double> ends = endCrossings(a, b);
+    at.insert(at.end(), ends.begin(), ends.end());
+    return at;
+  }
+
+  /// The parameters (0 to 1) along the move a-b where it passes the ray at an
+  /// open end.
+  std::vector<double> endCrossings(Point a, Point b) const {
+    std::vector<double> at;
+    for (const Ray& r : endRays_) {
+      addCrossing(a, b, r.from, {r.from.x + r.direction.x, r.from.y + r.direction.y}, true, at);
+    }
+    return at;
+  }
+
+  /// The parameters (0 to 1) along the move a-b where it meets a segment.
+  std::vector<double> pathCrossings(Point a, Point b) const {
+    std::vector<double> at;
+    for (const Segment& s : segments_) addCrossing(a, b, s.from, s.to, false, at);
+    return at;
+  }
+
+  /// The parameters (0 to 1) along the move a-b where two parts of the path that
+  /// give different sides (a segment or a corner) stand equally far from it, as
+  /// where the path crosses itself: where else the side can change. Some may
+  /// change nothing.
+  std::vector<double> equalDistances(Point a, Point b) const {
+    std::vector<double> at;
+    addEqualDistances(a, b, at);
+    return at;
+  }
+
+  /// The path cut down to the segments that can be nearest to some point within
+  /// `radius` of `centre` (the circle of an arc), keeping the rays at its ends.
+  PathSides nearToCircle(Point centre, double radius) const {
+    PathSides near = *this;
+    double reach = std::numeric_limits<double>::infinity();
+    for (const Segment& s : segments_) reach = std::min(reach, foot(s, centre).distance);
+    reach += 2 * radius;
+    reach += tieShare_ * std::max({reach, std::abs(centre.x), std::abs(centre.y)});
+    std::erase_if(near.segments_,
+                  [&](const Segment& s) { return foot(s, centre).distance > reach; });
+    return near;
+  }
+
+  /// The path cut down to the segments that can be nearest to some point of the
+  /// move a-b: those no farther from it than its farthest bound.
+  PathSides nearTo(Point a, Point b) const {
+    PathSides near = *this;
+    near.endRays_.clear();
+    const double reach = farthestBound(a, b) + margin(a, b);
+    std::erase_if(near.segments_, [&](const Segment& s) {
+      return boxesApart(a, b, s.from, s.to, reach) || segmentDistance(a, b, s.from, s.to) > reach;
+    });
+    return near;
+  }
+
+ private:
+  struct Segment {
+    Point from, to;
+    bool fromInside, toInside;  ///< whether the corner at each end is an inside corner
+    double magnitude = 0;       ///< its largest coordinate magnitude
+  };
+
+  /// How far distances measured along the move a-b may be out by rounding.
+  double margin(Point a, Point b) const {
+    return tieShare_ * std::max({std::abs(a.x), std::abs(a.y), std::abs(b.x), std::abs(b.y)});
+  }
+  struct Ray {
+    Point from, direction;
+  };
+  struct Foot {
+    double distance;
+    bool wrongSide;
+  };
+
+  static bool sameCorner(Point a, Point b) { return a.x == b.x && a.y == b.y; }
+  /// The length of (dx, dy): the plain square root is exact enough and far
+  /// quicker; hypot only where the squares would overflow or vanish.
+  static double length(double dx, double dy) {
+    const double squared = dx * dx + dy * dy;
+    if (std::isfinite(squared) && squared > 1e-300) return std::sqrt(squared);
+    return std::hypot(dx, dy);
+  }
+  static bool sameSegment(const Segment& a, const Segment& b) {
+    return sameCorner(a.from, b.from) && sameCorner(a.to, b.to) && a.fromInside == b.fromInside &&
+           a.toInside == b.toInside;
+  }
+
+  Point wrongNormal(const Segment& s) const {
+    const double dx = s.to.x - s.from.x, dy = s.to.y - s.from.y;
+    const double length = std::hypot(dx, dy);
+    return {-side_ * dy / length, side_ * dx / length};
+  }
+
+  Foot foot(const Segment& s, Point p) const {
+    const double dx = s.to.x - s.from.x, dy = s.to.y - s.from.y;
+    const double t = ((p.x - s.from.x) * dx + (p.y - s.from.y) * dy) / (dx * dx + dy * dy);
+    if (t < 0) return {length(p.x - s.from.x, p.y - s.from.y), s.fromInside};
+    if (t > 1) return {length(p.x - s.to.x, p.y - s.to.y), s.toInside};
+    const double ex = p.x - (s.from.x + t * dx), ey = p.y - (s.from.y + t * dy);
+    // Left of travel is the tool's side for a tool on the left (side -1).
+    const double left = dx * (p.y - s.from.y) - dy * (p.x - s.from.x);
+    return {length(ex, ey), left * side_ > 0};
+  }
+
+  /// A part of the path as the move a + t (b - a) sees it: its squared distance
+  /// c2 t^2 + c1 t + c0 and, for a segment, where along it the foot lies
+  /// (u0 + u1 t within 0 to 1) and which side of it is the wrong one.
+  struct PathElement {
+    double c2, c1, c0;
+    bool isSegment;
+    double u0, u1;     // a segment's foot along it
+    double h0, h1;     // a segment's signed distance, positive on its wrong side
+    bool wrongCorner;  // a corner's side
+  };
+
+  /// Adds the parameters where two parts of the path of different sides stand
+  /// equally far from the move a-b. Only parts that can be the nearest somewhere
+  /// on the move take part: those no farther from it than its farthest bound.
+  void addEqualDistances(Point a, Point b, std::vector<double>& at) const {
+    // Many parts of the path equally near one stretch (a path that runs to and
+    // fro over itself, or a tool far larger than the path) would take too long
+    // to compare in pairs: there the side changes only where the stretch meets
+    // the path.
+    if (2 * segments_.size() > kMostComparedParts) return;
+    const double reach = farthestBound(a, b) + margin(a, b);
+    const double vx = b.x - a.x, vy = b.y - a.y;
+    std::vector<PathElement> parts;
+    auto addCorner = [&](Point p, bool wrong) {
+      if (std::sqrt(squaredDistanceToSegment(p, a, b)) > reach) return;
+      const double ex = a.x - p.x, ey = a.y - p.y;
+      parts.push_back({vx * vx + vy * vy, 2 * (ex * vx + ey * vy), ex * ex + ey * ey, false, 0, 0,
+                       0, 0, wrong});
+    };
+    for (const Segment& s : segments_) {
+      addCorner(s.from, s.fromInside);
+      addCorner(s.to, s.toInside);
+      if (segmentDistance(a, b, s.from, s.to) > reach) continue;
+      const double dx = s.to.x - s.from.x, dy = s.to.y - s.from.y;
+      const double length = std::hypot(dx, dy);
+      const Point n = wrongNormal(s);
+      const double h0 = (a.x - s.from.x) * n.x + (a.y - s.from.y) * n.y;
+      const double h1 = vx * n.x + vy * n.y;
+      const double u0 = ((a.x - s.from.x) * dx + (a.y - s.from.y) * dy) / (length * length);
+      const double u1 = (vx * dx + vy * dy) / (length * length);
+      parts.push_back({h1 * h1, 2 * h0 * h1, h0 * h0, true, u0, u1, h0, h1, false});
+    }
+    if (parts.size() > kMostComparedParts) return;
+    auto wrongAt = [](const PathElement& p, double t) {
+      return p.isSegment ? p.h0 + p.h1 * t > 0 : p.wrongCorner;
+    };
+    auto seesFoot = [](const PathElement& p, double t) {
+      const double u = p.u0 + p.u1 * t;
+      return !p.isSegment || (u >= 0 && u <= 1);
+    };
+    for (std::size_t i = 0; i < parts.size(); ++i) {
+      for (std::size_t j = i + 1; j < parts.size(); ++j) {
+        const PathElement& p = parts[i];
+        const PathElement& q = parts[j];
+        if (!p.isSegment && !q.isSegment && p.wrongCorner == q.wrongCorner) continue;
+        const double qa = p.c2 - q.c2, qb = p.c1 - q.c1, qc = p.c0 - q.c0;
+        double roots[2];
+        int count = 0;
+        if (std::abs(qa) <= 1e-12 * (std::abs(qb) + std::abs(qc))) {
+          if (qb != 0) roots[count++] = -qc / qb;
+        } else {
+          const double discriminant = qb * qb - 4 * qa * qc;
+          if (discriminant >= 0) {
+            const double root = std::sqrt(discriminant);
+            roots[count++] = (-qb - root) / (2 * qa);
+            roots[count++] = (-qb + root) / (2 * qa);
+          }
+        }
+        for (int k = 0; k < count; ++k) {
+          const double t = roots[k];
+          if (!(t > 0 && t < 1) || !seesFoot(p, t) || !seesFoot(q, t)) continue;
+          if (wrongAt(p, t) != wrongAt(q, t)) at.push_back(t);
+        }
+      }
+    }
+  }
+
+  static void addCrossing(Point a, Point b, Point c, Point d, bool ray, std::vector<double>& at) {
+    const double rx = b.x - a.x, ry = b.y - a.y;
+    const double sx = d.x - c.x, sy = d.y - c.y;
+    const double denominator = rx * sy - ry * sx;
+    if (denominator == 0) return;
+    const double t = ((c.x - a.x) * sy - (c.y - a.y) * sx) / denominator;
+    const double u = ((c.x - a.x) * ry - (c.y - a.y) * rx) / denominator;
+    if (t > 0 && t < 1 && u >= 0 && (ray || u <= 1)) at.push_back(t);
+  }
+
+  double side_ = 0;
+  double tieShare_ = 0;
+  std::vector<Segment> segments_;
+  std::vector<Ray> endRays_;
+};
+
+/// The most halvings of one stretch of a move in search of its farthest point.
+constexpr int kMostRefinements = 64;
+/// The most stretches between crossings of one move searched, farthest bound
+/// first: a move across a scribble of many segments keeps the check quick.
+constexpr std::size_t kMostStretches = 8;
+/// The most chords of one arc searched: some ten coarse ones and a few halvings
+/// where it reaches farthest.
+constexpr int kMostArcPieces = 48;
+
+/// The greatest distance from the path of a point of the straight move a-b on
+/// the side the tool must stay off, to within `precision`; negative where no
+/// point of it lies there. The move is cut where the side can change; each piece
+/// on the wrong side is searched by halving, keeping only the halves whose
+/// bound can beat the best distance found.
+double wrongSideReach(const PathSides& sides, Point a, Point b, double precision) {
+  auto at = [&](double t) { return Point{a.x + t * (b.x - a.x), a.y + t * (b.y - a.y)}; };
+  const double length = std::hypot(b.x - a.x, b.y - a.y);
+  // The farthest point of a stretch on the wrong side, searched among the parts
+  // of the path near that stretch only.
+  auto farthest = [&](const PathSides& near, double t0, double t1) {
+    double best = std::max(near.distance(at(t0)), near.distance(at(t1)));
+    std::vector<std::pair<double, double>> open{{t0, t1}};
+    for (int step = 0; !open.empty() && step < kMostRefinements; ++step) {
+      const auto [u0, u1] = open.back();
+      open.pop_back();
+      if (near.farthestBound(at(u0), at(u1)) <= best + precision) continue;
+      const double m = (u0 + u1) / 2;
+      best = std::max(best, near.distance(at(m)));
+      if ((u1 - u0) * length > precision) {
+        open.push_back({u0, m});
+        open.push_back({m, u1});
+      }
+    }
+    return best;
+  };
+  auto sorted = [](std::vector<double> cuts, double t0, double t1) {
+    cuts.push_back(t0);
+    cuts.push_back(t1);
+    std::sort(cuts.begin(), cuts.end());
+    return cuts;
+  };
+
+  double reach = -1;
+  // Where the move meets the path (true) or passes an open end.
+  std::vector<std::pair<double, bool>> cuts{{0, false}, {1, false}};
+  for (const double t : sides.pathCrossings(a, b)) cuts.push_back({t, true});
+  for (const double t : sides.endCrossings(a, b)) cuts.push_back({t, false});
+  std::sort(cuts.begin(), cuts.end());
+  const PathSides nearMove = sides.nearTo(a, b);
+  // The stretches between crossings, searched farthest bound first: no point of
+  // a stretch lies farther than its bound, so the search ends at the first
+  // stretch whose bound the reach found already meets. A stretch from the path
+  // to the path keeps within half its length of it.
+  std::vector<std::tuple<double, double, double>> stretches;
+  for (std::size_t k = 0; k + 1 < cuts.size(); ++k) {
+    const double t0 = cuts[k].first, t1 = cuts[k + 1].first;
+    if (!(t1 > t0) && !(k == 0 && length == 0)) continue;
+    const double bound = cuts[k].second && cuts[k + 1].second
+                             ? (t1 - t0) * length / 2
+                             : nearMove.farthestBound(at(t0), at(t1));
+    stretches.emplace_back(bound, t0, t1);
+  }
+  std::sort(stretches.begin(), stretches.end(),
+            [](const auto& x, const auto& y) { return std::get<0>(x) > std::get<0>(y); });
+  std::size_t searched = 0;
+  for (const auto& [bound, t0, t1] : stretches) {
+    if (bound <= reach || ++searched > kMostStretches) break;
+    const Point p0 = at(t0), p1 = at(t1);
+    const PathSides near = nearMove.nearTo(p0, p1);
+    std::vector<double> inner;
+    for (const double u : near.equalDistances(p0, p1)) inner.push_back(t0 + u * (t1 - t0));
+    const std::vector<double> pieces = sorted(inner, t0, t1);
+    for (std::size_t j = 0; j + 1 < pieces.size(); ++j) {
+      const double u0 = pieces[j], u1 = pieces[j + 1];
+      if (!(u1 > u0) && !(length == 0)) continue;
+      if (!(near.signedDistance(at((u0 + u1) / 2)) < 0)) continue;
+      reach = std::max(reach, farthest(near, u0, u1));
+    }
+  }
+  return reach;
+}
+
+/// How far the tool's edge reaches past the entered path on the straight move
+/// from-to: the tool radius less the move's smallest distance from the path
+/// (`distance`) while the tool centre stays on its own side, the tool radius plus
+/// the greatest distance of a tool centre from the path where it crosses to the
+/// side the tool must stay off.
+double moveDepth(const PathSides& sides, double toolRadius, double distance, Point from, Point to,
+                 double precision) {
+  if (!sides.hasSides()) return toolRadius - distance;
+  // A move that keeps off the path, starts and ends on the tool's side and
+  // passes no open end stays on the tool's side (but where the path crosses
+  // itself, whose parts on different sides may stand equally near it).
+  if (distance > 0 && !(sides.signedDistance(from) < 0) && !(sides.signedDistance(to) < 0) &&
+      sides.crossings(from, to).empty()) {
+    return toolRadius - distance;
+  }
+  const double reach = wrongSideReach(sides, from, to, precision);
+  return reach >= 0 ? toolRadius + reach : toolRadius - distance;
+}
+
 /// Whether the tool centre of corner i stands ahead of the corner along the
 /// incoming segment, which is where a sharp outside corner puts it; at a sharp
 /// inside corner it stands behind. The incoming segment is the one the offset
@@ -207,15 +625,22 @@ bool centreAhead(const JobState& job, int i) {
 
 std::string cornerWord(int i) { return "Corner " + generalText(i); }
 
-OvercutFinding problemAt(int i, double depth) {
-  return {FindingKind::Problem, i - 1, i, depth,
-          "Corners " + generalText(i - 1) + " to " + generalText(i) + ": the tool cuts " +
-              patternText(depth, "#0.0000") + " into the path"};
+/// A length of the job as a finding states it: four decimals, as the program
+/// gives the machine its tool centres, and the job's unit.
+std::string lengthText(const JobState& job, double length) {
+  return patternText(length, "#0.0000") + (job.isMetric() ? " mm" : " in");
 }
 
-OvercutFinding cutFinding(int first, int last, double depth, const std::string& where) {
+OvercutFinding problemAt(const JobState& job, int i, double depth) {
+  return {FindingKind::Problem, i - 1, i, depth,
+          "Corners " + generalText(i - 1) + " to " + generalText(i) + ": the tool cuts " +
+              lengthText(job, depth) + " into the path"};
+}
+
+OvercutFinding cutFinding(const JobState& job, int first, int last, double depth,
+                          const std::string& where) {
   return {FindingKind::Problem, first, last, depth,
-          where + ": the tool cuts " + patternText(depth, "#0.0000") + " into the path"};
+          where + ": the tool cuts " + lengthText(job, depth) + " into the path"};
 }
 
 Point pointOf(PathPoint p) { return {p.x, p.y}; }
@@ -246,14 +671,79 @@ std::vector<OvercutFinding> checkShapedPath(const JobState& job, const OffsetNot
   if (path.leadOut) widen(pointOf(*path.leadOut));
   const double tolerance = std::max(
       kCentreDeparture * toolRadius + kCoordinateRounding * largestMagnitude, kSmallestShownDepth);
+  const double coordinateRounding = kCoordinateRounding * largestMagnitude;
+  const double precision = kReachPrecision * toolRadius + coordinateRounding;
+  const PathSides sides(job, kCoordinateRounding);
   auto lineDepth = [&](PathPoint from, PathPoint to) {
-    return toolRadius - lineDistanceToPath(job, pointOf(from), pointOf(to), toolRadius);
+    return moveDepth(sides, toolRadius,
+                     lineDistanceToPath(job, pointOf(from), pointOf(to), toolRadius), pointOf(from),
+                     pointOf(to), precision);
+  };
+  // An arc that meets the path or ends on its wrong side is searched along its
+  // chords, which stand inside it by no more than their tolerance.
+  auto arcDepth = [&](PathPoint from, const ToolMove& move, const ArcPiece& arc) {
+    const double distance = arcDistanceToPath(job, arc, toolRadius);
+    if (!sides.hasSides() || (distance > 0 && !(sides.signedDistance(arc.from) < 0) &&
+                              !(sides.signedDistance(arc.to) < 0))) {
+      return toolRadius - distance;
+    }
+    // The arc is walked in coarse chords, and a chord near the path or on its
+    // wrong side is halved on the arc again and again while the arc beside it
+    // could reach farther than found so far, down to chords within
+    // `kArcChordShare` of the arc.
+    const PathSides near = sides.nearToCircle(arc.centre, arc.radius);
+    const double fine = kArcChordShare * toolRadius;
+    auto sagitta = [&](Point a, Point b) {
+      return arc.radius -
+             std::hypot((a.x + b.x) / 2 - arc.centre.x, (a.y + b.y) / 2 - arc.centre.y);
+    };
+    auto onArc = [&](Point a, Point b) {
+      const double mx = (a.x + b.x) / 2 - arc.centre.x, my = (a.y + b.y) / 2 - arc.centre.y;
+      const double length = std::hypot(mx, my);
+      return Point{arc.centre.x + mx / length * arc.radius,
+                   arc.centre.y + my / length * arc.radius};
+    };
+    double reach = -1;
+    // Chords still worth halving, the most the arc beside each could reach
+    // first: a point of the arc stands within the chord's sagitta of a point of
+    // the chord, so on the wrong side it reaches no more than that farther, or,
+    // across the path from it, no more than the sagitta.
+    struct Piece {
+      double bound;
+      Point a, b;
+      bool operator<(const Piece& other) const { return bound < other.bound; }
+    };
+    std::priority_queue<Piece> open;
+    int evaluated = 0;
+    auto consider = [&](Point a, Point b) {
+      ++evaluated;
+      const double chordReach = wrongSideReach(near, a, b, precision);
+      reach = std::max(reach, chordReach);
+      const double sag = sagitta(a, b);
+      if (!(sag > fine)) return;
+      if (chordReach < 0 && lineDistanceToPath(job, a, b, sag) > sag) return;
+      open.push({std::max(chordReach, 0.0) + sag, a, b});
+    };
+    Point at = pointOf(from);
+    for (const PathPoint p : arcChordPoints(from, move, kCoarseArcChordShare * toolRadius)) {
+      consider(at, pointOf(p));
+      at = pointOf(p);
+    }
+    while (!open.empty() && evaluated < kMostArcPieces) {
+      const Piece piece = open.top();
+      open.pop();
+      if (reach >= 0 && piece.bound <= reach + precision) break;
+      const Point m = onArc(piece.a, piece.b);
+      consider(piece.a, m);
+      consider(m, piece.b);
+    }
+    return reach >= 0 ? toolRadius + reach : toolRadius - distance;
   };
 
   if (canCut && path.leadIn) {
     const double depth = lineDepth(*path.leadIn, path.start);
     if (depth > tolerance) {
-      findings.push_back(cutFinding(path.startCorner, path.startCorner, depth, "The lead-in"));
+      findings.push_back(cutFinding(job, path.startCorner, path.startCorner, depth, "The lead-in"));
     }
   }
 
@@ -271,9 +761,10 @@ std::vector<OvercutFinding> checkShapedPath(const JobState& job, const OffsetNot
           const ArcPiece arc{pointOf(at), pointOf(move.to), pointOf(move.centre),
                              std::hypot(at.x - move.centre.x, at.y - move.centre.y),
                              move.clockwise};
-          const double depth = toolRadius - arcDistanceToPath(job, arc, toolRadius);
+          const double depth = arcDepth(at, move, arc);
           if (depth > tolerance) {
-            arcFindings.push_back(cutFinding(i, i, depth, cornerWord(i) + " (around the corner)"));
+            arcFindings.push_back(
+                cutFinding(job, i, i, depth, cornerWord(i) + " (around the corner)"));
           }
         }
       } else if (canCut) {
@@ -281,7 +772,7 @@ std::vector<OvercutFinding> checkShapedPath(const JobState& job, const OffsetNot
         if (depth > tolerance) {
           const int from = std::min(atCorner, i);
           findings.push_back(
-              cutFinding(from, i, depth,
+              cutFinding(job, from, i, depth,
                          from == i ? cornerWord(i)
                                    : "Corners " + generalText(from) + " to " + generalText(i)));
         }
@@ -332,9 +823,9 @@ std::vector<OvercutFinding> checkShapedPath(const JobState& job, const OffsetNot
     if (rounding && canCut && !clamped && shape.turn == CornerTurn::Inside) {
       const double left = toolRadius * (1 / std::sin(shape.angle / 2) - 1);
       if (left >= kSmallestShownDepth && std::isfinite(left)) {
-        findings.push_back({FindingKind::Note, i, i, 0,
-                            cornerWord(i) + ": the tool leaves " + patternText(left, "#0.0000") +
-                                " in the corner"});
+        findings.push_back(
+            {FindingKind::Note, i, i, 0,
+             cornerWord(i) + ": the tool leaves " + lengthText(job, left) + " in the corner"});
       }
     }
   }
@@ -343,7 +834,7 @@ std::vector<OvercutFinding> checkShapedPath(const JobState& job, const OffsetNot
     const double depth = lineDepth(path.end(), *path.leadOut);
     if (depth > tolerance) {
       const int last = path.moves.empty() ? path.startCorner : path.moves.back().corner;
-      findings.push_back(cutFinding(last, last, depth, "The lead-out"));
+      findings.push_back(cutFinding(job, last, last, depth, "The lead-out"));
     }
   }
   return findings;
@@ -371,12 +862,16 @@ std::vector<OvercutFinding> checkOvercut(const JobState& job, const OffsetNotes&
   }
   const double tolerance = std::max(
       kCentreDeparture * toolRadius + kCoordinateRounding * largestMagnitude, kSmallestShownDepth);
+  const double rounding = kCoordinateRounding * largestMagnitude;
+  const PathSides sides(job, kCoordinateRounding);
 
   for (int i = 1; i <= pointCount; ++i) {
     if (i >= 2) {
       if (canCut) {
-        const double depth = toolRadius - distanceToPath(job, i, toolRadius);
-        if (depth > tolerance) findings.push_back(problemAt(i, depth));
+        const double depth =
+            moveDepth(sides, toolRadius, distanceToPath(job, i, toolRadius), centreAt(job, i - 1),
+                      centreAt(job, i), kReachPrecision * toolRadius + rounding);
+        if (depth > tolerance) findings.push_back(problemAt(job, i, depth));
       }
       const Point before = cornerAt(job, i - 1);
       const Point corner = cornerAt(job, i);

@@ -20,7 +20,8 @@ struct OvercutFinding {
   /// How far the tool's edge reaches past the entered path, drawing units;
   /// 0 for a note.
   double depth = 0;
-  /// One line, e.g. "Corners 3 to 4: the tool cuts 0.1250 into the path".
+  /// One line, e.g. "Corners 3 to 4: the tool cuts 0.1250 in into the path"; every
+  /// length in it carries the job's unit ("mm" or "in").
   std::string text;
 };
 
@@ -28,9 +29,12 @@ struct OvercutFinding {
 /// reading `pointCount`, the corner and tool-centre columns and `toolRadius` and
 /// changing nothing. A problem is a tool-centre segment (tool centre i-1 to i)
 /// that comes closer to some segment of the entered path than the tool radius;
-/// its depth is the radius less that distance, which is how far the tool's edge
-/// reaches past the path while the tool centre stays on its own side of it (where
-/// the tool centre crosses to the other side, the tool reaches further still).
+/// its depth is how far the tool's edge reaches past the path: the radius less
+/// that distance while the tool centre stays on its own side of the path, the
+/// radius plus the tool centre's greatest distance from the path where it
+/// crosses to the side it must stay off (the side of the nearest segment, or of
+/// the nearest corner's tip; along a path that doubles back on itself, the wrong
+/// one). Arcs and leads are measured the same way.
 /// Notes: a tool centre more than 4 tool radii from its corner, a corner the
 /// offset computation clamped (`notes`, from the same recalculation), and
 /// consecutive equal corners. Findings come in the order of the path: a segment's

@@ -5,6 +5,8 @@
 #include <cassert>
 #include <cmath>
 
+#include "geometry/cutter_offset.h"
+
 namespace vantrel {
 
 namespace {
@@ -228,6 +230,17 @@ void roundMoves(const JobState& job, const Outline& outline, ToolPath& path) {
   }
 }
 
+/// The unit normal on the tool's side (`side` as in `Outline`) of a straight
+/// move from `from`, or nothing for an arc or a move of no length.
+std::optional<PathPoint> travelNormal(PathPoint from, const ToolMove& move, double side) {
+  if (move.kind != MoveKind::Line) return std::nullopt;
+  const double dx = move.to.x - from.x;
+  const double dy = move.to.y - from.y;
+  const double length = std::hypot(dx, dy);
+  if (!(length > 0) || !std::isfinite(length)) return std::nullopt;
+  return PathPoint{side * dy / length, -side * dx / length};
+}
+
 }  // namespace
 
 bool ToolPath::hasArcs() const {
@@ -272,13 +285,30 @@ ToolPath toolPath(const JobState& job) {
 
   const double lead = job.machining.lead;
   if (lead > 0 && std::isfinite(lead) && outline.segments() > 0 && outline.side != 0) {
-    path.leadIn = offsetBy(path.start, outline.normals.front(), lead);
     // A closed path whose first corner is rounded ends on the first segment's
     // offset; any other ends square to its last segment.
     const bool endsOnFirst =
         outline.closed && !path.moves.empty() && path.moves.back().kind == MoveKind::Arc;
-    path.leadOut =
-        offsetBy(path.end(), endsOnFirst ? outline.normals.front() : outline.normals.back(), lead);
+    PathPoint inNormal = outline.normals.front();
+    PathPoint outNormal = endsOnFirst ? outline.normals.front() : outline.normals.back();
+    // Where the path nearly reverses at its start, the tool centre stands square
+    // to the segment before the first, so the first move does not run along the
+    // first segment: the leads stand square to the tool's own first and last
+    // moves, and the tool turns onto and off the path by a right angle.
+    if (!endsOnFirst && !path.moves.empty() && offsetClampsCorner(job, path.startCorner)) {
+      if (const auto normal = travelNormal(path.start, path.moves.front(), outline.side)) {
+        inNormal = *normal;
+      }
+      const PathPoint beforeLast =
+          path.moves.size() >= 2 ? path.moves[path.moves.size() - 2].to : path.start;
+      if (offsetClampsCorner(job, path.moves.back().corner)) {
+        if (const auto normal = travelNormal(beforeLast, path.moves.back(), outline.side)) {
+          outNormal = *normal;
+        }
+      }
+    }
+    path.leadIn = offsetBy(path.start, inNormal, lead);
+    path.leadOut = offsetBy(path.end(), outNormal, lead);
   }
   return path;
 }

@@ -40,10 +40,12 @@ struct ToolPath {
   int startCorner = 1;          ///< the slot of the corner the start belongs to
   std::vector<ToolMove> moves;  ///< in cutting order; empty for fewer than 2 points
   /// Where each pass plunges, the lead length from `start` on the tool's side,
-  /// square to the travel there; empty without a lead.
+  /// square to the travel there (to the first move where the first corner's
+  /// tool centre is put square to the segment before it); empty without a lead.
   std::optional<PathPoint> leadIn;
   /// Where each pass leaves the path to, the lead length from the last point on
-  /// the tool's side, square to the travel there; empty without a lead.
+  /// the tool's side, square to the travel there (to the last move at such a
+  /// corner); empty without a lead.
   std::optional<PathPoint> leadOut;
 
   /// Where the path ends: the last move's end, or `start` when there is none.

@@ -231,7 +231,7 @@ TEST_F(VantrelCliTest, CheckReportsOvercutsAndStillWritesTheOutputs) {
   // the tool centre comes within 0.05 of the opposite wall.
   CliRun slot = run("--entry - --check --gcode slot.nc", "0,0\r\n2,0\r\n2,0.3\r\n0,0.3\r\n0,0");
   EXPECT_EQ(slot.status, 3) << slot.err;
-  EXPECT_NE(slot.out.find("Corners 1 to 2: the tool cuts 0.2000 into the path\n"),
+  EXPECT_NE(slot.out.find("Corners 1 to 2: the tool cuts 0.2000 in into the path\n"),
             std::string::npos)
       << slot.out;
   EXPECT_EQ(slot.err, "");
@@ -260,7 +260,7 @@ TEST_F(VantrelCliTest, CheckNamesEachLineWithoutACommaAndKeepsTheExitStatus) {
   EXPECT_EQ(slot.status, 3) << slot.err;
   EXPECT_TRUE(
       slot.out.starts_with("The blank line 6 ends the list: 1 more line is not read\n"
-                           "Corners 1 to 2: the tool cuts 0.2000 into the path\n"))
+                           "Corners 1 to 2: the tool cuts 0.2000 in into the path\n"))
       << slot.out;
 
   // Without --check nothing is printed.

@@ -520,7 +520,7 @@ TEST_F(FileCommandsTest, ProgramsTheCheckFindsFaultWithAreSavedOnlyWhenTheOperat
     // The check's own summary, then the question.
     EXPECT_EQ(messages.asked[0].text, session.notice() + ". Save anyway?");
     EXPECT_TRUE(messages.asked[0].text.starts_with(
-        "4 problems: Corners 1 to 2: the tool cuts 0.2000 into the path"))
+        "4 problems: Corners 1 to 2: the tool cuts 0.2000 in into the path"))
         << messages.asked[0].text;
     const bool yes = c.answer == Choice::Yes;
     // No asks before the dialog, so no dialog follows.

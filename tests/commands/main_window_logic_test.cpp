@@ -512,9 +512,9 @@ TEST_F(MainWindowLogicTest, EntryNoticesStandOnTheStatusLineAndAllInItsTooltip) 
        "The blank line 6 ends the list: 2 more lines are not read"},
       {"two notices, then the check's problems", "0,0\r\n2,0\r\n2,0.3\r\n0,0.3\r\n0 0,0x",
        "2 notices about the entry text: Line 5: \"0 0,0x\" is read as 0, 0   4 problems: "
-       "Corners 1 to 2: the tool cuts 0.2000 into the path",
+       "Corners 1 to 2: the tool cuts 0.2000 in into the path",
        "Line 5: \"0 0,0x\" is read as 0, 0\nLine 5: the blank in \"0 0\" is skipped: read as 0\n"
-       "Corners 1 to 2: the tool cuts 0.2000 into the path"},
+       "Corners 1 to 2: the tool cuts 0.2000 in into the path"},
       {"after the points left out", leftOut,
        "Only the first 200 points are used: 1 more point line was left out.   1 notice about the "
        "entry text: Line 1 has no comma: read as 0, 10   ",
@@ -597,7 +597,7 @@ TEST_F(MainWindowLogicTest, OvercutCheckFollowsEveryRecalculationAndChangesNoOut
   session.showCncProgram();
   const std::string program = session.programText();
   EXPECT_EQ(
-      session.notice().rfind("4 problems: Corners 1 to 2: the tool cuts 0.2000 into the path", 0),
+      session.notice().rfind("4 problems: Corners 1 to 2: the tool cuts 0.2000 in into the path", 0),
       0U)
       << session.notice();
   EXPECT_NE(session.noticeDetails().find("Corners 3 to 4: the tool cuts"), std::string::npos)

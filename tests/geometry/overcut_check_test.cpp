@@ -7,12 +7,16 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <numbers>
 #include <random>
+#include <regex>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <vector>
 
 #include "geometry/cutter_offset.h"
+#include "geometry/tool_path.h"
 #include "input/point_parser.h"
 #include "support/sample_jobs.h"
 
@@ -93,9 +97,11 @@ TEST(CheckOvercut, FindsTheCutsOfHandMadeJobs) {
        "0,0;0.2,0;0,1",
        kOffsetLeft,
        {{1, r - (1 - r) / std::sqrt(26.0)}}},
-      // The clamped tool centre (2, r) is followed by (1, -r): the move crosses the
-      // path, whose line then lies at distance 0.
-      {"exact reversal", "0,0;2,0;1,0", kOffsetLeft, {{2, r}}},
+      // The path doubles back on itself: the tool centres along the first
+      // segment stand r on the wrong side of the second, and the clamped tool
+      // centre (2, r) is followed by (1, -r) on the wrong side of the first. The
+      // tool reaches 2r past the path along both moves.
+      {"exact reversal", "0,0;2,0;1,0", kOffsetLeft, {{1, 2 * r}, {2, 2 * r}}},
       // Corner 2 repeats corner 3, so it gets a straight tool centre (1, r) instead
       // of the inside corner's; that stands r / sqrt(2) from the 45-degree leg.
       {"equal corners before an inside corner",
@@ -103,17 +109,26 @@ TEST(CheckOvercut, FindsTheCutsOfHandMadeJobs) {
        kOffsetLeft,
        {{1, r - r / std::sqrt(2.0)}, {2, r - r / std::sqrt(2.0)}}},
       // Towards negative X the repeated corner reads as a reversal, and corner 3's
-      // tool centre lands on the wrong side of the path: both moves cross it.
+      // tool centre lands r on the wrong side of the path: the tool reaches 2r
+      // past it on both moves.
       {"equal corners on a path towards negative X",
        "2,0;1,0;1,0;0,0",
        kOffsetLeft,
-       {{2, r}, {3, r}}},
+       {{2, 2 * r}, {3, 2 * r}}},
       // The tool centre of corner 2 stands 8.2 radii back inside the narrow wedge;
       // the first tool centre (0, r) is 1 / sqrt(17) from the second leg x + 4y = 2.
       {"near reversal just outside the clamp",
        "0,0;2,0;0,0.5",
        kOffsetLeft,
        {{1, r - 1 / std::sqrt(17.0)}}},
+      // A 3-degree corner with a tool of radius 3: the clamped tool centre (100, 3)
+      // stands 300 / |(100, 5.2408)| on the wrong side of the second segment, and
+      // the tool a radius farther; the first move ends there, the second starts.
+      {"3-degree corner, tool in the narrow wedge",
+       "0,0;100,0;0,5.2408",
+       kOffsetLeft,
+       {{1, 3 + 300 / std::hypot(100, 5.2408)}, {2, 3 + 300 / std::hypot(100, 5.2408)}},
+       3},
       {"rectangle, inside", "0,0;2,0;2,1;0,1;0,0", kOffsetLeft, {}},
       {"rectangle, outside", "0,0;2,0;2,1;0,1;0,0", kOffsetRight, {}},
       {"open corner, left", "0,0;2,0;2,1", kOffsetLeft, {}},
@@ -153,21 +168,22 @@ struct WordsCase {
 
 TEST(CheckOvercut, WordsTheFindingsInPathOrder) {
   const WordsCase cases[] = {
-      {"exact reversal: the clamp, then the move across the path",
+      {"exact reversal: the move to the corner, the clamp, then the move across the path",
        "0,0;2,0;1,0",
        kOffsetLeft,
-       {"Corner 2: the path reverses here; the tool centre is put square to the incoming "
+       {"Corners 1 to 2: the tool cuts 0.5000 in into the path",
+        "Corner 2: the path reverses here; the tool centre is put square to the incoming "
         "segment",
-        "Corners 2 to 3: the tool cuts 0.2500 into the path"}},
+        "Corners 2 to 3: the tool cuts 0.5000 in into the path"}},
       {"equal corners: segment findings before those of the corner they end at",
        "2,0;1,0;1,0;0,0",
        kOffsetLeft,
        {"Corner 2: the path reverses here; the tool centre is put square to the incoming "
         "segment",
-        "Corners 2 to 3: the tool cuts 0.2500 into the path", "Corners 2 and 3 are equal",
+        "Corners 2 to 3: the tool cuts 0.5000 in into the path", "Corners 2 and 3 are equal",
         "Corner 3: the path reverses here; the tool centre is put square to the incoming "
         "segment",
-        "Corners 3 to 4: the tool cuts 0.2500 into the path"}},
+        "Corners 3 to 4: the tool cuts 0.5000 in into the path"}},
       // The corner's half angle has the sine 1 / sqrt(26): sqrt(26) = 5.099 radii.
       {"sharp outside corner",
        "0,0;12,0;0,5",
@@ -209,14 +225,14 @@ struct ToleranceCase {
 TEST(CheckOvercut, ReportsCutsBeyondTheToleranceOnly) {
   const ToleranceCase cases[] = {
       {"cut shown as 0.0001", 0, 0.25F, 0.00006,
-       "Corners 1 to 2: the tool cuts 0.0001 into the path"},
+       "Corners 1 to 2: the tool cuts 0.0001 in into the path"},
       {"cut that would show as 0.0000", 0, 0.25F, 0.00004, nullptr},
       {"large tool: within 1e-4 radius of the tool centres' departure", 0, 10, 0.0009, nullptr},
       {"large tool: beyond it", 0, 10, 0.0011,
-       "Corners 1 to 2: the tool cuts 0.0011 into the path"},
+       "Corners 1 to 2: the tool cuts 0.0011 in into the path"},
       {"small tool far from the origin: within the rounding", 1e9, 0.25F, 0.0009, nullptr},
       {"small tool far from the origin: beyond it", 1e9, 0.25F, 0.0011,
-       "Corners 1 to 2: the tool cuts 0.0011 into the path"},
+       "Corners 1 to 2: the tool cuts 0.0011 in into the path"},
   };
   for (const ToleranceCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -301,6 +317,56 @@ double sampledDistance(const JobState& job, int i, int samples) {
   return nearest;
 }
 
+// Independent of the check: the smallest signed distance from points sampled
+// along the tool-centre segment to the path, by brute force over the path's
+// segments. A point's side is that of its nearest segment (the wrong side where
+// segments on both sides are equally near); where the nearest point of a
+// segment is its end corner, an inside corner's tip is the wrong side and an
+// outside corner's or an open end the tool's. The distance along a segment
+// changes by at most the step between samples, so the sampled depth is at most
+// half a step short of the true one.
+double sampledSignedDistance(const JobState& job, int i, int samples) {
+  const PointTable& p = job.points;
+  const int n = job.pointCount;
+  const double side = job.offsetSide;  // -1: the tool's side is left of travel
+  const bool closed = p.cornerX[n] == p.cornerX[1] && p.cornerY[n] == p.cornerY[1];
+  // Whether corner k (1 to n) turns towards the tool, from its two segments.
+  auto inside = [&](int k) {
+    int before = k - 1, after = k + 1;
+    if (closed && (k == 1 || k == n)) before = n - 1, after = 2;
+    if (before < 1 || after > n) return false;
+    const double ax = p.cornerX[k] - p.cornerX[before], ay = p.cornerY[k] - p.cornerY[before];
+    const double bx = p.cornerX[after] - p.cornerX[k], by = p.cornerY[after] - p.cornerY[k];
+    return (ax * by - ay * bx) * side < 0;
+  };
+  double nearest = std::numeric_limits<double>::infinity();
+  for (int s = 0; s <= samples; ++s) {
+    const double t = static_cast<double>(s) / samples;
+    const double x = p.cutterX[i - 1] + t * (p.cutterX[i] - p.cutterX[i - 1]);
+    const double y = p.cutterY[i - 1] + t * (p.cutterY[i] - p.cutterY[i - 1]);
+    std::vector<std::pair<double, bool>> feet;  // distance, on the wrong side
+    for (int j = 2; j <= n; ++j) {
+      const double ax = p.cornerX[j - 1], ay = p.cornerY[j - 1];
+      const double dx = p.cornerX[j] - ax, dy = p.cornerY[j] - ay;
+      const double length2 = dx * dx + dy * dy;
+      if (length2 == 0) continue;
+      const double u = ((x - ax) * dx + (y - ay) * dy) / length2;
+      const double clamped = std::clamp(u, 0.0, 1.0);
+      const bool wrong = u < 0   ? inside(j - 1)
+                         : u > 1 ? inside(j)
+                                 : (dx * (y - ay) - dy * (x - ax)) * side > 0;
+      feet.push_back({std::hypot(x - ax - clamped * dx, y - ay - clamped * dy), wrong});
+    }
+    double here = std::numeric_limits<double>::infinity();
+    for (const auto& f : feet) here = std::min(here, f.first);
+    const bool wrong = std::any_of(feet.begin(), feet.end(), [&](const auto& f) {
+      return f.second && f.first <= here + 1e-12;
+    });
+    nearest = std::min(nearest, wrong ? -here : here);
+  }
+  return nearest;
+}
+
 TEST(CheckOvercut, DepthsMatchTheSweptToolOnRandomJobs) {
   std::mt19937 random(20261222);
   std::uniform_real_distribution<double> coordinate(0, 3);
@@ -327,9 +393,18 @@ TEST(CheckOvercut, DepthsMatchTheSweptToolOnRandomJobs) {
       if (found == problems.end()) {
         // Only cuts below the last shown digit may go unreported with these tools.
         EXPECT_LT(sampledDepth, 0.0001) << "corner " << i;
-      } else {
+      } else if (found->depth <= r) {
         EXPECT_GE(found->depth, sampledDepth - 1e-12) << "corner " << i;
         EXPECT_LE(found->depth, sampledDepth + halfStep + 1e-12) << "corner " << i;
+      } else {
+        // A tool centre crossed to the side the tool must stay off: the tool
+        // reaches past the path by the radius and that tool centre's distance.
+        // These paths cross themselves, so the side changes where parts of the
+        // path on different sides stand equally near, and the farthest tool
+        // centre may stand just there: a whole step from the nearest sample.
+        const double signedDepth = r - sampledSignedDistance(c.job, i, kSamples);
+        EXPECT_GE(found->depth, signedDepth - 1e-12) << "corner " << i;
+        EXPECT_LE(found->depth, signedDepth + 2 * halfStep + 1e-12) << "corner " << i;
       }
     }
   }
@@ -338,9 +413,9 @@ TEST(CheckOvercut, DepthsMatchTheSweptToolOnRandomJobs) {
 TEST(OvercutSummary, NamesTheCountAndTheFirstProblem) {
   const OvercutFinding note{FindingKind::Note, 2, 3, 0, "Corners 2 and 3 are equal"};
   const OvercutFinding first{FindingKind::Problem, 3, 4, 0.125,
-                             "Corners 3 to 4: the tool cuts 0.1250 into the path"};
+                             "Corners 3 to 4: the tool cuts 0.1250 in into the path"};
   const OvercutFinding second{FindingKind::Problem, 5, 6, 0.5,
-                              "Corners 5 to 6: the tool cuts 0.5000 into the path"};
+                              "Corners 5 to 6: the tool cuts 0.5000 in into the path"};
   struct Case {
     const char* name;
     std::vector<OvercutFinding> findings;
@@ -356,13 +431,13 @@ TEST(OvercutSummary, NamesTheCountAndTheFirstProblem) {
        "Corners 2 and 3 are equal\nCorners 2 and 3 are equal"},
       {"one problem after a note",
        {note, first},
-       "1 problem: Corners 3 to 4: the tool cuts 0.1250 into the path",
-       "Corners 2 and 3 are equal\nCorners 3 to 4: the tool cuts 0.1250 into the path"},
+       "1 problem: Corners 3 to 4: the tool cuts 0.1250 in into the path",
+       "Corners 2 and 3 are equal\nCorners 3 to 4: the tool cuts 0.1250 in into the path"},
       {"two problems: the first one is named",
        {first, note, second},
-       "2 problems: Corners 3 to 4: the tool cuts 0.1250 into the path",
-       "Corners 3 to 4: the tool cuts 0.1250 into the path\nCorners 2 and 3 are equal\n"
-       "Corners 5 to 6: the tool cuts 0.5000 into the path"},
+       "2 problems: Corners 3 to 4: the tool cuts 0.1250 in into the path",
+       "Corners 3 to 4: the tool cuts 0.1250 in into the path\nCorners 2 and 3 are equal\n"
+       "Corners 5 to 6: the tool cuts 0.5000 in into the path"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -393,10 +468,10 @@ TEST(OvercutCheckTest, WithRoundCornersEachInsideCornerNotesTheMaterialTheToolLe
   const std::vector<OvercutFinding> inside =
       roundFindings(testing::kRectangleEntry, kOffsetLeft, 0);
   EXPECT_EQ(textsOf(inside),
-            (std::vector<std::string>{"Corner 1: the tool leaves 0.1036 in the corner",
-                                      "Corner 2: the tool leaves 0.1036 in the corner",
-                                      "Corner 3: the tool leaves 0.1036 in the corner",
-                                      "Corner 4: the tool leaves 0.1036 in the corner"}));
+            (std::vector<std::string>{"Corner 1: the tool leaves 0.1036 in in the corner",
+                                      "Corner 2: the tool leaves 0.1036 in in the corner",
+                                      "Corner 3: the tool leaves 0.1036 in in the corner",
+                                      "Corner 4: the tool leaves 0.1036 in in the corner"}));
   EXPECT_EQ(overcutSummary(inside), "No overcut; 4 notes");
   for (const OvercutFinding& f : inside) EXPECT_EQ(f.firstCorner, f.lastCorner);
   // Sharp corners leave the same, but the status line of a plain job stays as it was.
@@ -405,14 +480,16 @@ TEST(OvercutCheckTest, WithRoundCornersEachInsideCornerNotesTheMaterialTheToolLe
   EXPECT_TRUE(roundFindings(testing::kRectangleEntry, kOffsetRight, 0).empty());
   // A corner of 60 degrees leaves 0.25 x (1 / sin 30 degrees - 1) = 0.25.
   EXPECT_EQ(textsOf(roundFindings("0,0\r\n2,0\r\n1,1.7320508\r\n0,0\r\n", kOffsetLeft, 0)),
-            (std::vector<std::string>{"Corner 1: the tool leaves 0.2500 in the corner",
-                                      "Corner 2: the tool leaves 0.2500 in the corner",
-                                      "Corner 3: the tool leaves 0.2500 in the corner"}));
+            (std::vector<std::string>{"Corner 1: the tool leaves 0.2500 in in the corner",
+                                      "Corner 2: the tool leaves 0.2500 in in the corner",
+                                      "Corner 3: the tool leaves 0.2500 in in the corner"}));
 }
 
 TEST(OvercutCheckTest, ArcsAndLeadsThatCutIntoThePathAreProblems) {
   // The arc about corner 2 crosses the last segment, 0.1 below the corner: the
-  // tool centre on the path cuts a whole radius into it.
+  // tool centre crosses to its wrong side, farthest where the segment ends
+  // (x = 2.1), sqrt(0.25^2 - 0.1^2) - 0.1 below it; the tool reaches a radius
+  // farther.
   const std::vector<OvercutFinding> arc =
       roundFindings("0,0\r\n2,0\r\n2,1\r\n3,1\r\n3,-0.1\r\n2.1,-0.1\r\n", kOffsetRight, 0);
   const auto around = std::find_if(arc.begin(), arc.end(), [](const OvercutFinding& f) {
@@ -420,8 +497,8 @@ TEST(OvercutCheckTest, ArcsAndLeadsThatCutIntoThePathAreProblems) {
   });
   ASSERT_NE(around, arc.end()) << overcutList(arc);
   EXPECT_EQ(around->kind, FindingKind::Problem);
-  EXPECT_NEAR(around->depth, 0.25, 1e-12);
-  EXPECT_EQ(around->text, "Corner 2 (around the corner): the tool cuts 0.2500 into the path");
+  EXPECT_NEAR(around->depth, 0.25 + std::sqrt(0.25 * 0.25 - 0.1 * 0.1) - 0.1, 1e-6);
+  EXPECT_EQ(around->text, "Corner 2 (around the corner): the tool cuts 0.3791 in into the path");
   // Short of the segment it only comes near: 0.25 - |(2.25, 0) - (2.3, 0.05)|.
   const std::vector<OvercutFinding> near =
       roundFindings("0,0\r\n2,0\r\n2,1\r\n3,1\r\n3,0.05\r\n2.3,0.05\r\n", kOffsetRight, 0);
@@ -431,19 +508,267 @@ TEST(OvercutCheckTest, ArcsAndLeadsThatCutIntoThePathAreProblems) {
   ASSERT_NE(nearArc, near.end()) << overcutList(near);
   EXPECT_NEAR(nearArc->depth, 0.25 - std::hypot(0.05, 0.05), 1e-9);
 
-  // Leads 2 long inside the 2 x 1 rectangle cross its far sides.
+  // Leads 2 long inside the 2 x 1 rectangle cross its far sides: the lead-in
+  // from (0.25, 0.25) ends 1.25 above the top, the lead-out 0.25 right of the
+  // right side.
   const std::vector<OvercutFinding> leads = roundFindings(testing::kRectangleEntry, kOffsetLeft, 2);
   ASSERT_GE(leads.size(), 2u);
-  EXPECT_EQ(leads.front().text, "The lead-in: the tool cuts 0.2500 into the path");
+  EXPECT_EQ(leads.front().text, "The lead-in: the tool cuts 1.5000 in into the path");
   EXPECT_EQ(leads.front().kind, FindingKind::Problem);
-  EXPECT_EQ(leads.back().text, "The lead-out: the tool cuts 0.2500 into the path");
+  EXPECT_EQ(leads.back().text, "The lead-out: the tool cuts 0.5000 in into the path");
   EXPECT_EQ(leads.back().firstCorner, 5);
   // Leads of a sharp path are checked too; outwards they cut nothing.
   EXPECT_EQ(
       textsOf(roundFindings(testing::kRectangleEntry, kOffsetLeft, 2, CornerStyle::Sharp)).front(),
-      "The lead-in: the tool cuts 0.2500 into the path");
+      "The lead-in: the tool cuts 1.5000 in into the path");
   EXPECT_TRUE(roundFindings(testing::kRectangleEntry, kOffsetRight, 2).empty());
+}
+
+TEST(OvercutCheckTest, EveryLengthInAFindingCarriesTheJobsUnit) {
+  struct Case {
+    const char* name;
+    std::string_view entry;
+    std::int16_t side;
+    CornerStyle corners;
+    float lead;
+    bool metric;
+    std::vector<std::string> texts;
+  };
+  const Case cases[] = {
+      {"cut of a sharp path, millimetres",
+       testing::kNarrowSlotEntry,
+       kOffsetLeft,
+       CornerStyle::Sharp,
+       0,
+       true,
+       {"Corners 1 to 2: the tool cuts 0.2000 mm into the path",
+        "Corners 2 to 3: the tool cuts 0.2000 mm into the path",
+        "Corners 3 to 4: the tool cuts 0.2000 mm into the path",
+        "Corners 4 to 5: the tool cuts 0.2000 mm into the path"}},
+      {"material left in the corners, millimetres",
+       testing::kRectangleEntry,
+       kOffsetLeft,
+       CornerStyle::Round,
+       0,
+       true,
+       {"Corner 1: the tool leaves 0.1036 mm in the corner",
+        "Corner 2: the tool leaves 0.1036 mm in the corner",
+        "Corner 3: the tool leaves 0.1036 mm in the corner",
+        "Corner 4: the tool leaves 0.1036 mm in the corner"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    JobState job;
+    applyStartUpDefaults(job);
+    job.metric = c.metric ? kTrue : kFalse;
+    job.offsetSide = c.side;
+    job.corners = c.corners;
+    job.lead = c.lead;
+    testing::computeFrom(c.entry, job);
+    EXPECT_EQ(textsOf(checkOvercut(job, computeOffsets(job))), c.texts);
+  }
+  // Every kind of finding with a length, in both units: a number of the check is
+  // always followed by the unit.
+  const std::regex bareLength(R"([0-9]\.[0-9]{4}(?! (mm|in) ))");
+  for (const bool metric : {false, true}) {
+    JobState job;
+    applyStartUpDefaults(job);
+    job.metric = metric ? kTrue : kFalse;
+    job.offsetSide = kOffsetLeft;
+    job.corners = CornerStyle::Round;
+    job.lead = 2;
+    testing::computeFrom("0,0\r\n2,0\r\n2,1\r\n3,1\r\n3,-0.1\r\n2.1,-0.1\r\n0,1\r\n0,0\r\n", job);
+    const std::vector<OvercutFinding> findings = checkOvercut(job, computeOffsets(job));
+    ASSERT_FALSE(problemsOf(findings).empty());
+    for (const OvercutFinding& f : findings) {
+      EXPECT_FALSE(std::regex_search(f.text, bareLength)) << f.text;
+      if (f.kind == FindingKind::Problem) {
+        EXPECT_NE(f.text.find(metric ? " mm into the path" : " in into the path"),
+                  std::string::npos)
+            << f.text;
+      }
+    }
+  }
 }
 
 }  // namespace
 }  // namespace vantrel
+
+#ifdef VANTREL_HAVE_GEOS
+#include <geos_c.h>
+
+namespace vantrel {
+namespace {
+
+/// The depth of every cut on a closed path that does not cross itself, from an
+/// independent geometry library: GEOS says how far a point is from the path's
+/// outline and whether it lies inside, so which side of the path it is on. The
+/// tool centres are sampled along every move; the depth is the tool radius less
+/// the smallest signed distance (negative on the side the tool must stay off).
+class GeosSides {
+ public:
+  GeosSides(const JobState& job) : context_(GEOS_init_r()) {
+    const int n = job.pointCount;
+    GEOSCoordSequence* ring = GEOSCoordSeq_create_r(context_, static_cast<unsigned>(n), 2);
+    double area = 0;
+    for (int i = 1; i <= n; ++i) {
+      const double x = job.points.cornerX[i], y = job.points.cornerY[i];
+      GEOSCoordSeq_setXY_r(context_, ring, static_cast<unsigned>(i - 1), x, y);
+      if (i < n) area += x * job.points.cornerY[i + 1] - job.points.cornerX[i + 1] * y;
+    }
+    area_ =
+        GEOSGeom_createPolygon_r(context_, GEOSGeom_createLinearRing_r(context_, ring), nullptr, 0);
+    outline_ = GEOSBoundary_r(context_, area_);
+    // Counterclockwise, the inside is on the left of travel.
+    toolInside_ = (area > 0) == (job.offsetSide == kOffsetLeft);
+  }
+  ~GeosSides() {
+    GEOSGeom_destroy_r(context_, outline_);
+    GEOSGeom_destroy_r(context_, area_);
+    GEOS_finish_r(context_);
+  }
+  GeosSides(const GeosSides&) = delete;
+  GeosSides& operator=(const GeosSides&) = delete;
+
+  double signedDistance(PathPoint p) const {
+    GEOSCoordSequence* at = GEOSCoordSeq_create_r(context_, 1, 2);
+    GEOSCoordSeq_setXY_r(context_, at, 0, p.x, p.y);
+    GEOSGeometry* point = GEOSGeom_createPoint_r(context_, at);
+    double distance = 0;
+    GEOSDistance_r(context_, point, outline_, &distance);
+    const bool inside = GEOSContains_r(context_, area_, point) == 1;
+    GEOSGeom_destroy_r(context_, point);
+    return inside == toolInside_ ? distance : -distance;
+  }
+
+ private:
+  GEOSContextHandle_t context_;
+  GEOSGeometry* area_ = nullptr;
+  GEOSGeometry* outline_ = nullptr;
+  bool toolInside_ = true;
+};
+
+struct SampledDepths {
+  double path = -1e300, leadIn = -1e300, leadOut = -1e300;
+  double step = 0;  ///< the widest step between samples
+};
+
+SampledDepths sampledDepths(const JobState& job, const ToolPath& path, const GeosSides& sides) {
+  constexpr int kSamples = 1500;
+  SampledDepths depths;
+  auto along = [&](PathPoint from, PathPoint to) {
+    double deepest = -1e300;
+    for (int k = 0; k <= kSamples; ++k) {
+      const double t = static_cast<double>(k) / kSamples;
+      const PathPoint p{from.x + t * (to.x - from.x), from.y + t * (to.y - from.y)};
+      deepest = std::max(deepest, job.toolRadius - sides.signedDistance(p));
+    }
+    depths.step = std::max(depths.step, std::hypot(to.x - from.x, to.y - from.y) / kSamples);
+    return deepest;
+  };
+  PathPoint at = path.start;
+  for (const ToolMove& move : path.moves) {
+    if (move.kind == MoveKind::Line) {
+      depths.path = std::max(depths.path, along(at, move.to));
+    } else {
+      const double radius = std::hypot(at.x - move.centre.x, at.y - move.centre.y);
+      const double start = std::atan2(at.y - move.centre.y, at.x - move.centre.x);
+      const double sweep = (move.clockwise ? -1 : 1) * arcSweep(at, move);
+      for (int k = 0; k <= kSamples; ++k) {
+        const double angle = start + sweep * k / kSamples;
+        const PathPoint p{move.centre.x + radius * std::cos(angle),
+                          move.centre.y + radius * std::sin(angle)};
+        depths.path = std::max(depths.path, job.toolRadius - sides.signedDistance(p));
+      }
+      depths.step = std::max(depths.step, radius * std::abs(sweep) / kSamples);
+    }
+    at = move.to;
+  }
+  if (path.leadIn) depths.leadIn = along(*path.leadIn, path.start);
+  if (path.leadOut) depths.leadOut = along(path.end(), *path.leadOut);
+  return depths;
+}
+
+TEST(OvercutCheckGeosTest, DepthsMatchGeossSidesOfClosedPaths) {
+  struct Case {
+    std::string name;
+    std::string entry;
+    std::int16_t side;
+    CornerStyle corners;
+    float radius, lead;
+  };
+  // A closed path starting at a 3-degree corner, from both sides, and the
+  // rectangle with leads longer than it is wide.
+  const std::string narrow = "100,0\r\n0,5.2408\r\n0,0\r\n100,0\r\n";
+  std::vector<Case> cases = {
+      {"3-degree corner, tool inside, sharp", narrow, kOffsetLeft, CornerStyle::Sharp, 3, 5},
+      {"3-degree corner, tool inside, round", narrow, kOffsetLeft, CornerStyle::Round, 3, 5},
+      {"3-degree corner, tool outside, sharp", narrow, kOffsetRight, CornerStyle::Sharp, 3, 5},
+      {"3-degree corner, tool outside, round", narrow, kOffsetRight, CornerStyle::Round, 3, 5},
+      {"rectangle, leads across it", std::string(testing::kRectangleEntry), kOffsetLeft,
+       CornerStyle::Round, 0.25F, 2},
+  };
+  // Star-shaped paths (every corner seen from the centre in turn) cannot cross
+  // themselves; their spikes and notches are narrower than the larger tools.
+  std::mt19937 random(20260317);
+  std::uniform_real_distribution<double> radius(0.5, 3);
+  std::uniform_real_distribution<double> jitter(-0.2, 0.2);
+  std::uniform_real_distribution<double> toolRadius(0.05, 0.6);
+  std::uniform_real_distribution<double> lead(0, 1.5);
+  for (int job = 0; job < 16; ++job) {
+    std::string entry;
+    std::string first;
+    for (int k = 0; k < 9; ++k) {
+      const double angle = (k + jitter(random)) * 2 * std::numbers::pi / 9;
+      const double rho = radius(random);
+      const std::string corner = std::to_string(rho * std::cos(angle)) + "," +
+                                 std::to_string(rho * std::sin(angle)) + "\r\n";
+      if (k == 0) first = corner;
+      entry += corner;
+    }
+    entry += first;
+    cases.push_back({"star " + std::to_string(job), entry,
+                     job % 2 == 0 ? kOffsetLeft : kOffsetRight,
+                     job % 4 < 2 ? CornerStyle::Round : CornerStyle::Sharp,
+                     static_cast<float>(toolRadius(random)), static_cast<float>(lead(random))});
+  }
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name + ": " + c.entry);
+    JobState job;
+    applyStartUpDefaults(job);
+    job.offsetSide = c.side;
+    job.corners = c.corners;
+    job.toolRadius = c.radius;
+    job.lead = c.lead;
+    testing::computeFrom(c.entry, job);
+    const std::vector<OvercutFinding> findings = checkOvercut(job, computeOffsets(job));
+    const GeosSides sides(job);
+    const SampledDepths sampled = sampledDepths(job, toolPath(job), sides);
+    double path = -1e300, leadIn = -1e300, leadOut = -1e300;
+    for (const OvercutFinding& f : problemsOf(findings)) {
+      double& slot = f.text.rfind("The lead-in", 0) == 0    ? leadIn
+                     : f.text.rfind("The lead-out", 0) == 0 ? leadOut
+                                                            : path;
+      slot = std::max(slot, f.depth);
+    }
+    // What the check leaves unreported is below its tolerance; what it reports
+    // lies between the sampled depth and a step more (the centres move by one
+    // step between samples; GEOS measures to about 1e-12 here).
+    const double unreported = 1e-4 * c.radius + 0.0001;
+    for (const auto& [which, found, expected] :
+         {std::tuple{"path", path, sampled.path}, std::tuple{"lead-in", leadIn, sampled.leadIn},
+          std::tuple{"lead-out", leadOut, sampled.leadOut}}) {
+      SCOPED_TRACE(which);
+      if (found < -1e299) {
+        EXPECT_LT(expected, unreported);
+      } else {
+        EXPECT_GE(found, expected - 1e-9);
+        EXPECT_LE(found, expected + sampled.step + 1e-9);
+      }
+    }
+  }
+}
+
+}  // namespace
+}  // namespace vantrel
+#endif

@@ -320,6 +320,62 @@ TEST(ToolPathTest, LeadsStandSquareToTheTravelOnTheToolsSide) {
       << "a single point has no travel to stand square to";
 }
 
+TEST(ToolPathTest, LeadsStandSquareToTheToolsOwnFirstAndLastMoves) {
+  // A closed path starting at a 3-degree corner: where the tool centre is put
+  // square to the segment before the corner, the tool's first move does not run
+  // along the first segment.
+  constexpr std::string_view kNarrowCornerFirst = "100,0\r\n0,5.2408\r\n0,0\r\n100,0\r\n";
+  struct Case {
+    const char* name;
+    std::string_view entry;
+    std::int16_t side;
+    CornerStyle corners;
+  };
+  const Case cases[] = {
+      {"sharp, tool inside the narrow corner", kNarrowCornerFirst, kOffsetLeft, CornerStyle::Sharp},
+      {"round, tool inside the narrow corner", kNarrowCornerFirst, kOffsetLeft, CornerStyle::Round},
+      {"sharp, tool outside the narrow corner", kNarrowCornerFirst, kOffsetRight,
+       CornerStyle::Sharp},
+      {"round, the narrow corner rounded", kNarrowCornerFirst, kOffsetRight, CornerStyle::Round},
+      {"rectangle, sharp", testing::kRectangleEntry, kOffsetLeft, CornerStyle::Sharp},
+      {"open corner, round", testing::kOpenCornerEntry, kOffsetRight, CornerStyle::Round},
+  };
+  constexpr float kLead = 5;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    JobState job = roundJob(c.entry, c.side, kLead);
+    job.corners = c.corners;
+    const ToolPath path = toolPath(job);
+    ASSERT_TRUE(path.leadIn.has_value() && path.leadOut.has_value());
+    ASSERT_FALSE(path.moves.empty());
+    // The travel at the end: along the last line, or the arc's tangent at its end.
+    const ToolMove& last = path.moves.back();
+    PathPoint beforeLast =
+        path.moves.size() >= 2 ? path.moves[path.moves.size() - 2].to : path.start;
+    if (last.kind == MoveKind::Arc) {
+      const double rx = last.to.x - last.centre.x, ry = last.to.y - last.centre.y;
+      beforeLast = last.clockwise ? PathPoint{last.to.x - ry, last.to.y + rx}
+                                  : PathPoint{last.to.x + ry, last.to.y - rx};
+    }
+    ASSERT_EQ(path.moves.front().kind, MoveKind::Line);
+    struct End {
+      const char* which;
+      PathPoint lead, onPath, from, to;
+    };
+    for (const End& e : {End{"lead-in", *path.leadIn, path.start, path.start, path.moves[0].to},
+                         End{"lead-out", *path.leadOut, path.end(), beforeLast, path.end()}}) {
+      SCOPED_TRACE(e.which);
+      const double travel = distance(e.from, e.to);
+      const double along = ((e.lead.x - e.onPath.x) * (e.to.x - e.from.x) +
+                            (e.lead.y - e.onPath.y) * (e.to.y - e.from.y)) /
+                           travel;
+      // The computed tool centres stand a few 1e-7 radians off the exact ones.
+      EXPECT_NEAR(along, 0, 1e-5 * kLead);
+      EXPECT_NEAR(sideDistance(e.lead, e.from, e.to, c.side), kLead, 1e-5 * kLead);
+    }
+  }
+}
+
 TEST(ToolPathTest, ArcChordsStayWithinTheirToleranceAndEndOnTheArcsEnd) {
   const JobState job = roundJob("0,0\r\n2,0\r\n1,0\r\n", kOffsetLeft);
   const ToolPath path = toolPath(job);

@@ -950,7 +950,7 @@ TEST_F(MainWindowTest, StatusLineNamesTheFirstOvercutAndTheTooltipListsThemAll) 
   typeLines({"0,0", "2,0", "2,0.3", "0,0.3", "0,0"});  // a slot narrower than the tool
   choose("cn");
   EXPECT_THAT(statusLine().toStdString(),
-              HasSubstr("problems: Corners 1 to 2: the tool cuts 0.2000 into the path"));
+              HasSubstr("problems: Corners 1 to 2: the tool cuts 0.2000 in into the path"));
   EXPECT_THAT(mainWindow->statusBar()->toolTip().toStdString(), HasSubstr("Corners 3 to 4"));
   EXPECT_THAT(programBox()->toPlainText().toStdString(), HasSubstr("G01 X1.7500 Y0.0500 Z-0.2"));
 
