@@ -596,9 +596,9 @@ TEST_F(MainWindowLogicTest, OvercutCheckFollowsEveryRecalculationAndChangesNoOut
   session.setEntryText(slot);
   session.showCncProgram();
   const std::string program = session.programText();
-  EXPECT_EQ(
-      session.notice().rfind("4 problems: Corners 1 to 2: the tool cuts 0.2000 in into the path", 0),
-      0U)
+  EXPECT_EQ(session.notice().rfind(
+                "4 problems: Corners 1 to 2: the tool cuts 0.2000 in into the path", 0),
+            0U)
       << session.notice();
   EXPECT_NE(session.noticeDetails().find("Corners 3 to 4: the tool cuts"), std::string::npos)
       << session.noticeDetails();

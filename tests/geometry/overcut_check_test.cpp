@@ -562,8 +562,8 @@ TEST(OvercutCheckTest, EveryLengthInAFindingCarriesTheJobsUnit) {
     applyStartUpDefaults(job);
     job.metric = c.metric ? kTrue : kFalse;
     job.offsetSide = c.side;
-    job.corners = c.corners;
-    job.lead = c.lead;
+    job.machining.corners = c.corners;
+    job.machining.lead = c.lead;
     testing::computeFrom(c.entry, job);
     EXPECT_EQ(textsOf(checkOvercut(job, computeOffsets(job))), c.texts);
   }
@@ -575,8 +575,8 @@ TEST(OvercutCheckTest, EveryLengthInAFindingCarriesTheJobsUnit) {
     applyStartUpDefaults(job);
     job.metric = metric ? kTrue : kFalse;
     job.offsetSide = kOffsetLeft;
-    job.corners = CornerStyle::Round;
-    job.lead = 2;
+    job.machining.corners = CornerStyle::Round;
+    job.machining.lead = 2;
     testing::computeFrom("0,0\r\n2,0\r\n2,1\r\n3,1\r\n3,-0.1\r\n2.1,-0.1\r\n0,1\r\n0,0\r\n", job);
     const std::vector<OvercutFinding> findings = checkOvercut(job, computeOffsets(job));
     ASSERT_FALSE(problemsOf(findings).empty());
@@ -737,9 +737,9 @@ TEST(OvercutCheckGeosTest, DepthsMatchGeossSidesOfClosedPaths) {
     JobState job;
     applyStartUpDefaults(job);
     job.offsetSide = c.side;
-    job.corners = c.corners;
+    job.machining.corners = c.corners;
     job.toolRadius = c.radius;
-    job.lead = c.lead;
+    job.machining.lead = c.lead;
     testing::computeFrom(c.entry, job);
     const std::vector<OvercutFinding> findings = checkOvercut(job, computeOffsets(job));
     const GeosSides sides(job);

@@ -344,7 +344,7 @@ TEST(ToolPathTest, LeadsStandSquareToTheToolsOwnFirstAndLastMoves) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     JobState job = roundJob(c.entry, c.side, kLead);
-    job.corners = c.corners;
+    job.machining.corners = c.corners;
     const ToolPath path = toolPath(job);
     ASSERT_TRUE(path.leadIn.has_value() && path.leadOut.has_value());
     ASSERT_FALSE(path.moves.empty());
