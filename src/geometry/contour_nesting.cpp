@@ -40,13 +40,6 @@ constexpr std::size_t kBandedSegments = 64;
 
 double cross(double ax, double ay, double bx, double by) { return ax * by - ay * bx; }
 
-/// An angle brought into [0, 2 pi).
-double fullTurnAngle(double angle) {
-  double a = std::fmod(angle, kTwoPi);
-  if (a < 0) a += kTwoPi;
-  return a >= kTwoPi ? 0 : a;
-}
-
 /// An angle brought into (-pi, pi].
 double halfTurnAngle(double angle) {
   const double a = fullTurnAngle(angle);

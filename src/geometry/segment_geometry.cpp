@@ -25,12 +25,7 @@ double cross(PlanePoint a, PlanePoint b) { return a.x * b.y - a.y * b.x; }
 double dot(PlanePoint a, PlanePoint b) { return a.x * b.x + a.y * b.y; }
 
 /// The angle from `from` to `to` turning counter-clockwise, in [0, 2 pi).
-double counterClockwiseAngle(double from, double to) {
-  double a = std::fmod(to - from, kTwoPi);
-  if (a < 0) a += kTwoPi;
-  if (a >= kTwoPi) a -= kTwoPi;
-  return a;
-}
+double counterClockwiseAngle(double from, double to) { return fullTurnAngle(to - from); }
 
 /// The angle travelled from an arc's start to the direction `angle`, in [0, 2 pi).
 double angleAlong(const SegmentShape& arc, double angle) {
@@ -297,6 +292,12 @@ double distanceBetween(PlanePoint a, PlanePoint b) {
   // the distance is the offset's most frequent sum.
   const double dx = a.x - b.x, dy = a.y - b.y;
   return std::sqrt(dx * dx + dy * dy);
+}
+
+double fullTurnAngle(double angle) {
+  double a = std::fmod(angle, kTwoPi);
+  if (a < 0) a += kTwoPi;
+  return a >= kTwoPi ? 0 : a;
 }
 
 double arcSweep(PlanePoint from, const Segment& segment) {

@@ -118,6 +118,9 @@ struct SegmentCrossing {
 
 double distanceBetween(PlanePoint a, PlanePoint b);
 
+/// An angle (radians) brought into [0, 2 pi).
+double fullTurnAngle(double angle);
+
 /// The signed sweep of an arc segment from `from`, radians, positive
 /// counter-clockwise; an arc that ends where it starts is a full turn.
 double arcSweep(PlanePoint from, const Segment& segment);
