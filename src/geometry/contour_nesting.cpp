@@ -30,11 +30,9 @@ constexpr double kRelativeTolerance = 1e-9;
 /// another) they touch, and whether they cross cannot be told from the
 /// directions alone.
 constexpr double kSameDirection = 1e-9;
-/// The grids aim at this many cells per item they hold: enough that a cell
-/// holds a few neighbours, few enough that empty cells cost little.
-constexpr double kCellsPerItem = 2;
-/// No grid is wider or taller than this many cells, whatever the drawing's shape.
-constexpr int kMostCellsPerAxis = 4096;
+/// No contour's segments are listed in more bands of height than this, however
+/// many segments it has.
+constexpr int kMostBands = 4096;
 /// A contour of at least this many segments gets its segments listed in bands
 /// of height for the winding tests of the contours it may hold; a smaller one is
 /// walked whole.
@@ -42,207 +40,30 @@ constexpr std::size_t kBandedSegments = 64;
 
 double cross(double ax, double ay, double bx, double by) { return ax * by - ay * bx; }
 
-/// An angle brought into [0, 2 pi).
-double fullTurnAngle(double angle) {
-  double a = std::fmod(angle, kTwoPi);
-  if (a < 0) a += kTwoPi;
-  return a >= kTwoPi ? 0 : a;
-}
-
 /// An angle brought into (-pi, pi].
 double halfTurnAngle(double angle) {
   const double a = fullTurnAngle(angle);
   return a > kPi ? a - kTwoPi : a;
 }
 
-struct Box {
-  double minX = std::numeric_limits<double>::infinity();
-  double minY = std::numeric_limits<double>::infinity();
-  double maxX = -std::numeric_limits<double>::infinity();
-  double maxY = -std::numeric_limits<double>::infinity();
-
-  void add(PlanePoint p) {
-    minX = std::min(minX, p.x);
-    minY = std::min(minY, p.y);
-    maxX = std::max(maxX, p.x);
-    maxY = std::max(maxY, p.y);
-  }
-  void add(const Box& b) {
-    add(PlanePoint{b.minX, b.minY});
-    add(PlanePoint{b.maxX, b.maxY});
-  }
-  void grow(double by) {
-    minX -= by;
-    minY -= by;
-    maxX += by;
-    maxY += by;
-  }
-  bool empty() const { return !(minX <= maxX); }
-  bool holds(PlanePoint p) const {
-    return p.x >= minX && p.x <= maxX && p.y >= minY && p.y <= maxY;
-  }
-  bool overlaps(const Box& b) const {
-    return minX <= b.maxX && b.minX <= maxX && minY <= b.maxY && b.minY <= maxY;
-  }
-};
-
-/// One segment as the geometry needs it: its ends, and for an arc its circle
-/// (the radius at its start) and the angle it sweeps, positive counter-clockwise.
-struct Piece {
-  PlanePoint from, to;
-  bool arc = false;
-  PlanePoint centre;
-  double radius = 0;
-  double startAngle = 0;
-  double sweep = 0;
-};
-
-/// The piece of `segment`, which starts at `from`. An arc that starts at its
-/// centre has no circle and is taken as its chord. An arc that ends where it
-/// starts sweeps a full turn.
-Piece pieceOf(PlanePoint from, const Segment& segment) {
-  Piece p;
-  p.from = from;
-  p.to = segment.to;
-  if (segment.kind != SegmentKind::Arc) return p;
-  const double radius = distanceBetween(from, segment.centre);
-  if (!(radius > 0)) return p;
-  p.arc = true;
-  p.centre = segment.centre;
-  p.radius = radius;
-  p.startAngle = std::atan2(from.y - p.centre.y, from.x - p.centre.x);
-  const double endAngle = std::atan2(p.to.y - p.centre.y, p.to.x - p.centre.x);
-  double sweep = endAngle - p.startAngle;
-  if (segment.clockwise) {
-    if (sweep >= 0) sweep -= kTwoPi;
-  } else if (sweep <= 0) {
-    sweep += kTwoPi;
-  }
-  p.sweep = sweep;
-  return p;
-}
-
-/// How far round the arc, from its start in its own direction, the angle lies:
-/// in [0, 2 pi).
-double angleAlong(const Piece& p, double angle) {
-  return fullTurnAngle(p.sweep > 0 ? angle - p.startAngle : p.startAngle - angle);
-}
-
-bool sweepHolds(const Piece& p, double angle) { return angleAlong(p, angle) <= std::abs(p.sweep); }
-
-PlanePoint pointAtAngle(const Piece& p, double angle) {
-  return {p.centre.x + p.radius * std::cos(angle), p.centre.y + p.radius * std::sin(angle)};
-}
-
-PlanePoint middleOf(const Piece& p) {
-  if (p.arc) return pointAtAngle(p, p.startAngle + p.sweep / 2);
-  return {(p.from.x + p.to.x) / 2, (p.from.y + p.to.y) / 2};
-}
-
-Box boxOf(const Piece& p) {
-  Box box;
-  box.add(p.from);
-  box.add(p.to);
-  if (p.arc) {
-    for (int quarter = 0; quarter < 4; ++quarter) {
-      const double angle = quarter * kPi / 2;
-      if (sweepHolds(p, angle)) box.add(pointAtAngle(p, angle));
-    }
-  }
-  return box;
-}
-
-/// The pieces of a contour, in order, each starting where the one before ended.
-std::vector<Piece> piecesOf(const Contour& contour) {
-  std::vector<Piece> pieces;
-  pieces.reserve(contour.segments.size());
-  PlanePoint from = contour.start;
-  for (const Segment& segment : contour.segments) {
-    pieces.push_back(pieceOf(from, segment));
-    from = segment.to;
-  }
-  return pieces;
-}
-
-/// How a straight piece from a to b adds to the winding round `point`: +1 or -1
-/// where it passes the ray from the point towards +X going up or down. A piece
-/// counts as passing when one end lies above the ray's line and the other on or
-/// below it, so a ray through a corner counts it once.
-int lineCrossing(PlanePoint a, PlanePoint b, PlanePoint point) {
-  if ((a.y <= point.y) == (b.y <= point.y)) return 0;
-  const double x = a.x + (point.y - a.y) * (b.x - a.x) / (b.y - a.y);
-  if (!(x > point.x)) return 0;
-  return b.y > a.y ? 1 : -1;
-}
-
-/// The same for a run of an arc that only rises or only falls, from q0 to q1,
-/// on the circle's right half when `rightHalf`, else on its left.
-int arcRunCrossing(const Piece& p, PlanePoint q0, PlanePoint q1, bool rightHalf, PlanePoint point) {
-  if ((q0.y <= point.y) == (q1.y <= point.y)) return 0;
-  const double dy = point.y - p.centre.y;
-  const double half = std::sqrt(std::max(0.0, p.radius * p.radius - dy * dy));
-  const double x = rightHalf ? p.centre.x + half : p.centre.x - half;
-  if (!(x > point.x)) return 0;
-  return q1.y > q0.y ? 1 : -1;
-}
-
-/// An arc is split at the top and bottom of its circle into runs that only rise
-/// or fall, each of which the ray passes at most once.
-int arcCrossing(const Piece& p, PlanePoint point) {
-  const double endAngle = p.startAngle + p.sweep;
-  const double step = p.sweep > 0 ? kPi : -kPi;
-  // The first top or bottom of the circle past the start, in the arc's direction.
-  double split = kPi / 2 + kPi * std::floor((p.startAngle - kPi / 2) / kPi);
-  if (p.sweep > 0) {
-    while (split <= p.startAngle) split += kPi;
-  } else {
-    while (split >= p.startAngle) split -= kPi;
-  }
-  int winding = 0;
-  PlanePoint q0 = p.from;
-  double angle0 = p.startAngle;
-  // A sweep of at most a full turn passes the top and bottom at most twice.
-  for (int i = 0; i < 3 && (p.sweep > 0 ? split < endAngle : split > endAngle); ++i) {
-    const PlanePoint q1{p.centre.x, p.centre.y + (std::sin(split) > 0 ? p.radius : -p.radius)};
-    winding += arcRunCrossing(p, q0, q1, std::cos((angle0 + split) / 2) > 0, point);
-    q0 = q1;
-    angle0 = split;
-    split += step;
-  }
-  winding += arcRunCrossing(p, q0, p.to, std::cos((angle0 + endAngle) / 2) > 0, point);
-  return winding;
-}
-
-int windingOf(const std::vector<Piece>& pieces, PlanePoint start, PlanePoint point) {
-  int winding = 0;
-  for (const Piece& p : pieces) {
-    winding += p.arc ? arcCrossing(p, point) : lineCrossing(p.from, p.to, point);
-  }
-  if (!pieces.empty() && !(pieces.back().to == start)) {
-    winding += lineCrossing(pieces.back().to, start, point);
-  }
-  return winding;
-}
-
-/// The pieces of a contour sorted into horizontal bands by the heights they
-/// span, so that a winding test reads only the pieces level with its point: a
-/// piece entirely above or below the point's ray adds nothing.
+/// The segments of a contour sorted into horizontal bands by the heights they
+/// span, so that a winding test reads only the segments level with its point: a
+/// segment entirely above or below the point's ray adds nothing.
 class BandedPieces {
  public:
-  BandedPieces(const std::vector<Piece>& pieces, double tol) : pieces_(pieces) {
+  BandedPieces(const std::vector<SegmentShape>& pieces, double tol) : pieces_(pieces) {
     boxes_.reserve(pieces.size());
-    Box all;
-    for (const Piece& p : pieces) {
+    PlaneBox all;
+    for (const SegmentShape& p : pieces) {
       // Grown a little, so that no rounding of a box leaves out a piece the
       // ray reaches.
-      Box box = boxOf(p);
-      box.grow(tol);
+      const PlaneBox box = boundingBox(p).grown(tol);
       boxes_.push_back(box);
       all.add(box);
     }
-    if (all.empty()) return;
+    if (all.isEmpty()) return;
     minY_ = all.minY;
-    const std::size_t count = std::min<std::size_t>(pieces.size(), kMostCellsPerAxis);
+    const std::size_t count = std::min<std::size_t>(pieces.size(), kMostBands);
     bandHeight_ = (all.maxY - all.minY) / static_cast<double>(count);
     bands_.resize(count);
     for (std::size_t k = 0; k < pieces.size(); ++k) {
@@ -257,8 +78,7 @@ class BandedPieces {
     int winding = 0;
     for (std::size_t k : bands_[bandOf(point.y)]) {
       if (point.y < boxes_[k].minY || point.y > boxes_[k].maxY) continue;
-      const Piece& p = pieces_[k];
-      winding += p.arc ? arcCrossing(p, point) : lineCrossing(p.from, p.to, point);
+      winding += windingCrossings(pieces_[k], point);
     }
     return winding;
   }
@@ -270,97 +90,11 @@ class BandedPieces {
     return static_cast<std::size_t>(std::clamp(band, 0.0, static_cast<double>(bands_.size() - 1)));
   }
 
-  const std::vector<Piece>& pieces_;
-  std::vector<Box> boxes_;
+  const std::vector<SegmentShape>& pieces_;
+  std::vector<PlaneBox> boxes_;
   double minY_ = 0;
   double bandHeight_ = 0;
   std::vector<std::vector<std::size_t>> bands_;
-};
-
-/// A uniform grid over boxes: each item is listed in every cell its box covers.
-class BoxGrid {
- public:
-  BoxGrid(const std::vector<Box>& boxes) {
-    for (const Box& b : boxes) {
-      if (!b.empty()) bounds_.add(b);
-    }
-    if (bounds_.empty()) return;
-    const double width = bounds_.maxX - bounds_.minX;
-    const double height = bounds_.maxY - bounds_.minY;
-    const double cells = kCellsPerItem * static_cast<double>(boxes.size());
-    // Square cells of about the share of the area each item gets; a drawing with
-    // no height (or width) is shared along its length instead.
-    cellSize_ = std::max({std::sqrt(width * height / cells), std::max(width, height) / cells,
-                          std::max(width, height) / (kMostCellsPerAxis - 1)});
-    if (cellSize_ > 0) {
-      columns_ = cellsAlong(width);
-      rows_ = cellsAlong(height);
-    }
-    cells_.resize(static_cast<std::size_t>(columns_) * rows_);
-    for (std::size_t i = 0; i < boxes.size(); ++i) {
-      if (boxes[i].empty()) continue;
-      const auto [c0, r0] = cellOf({boxes[i].minX, boxes[i].minY});
-      const auto [c1, r1] = cellOf({boxes[i].maxX, boxes[i].maxY});
-      for (int r = r0; r <= r1; ++r) {
-        for (int c = c0; c <= c1; ++c) cells_[index(c, r)].push_back(i);
-      }
-    }
-  }
-
-  /// The items whose boxes may hold `point`.
-  const std::vector<std::size_t>& itemsNear(PlanePoint point) const {
-    static const std::vector<std::size_t> kNone;
-    if (bounds_.empty() || !bounds_.holds(point)) return kNone;
-    const auto [c, r] = cellOf(point);
-    return cells_[index(c, r)];
-  }
-
-  /// Calls `visit(a, b)` once for every two items (a < b) whose boxes overlap.
-  template <typename Visit>
-  void forEachOverlap(const std::vector<Box>& boxes, Visit visit) const {
-    if (cells_.empty()) return;
-    for (int r = 0; r < rows_; ++r) {
-      for (int c = 0; c < columns_; ++c) {
-        const std::vector<std::size_t>& items = cells_[index(c, r)];
-        for (std::size_t x = 0; x < items.size(); ++x) {
-          for (std::size_t y = x + 1; y < items.size(); ++y) {
-            const Box& a = boxes[items[x]];
-            const Box& b = boxes[items[y]];
-            if (!a.overlaps(b)) continue;
-            // Two boxes share every cell of their overlap; the cell of its
-            // lowest corner visits them.
-            if (cellOf({std::max(a.minX, b.minX), std::max(a.minY, b.minY)}) != std::pair{c, r}) {
-              continue;
-            }
-            visit(std::min(items[x], items[y]), std::max(items[x], items[y]));
-          }
-        }
-      }
-    }
-  }
-
- private:
-  int cellsAlong(double length) const {
-    return static_cast<int>(
-        std::min<double>(kMostCellsPerAxis, std::floor(length / cellSize_) + 1));
-  }
-  std::pair<int, int> cellOf(PlanePoint p) const {
-    if (!(cellSize_ > 0)) return {0, 0};
-    const auto along = [this](double offset, int count) {
-      const double cell = std::floor(offset / cellSize_);
-      return static_cast<int>(std::clamp(cell, 0.0, static_cast<double>(count - 1)));
-    };
-    return {along(p.x - bounds_.minX, columns_), along(p.y - bounds_.minY, rows_)};
-  }
-  std::size_t index(int column, int row) const {
-    return static_cast<std::size_t>(row) * columns_ + column;
-  }
-
-  Box bounds_;
-  double cellSize_ = 0;
-  int columns_ = 1;
-  int rows_ = 1;
-  std::vector<std::vector<std::size_t>> cells_;
 };
 
 /// The largest coordinate magnitude of the contours' ends, which sets how close
@@ -389,7 +123,7 @@ std::string contourWord(std::size_t index) {
 /// corners numbered: piece k runs from corner k to corner k + 1, and on a
 /// closed contour the last corner is corner 0 again.
 struct CheckedContour {
-  std::vector<Piece> pieces;
+  std::vector<SegmentShape> pieces;
   bool closed = false;
 
   std::size_t endCorner(std::size_t k) const {
@@ -398,14 +132,19 @@ struct CheckedContour {
 };
 
 /// Where two pieces meet: the places they touch or cross, or the start of a
-/// stretch where they run on top of each other.
+/// stretch where they run on top of each other. Unlike `segmentCrossings`, which
+/// gives the offset every point where its pieces meet, this tells a stretch on
+/// top of another apart from a point of contact, and decides that two pieces
+/// touch (one point where they run the same way) from their distances within
+/// the drawing's tolerance, so that whether they cross there is then told from
+/// their directions alone.
 struct Contact {
   std::vector<PlanePoint> points;
   bool overlap = false;
   PlanePoint overlapPlace;
 };
 
-bool lineHolds(const Piece& line, PlanePoint x, double tol) {
+bool lineHolds(const SegmentShape& line, PlanePoint x, double tol) {
   const double dx = line.to.x - line.from.x;
   const double dy = line.to.y - line.from.y;
   const double length = std::hypot(dx, dy);
@@ -413,12 +152,12 @@ bool lineHolds(const Piece& line, PlanePoint x, double tol) {
   return along >= -tol && along <= length + tol;
 }
 
-bool arcHolds(const Piece& arc, PlanePoint x, double tol) {
+bool arcHolds(const SegmentShape& arc, PlanePoint x, double tol) {
   if (distanceBetween(x, arc.from) <= tol || distanceBetween(x, arc.to) <= tol) return true;
-  return sweepHolds(arc, std::atan2(x.y - arc.centre.y, x.x - arc.centre.x));
+  return arcHolds(arc, std::atan2(x.y - arc.centre.y, x.x - arc.centre.x));
 }
 
-Contact lineLineContact(const Piece& a, const Piece& b, double tol) {
+Contact lineLineContact(const SegmentShape& a, const SegmentShape& b, double tol) {
   Contact contact;
   const double ax = a.to.x - a.from.x, ay = a.to.y - a.from.y;
   const double bx = b.to.x - b.from.x, by = b.to.y - b.from.y;
@@ -453,7 +192,7 @@ Contact lineLineContact(const Piece& a, const Piece& b, double tol) {
   return contact;
 }
 
-Contact lineArcContact(const Piece& line, const Piece& arc, double tol) {
+Contact lineArcContact(const SegmentShape& line, const SegmentShape& arc, double tol) {
   Contact contact;
   const double dx = line.to.x - line.from.x, dy = line.to.y - line.from.y;
   const double lengthSquared = dx * dx + dy * dy;
@@ -477,7 +216,7 @@ Contact lineArcContact(const Piece& line, const Piece& arc, double tol) {
   return contact;
 }
 
-Contact arcArcContact(const Piece& a, const Piece& b, double tol) {
+Contact arcArcContact(const SegmentShape& a, const SegmentShape& b, double tol) {
   Contact contact;
   const double d = distanceBetween(a.centre, b.centre);
   if (d <= tol) {
@@ -491,7 +230,7 @@ Contact arcArcContact(const Piece& a, const Piece& b, double tol) {
       const double high = std::min(aLow + std::abs(a.sweep), shifted + std::abs(b.sweep));
       if ((high - low) * a.radius > tol) {
         contact.overlap = true;
-        contact.overlapPlace = pointAtAngle(a, low);
+        contact.overlapPlace = pointOnCircle(a, low);
         return contact;
       }
     }
@@ -522,26 +261,19 @@ Contact arcArcContact(const Piece& a, const Piece& b, double tol) {
   return contact;
 }
 
-Contact contactOf(const Piece& a, const Piece& b, double tol) {
-  if (!a.arc && !b.arc) return lineLineContact(a, b, tol);
-  if (!a.arc) return lineArcContact(a, b, tol);
-  if (!b.arc) return lineArcContact(b, a, tol);
+Contact contactOf(const SegmentShape& a, const SegmentShape& b, double tol) {
+  if (!a.isArc() && !b.isArc()) return lineLineContact(a, b, tol);
+  if (!a.isArc()) return lineArcContact(a, b, tol);
+  if (!b.isArc()) return lineArcContact(b, a, tol);
   return arcArcContact(a, b, tol);
 }
 
-/// How far along the piece `x` lies, as a share of the piece, for finding the
-/// first place along a contour.
-double shareAlong(const Piece& p, PlanePoint x) {
-  if (p.arc) {
-    return angleAlong(p, std::atan2(x.y - p.centre.y, x.x - p.centre.x)) / std::abs(p.sweep);
-  }
-  const double dx = p.to.x - p.from.x, dy = p.to.y - p.from.y;
-  return ((x.x - p.from.x) * dx + (x.y - p.from.y) * dy) / (dx * dx + dy * dy);
-}
-
-/// The direction of travel along the piece at `x`, as an angle.
-double travelAngle(const Piece& p, PlanePoint x) {
-  if (!p.arc) return std::atan2(p.to.y - p.from.y, p.to.x - p.from.x);
+/// The direction of travel along the piece at `x`, as an angle. For an arc it is
+/// square to the radius through `x` itself, not at a parameter: a meeting may lie
+/// just beyond the arc's end, where `directionAt` would give the end's direction
+/// and part a tangent into two directions a little apart.
+double travelAngle(const SegmentShape& p, PlanePoint x) {
+  if (!p.isArc()) return std::atan2(p.to.y - p.from.y, p.to.x - p.from.x);
   const double rx = x.x - p.centre.x, ry = x.y - p.centre.y;
   return p.sweep > 0 ? std::atan2(rx, -ry) : std::atan2(-rx, ry);
 }
@@ -560,7 +292,7 @@ std::optional<std::size_t> cornerAt(const CheckedContour& c, std::size_t k, Plan
 /// contour).
 std::vector<double> directionsAt(const CheckedContour& c, std::size_t k, PlanePoint x,
                                  std::optional<std::size_t> corner) {
-  const Piece& piece = c.pieces[k];
+  const SegmentShape& piece = c.pieces[k];
   if (!corner) {
     const double a = travelAngle(piece, x);
     return {a, a + kPi};
@@ -570,7 +302,7 @@ std::vector<double> directionsAt(const CheckedContour& c, std::size_t k, PlanePo
   const std::size_t v = *corner;
   if (v < n) directions.push_back(travelAngle(c.pieces[v], c.pieces[v].from));
   if (v > 0 || c.closed) {
-    const Piece& in = c.pieces[v > 0 ? v - 1 : n - 1];
+    const SegmentShape& in = c.pieces[v > 0 ? v - 1 : n - 1];
     directions.push_back(travelAngle(in, in.to) + kPi);
   }
   return directions;
@@ -627,17 +359,18 @@ std::vector<ContourFinding> segmentFindings(const std::vector<Contour>& contours
   for (std::size_t i = 0; i < contours.size(); ++i) {
     const Contour& contour = contours[i];
     checked[i].closed = contour.isClosed();
+    const std::vector<SegmentShape> pieces = shapesOf(contour);
     PlanePoint from = contour.start;
     for (std::size_t k = 0; k < contour.segments.size(); ++k) {
       const Segment& segment = contour.segments[k];
-      const Piece piece = pieceOf(from, segment);
+      const SegmentShape& piece = pieces[k];
       const std::string where = "Contour " + contourWord(i) + ", segment " + contourWord(k);
       const double chord = distanceBetween(piece.from, piece.to);
       const bool arc = segment.kind == SegmentKind::Arc;
       // An arc that ends where it starts is a full circle (the piece sweeps a
       // full turn); one whose ends are only very near each other is a full
       // circle or nothing, as its sweep says.
-      const bool fullCircle = piece.arc && chord <= tol && std::abs(piece.sweep) > kPi;
+      const bool fullCircle = piece.isArc() && chord <= tol && std::abs(piece.sweep) > kPi;
       std::string problem;
       if (arc && std::min(distanceBetween(from, segment.centre),
                           distanceBetween(segment.to, segment.centre)) <= tol) {
@@ -662,25 +395,21 @@ std::vector<ContourFinding> segmentFindings(const std::vector<Contour>& contours
 
 }  // namespace
 
-int windingNumber(const Contour& contour, PlanePoint point) {
-  return windingOf(piecesOf(contour), contour.start, point);
-}
-
 ContourNesting nestContours(const std::vector<Contour>& contours) {
   const std::size_t n = contours.size();
-  std::vector<std::vector<Piece>> pieces(n);
-  std::vector<Box> boxes(n);
+  std::vector<std::vector<SegmentShape>> pieces(n);
+  std::vector<PlaneBox> boxes(n);
   std::vector<double> areas(n, 0);
   std::vector<PlanePoint> testPoints(n);
-  std::vector<Box> containerBoxes(n);
+  std::vector<PlaneBox> containerBoxes(n);
   for (std::size_t i = 0; i < n; ++i) {
-    pieces[i] = piecesOf(contours[i]);
+    pieces[i] = shapesOf(contours[i]);
     testPoints[i] = contours[i].start;
     bool tested = false;
-    for (const Piece& p : pieces[i]) {
-      boxes[i].add(boxOf(p));
-      if (!tested && (p.arc || !(p.from == p.to))) {
-        testPoints[i] = middleOf(p);
+    for (const SegmentShape& p : pieces[i]) {
+      boxes[i].add(boundingBox(p));
+      if (!tested && (p.isArc() || !(p.from == p.to))) {
+        testPoints[i] = pointAt(p, 0.5);
         tested = true;
       }
     }
@@ -689,7 +418,7 @@ ContourNesting nestContours(const std::vector<Contour>& contours) {
       containerBoxes[i] = boxes[i];
     }
   }
-  const BoxGrid grid(containerBoxes);
+  BoxGrid grid(containerBoxes);
   // Built for a large contour the first time a point is tested against it.
   std::vector<std::optional<BandedPieces>> banded(n);
   const double tol = toleranceFor(contours);
@@ -699,13 +428,14 @@ ContourNesting nestContours(const std::vector<Contour>& contours) {
   nesting.holder.assign(n, std::nullopt);
   for (std::size_t i = 0; i < n; ++i) {
     std::vector<std::size_t> candidates;
-    for (std::size_t j : grid.itemsNear(testPoints[i])) {
-      if (j == i || !containerBoxes[j].holds(testPoints[i])) continue;
+    const PlanePoint tested = testPoints[i];
+    grid.forEachNear({tested.x, tested.y, tested.x, tested.y}, [&](int item) {
+      const auto j = static_cast<std::size_t>(item);
       // A closed contour can only be held by one of larger area; an open one by
       // any closed contour.
-      if (contours[i].isClosed() && !(areas[j] > areas[i])) continue;
+      if (j == i || (contours[i].isClosed() && !(areas[j] > areas[i]))) return;
       candidates.push_back(j);
-    }
+    });
     std::sort(candidates.begin(), candidates.end(), [&](std::size_t a, std::size_t b) {
       return std::tie(areas[a], a) < std::tie(areas[b], b);
     });
@@ -715,7 +445,7 @@ ContourNesting nestContours(const std::vector<Contour>& contours) {
         if (!banded[j]) banded[j].emplace(pieces[j], tol);
         winding = banded[j]->winding(testPoints[i]);
       } else {
-        winding = windingOf(pieces[j], contours[j].start, testPoints[i]);
+        winding = windingNumber(pieces[j], testPoints[i]);
       }
       if (winding != 0) {
         nesting.holder[i] = j;
@@ -776,13 +506,11 @@ std::vector<ContourFinding> findContourProblems(const std::vector<Contour>& cont
     std::size_t contour, piece;
   };
   std::vector<Item> items;
-  std::vector<Box> boxes;
+  std::vector<PlaneBox> boxes;
   for (std::size_t i = 0; i < checked.size(); ++i) {
     for (std::size_t k = 0; k < checked[i].pieces.size(); ++k) {
       items.push_back({i, k});
-      Box box = boxOf(checked[i].pieces[k]);
-      box.grow(tol);
-      boxes.push_back(box);
+      boxes.push_back(boundingBox(checked[i].pieces[k]).grown(tol));
     }
   }
 
@@ -796,20 +524,21 @@ std::vector<ContourFinding> findContourProblems(const std::vector<Contour>& cont
       found->second = m;
     }
   };
-  const BoxGrid grid(boxes);
-  grid.forEachOverlap(boxes, [&](std::size_t first, std::size_t second) {
+  // Each two pieces whose boxes overlap are compared once, the first-listed
+  // piece against the later one.
+  const auto compare = [&](std::size_t first, std::size_t second) {
     // Items are listed contour by contour, piece by piece, so `first` belongs to
     // the lower-numbered contour (or comes first in the same one).
     const Item a = items[first];
     const Item b = items[second];
     const CheckedContour& ca = checked[a.contour];
     const CheckedContour& cb = checked[b.contour];
-    const Piece& pa = ca.pieces[a.piece];
-    const Piece& pb = cb.pieces[b.piece];
+    const SegmentShape& pa = ca.pieces[a.piece];
+    const SegmentShape& pb = cb.pieces[b.piece];
     const Contact contact = contactOf(pa, pb, tol);
     if (contact.overlap) {
       note(a.contour, b.contour, MeetingKind::OnTop,
-           {a.piece, shareAlong(pa, contact.overlapPlace), b.piece, contact.overlapPlace});
+           {a.piece, parameterOf(pa, contact.overlapPlace), b.piece, contact.overlapPlace});
       return;
     }
     for (PlanePoint x : contact.points) {
@@ -821,9 +550,16 @@ std::vector<ContourFinding> findContourProblems(const std::vector<Contour>& cont
                          directionsAt(cb, b.piece, x, cornerB))) {
         continue;
       }
-      note(a.contour, b.contour, MeetingKind::Crossing, {a.piece, shareAlong(pa, x), b.piece, x});
+      note(a.contour, b.contour, MeetingKind::Crossing, {a.piece, parameterOf(pa, x), b.piece, x});
     }
-  });
+  };
+  BoxGrid grid(boxes);
+  for (std::size_t first = 0; first < boxes.size(); ++first) {
+    grid.forEachNear(boxes[first], [&](int second) {
+      if (static_cast<std::size_t>(second) > first)
+        compare(first, static_cast<std::size_t>(second));
+    });
+  }
   for (const auto& [key, meeting] : meetings) {
     const auto [a, b, kind] = key;
     findings.push_back({a, a == b ? std::nullopt : std::optional<std::size_t>(b), meeting.place,

@@ -21,12 +21,6 @@ namespace vantrel {
 /// uncut.
 enum class ContourCut { Outside, Inside, On, Left, Right, Off };
 
-/// How many times the contour winds round `point` counter-clockwise (negative
-/// for clockwise), with arcs taken exactly; 0 when the point lies outside. An
-/// open contour is taken as closed by a straight line. For a point on the
-/// contour itself the answer is either of the two sides' numbers.
-int windingNumber(const Contour& contour, PlanePoint point);
-
 /// How the contours lie in one another, one entry per contour.
 struct ContourNesting {
   /// How many closed contours hold each contour: 0 for a part's outline, 1 for a

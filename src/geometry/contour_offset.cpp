@@ -41,17 +41,14 @@ PlanePoint leftNormal(PlanePoint d) { return {-d.y, d.x}; }
 /// The largest side of the box round the contour, or the tool radius if larger:
 /// the scale every tolerance of the offset is a fraction of.
 double partSize(const Contour& contour, double radius) {
-  double minX = contour.start.x, maxX = minX, minY = contour.start.y, maxY = minY;
+  PlaneBox box;
+  box.add(contour.start);
   PlanePoint from = contour.start;
   for (const Segment& segment : contour.segments) {
-    const PlaneBox box = boundingBox(shapeOf(from, segment));
-    minX = std::min(minX, box.minX);
-    minY = std::min(minY, box.minY);
-    maxX = std::max(maxX, box.maxX);
-    maxY = std::max(maxY, box.maxY);
+    box.add(boundingBox(shapeOf(from, segment)));
     from = segment.to;
   }
-  const double size = std::max({maxX - minX, maxY - minY, radius});
+  const double size = std::max({box.maxX - box.minX, box.maxY - box.minY, radius});
   return size > 0 ? size : 1;
 }
 
@@ -96,91 +93,6 @@ void appendMachinableArc(const SegmentShape& arc, bool contourOnCentreSide, Cont
         {SegmentKind::Line, k + 1 == parts ? arc.to : pointAt(arc, (k + 1.0) / parts), {}, false});
   }
 }
-
-/// A uniform grid over boxes, for finding the boxes near a box in about constant
-/// time: the crossings of a long offset and the distances to a long contour stay
-/// near linear in its segments rather than quadratic.
-class BoxGrid {
- public:
-  explicit BoxGrid(const std::vector<PlaneBox>& boxes) : boxes_(boxes), seen_(boxes.size(), 0) {
-    if (boxes.empty()) return;
-    bounds_ = boxes.front();
-    for (const PlaneBox& b : boxes) {
-      bounds_.minX = std::min(bounds_.minX, b.minX);
-      bounds_.minY = std::min(bounds_.minY, b.minY);
-      bounds_.maxX = std::max(bounds_.maxX, b.maxX);
-      bounds_.maxY = std::max(bounds_.maxY, b.maxY);
-    }
-    const double width = bounds_.maxX - bounds_.minX;
-    const double height = bounds_.maxY - bounds_.minY;
-    // About one box a cell on average; never more cells than four a box.
-    const double count = static_cast<double>(boxes.size());
-    cell_ = std::max(
-        {std::sqrt(width * height / count), width / (2 * count), height / (2 * count), 1e-300});
-    columns_ = std::clamp(static_cast<int>(width / cell_) + 1, 1, 4 * static_cast<int>(count) + 1);
-    rows_ = std::clamp(static_cast<int>(height / cell_) + 1, 1, 4 * static_cast<int>(count) + 1);
-    cellX_ = columns_ / std::max(width, 1e-300);
-    cellY_ = rows_ / std::max(height, 1e-300);
-    std::vector<int> counts(static_cast<std::size_t>(columns_) * rows_ + 1, 0);
-    forEachCell(boxes, [&](std::size_t cell, int) { ++counts[cell + 1]; });
-    for (std::size_t k = 1; k < counts.size(); ++k) counts[k] += counts[k - 1];
-    cellStart_ = counts;
-    items_.resize(static_cast<std::size_t>(counts.back()));
-    forEachCell(boxes, [&](std::size_t cell, int item) { items_[counts[cell]++] = item; });
-  }
-
-  /// Calls `visit(k)` once for every box k that overlaps `box`.
-  template <class Visit>
-  void forEachNear(const PlaneBox& box, Visit&& visit) {
-    if (boxes_.empty() || !box.overlaps(bounds_)) return;
-    ++round_;
-    const auto [c0, c1, r0, r1] = cellRange(box);
-    for (int row = r0; row <= r1; ++row) {
-      for (int column = c0; column <= c1; ++column) {
-        const std::size_t cell = static_cast<std::size_t>(row) * columns_ + column;
-        for (int k = cellStart_[cell]; k < cellStart_[cell + 1]; ++k) {
-          const int item = items_[static_cast<std::size_t>(k)];
-          if (seen_[static_cast<std::size_t>(item)] == round_) continue;
-          seen_[static_cast<std::size_t>(item)] = round_;
-          if (boxes_[static_cast<std::size_t>(item)].overlaps(box)) visit(item);
-        }
-      }
-    }
-  }
-
- private:
-  struct CellRange {
-    int c0, c1, r0, r1;
-  };
-  CellRange cellRange(const PlaneBox& b) const {
-    const auto column = [&](double x) {
-      return std::clamp(static_cast<int>((x - bounds_.minX) * cellX_), 0, columns_ - 1);
-    };
-    const auto row = [&](double y) {
-      return std::clamp(static_cast<int>((y - bounds_.minY) * cellY_), 0, rows_ - 1);
-    };
-    return {column(b.minX), column(b.maxX), row(b.minY), row(b.maxY)};
-  }
-  template <class Each>
-  void forEachCell(const std::vector<PlaneBox>& boxes, Each&& each) const {
-    for (std::size_t k = 0; k < boxes.size(); ++k) {
-      const auto [c0, c1, r0, r1] = cellRange(boxes[k]);
-      for (int row = r0; row <= r1; ++row) {
-        for (int column = c0; column <= c1; ++column) {
-          each(static_cast<std::size_t>(row) * columns_ + column, static_cast<int>(k));
-        }
-      }
-    }
-  }
-
-  std::vector<PlaneBox> boxes_;
-  PlaneBox bounds_;
-  double cell_ = 1, cellX_ = 1, cellY_ = 1;
-  int columns_ = 1, rows_ = 1;
-  std::vector<int> cellStart_, items_;
-  std::vector<int> seen_;
-  int round_ = 0;
-};
 
 /// Where a part of the raw offset comes from.
 enum class Origin {

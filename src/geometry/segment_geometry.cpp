@@ -25,12 +25,7 @@ double cross(PlanePoint a, PlanePoint b) { return a.x * b.y - a.y * b.x; }
 double dot(PlanePoint a, PlanePoint b) { return a.x * b.x + a.y * b.y; }
 
 /// The angle from `from` to `to` turning counter-clockwise, in [0, 2 pi).
-double counterClockwiseAngle(double from, double to) {
-  double a = std::fmod(to - from, kTwoPi);
-  if (a < 0) a += kTwoPi;
-  if (a >= kTwoPi) a -= kTwoPi;
-  return a;
-}
+double counterClockwiseAngle(double from, double to) { return fullTurnAngle(to - from); }
 
 /// The angle travelled from an arc's start to the direction `angle`, in [0, 2 pi).
 double angleAlong(const SegmentShape& arc, double angle) {
@@ -182,19 +177,127 @@ void arcArcCrossings(const SegmentShape& a, const SegmentShape& b, double tolera
   addCrossing(a, b, {base.x + half * u.y, base.y - half * u.x}, tolerance, out);
 }
 
-/// Whether the arc's sweep holds the direction `angle` from its centre.
+/// How a straight line from a to b adds to the winding round `point` (see
+/// `windingCrossings`).
+int lineWindingCrossing(PlanePoint a, PlanePoint b, PlanePoint point) {
+  if ((a.y <= point.y) == (b.y <= point.y)) return 0;
+  const double x = a.x + (point.y - a.y) * (b.x - a.x) / (b.y - a.y);
+  if (!(x > point.x)) return 0;
+  return b.y > a.y ? 1 : -1;
+}
+
+/// The same for a run of an arc that only rises or only falls, from q0 to q1,
+/// on the circle's right half when `rightHalf`, else on its left.
+int arcRunWindingCrossing(const SegmentShape& arc, PlanePoint q0, PlanePoint q1, bool rightHalf,
+                          PlanePoint point) {
+  if ((q0.y <= point.y) == (q1.y <= point.y)) return 0;
+  const double dy = point.y - arc.centre.y;
+  const double half = std::sqrt(std::max(0.0, arc.radius * arc.radius - dy * dy));
+  const double x = rightHalf ? arc.centre.x + half : arc.centre.x - half;
+  if (!(x > point.x)) return 0;
+  return q1.y > q0.y ? 1 : -1;
+}
+
+/// An arc is split at the top and bottom of its circle into runs that only rise
+/// or fall, each of which the ray passes at most once.
+int arcWindingCrossings(const SegmentShape& arc, PlanePoint point) {
+  constexpr double kPi = std::numbers::pi;
+  const double endAngle = arc.startAngle + arc.sweep;
+  const double step = arc.sweep > 0 ? kPi : -kPi;
+  // The first top or bottom of the circle past the start, in the arc's direction.
+  double split = kPi / 2 + kPi * std::floor((arc.startAngle - kPi / 2) / kPi);
+  if (arc.sweep > 0) {
+    while (split <= arc.startAngle) split += kPi;
+  } else {
+    while (split >= arc.startAngle) split -= kPi;
+  }
+  int winding = 0;
+  PlanePoint q0 = arc.from;
+  double angle0 = arc.startAngle;
+  // A sweep of at most a full turn passes the top and bottom at most twice.
+  for (int i = 0; i < 3 && (arc.sweep > 0 ? split < endAngle : split > endAngle); ++i) {
+    const PlanePoint q1{arc.centre.x,
+                        arc.centre.y + (std::sin(split) > 0 ? arc.radius : -arc.radius)};
+    winding += arcRunWindingCrossing(arc, q0, q1, std::cos((angle0 + split) / 2) > 0, point);
+    q0 = q1;
+    angle0 = split;
+    split += step;
+  }
+  winding += arcRunWindingCrossing(arc, q0, arc.to, std::cos((angle0 + endAngle) / 2) > 0, point);
+  return winding;
+}
+
+}  // namespace
+
+BoxGrid::BoxGrid(const std::vector<PlaneBox>& boxes) : boxes_(boxes), seen_(boxes.size(), 0) {
+  std::size_t filled = 0;
+  for (const PlaneBox& b : boxes) {
+    if (b.isEmpty()) continue;
+    bounds_.add(b);
+    ++filled;
+  }
+  if (filled == 0) return;
+  const double width = bounds_.maxX - bounds_.minX;
+  const double height = bounds_.maxY - bounds_.minY;
+  // About one box a cell on average; never more cells than four a box.
+  const double count = static_cast<double>(filled);
+  cell_ = std::max(
+      {std::sqrt(width * height / count), width / (2 * count), height / (2 * count), 1e-300});
+  columns_ = std::clamp(static_cast<int>(width / cell_) + 1, 1, 4 * static_cast<int>(count) + 1);
+  rows_ = std::clamp(static_cast<int>(height / cell_) + 1, 1, 4 * static_cast<int>(count) + 1);
+  cellX_ = columns_ / std::max(width, 1e-300);
+  cellY_ = rows_ / std::max(height, 1e-300);
+  std::vector<int> counts(static_cast<std::size_t>(columns_) * rows_ + 1, 0);
+  forEachCell([&](std::size_t cell, int) { ++counts[cell + 1]; });
+  for (std::size_t k = 1; k < counts.size(); ++k) counts[k] += counts[k - 1];
+  cellStart_ = counts;
+  items_.resize(static_cast<std::size_t>(counts.back()));
+  forEachCell([&](std::size_t cell, int item) { items_[counts[cell]++] = item; });
+}
+
+BoxGrid::CellRange BoxGrid::cellRange(const PlaneBox& b) const {
+  const auto column = [&](double x) {
+    return std::clamp(static_cast<int>((x - bounds_.minX) * cellX_), 0, columns_ - 1);
+  };
+  const auto row = [&](double y) {
+    return std::clamp(static_cast<int>((y - bounds_.minY) * cellY_), 0, rows_ - 1);
+  };
+  return {column(b.minX), column(b.maxX), row(b.minY), row(b.maxY)};
+}
+
+template <class Each>
+void BoxGrid::forEachCell(Each&& each) const {
+  for (std::size_t k = 0; k < boxes_.size(); ++k) {
+    if (boxes_[k].isEmpty()) continue;
+    const auto [c0, c1, r0, r1] = cellRange(boxes_[k]);
+    for (int row = r0; row <= r1; ++row) {
+      for (int column = c0; column <= c1; ++column) {
+        each(static_cast<std::size_t>(row) * columns_ + column, static_cast<int>(k));
+      }
+    }
+  }
+}
+
 bool arcHolds(const SegmentShape& arc, double angle) {
   double t = 0;
   return arcParameter(arc, angle, 0, t);
 }
 
-}  // namespace
+PlanePoint pointOnCircle(const SegmentShape& arc, double angle) {
+  return {arc.centre.x + arc.radius * std::cos(angle), arc.centre.y + arc.radius * std::sin(angle)};
+}
 
 double distanceBetween(PlanePoint a, PlanePoint b) {
   // Not hypot: drawings never come near the range where squaring overflows, and
   // the distance is the offset's most frequent sum.
   const double dx = a.x - b.x, dy = a.y - b.y;
   return std::sqrt(dx * dx + dy * dy);
+}
+
+double fullTurnAngle(double angle) {
+  double a = std::fmod(angle, kTwoPi);
+  if (a < 0) a += kTwoPi;
+  return a >= kTwoPi ? 0 : a;
 }
 
 double arcSweep(PlanePoint from, const Segment& segment) {
@@ -220,6 +323,19 @@ SegmentShape shapeOf(PlanePoint from, const Segment& segment) {
   shape.startAngle = directionOf(segment.centre, from);
   shape.sweep = arcSweep(from, segment);
   return shape;
+}
+
+std::vector<SegmentShape> shapesOf(const Contour& contour) {
+  std::vector<SegmentShape> shapes;
+  shapes.reserve(contour.segments.size());
+  PlanePoint from = contour.start;
+  for (const Segment& segment : contour.segments) {
+    const bool hasCircle =
+        segment.kind == SegmentKind::Arc && distanceBetween(from, segment.centre) > 0;
+    shapes.push_back(hasCircle ? shapeOf(from, segment) : lineShape(from, segment.to));
+    from = segment.to;
+  }
+  return shapes;
 }
 
 Segment segmentOf(const SegmentShape& shape) {
@@ -255,11 +371,7 @@ double segmentLength(const SegmentShape& shape) {
 PlanePoint pointAt(const SegmentShape& shape, double t) {
   if (t <= 0) return shape.from;
   if (t >= 1) return shape.to;
-  if (shape.isArc()) {
-    const double a = shape.startAngle + t * shape.sweep;
-    return {shape.centre.x + shape.radius * std::cos(a),
-            shape.centre.y + shape.radius * std::sin(a)};
-  }
+  if (shape.isArc()) return pointOnCircle(shape, shape.startAngle + t * shape.sweep);
   return {shape.from.x + t * (shape.to.x - shape.from.x),
           shape.from.y + t * (shape.to.y - shape.from.y)};
 }
@@ -329,9 +441,7 @@ double distanceBetweenSegments(const SegmentShape& a, const SegmentShape& b) {
         const double normal = directionOf(foot, arc.centre);
         for (const double angle : {normal, normal + std::numbers::pi}) {
           if (!arcHolds(arc, angle)) continue;
-          const PlanePoint p{arc.centre.x + arc.radius * std::cos(angle),
-                             arc.centre.y + arc.radius * std::sin(angle)};
-          nearest = std::min(nearest, distanceBetween(p, foot));
+          nearest = std::min(nearest, distanceBetween(pointOnCircle(arc, angle), foot));
         }
       }
     }
@@ -339,13 +449,10 @@ double distanceBetweenSegments(const SegmentShape& a, const SegmentShape& b) {
     const double towards = directionOf(a.centre, b.centre);
     for (const double angleA : {towards, towards + std::numbers::pi}) {
       if (!arcHolds(a, angleA)) continue;
-      const PlanePoint pa{a.centre.x + a.radius * std::cos(angleA),
-                          a.centre.y + a.radius * std::sin(angleA)};
+      const PlanePoint pa = pointOnCircle(a, angleA);
       for (const double angleB : {towards, towards + std::numbers::pi}) {
         if (!arcHolds(b, angleB)) continue;
-        const PlanePoint pb{b.centre.x + b.radius * std::cos(angleB),
-                            b.centre.y + b.radius * std::sin(angleB)};
-        nearest = std::min(nearest, distanceBetween(pa, pb));
+        nearest = std::min(nearest, distanceBetween(pa, pointOnCircle(b, angleB)));
       }
     }
   }
@@ -404,5 +511,23 @@ double signedArea(const Contour& contour) {
 }
 
 bool isCounterClockwise(const Contour& contour) { return signedArea(contour) > 0; }
+
+int windingCrossings(const SegmentShape& shape, PlanePoint point) {
+  return shape.isArc() ? arcWindingCrossings(shape, point)
+                       : lineWindingCrossing(shape.from, shape.to, point);
+}
+
+int windingNumber(const std::vector<SegmentShape>& shapes, PlanePoint point) {
+  int winding = 0;
+  for (const SegmentShape& shape : shapes) winding += windingCrossings(shape, point);
+  if (!shapes.empty() && !(shapes.back().to == shapes.front().from)) {
+    winding += lineWindingCrossing(shapes.back().to, shapes.front().from, point);
+  }
+  return winding;
+}
+
+int windingNumber(const Contour& contour, PlanePoint point) {
+  return windingNumber(shapesOf(contour), point);
+}
 
 }  // namespace vantrel

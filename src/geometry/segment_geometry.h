@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <algorithm>
+#include <cstddef>
+#include <limits>
 #include <vector>
 
 #include "job/contour.h"
@@ -8,8 +11,9 @@
 namespace vantrel {
 
 // The geometric rules of lines and circular arcs, one function each: lengths,
-// points along a segment, distances, crossings, the area a closed contour
-// encloses. A segment is first given its shape (its start, and for an arc its
+// points along a segment, distances, crossings, bounding boxes and a grid of
+// them, the area a closed contour encloses and how it winds round a point. A
+// segment is first given its shape (its start, and for an arc its
 // radius and sweep) once, so that no rule works them out again.
 
 /// A segment with everything about its shape worked out: for an arc its radius
@@ -27,17 +31,83 @@ struct SegmentShape {
   bool isArc() const { return kind == SegmentKind::Arc; }
 };
 
-/// An axis-aligned box, drawing units.
+/// An axis-aligned box, drawing units. A default box is empty: it holds and
+/// overlaps nothing, and the first point added to it becomes the whole box.
 struct PlaneBox {
-  double minX = 0, minY = 0, maxX = 0, maxY = 0;
+  double minX = std::numeric_limits<double>::infinity();
+  double minY = std::numeric_limits<double>::infinity();
+  double maxX = -std::numeric_limits<double>::infinity();
+  double maxY = -std::numeric_limits<double>::infinity();
 
+  bool isEmpty() const { return !(minX <= maxX); }
+  /// Grows the box to hold `p`.
+  void add(PlanePoint p) {
+    minX = std::min(minX, p.x);
+    minY = std::min(minY, p.y);
+    maxX = std::max(maxX, p.x);
+    maxY = std::max(maxY, p.y);
+  }
+  /// Grows the box to hold `o`.
+  void add(const PlaneBox& o) {
+    minX = std::min(minX, o.minX);
+    minY = std::min(minY, o.minY);
+    maxX = std::max(maxX, o.maxX);
+    maxY = std::max(maxY, o.maxY);
+  }
   /// The box grown by `margin` on every side.
   PlaneBox grown(double margin) const {
     return {minX - margin, minY - margin, maxX + margin, maxY + margin};
   }
+  bool holds(PlanePoint p) const {
+    return p.x >= minX && p.x <= maxX && p.y >= minY && p.y <= maxY;
+  }
   bool overlaps(const PlaneBox& o) const {
     return minX <= o.maxX && o.minX <= maxX && minY <= o.maxY && o.minY <= maxY;
   }
+};
+
+/// A uniform grid over boxes, for finding the boxes near a box in about constant
+/// time: the crossings of a long contour or offset and the distances to it stay
+/// near linear in its segments rather than quadratic. Empty boxes are never
+/// found.
+class BoxGrid {
+ public:
+  explicit BoxGrid(const std::vector<PlaneBox>& boxes);
+
+  /// Calls `visit(k)` once for every box k that overlaps `box`.
+  template <class Visit>
+  void forEachNear(const PlaneBox& box, Visit&& visit) {
+    if (bounds_.isEmpty() || !box.overlaps(bounds_)) return;
+    ++round_;
+    const auto [c0, c1, r0, r1] = cellRange(box);
+    for (int row = r0; row <= r1; ++row) {
+      for (int column = c0; column <= c1; ++column) {
+        const std::size_t cell = static_cast<std::size_t>(row) * columns_ + column;
+        for (int k = cellStart_[cell]; k < cellStart_[cell + 1]; ++k) {
+          const int item = items_[static_cast<std::size_t>(k)];
+          if (seen_[static_cast<std::size_t>(item)] == round_) continue;
+          seen_[static_cast<std::size_t>(item)] = round_;
+          if (boxes_[static_cast<std::size_t>(item)].overlaps(box)) visit(item);
+        }
+      }
+    }
+  }
+
+ private:
+  struct CellRange {
+    int c0, c1, r0, r1;
+  };
+  CellRange cellRange(const PlaneBox& b) const;
+  template <class Each>
+  void forEachCell(Each&& each) const;
+
+  std::vector<PlaneBox> boxes_;
+  PlaneBox bounds_;
+  double cell_ = 1, cellX_ = 1, cellY_ = 1;
+  int columns_ = 1, rows_ = 1;
+  std::vector<int> cellStart_, items_;
+  std::vector<int> seen_;
+  int round_ = 0;
 };
 
 /// Where two segments cross or touch: the point and its parameter on each.
@@ -48,12 +118,20 @@ struct SegmentCrossing {
 
 double distanceBetween(PlanePoint a, PlanePoint b);
 
+/// An angle (radians) brought into [0, 2 pi).
+double fullTurnAngle(double angle);
+
 /// The signed sweep of an arc segment from `from`, radians, positive
 /// counter-clockwise; an arc that ends where it starts is a full turn.
 double arcSweep(PlanePoint from, const Segment& segment);
 
 /// The shape of `segment` starting at `from`.
 SegmentShape shapeOf(PlanePoint from, const Segment& segment);
+
+/// The shapes of a contour's segments in order, each starting where the one
+/// before ends. An arc that starts at its centre has no circle and is taken as
+/// its chord.
+std::vector<SegmentShape> shapesOf(const Contour& contour);
 
 /// The segment of the contour model that `shape` is (its start is `shape.from`).
 Segment segmentOf(const SegmentShape& shape);
@@ -77,6 +155,13 @@ PlanePoint directionAt(const SegmentShape& shape, double t);
 /// The parameter of the segment's point nearest to `p` (for an arc, the nearer
 /// end when `p` lies outside its sweep).
 double parameterOf(const SegmentShape& shape, PlanePoint p);
+
+/// Whether the arc's sweep holds the direction `angle` (radians) from its centre.
+bool arcHolds(const SegmentShape& arc, double angle);
+
+/// The point of the arc's circle in the direction `angle` (radians) from its
+/// centre, whether or not its sweep holds it.
+PlanePoint pointOnCircle(const SegmentShape& arc, double angle);
 
 /// The part of `shape` from parameter `t0` to `t1`, starting exactly at `from`
 /// and ending exactly at `to` (points already known on it, such as crossings).
@@ -106,5 +191,23 @@ double signedArea(const Contour& contour);
 
 /// Whether a closed contour runs counter-clockwise round the area it encloses.
 bool isCounterClockwise(const Contour& contour);
+
+/// What the segment adds to the winding round `point`: +1 or -1 for each time
+/// it passes the ray from the point towards +X going up or down, arcs taken
+/// exactly. A segment passes where one end lies above the ray's line and the
+/// other on or below it, so a ray through the corner of two segments counts it
+/// once.
+int windingCrossings(const SegmentShape& shape, PlanePoint point);
+
+/// How many times the segments, in order and closed by a straight line from the
+/// last one's end to the first one's start, wind round `point`
+/// counter-clockwise (negative for clockwise); 0 when the point lies outside.
+int windingNumber(const std::vector<SegmentShape>& shapes, PlanePoint point);
+
+/// How many times the contour winds round `point` counter-clockwise (negative
+/// for clockwise), with arcs taken exactly; 0 when the point lies outside. An
+/// open contour is taken as closed by a straight line. For a point on the
+/// contour itself the answer is either of the two sides' numbers.
+int windingNumber(const Contour& contour, PlanePoint point);
 
 }  // namespace vantrel

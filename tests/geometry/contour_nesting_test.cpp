@@ -461,5 +461,51 @@ TEST(ContourNesting, TravelSideFollowsTheTurnAndTheDirection) {
   EXPECT_EQ(travelSide(ContourCut::Inside, signedArea(hole), false), ContourCut::Right);
 }
 
+struct ArcStartCase {
+  const char* name;
+  PlanePoint centre;
+  double radius;
+  double secondTurn;  ///< where the line leaves the arc, in half turns from its start
+  const char* finding;
+};
+
+TEST(ContourNesting, ACrossingAtAnArcsStartIsTheFirstPlaceAlongIt) {
+  // A half disc drawn from the start of its arc, far from X0 Y0, and a line
+  // that enters it through that start and leaves through the arc: the crossing
+  // at the start comes first along the half disc, wherever rounding puts it a
+  // hair before the arc's start.
+  const ArcStartCase cases[] = {
+      {"leaving at 0.44 of a half turn",
+       {1002.59, 1000.77},
+       1.091,
+       0.44,
+       "Contour 1 crosses contour 2 at 1003.681, 1000.77"},
+      {"leaving at half a half turn",
+       {1003.7, 1001.1},
+       1.13,
+       0.5,
+       "Contour 1 crosses contour 2 at 1004.83, 1001.1"},
+      {"leaving at 0.7 of a half turn",
+       {1007.4, 1002.2},
+       1.26,
+       0.7,
+       "Contour 1 crosses contour 2 at 1008.66, 1002.2"},
+  };
+  for (const ArcStartCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    const PlanePoint start{c.centre.x + c.radius, c.centre.y};
+    const PlanePoint leaves{c.centre.x + c.radius * std::cos(kPi * c.secondTurn),
+                            c.centre.y + c.radius * std::sin(kPi * c.secondTurn)};
+    const Contour halfDisc{start,
+                           {arcTo(c.centre.x - c.radius, c.centre.y, c.centre.x, c.centre.y, false),
+                            lineTo(start.x, start.y)}};
+    const Contour line =
+        lines({{start.x - (leaves.x - start.x) / 2, start.y - (leaves.y - start.y) / 2},
+               {2 * leaves.x - start.x, 2 * leaves.y - start.y}});
+    EXPECT_EQ(findingTexts(findContourProblems({halfDisc, line})),
+              std::vector<std::string>{c.finding});
+  }
+}
+
 }  // namespace
 }  // namespace vantrel
