@@ -173,7 +173,7 @@ std::string shapedProgram(const JobState& job) {
   // Without leads, a path that ends where it started plunges to the next level
   // where it stands, as with sharp corners.
   const int count = job.pointCount;
-  const bool closed =
+  const bool plungesInPlace =
       !path.leadIn && endsWhereItStarted(job, firstXY, "X" + at.x.text + " Y" + at.y.text);
 
   std::string text;
@@ -186,7 +186,7 @@ std::string shapedProgram(const JobState& job) {
   if (count > 0) {
     for (std::size_t pass = 0; pass < levels.size(); ++pass) {
       const std::string levelWord = " Z" + generalText(-levels[pass]);
-      if (pass == 0 || !closed) {
+      if (pass == 0 || !plungesInPlace) {
         if (pass > 0) {
           text += "G00 Z";
           appendCrLfLine(text, clearance);
@@ -235,9 +235,10 @@ std::string cncProgram(const JobState& job) {
   const std::string plungeFeedWord =
       ownPlungeFeed ? " F" + generalText(job.machining.plungeFeed) : "";
   const std::string cuttingFeedWord = ownPlungeFeed ? " F" + feed : "";
-  // On a closed path the last tool centre is the first, so the tool plunges to the
+  // Where the last tool centre is written as the first, the tool plunges to the
   // next level where it stands; otherwise it retracts and returns above the first.
-  const bool closed = count >= 1 && endsWhereItStarted(job, centres.front(), centres.back());
+  const bool plungesInPlace =
+      count >= 1 && endsWhereItStarted(job, centres.front(), centres.back());
 
   std::string text;
   text.reserve(160 + levels.size() * (centreBytes + (static_cast<std::size_t>(count) + 3) * 32));
@@ -251,7 +252,7 @@ std::string cncProgram(const JobState& job) {
     std::string levelWord;
     for (std::size_t pass = 0; pass < levels.size(); ++pass) {
       levelWord = " Z" + generalText(-levels[pass]);
-      if (pass == 0 || !closed) {
+      if (pass == 0 || !plungesInPlace) {
         if (pass > 0) {
           text += "G00 Z";
           appendCrLfLine(text, clearance);
