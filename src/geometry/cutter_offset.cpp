@@ -6,6 +6,8 @@
 #include <cmath>
 #include <cstdint>
 
+#include "geometry/tool_path.h"
+
 namespace vantrel {
 
 namespace {
@@ -21,10 +23,6 @@ constexpr double kHalfPiApprox = 1.570796;
 /// Stands in for an X extent of 0 before the arctangent's division, so that a
 /// segment of length 0 gets the angle 0 and nothing divides by zero.
 constexpr double kZeroExtent = 0.001;
-/// Where the path nearly reverses, the bisector distance radius / sin(halfAngle)
-/// would grow without bound; below this sine (25 tool radii) the tool centre is
-/// put square to the incoming segment instead.
-constexpr double kReversalSine = 0.04;
 
 /// The angle of a segment from its extents: the one-argument arctangent, with
 /// kPiApprox added for a segment that runs towards negative X. This differs from
@@ -69,14 +67,14 @@ class AngleOfLastSegment {
 };
 
 /// The extents of the segments into and out of corner i as the offsets take
-/// them. On a closed path the last corner repeats the first, so the corner after
+/// them. Where the last corner repeats the first (`endsOnFirst`), the corner after
 /// the last is the second and the one before the first is the next-to-last; an
 /// end of an open path uses its one segment for both directions.
 struct CornerExtents {
   double dxIn = 0, dyIn = 0, dxOut = 0, dyOut = 0;
 };
 
-CornerExtents cornerExtents(const PointTable& table, int pointCount, bool closedPath, int i) {
+CornerExtents cornerExtents(const PointTable& table, int pointCount, bool endsOnFirst, int i) {
   const PointColumn& cornerX = table.cornerX;
   const PointColumn& cornerY = table.cornerY;
   int nextIndex = i + 1;
@@ -85,7 +83,7 @@ CornerExtents cornerExtents(const PointTable& table, int pointCount, bool closed
   if (prevIndex < 1) prevIndex = pointCount - 1;
 
   CornerExtents e;
-  if ((i > 1 && i < pointCount) || closedPath) {
+  if ((i > 1 && i < pointCount) || endsOnFirst) {
     e.dxIn = cornerX[i] - cornerX[prevIndex];
     e.dxOut = cornerX[nextIndex] - cornerX[i];
     e.dyIn = cornerY[i] - cornerY[prevIndex];
@@ -127,9 +125,7 @@ bool offsetClampsCorner(const JobState& job, int slot) {
   const int pointCount = job.pointCount;
   if (slot < 1 || slot > pointCount) return false;
   const PointTable& table = job.points;
-  const bool closedPath = table.cornerX[pointCount] == table.cornerX[1] &&
-                          table.cornerY[pointCount] == table.cornerY[1];
-  const CornerExtents e = cornerExtents(table, pointCount, closedPath, slot);
+  const CornerExtents e = cornerExtents(table, pointCount, endsOnFirstCorner(job), slot);
   return reversesAt(std::sin(
       bisectorHalfAngle(directionAngle(e.dxIn, e.dyIn), directionAngle(e.dxOut, e.dyOut))));
 }
@@ -143,14 +139,18 @@ OffsetNotes computeOffsets(JobState& job) {
   PointTable& table = job.points;
   const PointColumn& cornerX = table.cornerX;
   const PointColumn& cornerY = table.cornerY;
-  // A path whose last corner repeats its first is closed; a single point is too.
-  const bool closedPath = cornerX[pointCount] == cornerX[1] && cornerY[pointCount] == cornerY[1];
+  // The corners around the ends are taken as on a closed path whenever the last
+  // corner repeats the first, by value: wider than `isClosedPath`, as a single
+  // corner then takes slot 0 before it and slot 2 after it, and the tool centre of
+  // a one-point job has always been placed so (one corner repeated has extents of
+  // 0 either way).
+  const bool endsOnFirst = endsOnFirstCorner(job);
   const double toolRadius = job.toolRadius;
   const double side = job.offsetSide;
   AngleOfLastSegment lastSegment;
 
   for (int i = 1; i <= pointCount; ++i) {
-    const CornerExtents e = cornerExtents(table, pointCount, closedPath, i);
+    const CornerExtents e = cornerExtents(table, pointCount, endsOnFirst, i);
     const double inAngle = lastSegment.of(e.dxIn, e.dyIn);
     const double outAngle = lastSegment.of(e.dxOut, e.dyOut);
 

@@ -7,6 +7,13 @@
 
 namespace vantrel {
 
+/// Where the path nearly reverses at a corner, the bisector distance
+/// radius / sin(halfAngle) would grow without bound; below this sine of the
+/// corner's half angle (25 tool radii) the tool centre is put square to the
+/// incoming segment instead. The tool path's own bisector points use the same
+/// bound, so both place such a corner's tool centre alike.
+inline constexpr double kReversalSine = 0.04;
+
 /// What the offset computation did besides placing the tool centres.
 struct OffsetNotes {
   /// Corners (slots 1 to `pointCount`) where the path nearly or exactly reverses

@@ -47,16 +47,8 @@ constexpr double kCoarseArcChordShare = 1e-2;
 /// reach into a sharp inside one).
 constexpr double kFarCentreRadii = 4;
 
-struct Point {
-  double x, y;
-};
-
-Point cornerAt(const JobState& job, int i) {
-  return {job.points.cornerX[i], job.points.cornerY[i]};
-}
-Point centreAt(const JobState& job, int i) {
-  return {job.points.cutterX[i], job.points.cutterY[i]};
-}
+/// The check measures in the tool path's own points.
+using Point = PathPoint;
 
 double squaredDistanceToSegment(Point p, Point a, Point b) {
   const double dx = b.x - a.x;
@@ -220,13 +212,13 @@ class PathSides {
     // closing run of a closed path is the first corner.
     std::vector<bool> insideCorner(static_cast<std::size_t>(count) + 1, false);
     int runFirst = 1;
-    const Point first = cornerAt(job, 1);
     const Point last = cornerAt(job, count);
+    const bool closed = isClosedPath(job);
     int closingRun = count;
     while (closingRun > 1 && sameCorner(cornerAt(job, closingRun - 1), last)) --closingRun;
     for (int i = 1; i <= count; ++i) {
       if (i > 1 && !sameCorner(cornerAt(job, i), cornerAt(job, i - 1))) runFirst = i;
-      const int shaped = i >= closingRun && sameCorner(last, first) ? 1 : runFirst;
+      const int shaped = i >= closingRun && closed ? 1 : runFirst;
       insideCorner[static_cast<std::size_t>(i)] =
           shapes[static_cast<std::size_t>(shaped)].turn == CornerTurn::Inside;
     }
@@ -250,7 +242,7 @@ class PathSides {
     }
     // Past an end of an open path no side is the wrong one; the end's boundary
     // with the wrong side of its segment is the ray square to it from the end.
-    if (firstSegment && !sameCorner(first, last)) {
+    if (firstSegment && !closed) {
       endRays_.push_back({firstSegment->from, wrongNormal(*firstSegment)});
       endRays_.push_back({lastSegment->to, wrongNormal(*lastSegment)});
     }
@@ -643,8 +635,6 @@ OvercutFinding cutFinding(const JobState& job, int first, int last, double depth
           where + ": the tool cuts " + lengthText(job, depth) + " into the path"};
 }
 
-Point pointOf(PathPoint p) { return {p.x, p.y}; }
-
 /// The check of a job whose tool path has round corners or leads: its lines, arcs
 /// and leads measured against the entered path, and the notes of its corners.
 std::vector<OvercutFinding> checkShapedPath(const JobState& job, const OffsetNotes& notes) {
@@ -655,8 +645,7 @@ std::vector<OvercutFinding> checkShapedPath(const JobState& job, const OffsetNot
   const bool rounding = roundsCorners(job);
   const double toolRadius = job.toolRadius;
   const bool canCut = toolRadius > 0 && std::isfinite(toolRadius) && pointCount >= 2;
-  const bool closedPath = pointCount >= 2 && cornerAt(job, pointCount).x == cornerAt(job, 1).x &&
-                          cornerAt(job, pointCount).y == cornerAt(job, 1).y;
+  const bool closedPath = isClosedPath(job);
 
   double largestMagnitude = 0;
   auto widen = [&](Point p) {
@@ -666,18 +655,17 @@ std::vector<OvercutFinding> checkShapedPath(const JobState& job, const OffsetNot
     widen(cornerAt(job, i));
     widen(centreAt(job, i));
   }
-  for (const ToolMove& move : path.moves) widen(pointOf(move.to));
-  if (path.leadIn) widen(pointOf(*path.leadIn));
-  if (path.leadOut) widen(pointOf(*path.leadOut));
+  for (const ToolMove& move : path.moves) widen(move.to);
+  if (path.leadIn) widen(*path.leadIn);
+  if (path.leadOut) widen(*path.leadOut);
   const double tolerance = std::max(
       kCentreDeparture * toolRadius + kCoordinateRounding * largestMagnitude, kSmallestShownDepth);
   const double coordinateRounding = kCoordinateRounding * largestMagnitude;
   const double precision = kReachPrecision * toolRadius + coordinateRounding;
   const PathSides sides(job, kCoordinateRounding);
   auto lineDepth = [&](PathPoint from, PathPoint to) {
-    return moveDepth(sides, toolRadius,
-                     lineDistanceToPath(job, pointOf(from), pointOf(to), toolRadius), pointOf(from),
-                     pointOf(to), precision);
+    return moveDepth(sides, toolRadius, lineDistanceToPath(job, from, to, toolRadius), from, to,
+                     precision);
   };
   // An arc that meets the path or ends on its wrong side is searched along its
   // chords, which stand inside it by no more than their tolerance.
@@ -724,10 +712,10 @@ std::vector<OvercutFinding> checkShapedPath(const JobState& job, const OffsetNot
       if (chordReach < 0 && lineDistanceToPath(job, a, b, sag) > sag) return;
       open.push({std::max(chordReach, 0.0) + sag, a, b});
     };
-    Point at = pointOf(from);
+    Point at = from;
     for (const PathPoint p : arcChordPoints(from, move, kCoarseArcChordShare * toolRadius)) {
-      consider(at, pointOf(p));
-      at = pointOf(p);
+      consider(at, p);
+      at = p;
     }
     while (!open.empty() && evaluated < kMostArcPieces) {
       const Piece piece = open.top();
@@ -758,7 +746,7 @@ std::vector<OvercutFinding> checkShapedPath(const JobState& job, const OffsetNot
       const ToolMove& move = path.moves[next++];
       if (move.kind == MoveKind::Arc) {
         if (canCut) {
-          const ArcPiece arc{pointOf(at), pointOf(move.to), pointOf(move.centre),
+          const ArcPiece arc{at, move.to, move.centre,
                              std::hypot(at.x - move.centre.x, at.y - move.centre.y),
                              move.clockwise};
           const double depth = arcDepth(at, move, arc);
@@ -851,8 +839,7 @@ std::vector<OvercutFinding> checkOvercut(const JobState& job, const OffsetNotes&
 
   const double toolRadius = job.toolRadius;
   const bool canCut = toolRadius > 0 && std::isfinite(toolRadius);
-  const bool closedPath = pointCount >= 2 && cornerAt(job, pointCount).x == cornerAt(job, 1).x &&
-                          cornerAt(job, pointCount).y == cornerAt(job, 1).y;
+  const bool closedPath = isClosedPath(job);
 
   double largestMagnitude = 0;
   for (int i = 1; i <= pointCount; ++i) {

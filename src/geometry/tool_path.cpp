@@ -15,24 +15,12 @@ namespace {
 /// straight on (or reversing exactly): the arc would be shorter than a billionth
 /// of the tool radius.
 constexpr double kStraightSine = 1e-9;
-/// Where an inside corner nearly reverses, the bisector tool centre would run off
-/// without bound; below this sine of the corner's half angle (25 tool radii) it is
-/// put square to the incoming segment, as the offset computation does.
-constexpr double kReversalSine = 0.04;
 /// An outside corner is rounded only where its coordinates resolve the tool
 /// radius: a radius of at least this fraction of the corner's largest coordinate
 /// spans some four thousand steps of a double there. Farther out the arc's start,
 /// end and centre cannot stand apart (a radius of 0.25 vanishes beside 1e30), so
 /// the corner keeps its sharp tool centre.
 constexpr double kResolvedRadius = 0x1p-40;
-
-PathPoint cornerAt(const JobState& job, int slot) {
-  return {job.points.cornerX[slot], job.points.cornerY[slot]};
-}
-
-PathPoint centreAt(const JobState& job, int slot) {
-  return {job.points.cutterX[slot], job.points.cutterY[slot]};
-}
 
 PathPoint offsetBy(PathPoint p, PathPoint direction, double length) {
   return {p.x + direction.x * length, p.y + direction.y * length};
@@ -43,7 +31,7 @@ PathPoint offsetBy(PathPoint p, PathPoint direction, double length) {
 /// on the tool's side.
 struct Outline {
   std::vector<int> slots;  ///< slot of each distinct corner (the first of a run)
-  bool closed = false;     ///< the last corner repeats the first
+  bool closed = false;     ///< the path is closed (`isClosedPath`)
   /// Corners that turn: all distinct corners but the closing one on a closed path.
   int cornerCount = 0;
   std::vector<PathPoint> directions;  ///< segment k runs from slots[k] to slots[k + 1]
@@ -63,9 +51,7 @@ Outline outlineOf(const JobState& job) {
   for (int i = 1; i <= count; ++i) {
     if (i == 1 || !(cornerAt(job, i) == cornerAt(job, i - 1))) outline.slots.push_back(i);
   }
-  // A closed path has at least three distinct entries: two corners and the
-  // closing repeat of the first.
-  outline.closed = outline.slots.size() >= 3 && cornerAt(job, count) == cornerAt(job, 1);
+  outline.closed = isClosedPath(job);
   outline.cornerCount = static_cast<int>(outline.slots.size()) - (outline.closed ? 1 : 0);
   for (std::size_t k = 0; k + 1 < outline.slots.size(); ++k) {
     const PathPoint from = cornerAt(job, outline.slots[k]);
@@ -242,6 +228,19 @@ std::optional<PathPoint> travelNormal(PathPoint from, const ToolMove& move, doub
 }
 
 }  // namespace
+
+bool endsOnFirstCorner(const JobState& job) {
+  return job.pointCount >= 1 && cornerAt(job, job.pointCount) == cornerAt(job, 1);
+}
+
+bool isClosedPath(const JobState& job) {
+  if (!endsOnFirstCorner(job)) return false;
+  const PathPoint first = cornerAt(job, 1);
+  for (int i = 2; i < job.pointCount; ++i) {
+    if (!(cornerAt(job, i) == first)) return true;
+  }
+  return false;
+}
 
 bool ToolPath::hasArcs() const {
   return std::any_of(moves.begin(), moves.end(),

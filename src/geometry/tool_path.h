@@ -22,6 +22,27 @@ struct PathPoint {
   bool operator==(const PathPoint&) const = default;
 };
 
+/// The corner of `slot` (1 to `pointCount`) as entered.
+inline PathPoint cornerAt(const JobState& job, int slot) {
+  return {job.points.cornerX[slot], job.points.cornerY[slot]};
+}
+
+/// The tool centre of `slot` (1 to `pointCount`) as the offset computation left it.
+inline PathPoint centreAt(const JobState& job, int slot) {
+  return {job.points.cutterX[slot], job.points.cutterY[slot]};
+}
+
+/// Whether the last corner stands where the first does (X and Y equal): true for
+/// a single corner and for one corner repeated, false without corners. Wider than
+/// `isClosedPath`, for the few places that go by the corners' values alone.
+bool endsOnFirstCorner(const JobState& job);
+
+/// Whether the path is closed: its last corner repeats the first and some corner
+/// between differs from it, so it runs round and back (at least two different
+/// corners and the closing repeat). A single corner, or one corner repeated,
+/// encloses nothing and is open.
+bool isClosedPath(const JobState& job);
+
 /// Whether a move is straight or an arc about a centre.
 enum class MoveKind { Line, Arc };
 

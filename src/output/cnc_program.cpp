@@ -5,6 +5,7 @@
 #include <charconv>
 #include <cmath>
 #include <limits>
+#include <string_view>
 #include <vector>
 
 #include "geometry/tool_path.h"
@@ -45,6 +46,17 @@ constexpr double kGridStep = 0.0001;
 /// written with its nearest four-decimal words; grbl refuses 0.005 mm, and this
 /// is well inside that in either unit.
 constexpr double kCloseRadii = 0.00002;
+
+/// Whether each pass ends where the next one plunges, so the tool goes down to the
+/// next level where it stands instead of retracting and returning above the start:
+/// the last corner repeats the first and the pass's last X Y words are its first.
+/// This differs from `isClosedPath` on purpose. It is wider, as a single corner or
+/// one corner repeated also ends where it started; and it is narrower, as a
+/// controller goes by the written words, so a closed path whose last tool centre
+/// is written apart from its first retracts.
+bool endsWhereItStarted(const JobState& job, std::string_view firstXY, std::string_view lastXY) {
+  return endsOnFirstCorner(job) && lastXY == firstXY;
+}
 
 /// The words of one move after its G code and before its Z word, the point the
 /// controller then stands at, and the words after the Z word.
@@ -158,13 +170,11 @@ std::string shapedProgram(const JobState& job) {
     }
   }
   if (path.leadOut) addLineTo(*path.leadOut);
-  // Without leads, a closed path that ends where it started plunges to the next
-  // level where it stands, as with sharp corners.
-  const PointTable& p = job.points;
+  // Without leads, a path that ends where it started plunges to the next level
+  // where it stands, as with sharp corners.
   const int count = job.pointCount;
-  const bool closed = !path.leadIn && count >= 1 && p.cornerX[count] == p.cornerX[1] &&
-                      p.cornerY[count] == p.cornerY[1] && at.x.text == firstWritten.x.text &&
-                      at.y.text == firstWritten.y.text;
+  const bool plungesInPlace =
+      !path.leadIn && endsWhereItStarted(job, firstXY, "X" + at.x.text + " Y" + at.y.text);
 
   std::string text;
   appendCrLfLine(text, job.isMetric() ? "G21 G40 G80 G90" : "G20 G40 G80 G90");
@@ -176,7 +186,7 @@ std::string shapedProgram(const JobState& job) {
   if (count > 0) {
     for (std::size_t pass = 0; pass < levels.size(); ++pass) {
       const std::string levelWord = " Z" + generalText(-levels[pass]);
-      if (pass == 0 || !closed) {
+      if (pass == 0 || !plungesInPlace) {
         if (pass > 0) {
           text += "G00 Z";
           appendCrLfLine(text, clearance);
@@ -225,11 +235,10 @@ std::string cncProgram(const JobState& job) {
   const std::string plungeFeedWord =
       ownPlungeFeed ? " F" + generalText(job.machining.plungeFeed) : "";
   const std::string cuttingFeedWord = ownPlungeFeed ? " F" + feed : "";
-  // On a closed path the last tool centre is the first, so the tool plunges to the
+  // Where the last tool centre is written as the first, the tool plunges to the
   // next level where it stands; otherwise it retracts and returns above the first.
-  const PointTable& p = job.points;
-  const bool closed = count >= 1 && p.cornerX[count] == p.cornerX[1] &&
-                      p.cornerY[count] == p.cornerY[1] && centres.back() == centres.front();
+  const bool plungesInPlace =
+      count >= 1 && endsWhereItStarted(job, centres.front(), centres.back());
 
   std::string text;
   text.reserve(160 + levels.size() * (centreBytes + (static_cast<std::size_t>(count) + 3) * 32));
@@ -243,7 +252,7 @@ std::string cncProgram(const JobState& job) {
     std::string levelWord;
     for (std::size_t pass = 0; pass < levels.size(); ++pass) {
       levelWord = " Z" + generalText(-levels[pass]);
-      if (pass == 0 || !closed) {
+      if (pass == 0 || !plungesInPlace) {
         if (pass > 0) {
           text += "G00 Z";
           appendCrLfLine(text, clearance);

@@ -41,10 +41,6 @@ std::string positionLine(PathPoint at, std::string_view code, std::string_view f
   return line;
 }
 
-PathPoint centreAt(const JobState& job, int slot) {
-  return {job.points.cutterX[slot], job.points.cutterY[slot]};
-}
-
 /// The points a path with round corners or leads moves through, in order: the
 /// lead-in point (or the start) twice, as origin and first move, then the end of
 /// every move with each arc walked in chords, then the lead-out point.

@@ -27,8 +27,11 @@ void closeIfItReturns(DrawingPolyline& line) {
 DrawingPolyline enteredPath(const JobState& job) {
   DrawingPolyline line;
   const int count = std::min<int>(job.pointCount, kMaxPoints);
-  for (int i = 1; i <= count; ++i) addVertex(line, {job.points.cornerX[i], job.points.cornerY[i]});
-  closeIfItReturns(line);
+  for (int i = 1; i <= count; ++i) addVertex(line, cornerAt(job, i));
+  if (isClosedPath(job)) {
+    line.vertices.pop_back();
+    line.closed = true;
+  }
   return line;
 }
 

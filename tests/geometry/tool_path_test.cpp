@@ -6,6 +6,7 @@
 #include <cmath>
 #include <numbers>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "support/sample_jobs.h"
@@ -16,10 +17,6 @@ namespace {
 using testing::roundJob;
 
 using testing::computeFrom;
-
-PathPoint cornerOf(const JobState& job, int slot) {
-  return {job.points.cornerX[slot], job.points.cornerY[slot]};
-}
 
 double distance(PathPoint a, PathPoint b) { return std::hypot(a.x - b.x, a.y - b.y); }
 
@@ -38,11 +35,11 @@ double sideDistance(PathPoint p, PathPoint a, PathPoint b, std::int16_t side) {
 void expectSoundRoundPath(const JobState& job, const ToolPath& path) {
   const double r = job.toolRadius;
   PathPoint at = path.start;
-  PathPoint atCorner = cornerOf(job, path.startCorner);
+  PathPoint atCorner = cornerAt(job, path.startCorner);
   for (std::size_t m = 0; m < path.moves.size(); ++m) {
     SCOPED_TRACE("move " + std::to_string(m + 1));
     const ToolMove& move = path.moves[m];
-    const PathPoint corner = cornerOf(job, move.corner);
+    const PathPoint corner = cornerAt(job, move.corner);
     if (move.kind == MoveKind::Arc) {
       EXPECT_EQ(move.centre, corner);
       EXPECT_NEAR(distance(at, corner), r, 1e-12);
@@ -161,13 +158,11 @@ TEST(ToolPathTest, OutsideCornersAreRoundedAndTheRestKeepTheirBisectorCentres) {
           path.moves.back().kind == MoveKind::Arc) {
         continue;  // the closing corner of a rounded first corner
       }
-      EXPECT_EQ(move.to,
-                (PathPoint{job.points.cutterX[move.corner], job.points.cutterY[move.corner]}))
-          << "corner " << move.corner;
+      EXPECT_EQ(move.to, centreAt(job, move.corner)) << "corner " << move.corner;
     }
     // Open paths start and end square to their end segments, as with sharp corners.
-    if (!(cornerOf(job, 1) == cornerOf(job, job.pointCount))) {
-      EXPECT_EQ(path.start, (PathPoint{job.points.cutterX[1], job.points.cutterY[1]}));
+    if (!(cornerAt(job, 1) == cornerAt(job, job.pointCount))) {
+      EXPECT_EQ(path.start, centreAt(job, 1));
     }
   }
 }
@@ -206,6 +201,52 @@ TEST(ToolPathTest, RepeatedCornersCountAsOneCorner) {
   EXPECT_EQ(shapes[8].turn, CornerTurn::Repeat);
 }
 
+TEST(ToolPathTest, APathIsClosedWhenItReturnsToItsFirstCornerFromAnother) {
+  struct Case {
+    const char* name;
+    std::string_view entry;
+    bool endsOnFirst;
+    bool closed;
+  };
+  const Case cases[] = {
+      {"no corners", "", false, false},
+      {"one corner", "1,1\r\n", true, false},
+      {"one corner twice", "1,1\r\n1,1\r\n", true, false},
+      {"one corner three times", "1,1\r\n1,1\r\n1,1\r\n", true, false},
+      {"one segment", "0,0\r\n1,0\r\n", false, false},
+      {"out and back along one segment", "0,0\r\n1,0\r\n0,0\r\n", true, true},
+      {"the rectangle", testing::kRectangleEntry, true, true},
+      {"the rectangle with repeated corners and closing repeat",
+       "0,0\r\n0,0\r\n2,0\r\n2,1\r\n0,1\r\n0,0\r\n0,0\r\n", true, true},
+      {"a last corner a step short of the first", "0,0\r\n2,0\r\n2,1\r\n0,0.0001\r\n", false,
+       false},
+      {"a first corner repeated but not last", "0,0\r\n0,0\r\n2,0\r\n2,1\r\n", false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const JobState job = testing::computedJob(c.entry);
+    EXPECT_EQ(endsOnFirstCorner(job), c.endsOnFirst);
+    EXPECT_EQ(isClosedPath(job), c.closed);
+  }
+}
+
+TEST(ToolPathTest, OnlyTheCurrentCornersDecideWhetherThePathIsClosed) {
+  // The columns keep the corners of a longer list entered before: the rectangle's
+  // closing repeat left in slot 5 must not close the four corners entered now.
+  JobState job;
+  applyStartUpDefaults(job);
+  computeFrom(testing::kRectangleEntry, job);
+  computeFrom("0,0\r\n2,0\r\n2,1\r\n0,1\r\n", job);
+  ASSERT_EQ(job.pointCount, 4);
+  EXPECT_FALSE(endsOnFirstCorner(job));
+  EXPECT_FALSE(isClosedPath(job));
+  // Shortened to the one corner at the origin, the path ends where it starts but
+  // stays open, whatever the slots after it hold.
+  computeFrom("0,0\r\n", job);
+  EXPECT_TRUE(endsOnFirstCorner(job));
+  EXPECT_FALSE(isClosedPath(job));
+}
+
 TEST(ToolPathTest, AnOutsideCornerTooFarOutToResolveTheToolRadiusKeepsItsSharpCentre) {
   // Beside 3e30 a radius of 0.25 is below the spacing of doubles: the arc's
   // start, end and centre would be one point. The corner keeps the offset
@@ -219,11 +260,10 @@ TEST(ToolPathTest, AnOutsideCornerTooFarOutToResolveTheToolRadiusKeepsItsSharpCe
       const JobState job = roundJob(entry, side);
       const ToolPath path = toolPath(job);
       for (const ToolMove& move : path.moves) {
-        const PathPoint corner = cornerOf(job, move.corner);
+        const PathPoint corner = cornerAt(job, move.corner);
         if (std::max(std::abs(corner.x), std::abs(corner.y)) > 1e20) {
           EXPECT_EQ(move.kind, MoveKind::Line);
-          EXPECT_EQ(move.to,
-                    (PathPoint{job.points.cutterX[move.corner], job.points.cutterY[move.corner]}));
+          EXPECT_EQ(move.to, centreAt(job, move.corner));
         }
       }
     }
@@ -254,12 +294,12 @@ TEST(ToolPathTest, SharpCornersAreTheToolCentresJoinedByLines) {
     JobState job = roundJob(entry, kOffsetRight);
     job.machining.corners = CornerStyle::Sharp;
     const ToolPath path = toolPath(job);
-    EXPECT_EQ(path.start, (PathPoint{job.points.cutterX[1], job.points.cutterY[1]}));
+    EXPECT_EQ(path.start, centreAt(job, 1));
     ASSERT_EQ(path.moves.size(), static_cast<std::size_t>(job.pointCount - 1));
     for (int i = 2; i <= job.pointCount; ++i) {
       const ToolMove& move = path.moves[static_cast<std::size_t>(i - 2)];
       EXPECT_EQ(move.kind, MoveKind::Line);
-      EXPECT_EQ(move.to, (PathPoint{job.points.cutterX[i], job.points.cutterY[i]}));
+      EXPECT_EQ(move.to, centreAt(job, i));
       EXPECT_EQ(move.corner, i);
     }
     EXPECT_FALSE(path.leadIn.has_value());
