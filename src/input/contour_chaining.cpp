@@ -25,15 +25,16 @@ double squaredDistance(PlanePoint a, PlanePoint b) {
 
 constexpr std::uint32_t kNone = std::numeric_limits<std::uint32_t>::max();
 
-/// The meeting points of segment ends, found through a grid of square cells as
-/// wide as the gap: every meeting point within the gap of an end lies in the
-/// end's cell or one of its eight neighbours, so finding it takes about constant
-/// time however many ends the drawing has.
+/// The meeting points of segment ends, found through a grid of square cells twice
+/// as wide as the gap: every meeting point within the gap of an end lies in the
+/// end's cell or in the neighbours on the sides of the cell the end is nearer to
+/// (four cells in all), so finding it takes about constant time however many ends
+/// the drawing has.
 class MeetingPoints {
  public:
   MeetingPoints(double tolerance, std::size_t ends)
       // Without a gap only equal ends meet, and equal ends share a cell of any size.
-      : tolerance2_(tolerance * tolerance), cell_(tolerance > 0 ? tolerance : 1) {
+      : tolerance2_(tolerance * tolerance), cell_(tolerance > 0 ? 2 * tolerance : 1) {
     points_.reserve(ends);
     nextInCell_.reserve(ends);
     firstInCell_.reserve(ends);
@@ -42,12 +43,13 @@ class MeetingPoints {
   /// The meeting point nearest to `p` within the gap; a new one at `p` when there
   /// is none.
   std::uint32_t meetingPointOf(PlanePoint p) {
-    const std::int64_t column = cellIndex(p.x), row = cellIndex(p.y);
+    const auto [column, nearColumn] = cellIndex(p.x);
+    const auto [row, nearRow] = cellIndex(p.y);
     std::uint32_t nearest = kNone;
     double nearest2 = tolerance2_;
-    for (std::int64_t dc = -1; dc <= 1; ++dc) {
-      for (std::int64_t dr = -1; dr <= 1; ++dr) {
-        const auto cell = firstInCell_.find(CellKey{column + dc, row + dr});
+    for (const std::int64_t c : {column, column + nearColumn}) {
+      for (const std::int64_t r : {row, row + nearRow}) {
+        const auto cell = firstInCell_.find(CellKey{c, r});
         if (cell == firstInCell_.end()) continue;
         for (std::uint32_t k = cell->second; k != kNone; k = nextInCell_[k]) {
           const double d2 = squaredDistance(points_[k], p);
@@ -82,14 +84,20 @@ class MeetingPoints {
     }
   };
 
-  /// The cell of a coordinate, kept within a range where the neighbours' indices
-  /// stay exact (coordinates that far out all share the outermost cells).
-  std::int64_t cellIndex(double v) const {
+  struct CellIndex {
+    std::int64_t index;
+    std::int64_t nearSide;  ///< -1 or +1: the neighbour on the side the coordinate is nearer to
+  };
+  /// The cell of a coordinate along one axis, kept within a range where the
+  /// neighbours' indices stay exact (coordinates that far out all share the
+  /// outermost cells).
+  CellIndex cellIndex(double v) const {
     constexpr double kOutermost = 4611686018427387904.0;  // 2^62
-    const double c = std::floor(v / cell_);
-    if (!(c > -kOutermost)) return static_cast<std::int64_t>(-kOutermost);
-    if (!(c < kOutermost)) return static_cast<std::int64_t>(kOutermost);
-    return static_cast<std::int64_t>(c);
+    const double scaled = v / cell_;
+    const double c = std::floor(scaled);
+    if (!(c > -kOutermost)) return {static_cast<std::int64_t>(-kOutermost), 1};
+    if (!(c < kOutermost)) return {static_cast<std::int64_t>(kOutermost), -1};
+    return {static_cast<std::int64_t>(c), scaled - c < 0.5 ? -1 : 1};
   }
 
   double tolerance2_;
