@@ -38,8 +38,7 @@ CutSide cutSideOf(ContourCut travel) {
 /// nearest comes next (the first given on a tie), and the tool then stands at
 /// its end. Adds the travel to `rapidLength` and leaves `at` where the last
 /// path ends.
-std::vector<Contour> nearestFirst(std::vector<Contour> paths, PlanePoint& at,
-                                  double& rapidLength) {
+std::vector<Contour> nearestFirst(std::vector<Contour> paths, PlanePoint& at, double& rapidLength) {
   std::vector<Contour> ordered;
   ordered.reserve(paths.size());
   std::vector<bool> taken(paths.size(), false);
@@ -64,9 +63,7 @@ std::vector<Contour> nearestFirst(std::vector<Contour> paths, PlanePoint& at,
 
 /// A number as the check words it: rounded to the four decimals the program
 /// gives the machine, without trailing zeros.
-std::string fourDecimalsText(double value) {
-  return generalText(std::round(value * 1e4) / 1e4);
-}
+std::string fourDecimalsText(double value) { return generalText(std::round(value * 1e4) / 1e4); }
 
 std::string placeText(PlanePoint p) { return fourDecimalsText(p.x) + ", " + fourDecimalsText(p.y); }
 
@@ -119,9 +116,8 @@ PartPlan planPart(const std::vector<Contour>& contours,
     planned.depth = nesting.depth[i];
     planned.reversed = step.reversed;
     planned.side = cutSideOf(travelSide(cuts[i], signedArea(contours[i]), step.reversed));
-    ContourOffset offset =
-        offsetContour(step.reversed ? reversedContour(contours[i]) : contours[i], toolRadius,
-                      planned.side);
+    ContourOffset offset = offsetContour(step.reversed ? reversedContour(contours[i]) : contours[i],
+                                         toolRadius, planned.side);
     planned.toolPaths = nearestFirst(std::move(offset.toolPaths), at, plan.rapidLength);
     planned.uncut = std::move(offset.uncut);
     plan.contours.push_back(std::move(planned));

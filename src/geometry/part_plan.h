@@ -83,8 +83,9 @@ PartPlan planPart(const std::vector<Contour>& contours,
 /// The check's words for the plan, one line each: first its problems, then every
 /// place the tool cannot reach, contour by contour in cutting order, e.g.
 /// "Contour 3: the tool does not fit between 12.5, 4 and 12.5, 9; 4.2 mm of the
-/// contour are not cut". Lengths are in millimetres or, when not `millimetres`,
-/// inches.
+/// contour are not cut"; a contour the tool fits nowhere along (a hole smaller
+/// than the tool) is named once, with all of its length. Lengths are in
+/// millimetres or, when not `millimetres`, inches.
 std::vector<std::string> partPlanFindingTexts(const PartPlan& plan, bool millimetres);
 
 }  // namespace vantrel

@@ -149,7 +149,11 @@ TEST(PartPlanTest, OperatorsCutIsTakenOverTheNestings) {
        ContourCut::Left,
        8,
        false},
-      {"right of it is its outside", {std::nullopt, ContourCut::Right}, 0, ContourCut::Right, 12,
+      {"right of it is its outside",
+       {std::nullopt, ContourCut::Right},
+       0,
+       ContourCut::Right,
+       12,
        false},
       {"an outline cut inside", {ContourCut::Inside}, 0, ContourCut::Inside, 8, true},
   };
@@ -248,7 +252,9 @@ TEST(PartPlanTest, RapidLengthRunsFromX0Y0ThroughEachToolPathsOwnStartAndEnd) {
   const std::vector<Case> cases = {
       {"a circle cut outside: to its tool path's start, not its own", {circle(20, 0, 5)}, {}, 26},
       {"the same circle cut inside", {circle(20, 0, 5)}, {ContourCut::Inside}, 24},
-      {"an open line entered at its nearer end", {farLine.contour()}, {ContourCut::Left},
+      {"an open line entered at its nearer end",
+       {farLine.contour()},
+       {ContourCut::Left},
        std::hypot(3, 3)},
       {"from one cut's end to the next one's start",
        {second.contour(), first.contour()},
@@ -309,8 +315,8 @@ TEST(PartPlanTest, DumbbellGivesTwoLoopsCutNearestFirst) {
     EXPECT_EQ(planned.cut, ContourCut::Outside);
     ASSERT_EQ(planned.toolPaths.size(), 1U) << "cut outside, the tool goes round it all";
 
-    const PartPlan inside = planPart({moved(testing::dumbbell(4), c.shift, 0)},
-                                     {ContourCut::Inside}, 3);
+    const PartPlan inside =
+        planPart({moved(testing::dumbbell(4), c.shift, 0)}, {ContourCut::Inside}, 3);
     const std::vector<Contour>& loops = inside.contours[0].toolPaths;
     ASSERT_EQ(loops.size(), 2U);
     for (std::size_t k = 0; k < 2; ++k) {
@@ -324,10 +330,10 @@ TEST(PartPlanTest, DumbbellGivesTwoLoopsCutNearestFirst) {
       }
     }
     const PlanePoint origin{0, 0};
-    EXPECT_NEAR(inside.rapidLength,
-                distanceBetween(origin, loops[0].start) +
-                    distanceBetween(loops[0].end(), loops[1].start),
-                kNear);
+    EXPECT_NEAR(
+        inside.rapidLength,
+        distanceBetween(origin, loops[0].start) + distanceBetween(loops[0].end(), loops[1].start),
+        kNear);
   }
 }
 
