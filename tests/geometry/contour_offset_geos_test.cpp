@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "geometry/contour_offset.h"
+#include "geometry/part_plan.h"
 #include "geometry/segment_geometry.h"
 #include "support/sample_contours.h"
 
@@ -129,63 +130,102 @@ class Geos {
   GEOSContextHandle_t context_;
 };
 
+/// Measures the tool paths of a round tool of `radius` beside `contour` (on its
+/// left, seen along its travel, when `toolOnLeft`) against GEOS's offset both
+/// ways, within 1e-6 of `drawingSize` (the size of the contour, or of the whole
+/// part it belongs to), and checks that no point of them comes closer than the
+/// tool radius to the contour.
+void expectOnGeosOffset(const Geos& geos, const Contour& contour, double radius, bool toolOnLeft,
+                        const std::vector<Contour>& toolPaths, double drawingSize) {
+  const double size = sizeOf(chorded(contour, 1e-3));
+  // The contour goes to GEOS in chords 1e-6 of its size off its arcs (GEOS
+  // thins out finer chords on the side it shrinks, and strays further); GEOS
+  // rounds its joins in chords some 5e-6 of the radius off them.
+  const double contourChord = 1e-6 * size;
+  const double joinChord =
+      radius * (1 - std::cos(std::numbers::pi / (4 * Geos::kQuadrantSegments)));
+  const double tolerance = 1e-6 * drawingSize + contourChord + joinChord;
+
+  std::vector<Polyline> ours;
+  for (const Contour& path : toolPaths) {
+    ours.push_back(walked(path, 1e-9 * size, size / 400));
+    EXPECT_EQ(path.isClosed(), contour.isClosed());
+  }
+
+  const Polyline drawn = chorded(contour, contourChord);
+  GEOSGeometry* shape = contour.isClosed() ? geos.area(drawn) : geos.line(drawn);
+  const bool outside = contour.isClosed() && isCounterClockwise(contour) != toolOnLeft;
+  GEOSGeometry* offsetByGeos = contour.isClosed()
+                                   ? geos.buffer(shape, outside ? radius : -radius)
+                                   : geos.offsetCurve(shape, toolOnLeft ? radius : -radius);
+  ASSERT_NE(offsetByGeos, nullptr);
+  const std::vector<Polyline> theirs = geos.curves(offsetByGeos);
+  // GEOS's rings in steps fine enough for the measure to see between its vertices.
+  std::vector<Polyline> theirsWalked;
+  for (const Polyline& ring : theirs) {
+    Contour asLines{ring.front(), {}};
+    for (std::size_t k = 1; k < ring.size(); ++k) {
+      asLines.segments.push_back({SegmentKind::Line, ring[k], {}, false});
+    }
+    theirsWalked.push_back(walked(asLines, 1, size / 400));
+  }
+
+  EXPECT_EQ(ours.size(), theirs.size());
+  if (!ours.empty() && !theirs.empty()) {
+    EXPECT_LT(geos.farthest(ours, theirs), tolerance);
+    EXPECT_LT(geos.farthest(theirsWalked, ours), tolerance);
+  }
+  for (const Polyline& path : ours) {
+    double nearest = INFINITY;
+    for (const PlanePoint& p : path) nearest = std::min(nearest, distanceToContour(p, contour));
+    EXPECT_GE(nearest, radius - 1e-9);
+  }
+  geos.destroy(offsetByGeos);
+  geos.destroy(shape);
+}
+
 TEST(ContourOffsetGeosTest, ToolPathsLieOnGeossRoundBufferBothWaysAndClearTheContour) {
   const Geos geos;
   for (const testing::ContourCut& c : testing::sampleContourCuts()) {
     SCOPED_TRACE(c.name);
-    const double size = sizeOf(chorded(c.contour, 1e-3));
-    // The contour goes to GEOS in chords 1e-6 of its size off its arcs (GEOS
-    // thins out finer chords on the side it shrinks, and strays further); GEOS
-    // rounds its joins in chords some 5e-6 of the radius off them.
-    const double contourChord = 1e-6 * size;
-    const double joinChord =
-        c.radius * (1 - std::cos(std::numbers::pi / (4 * Geos::kQuadrantSegments)));
-    const double tolerance = 1e-6 * size + contourChord + joinChord;
-
     const ContourOffset offset =
         offsetContour(c.contour, c.radius, c.toolOnLeft ? CutSide::Left : CutSide::Right);
-    std::vector<Polyline> ours;
-    for (const Contour& path : offset.toolPaths) {
-      ours.push_back(walked(path, 1e-9 * size, size / 400));
-      EXPECT_EQ(path.isClosed(), c.contour.isClosed());
-    }
+    expectOnGeosOffset(geos, c.contour, c.radius, c.toolOnLeft, offset.toolPaths,
+                       sizeOf(chorded(c.contour, 1e-3)));
+  }
+}
 
-    const Polyline drawn = chorded(c.contour, contourChord);
-    GEOSGeometry* shape = c.contour.isClosed() ? geos.area(drawn) : geos.line(drawn);
-    const bool outside = c.contour.isClosed() && isCounterClockwise(c.contour) != c.toolOnLeft;
-    GEOSGeometry* offsetByGeos = c.contour.isClosed()
-                                     ? geos.buffer(shape, outside ? c.radius : -c.radius)
-                                     : geos.offsetCurve(shape, c.toolOnLeft ? c.radius : -c.radius);
-    ASSERT_NE(offsetByGeos, nullptr);
-    const std::vector<Polyline> theirs = geos.curves(offsetByGeos);
-    // GEOS's rings in steps fine enough for the measure to see between its vertices.
-    std::vector<Polyline> theirsWalked;
-    for (const Polyline& ring : theirs) {
-      Contour asLines{ring.front(), {}};
-      for (std::size_t k = 1; k < ring.size(); ++k) {
-        asLines.segments.push_back({SegmentKind::Line, ring[k], {}, false});
-      }
-      theirsWalked.push_back(walked(asLines, 1, size / 400));
+// The plan of a plate with four holes and a slot: the holes and the slot cut
+// first, inside, the plate last, outside, each tool path on GEOS's buffer.
+TEST(ContourOffsetGeosTest, PlateWithHolesAndSlotIsPlannedOnGeossBufferOfEachContour) {
+  const Geos geos;
+  const std::vector<Contour> part = testing::plateWithHolesAndSlot();
+  const double drawingSize = sizeOf(chorded(part[0], 1e-3));
+  for (const double radius : {1.0, 3.0}) {
+    SCOPED_TRACE(radius);
+    const PartPlan plan = planPart(part, {}, radius);
+    ASSERT_EQ(plan.contours.size(), part.size());
+    EXPECT_EQ(plan.contours.back().source, 0U) << "the plate is cut last";
+    for (const PlannedContour& planned : plan.contours) {
+      SCOPED_TRACE(planned.source);
+      ASSERT_NE(planned.side, CutSide::On);
+      // Cut inside a hole and outside the plate, as GEOS shrinks and grows them.
+      const bool inside = planned.source != 0;
+      EXPECT_EQ(planned.cut, inside ? ContourCut::Inside : ContourCut::Outside);
+      const bool toolOnLeft = planned.side == CutSide::Left;
+      EXPECT_EQ(isCounterClockwise(planned.contour) == toolOnLeft, inside);
+      expectOnGeosOffset(geos, planned.contour, radius, toolOnLeft, planned.toolPaths, drawingSize);
     }
-
-    EXPECT_EQ(ours.size(), theirs.size());
-    if (!ours.empty() && !theirs.empty()) {
-      EXPECT_LT(geos.farthest(ours, theirs), tolerance);
-      EXPECT_LT(geos.farthest(theirsWalked, ours), tolerance);
-    }
-    for (const Polyline& path : ours) {
-      double nearest = INFINITY;
-      for (const PlanePoint& p : path) nearest = std::min(nearest, distanceToContour(p, c.contour));
-      EXPECT_GE(nearest, c.radius - 1e-9);
-    }
-    geos.destroy(offsetByGeos);
-    geos.destroy(shape);
   }
 }
 
 #else
 
 TEST(ContourOffsetGeosTest, ToolPathsLieOnGeossRoundBufferBothWaysAndClearTheContour) {
+  GTEST_SKIP() << "GEOS (package libgeos-dev) is not installed";
+}
+
+TEST(ContourOffsetGeosTest, PlateWithHolesAndSlotIsPlannedOnGeossBufferOfEachContour) {
   GTEST_SKIP() << "GEOS (package libgeos-dev) is not installed";
 }
 

@@ -89,6 +89,15 @@ Contour toothedOutline(int teeth) {
   return d.contour();
 }
 
+std::vector<Contour> plateWithHolesAndSlot() {
+  return {filletedPlate(0, 0, 100, 60, 5),
+          circle(10, 10, 4),
+          circle(90, 10, 4),
+          circle(10, 50, 4),
+          circle(90, 50, 4),
+          stadiumSlot(35, 30, 30, 10)};
+}
+
 Contour reversed(const Contour& contour) {
   Contour back;
   back.start = contour.end();

@@ -49,6 +49,11 @@ Contour dumbbell(double neck);
 /// circle has a radius of 1000; the gaps are some 1.76 wide and 4 deep.
 Contour toothedOutline(int teeth);
 
+/// A 100 x 60 plate from X0 Y0 with fillets of 5, four holes of radius 4 at 10
+/// from its sides and a slot 30 long (between the centres of its ends) and 10
+/// wide across its middle: the plate listed first, then the holes and the slot.
+std::vector<Contour> plateWithHolesAndSlot();
+
 /// The same contour run the other way round.
 Contour reversed(const Contour& contour);
 

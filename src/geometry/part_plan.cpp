@@ -1,0 +1,173 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "geometry/part_plan.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <utility>
+
+#include "geometry/segment_geometry.h"
+#include "job/number_text.h"
+
+namespace vantrel {
+
+namespace {
+
+/// The contour run the other way: from its end back to its start, every arc
+/// about the same centre turning the other way.
+Contour reversedContour(const Contour& contour) {
+  Contour reversed;
+  reversed.start = contour.end();
+  reversed.segments.reserve(contour.segments.size());
+  for (std::size_t k = contour.segments.size(); k-- > 0;) {
+    Segment segment = contour.segments[k];
+    segment.to = k > 0 ? contour.segments[k - 1].to : contour.start;
+    segment.clockwise = segment.kind == SegmentKind::Arc && !segment.clockwise;
+    reversed.segments.push_back(segment);
+  }
+  return reversed;
+}
+
+CutSide cutSideOf(ContourCut travel) {
+  if (travel == ContourCut::Left) return CutSide::Left;
+  if (travel == ContourCut::Right) return CutSide::Right;
+  return CutSide::On;
+}
+
+/// Moves the tool paths into cutting order: from `at`, the path whose start is
+/// nearest comes next (the first given on a tie), and the tool then stands at
+/// its end. Adds the travel to `rapidLength` and leaves `at` where the last
+/// path ends.
+std::vector<Contour> nearestFirst(std::vector<Contour> paths, PlanePoint& at, double& rapidLength) {
+  std::vector<Contour> ordered;
+  ordered.reserve(paths.size());
+  std::vector<bool> taken(paths.size(), false);
+  for (std::size_t round = 0; round < paths.size(); ++round) {
+    std::size_t next = 0;
+    double nearest = std::numeric_limits<double>::infinity();
+    for (std::size_t k = 0; k < paths.size(); ++k) {
+      if (taken[k]) continue;
+      const double distance = distanceBetween(at, paths[k].start);
+      if (distance < nearest) {
+        nearest = distance;
+        next = k;
+      }
+    }
+    taken[next] = true;
+    rapidLength += nearest;
+    at = paths[next].end();
+    ordered.push_back(std::move(paths[next]));
+  }
+  return ordered;
+}
+
+/// A number as the check words it: rounded to the four decimals the program
+/// gives the machine, without trailing zeros.
+std::string fourDecimalsText(double value) { return generalText(std::round(value * 1e4) / 1e4); }
+
+std::string placeText(PlanePoint p) { return fourDecimalsText(p.x) + ", " + fourDecimalsText(p.y); }
+
+std::string contourNumberText(std::size_t index) {
+  return generalText(
+      static_cast<int>(std::min<std::size_t>(index + 1, std::numeric_limits<int>::max())));
+}
+
+/// The length left uncut; a stretch too short to show in four decimals is said
+/// to be below one digit rather than 0.
+std::string uncutLengthText(double length, bool millimetres) {
+  const std::string unit = millimetres ? " mm" : " in";
+  if (std::round(length * 1e4) == 0) return "less than 0.0001" + unit;
+  return fourDecimalsText(length) + unit;
+}
+
+}  // namespace
+
+PartPlan planPart(const std::vector<Contour>& contours,
+                  const std::vector<std::optional<ContourCut>>& cutsGiven, double toolRadius) {
+  const std::size_t n = contours.size();
+  const std::vector<ContourFinding> foundAsGiven = findContourProblems(contours);
+  std::vector<bool> hasProblem(n, false);
+  for (const ContourFinding& f : foundAsGiven) {
+    hasProblem[f.contour] = true;
+    if (f.otherContour) hasProblem[*f.otherContour] = true;
+  }
+
+  const ContourNesting nesting = nestContours(contours);
+  const std::vector<ContourCut> cuts = cutsFromNesting(contours, nesting, cutsGiven);
+  // A contour with a problem waits out of the order like one turned off; what
+  // it holds is still cut before the next contour out that holds it.
+  std::vector<ContourCut> ordered = cuts;
+  for (std::size_t i = 0; i < n; ++i) {
+    if (hasProblem[i]) ordered[i] = ContourCut::Off;
+  }
+  const CuttingOrder order = orderCuts(contours, nesting, ordered);
+
+  PartPlan plan;
+  plan.contours.reserve(n);
+  std::vector<bool> placed(n, false);
+  PlanePoint at{0, 0};
+  for (const ContourStep& step : order.steps) {
+    const std::size_t i = step.contour;
+    placed[i] = true;
+    PlannedContour planned;
+    planned.source = i;
+    planned.contour = contours[i];
+    planned.cut = cuts[i];
+    planned.depth = nesting.depth[i];
+    planned.reversed = step.reversed;
+    planned.side = cutSideOf(travelSide(cuts[i], signedArea(contours[i]), step.reversed));
+    ContourOffset offset = offsetContour(step.reversed ? reversedContour(contours[i]) : contours[i],
+                                         toolRadius, planned.side);
+    planned.toolPaths = nearestFirst(std::move(offset.toolPaths), at, plan.rapidLength);
+    planned.uncut = std::move(offset.uncut);
+    plan.contours.push_back(std::move(planned));
+  }
+  for (std::size_t i = 0; i < n; ++i) {
+    if (placed[i]) continue;
+    PlannedContour planned;
+    planned.source = i;
+    planned.contour = contours[i];
+    planned.cut = cuts[i];
+    planned.depth = nesting.depth[i];
+    planned.hasProblem = hasProblem[i];
+    plan.contours.push_back(std::move(planned));
+  }
+
+  if (!foundAsGiven.empty()) {
+    // The check words its findings with the contours numbered as they are
+    // listed, so it reads them again in the plan's numbering. It compares the
+    // same pairs of segments either way round, so it finds the same problems.
+    std::vector<Contour> inPlanOrder;
+    inPlanOrder.reserve(n);
+    for (const PlannedContour& planned : plan.contours) inPlanOrder.push_back(planned.contour);
+    plan.problems = findContourProblems(inPlanOrder);
+  }
+  return plan;
+}
+
+std::vector<std::string> partPlanFindingTexts(const PartPlan& plan, bool millimetres) {
+  std::vector<std::string> texts;
+  for (const ContourFinding& problem : plan.problems) texts.push_back(problem.text);
+  for (std::size_t k = 0; k < plan.contours.size(); ++k) {
+    const PlannedContour& planned = plan.contours[k];
+    const std::string contour = "Contour " + contourNumberText(k) + ": the tool ";
+    const std::string notCut = " of the contour are not cut";
+    if (planned.toolPaths.empty() && !planned.uncut.empty()) {
+      // A hole smaller than the tool: one place all round, which has no two ends
+      // to name.
+      double length = 0;
+      for (const UncutPlace& place : planned.uncut) length += place.length;
+      texts.push_back(contour + "fits nowhere along it; " + uncutLengthText(length, millimetres) +
+                      notCut);
+      continue;
+    }
+    for (const UncutPlace& place : planned.uncut) {
+      texts.push_back(contour + "does not fit between " + placeText(place.from) + " and " +
+                      placeText(place.to) + "; " + uncutLengthText(place.length, millimetres) +
+                      notCut);
+    }
+  }
+  return texts;
+}
+
+}  // namespace vantrel

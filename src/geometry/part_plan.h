@@ -1,0 +1,91 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "geometry/contour_nesting.h"
+#include "geometry/contour_offset.h"
+#include "job/contour.h"
+
+namespace vantrel {
+
+// The plan of a whole part: which contours are cut, on which side, in what
+// order, and the tool-centre path of each. It is the one tool path every writer
+// of a job of contours reads (the program, the table and printout, the JSON, the
+// DXF and SVG exports, the Path view and the check): none of them works out a
+// side, an order or an offset of its own.
+//
+// Planning runs in steps: the drawing is checked for what cannot be cut (a
+// contour with such a problem is left uncut), the contours are nested, each gets
+// the operator's cut where one is given and otherwise its cut from the nesting,
+// the cuts are ordered (a contour before every contour that holds it, else the
+// nearest next from X0 Y0), and each contour cut is offset by the tool radius to
+// its side of travel.
+
+/// One contour of the plan.
+struct PlannedContour {
+  /// Where the contour stands in the contours given to `planPart`.
+  std::size_t source = 0;
+  /// The contour as drawn (not reversed).
+  Contour contour;
+  /// Its cut: the operator's where given, else the one from the nesting. A
+  /// contour with a problem keeps the cut it would have had, but is not cut.
+  ContourCut cut = ContourCut::Off;
+  /// How many closed contours hold it (0 for an outline, 1 for a hole, ...).
+  int depth = 0;
+  /// Whether `findContourProblems` found something about it.
+  bool hasProblem = false;
+  /// An open contour entered at its end and cut back to its start.
+  bool reversed = false;
+  /// The side of the travel the tool keeps to, along the contour as it is cut
+  /// (reversed when `reversed`); On for a cut on the line.
+  CutSide side = CutSide::On;
+  /// The tool-centre paths in the order they are cut, each running the way the
+  /// contour is cut: none when the contour is not cut or the tool fits nowhere,
+  /// several where the contour pinches (a dumbbell cut inside).
+  std::vector<Contour> toolPaths;
+  /// The stretches of the contour the tool does not reach, along the contour as
+  /// it is cut.
+  std::vector<UncutPlace> uncut;
+
+  /// Whether the tool cuts this contour at all.
+  bool isCut() const { return cut != ContourCut::Off && !hasProblem; }
+};
+
+/// A whole part planned for one round tool.
+struct PartPlan {
+  /// Every contour given, numbered by its place here: first the contours that
+  /// are cut, in cutting order, then those that are not (turned off, or with a
+  /// problem) in the order given. Contour 1 is `contours[0]`.
+  std::vector<PlannedContour> contours;
+  /// What cannot be cut as drawn, as `findContourProblems` words it, but with
+  /// the contours numbered and indexed (`contour`, `otherContour`) by their
+  /// places in `contours`.
+  std::vector<ContourFinding> problems;
+  /// The straight travel at the clearance height, drawing units: from X0 Y0 to
+  /// the first tool path's start, and from each tool path's end to the next
+  /// one's start.
+  double rapidLength = 0;
+};
+
+/// Plans the cutting of `contours` with a tool of `toolRadius` (drawing units).
+/// `cutsGiven` holds the operator's cut for a contour where there is one (it may
+/// be shorter than the contours, or empty). Where a contour gives several
+/// tool-centre loops, they are cut one after another, the nearest to where the
+/// tool stands first. A tool radius that is not above 0 keeps every tool centre
+/// on its contour.
+PartPlan planPart(const std::vector<Contour>& contours,
+                  const std::vector<std::optional<ContourCut>>& cutsGiven, double toolRadius);
+
+/// The check's words for the plan, one line each: first its problems, then every
+/// place the tool cannot reach, contour by contour in cutting order, e.g.
+/// "Contour 3: the tool does not fit between 12.5, 4 and 12.5, 9; 4.2 mm of the
+/// contour are not cut"; a contour the tool fits nowhere along (a hole smaller
+/// than the tool) is named once, with all of its length. Lengths are in
+/// millimetres or, when not `millimetres`, inches.
+std::vector<std::string> partPlanFindingTexts(const PartPlan& plan, bool millimetres);
+
+}  // namespace vantrel
