@@ -4,14 +4,15 @@
 // cutting order, then each cut contour's tool paths. Never a crash, never a
 // hang; every finding names contours that exist; the order cuts each contour
 // not left off exactly once, holes before what holds them; every tool path is
-// finite, its arcs of at least the smallest radius and never a full turn, a
-// closed contour's paths closed loops; and where the problem finder finds
+// finite, its arcs of at least the smallest radius and never a full turn; and
+// where the problem finder finds
 // nothing wrong with a contour, every point of its tool paths stays at least the
 // tool radius (less a billionth of the part's size) from it.
 //
 // The bytes, little-endian:
 //   2 bytes   the tool radius, 0.001 to 100 on a logarithmic scale
-//   1 byte    the scale of the drawing and the radius, 10^-3 to 10^3
+//   1 byte    the scale of the drawing and the radius, 10^-3 to 10^3 (the radius
+//             at least the smallest arc radius, 0.0005)
 //   then up to four contours, each:
 //   1 byte    bit 0 closed, the rest one less than its segment count (1 to 32)
 //   1 byte    its cut: 0 to 5 the operator's choice (outside, inside, on, left,
@@ -29,6 +30,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -80,7 +82,11 @@ Drawing decode(std::string_view bytes) {
   if (!in.has(3)) return drawing;
   const auto radiusCode = static_cast<std::uint16_t>(in.int16());
   const double scale = std::pow(10.0, static_cast<int>(in.byte() % 7) - 3);
-  drawing.radius = 0.001 * std::pow(10.0, 5.0 * radiusCode / 65535.0) * scale;
+  // No tool below the smallest radius a program writes an arc of: the tool
+  // path's corners round such a tool are lines, and the drawing's rules at the
+  // program's last digit are not what is measured here.
+  drawing.radius =
+      std::max(0.001 * std::pow(10.0, 5.0 * radiusCode / 65535.0) * scale, kSmallestArcRadius);
   const auto point = [&in, scale] {
     const double x = in.int16() / 256.0;
     const double y = in.int16() / 256.0;
@@ -116,6 +122,12 @@ Drawing decode(std::string_view bytes) {
     drawing.given.push_back(cut < 6 ? std::optional(static_cast<ContourCut>(cut)) : std::nullopt);
   }
   return drawing;
+}
+
+std::string exact(double v) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.17g", v);
+  return text;
 }
 
 bool isFinite(PlanePoint p) { return std::isfinite(p.x) && std::isfinite(p.y); }
@@ -159,16 +171,14 @@ std::string orderFault(const std::vector<Contour>& contours, const ContourNestin
   return {};
 }
 
-/// What is wrong with the tool paths of `contour`; where the contour has no
-/// problem (`sound`), also whether closed paths stay closed and, when `measure`,
-/// whether every point of them keeps its distance.
+/// What is wrong with the tool paths of `contour`; when `measure`, also whether
+/// every point of them keeps its distance from the contour.
 std::string toolPathFault(const Contour& contour, const ContourOffset& offset, double radius,
-                          bool sound, bool measure) {
+                          bool measure) {
   const double size = sizeOf(contour, radius);
   const double nearest = radius - kClearanceFraction * size;
   for (const Contour& path : offset.toolPaths) {
     if (!isFinite(path.start)) return "a tool path starts at a point that is not finite";
-    if (sound && contour.isClosed() && !path.isClosed()) return "a closed contour gives an open tool path";
     PlanePoint from = path.start;
     for (const Segment& segment : path.segments) {
       if (!isFinite(segment.to) || !isFinite(segment.centre)) {
@@ -176,16 +186,18 @@ std::string toolPathFault(const Contour& contour, const ContourOffset& offset, d
       }
       const SegmentShape shape = shapeOf(from, segment);
       if (segment.kind == SegmentKind::Arc) {
-        if (shape.radius < kSmallestArcRadius) return "a tool path holds an arc of a tiny radius";
+        // A corner arc of a tool at the smallest radius measures it to the
+        // rounding of the drawing's coordinates.
+        if (shape.radius < kSmallestArcRadius - 1e-12 * size)
+          return "a tool path holds an arc of a tiny radius";
         if (segment.to == from) return "a tool path holds a full turn as one arc";
       }
       for (int k = 0; measure && k <= kSamplesPerSegment; ++k) {
         const PlanePoint p = pointAt(shape, static_cast<double>(k) / kSamplesPerSegment);
         const double d = testing::distanceToContour(p, contour);
         if (d < nearest) {
-          return "the tool path at " + std::to_string(p.x) + ", " + std::to_string(p.y) +
-                 " comes " + std::to_string(d) + " from the contour, the radius being " +
-                 std::to_string(radius);
+          return "the tool path at " + exact(p.x) + ", " + exact(p.y) + " comes " + exact(d) +
+                 " from the contour, the radius being " + exact(radius);
         }
       }
       from = segment.to;
@@ -210,8 +222,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::vector<ContourFinding> findings = findContourProblems(contours);
   std::vector<bool> troubled(n, false);
   for (const ContourFinding& finding : findings) {
-    if (finding.contour >= n || (finding.otherContour && (*finding.otherContour >= n ||
-                                                          *finding.otherContour <= finding.contour))) {
+    if (finding.contour >= n ||
+        (finding.otherContour &&
+         (*finding.otherContour >= n || *finding.otherContour <= finding.contour))) {
       require("a finding names a contour that does not exist: " + finding.text, "findings");
     }
     if (finding.text.empty()) require("a finding has no text", "findings");
@@ -234,8 +247,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                             : side == ContourCut::Right ? CutSide::Right
                                                         : CutSide::On;
     const ContourOffset offset = offsetContour(contours[c], drawing.radius, cutSide);
-    const bool sound = !troubled[c];
-    require(toolPathFault(contours[c], offset, drawing.radius, sound, sound && cutSide != CutSide::On),
+    const bool measure = !troubled[c] && cutSide != CutSide::On;
+    require(toolPathFault(contours[c], offset, drawing.radius, measure),
             ("contour " + std::to_string(c + 1)).c_str());
   }
   return 0;

@@ -177,11 +177,14 @@ std::optional<std::string> readPlace(std::string_view name, std::string_view val
   const std::vector<std::string_view> fields = fieldsOf(value);
   const bool arc = name == "arc";
   if (fields.size() != (arc ? 5U : 2U)) {
-    const std::string_view form = arc ? "arc=X,Y,CX,CY,cw|ccw" : name == "line" ? "line=X,Y"
-                                                                                : "start=X,Y";
+    const std::string_view form = arc              ? "arc=X,Y,CX,CY,cw|ccw"
+                                  : name == "line" ? "line=X,Y"
+                                                   : "start=X,Y";
     return "expected " + std::string(form) + ", found " + quotedText(content);
   }
-  const std::string_view of = name == "start" ? "the start's " : arc ? "the arc's end " : "the line's end ";
+  const std::string_view of = name == "start" ? "the start's "
+                              : arc           ? "the arc's end "
+                                              : "the line's end ";
   if (auto fault = readNumber(fields[0], std::string(of) + "X", segment.to.x)) return fault;
   if (auto fault = readNumber(fields[1], std::string(of) + "Y", segment.to.y)) return fault;
   if (!arc) return std::nullopt;
@@ -263,8 +266,8 @@ Result<std::vector<StoredContour>> readContourLines(std::string_view text, std::
       const std::vector<std::string_view> words = wordsOf(value);
       const std::string number = std::to_string(read.size() + 1);
       if (words.size() != 2 || words[0] != number || (words[1] != "closed" && words[1] != "open")) {
-        return Failure{at(thisLine) + "expected contour=" + number + " closed or contour=" +
-                       number + " open, found " + quotedText(content)};
+        return Failure{at(thisLine) + "expected contour=" + number +
+                       " closed or contour=" + number + " open, found " + quotedText(content)};
       }
       ContourBeingRead next;
       next.markedClosed = words[1] == "closed";
@@ -273,8 +276,8 @@ Result<std::vector<StoredContour>> readContourLines(std::string_view text, std::
       continue;
     }
     if (name != "cut" && name != "start" && name != "line" && name != "arc") {
-      return Failure{at(thisLine) + "unknown contour line " + quotedText(name) + " (known: " +
-                     std::string(kKnownNames) + ")"};
+      return Failure{at(thisLine) + "unknown contour line " + quotedText(name) +
+                     " (known: " + std::string(kKnownNames) + ")"};
     }
     if (read.empty()) {
       return Failure{at(thisLine) + std::string(name) + "= stands before any contour= line"};
@@ -289,7 +292,8 @@ Result<std::vector<StoredContour>> readContourLines(std::string_view text, std::
       const auto word = std::find_if(kCutWords.begin(), kCutWords.end(),
                                      [value](const CutWord& w) { return w.word == value; });
       if (word == kCutWords.end()) {
-        return Failure{at(thisLine) + "expected outside, inside, on, left, right or off for the cut of " +
+        return Failure{at(thisLine) +
+                       "expected outside, inside, on, left, right or off for the cut of " +
                        contourName + ", found " + foundText(value)};
       }
       current.stored.cut = word->cut;
