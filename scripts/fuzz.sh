@@ -23,7 +23,7 @@ fi
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build=${VANTREL_FUZZ_BUILD_DIR:-$root/build-fuzz}
-targets=(entry_outputs points_file strict_number drawing dxf_import)
+targets=(entry_outputs points_file strict_number drawing dxf_import contour_lines contour_offset)
 
 # The configuration is CMakePresets.json's "fuzz" (through fuzz/CMakePresets.json);
 # the folder may be another.

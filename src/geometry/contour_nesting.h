@@ -15,11 +15,8 @@ namespace vantrel {
 // cuts, what in the drawing cannot be cut as drawn, and the order the contours
 // are cut in. Arcs are taken exactly throughout (never as chords).
 
-/// Where the tool goes on a contour. Outside and Inside are seen from the
-/// material a closed contour bounds; On puts the tool centre on the contour;
-/// Left and Right are seen along the contour's drawn direction; Off leaves it
-/// uncut.
-enum class ContourCut { Outside, Inside, On, Left, Right, Off };
+// Where the tool goes on a contour is a `ContourCut` (job/contour.h): the job
+// keeps the operator's choice of it.
 
 /// How the contours lie in one another, one entry per contour.
 struct ContourNesting {

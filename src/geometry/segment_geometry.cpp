@@ -256,12 +256,13 @@ BoxGrid::BoxGrid(const std::vector<PlaneBox>& boxes) : boxes_(boxes), seen_(boxe
 }
 
 BoxGrid::CellRange BoxGrid::cellRange(const PlaneBox& b) const {
-  const auto column = [&](double x) {
-    return std::clamp(static_cast<int>((x - bounds_.minX) * cellX_), 0, columns_ - 1);
+  // Clamped before the conversion: a box may reach far beyond the grid, further
+  // than an int counts cells, and its far side still lies in the last cell.
+  const auto cellOf = [](double cells, int count) {
+    return static_cast<int>(std::clamp(cells, 0.0, static_cast<double>(count - 1)));
   };
-  const auto row = [&](double y) {
-    return std::clamp(static_cast<int>((y - bounds_.minY) * cellY_), 0, rows_ - 1);
-  };
+  const auto column = [&](double x) { return cellOf((x - bounds_.minX) * cellX_, columns_); };
+  const auto row = [&](double y) { return cellOf((y - bounds_.minY) * cellY_, rows_); };
   return {column(b.minX), column(b.maxX), row(b.minY), row(b.maxY)};
 }
 

@@ -29,6 +29,13 @@ struct Segment {
   bool operator==(const Segment&) const = default;
 };
 
+/// Where the tool goes on a contour. Outside and Inside are seen from the
+/// material a closed contour bounds; On puts the tool centre on the contour;
+/// Left and Right are seen along the contour's drawn direction; Off leaves it
+/// uncut. A contour holds no cut of its own: the nesting gives each one, and the
+/// operator's choice, where made, is kept beside the contour.
+enum class ContourCut { Outside, Inside, On, Left, Right, Off };
+
 /// A chain of segments from `start`. It is closed when its last segment ends
 /// exactly at its start (chaining and reading snap the ends together first).
 struct Contour {
