@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <limits>
 #include <numbers>
 #include <string>
 #include <utility>
@@ -103,9 +104,7 @@ struct WeightedPoint {
 class NurbsCurve {
  public:
   explicit NurbsCurve(const SplineCurve& spline)
-      : degree_(spline.degree),
-        knots_(spline.knots),
-        lastSpan_(spline.controlPoints.size() - 1) {
+      : degree_(spline.degree), knots_(spline.knots), lastSpan_(spline.controlPoints.size() - 1) {
     points_.reserve(spline.controlPoints.size());
     for (std::size_t i = 0; i < spline.controlPoints.size(); ++i) {
       const double w = spline.weights.empty() ? 1.0 : spline.weights[i];
@@ -135,14 +134,16 @@ class NurbsCurve {
       for (std::size_t j = p; j >= r; --j) {
         const double low = knots_[j + k - p];
         const double alpha = (t - low) / (knots_[j + 1 + k - r] - low);
-        d[j] = {(1 - alpha) * d[j - 1].x + alpha * d[j].x, (1 - alpha) * d[j - 1].y + alpha * d[j].y,
+        d[j] = {(1 - alpha) * d[j - 1].x + alpha * d[j].x,
+                (1 - alpha) * d[j - 1].y + alpha * d[j].y,
                 (1 - alpha) * d[j - 1].w + alpha * d[j].w};
       }
     }
     const WeightedPoint& at = d[p];
     const PlanePoint point{at.x / at.w, at.y / at.w};
-    return {point, {(derivative.x - derivative.w * point.x) / at.w,
-                    (derivative.y - derivative.w * point.y) / at.w}};
+    return {point,
+            {(derivative.x - derivative.w * point.x) / at.w,
+             (derivative.y - derivative.w * point.y) / at.w}};
   }
 
  private:
@@ -173,8 +174,7 @@ class NurbsCurve {
 
 /// The arc that leaves `from` in the unit direction `tangent` and ends at `to`,
 /// or its chord when it is that close to straight (`straightHeight`).
-SegmentShape arcLeaving(PlanePoint from, PlanePoint tangent, PlanePoint to,
-                        double straightHeight) {
+SegmentShape arcLeaving(PlanePoint from, PlanePoint tangent, PlanePoint to, double straightHeight) {
   const PlanePoint chord = minus(to, from);
   const double side = dot(leftNormal(tangent), chord);
   const double chordLength = length(chord);
@@ -219,8 +219,7 @@ bool buildBiarc(PlanePoint from, PlanePoint startTangent, PlanePoint to, PlanePo
   if (joint == from || joint == to) return false;
   shapes->clear();
   shapes->push_back(arcLeaving(from, startTangent, joint, straightHeight));
-  shapes->push_back(
-      reversed(arcLeaving(to, times(-1, endTangent), joint, straightHeight)));
+  shapes->push_back(reversed(arcLeaving(to, times(-1, endTangent), joint, straightHeight)));
   return true;
 }
 
@@ -289,8 +288,8 @@ class CurveFitter {
           attempt(end);
         }
         if (!found) {
-          return Failure{"cannot be followed within the tolerance near X" +
-                         generalText(from.x) + " Y" + generalText(from.y)};
+          return Failure{"cannot be followed within the tolerance near X" + generalText(from.x) +
+                         " Y" + generalText(from.y)};
         }
       }
       while (fits < b && failsAt - fits > kLongestStretchShare * (fits - a)) {
@@ -324,9 +323,8 @@ class CurveFitter {
     if (speed > stillSpeed_ && std::isfinite(speed)) return times(1 / speed, d);
     // No derivative here: the direction of a short chord leaving the point.
     const double step = (towards - t) * 1e-6;
-    const PlanePoint chord =
-        fromBelow ? minus(curve_.pointAt(t), curve_.pointAt(t + step))
-                  : minus(curve_.pointAt(t + step), curve_.pointAt(t));
+    const PlanePoint chord = fromBelow ? minus(curve_.pointAt(t), curve_.pointAt(t + step))
+                                       : minus(curve_.pointAt(t + step), curve_.pointAt(t));
     const double chordLength = length(chord);
     return chordLength > 0 ? times(1 / chordLength, chord) : PlanePoint{0, 0};
   }
@@ -337,8 +335,7 @@ class CurveFitter {
     trialTo_ = to;
     const PlanePoint endTangent = directionAt(b, true, a);
     if (length(startTangent) > 0 && length(endTangent) > 0 &&
-        buildBiarc(from, startTangent, to, endTangent, straightHeight_, &trial_) &&
-        within(a, b)) {
+        buildBiarc(from, startTangent, to, endTangent, straightHeight_, &trial_) && within(a, b)) {
       return true;
     }
     trial_.assign(1, lineShape(from, to));
@@ -361,33 +358,50 @@ class CurveFitter {
     }
     // The chain's samples, each against the nearest point of the curve that
     // Newton's method finds from the nearest sample: any point of the curve
-    // bounds the distance from above, so a point passed is truly within.
+    // bounds the distance from above, so a point passed is truly within. The
+    // chain runs along the curve, so the samples about the last one nearest are
+    // tried first, and all of them only where those do not pass.
+    std::size_t hint = 0;
     for (const SegmentShape& shape : trial_) {
       for (int j = 1; j <= kChainSamples; ++j) {
         const PlanePoint x = pointAt(shape, static_cast<double>(j) / kChainSamples);
-        double bestSquared = std::numeric_limits<double>::infinity();
-        double t = a;
-        for (const Sample& s : samples_) {
-          const PlanePoint r = minus(x, s.point);
-          if (dot(r, r) < bestSquared) {
-            bestSquared = dot(r, r);
-            t = s.t;
-          }
+        const std::size_t low = hint >= 2 ? hint - 2 : 0;
+        const std::size_t high = std::min(hint + 4, samples_.size() - 1);
+        if (!(distanceToCurve(x, low, high, &hint) <= fitTolerance_) &&
+            !(distanceToCurve(x, 0, samples_.size() - 1, &hint) <= fitTolerance_)) {
+          return false;
         }
-        double nearest = std::sqrt(bestSquared);
-        for (int step = 0; step < kNearestPointSteps && nearest > fitTolerance_; ++step) {
-          const CurvePoint c = curve_.evaluate(t, false);
-          const PlanePoint r = minus(x, c.point);
-          nearest = std::min(nearest, length(r));
-          const double speedSquared = dot(c.derivative, c.derivative);
-          if (!(speedSquared > 0)) break;
-          t = std::clamp(t + dot(r, c.derivative) / speedSquared, a, b);
-          nearest = std::min(nearest, distanceBetween(x, curve_.pointAt(t)));
-        }
-        if (!(nearest <= fitTolerance_)) return false;
       }
     }
     return true;
+  }
+
+  /// An upper bound on the distance from `x` to the curve, from the nearest of
+  /// the samples `low` to `high` (its index into `*nearestSample`) and Newton's
+  /// method from there, within the stretch sampled.
+  double distanceToCurve(PlanePoint x, std::size_t low, std::size_t high,
+                         std::size_t* nearestSample) const {
+    double bestSquared = std::numeric_limits<double>::infinity();
+    for (std::size_t i = low; i <= high; ++i) {
+      const PlanePoint r = minus(x, samples_[i].point);
+      if (dot(r, r) < bestSquared) {
+        bestSquared = dot(r, r);
+        *nearestSample = i;
+      }
+    }
+    const double a = samples_.front().t, b = samples_.back().t;
+    double t = samples_[*nearestSample].t;
+    double nearest = std::sqrt(bestSquared);
+    for (int step = 0; step < kNearestPointSteps && nearest > fitTolerance_; ++step) {
+      const CurvePoint c = curve_.evaluate(t, false);
+      const PlanePoint r = minus(x, c.point);
+      nearest = std::min(nearest, length(r));
+      const double speedSquared = dot(c.derivative, c.derivative);
+      if (!(speedSquared > 0)) break;
+      t = std::clamp(t + dot(r, c.derivative) / speedSquared, a, b);
+      nearest = std::min(nearest, distanceBetween(x, curve_.pointAt(t)));
+    }
+    return nearest;
   }
 
   /// Appends `shape`, joined with the last one where they are one arc or line.
@@ -467,8 +481,7 @@ Result<std::vector<Segment>> approximateEllipse(const EllipseArc& ellipse, doubl
   // The ends of the axes part the stretches, where the curvature is greatest
   // and least: the quarters of a circle are then each one arc.
   std::vector<double> parts{first};
-  for (double vertex = std::ceil(first / (kPi / 2)) * (kPi / 2); vertex < last;
-       vertex += kPi / 2) {
+  for (double vertex = std::ceil(first / (kPi / 2)) * (kPi / 2); vertex < last; vertex += kPi / 2) {
     if (vertex - first > sweep * 1e-9 && last - vertex > sweep * 1e-9) parts.push_back(vertex);
   }
   parts.push_back(last);
@@ -500,8 +513,7 @@ Result<std::vector<Segment>> approximateSpline(const SplineCurve& spline, double
   const std::size_t degree = static_cast<std::size_t>(spline.degree);
   if (count < degree + 1) {
     return Failure{"a spline of degree " + std::to_string(degree) + " needs at least " +
-                   std::to_string(degree + 1) + " control points, found " +
-                   std::to_string(count)};
+                   std::to_string(degree + 1) + " control points, found " + std::to_string(count)};
   }
   if (count > kMaxSplineControlPoints) {
     return Failure{"a spline has " + std::to_string(count) + " control points, more than the " +

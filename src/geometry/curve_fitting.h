@@ -64,8 +64,8 @@ constexpr std::size_t kMaxCurveSegments = 100000;
 /// (drawing units) of it both ways, starting at the point `*start` is set to. A
 /// whole ellipse's chain ends exactly at its start. Fails, naming the reason,
 /// for values that are not finite, an axis of no length, a ratio outside (0, 1],
-/// a tolerance that is not positive or a curve that needs more than
-/// kMaxCurveSegments segments.
+/// a tolerance that is not positive or below a billionth of the ellipse's size,
+/// or a curve that needs more than kMaxCurveSegments segments.
 Result<std::vector<Segment>> approximateEllipse(const EllipseArc& ellipse, double tolerance,
                                                 PlanePoint* start);
 
@@ -76,8 +76,9 @@ Result<std::vector<Segment>> approximateEllipse(const EllipseArc& ellipse, doubl
 /// kMaxSplineDegree, too few or more than kMaxSplineControlPoints control
 /// points, a knot count that does not match them, knots that decrease or do not
 /// span the curve, weights that are not positive or not one per control point,
-/// values that are not finite, a curve that comes apart at a knot, or a curve
-/// that needs more than kMaxCurveSegments segments.
+/// values that are not finite, control points all at one place, a tolerance that
+/// is not positive or below a billionth of the spline's size, a curve that comes
+/// apart at a knot, or a curve that needs more than kMaxCurveSegments segments.
 Result<std::vector<Segment>> approximateSpline(const SplineCurve& spline, double tolerance,
                                                PlanePoint* start);
 

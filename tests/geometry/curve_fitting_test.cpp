@@ -336,9 +336,8 @@ TEST(CurveFitting, EllipsesAreFollowedWithinTheToleranceByFewArcs) {
     SCOPED_TRACE(c.name);
     double last = c.ellipse.endParameter;
     if (last <= c.ellipse.startParameter) last += 2 * kPi;
-    const DenseCurve curve =
-        sampled([&](double t) { return ellipsePoint(c.ellipse, t); }, c.ellipse.startParameter,
-                last, 20000);
+    const DenseCurve curve = sampled([&](double t) { return ellipsePoint(c.ellipse, t); },
+                                     c.ellipse.startParameter, last, 20000);
     const double size = 2 * std::hypot(c.ellipse.majorAxis.x, c.ellipse.majorAxis.y);
     for (const double tolerance : {kMillimetreTolerance, kInchTolerance}) {
       SCOPED_TRACE("tolerance " + std::to_string(tolerance));
@@ -404,7 +403,7 @@ SplineCurve wholeCircle() {
   SplineCurve s;
   s.degree = 2;
   s.knots = {0, 0, 0, 0.25, 0.25, 0.5, 0.5, 0.75, 0.75, 1, 1, 1};
-  s.controlPoints = {{25, 5},   {25, 25}, {5, 25},   {-15, 25}, {-15, 5},
+  s.controlPoints = {{25, 5},    {25, 25}, {5, 25},   {-15, 25}, {-15, 5},
                      {-15, -15}, {5, -15}, {25, -15}, {25, 5}};
   const double h = std::sqrt(0.5);
   s.weights = {1, h, 1, h, 1, h, 1, h, 1};
@@ -428,8 +427,8 @@ TEST(CurveFitting, SplinesAreFollowedWithinTheToleranceByFewArcs) {
       {"polyline of degree 1", clampedSpline(1, {{0, 0}, {10, 0}, {10, 10}, {0, 20}}), 3, 3, 3},
       {"cubic with a corner at a triple knot",
        [] {
-         SplineCurve s = clampedSpline(3, {{0, 0}, {10, 10}, {20, 10}, {30, 0}, {40, 10}, {50, 10},
-                                           {60, 0}});
+         SplineCurve s =
+             clampedSpline(3, {{0, 0}, {10, 10}, {20, 10}, {30, 0}, {40, 10}, {50, 10}, {60, 0}});
          s.knots = {0, 0, 0, 0, 1, 1, 1, 2, 2, 2, 2};
          return s;
        }(),
@@ -463,6 +462,139 @@ TEST(CurveFitting, SplinesAreFollowedWithinTheToleranceByFewArcs) {
                 tolerance == kMillimetreTolerance ? c.maxAtMillimetre : c.maxAtInch);
       EXPECT_EQ(counts.lines, c.linesExpected);
     }
+  }
+}
+
+struct BadEllipseCase {
+  const char* name;
+  EllipseArc ellipse;
+  double tolerance;
+  const char* reason;  ///< a part of the failure's description
+};
+
+TEST(CurveFitting, BadEllipsesFailNamingTheReason) {
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const double inf = std::numeric_limits<double>::infinity();
+  const EllipseArc good{{0, 0}, {50, 0}, 0.5, 0, 2 * kPi};
+  auto with = [&](auto change) {
+    EllipseArc e = good;
+    change(e);
+    return e;
+  };
+  const BadEllipseCase cases[] = {
+      {"centre not a number", with([&](EllipseArc& e) { e.centre.x = nan; }), 0.001,
+       "not a finite number"},
+      {"infinite axis", with([&](EllipseArc& e) { e.majorAxis.y = inf; }), 0.001,
+       "not a finite number"},
+      {"infinite end parameter", with([&](EllipseArc& e) { e.endParameter = inf; }), 0.001,
+       "not a finite number"},
+      {"major axis of no length", with([&](EllipseArc& e) {
+         e.majorAxis = {0, 0};
+       }),
+       0.001, "major axis of no length"},
+      {"ratio 0", with([&](EllipseArc& e) { e.ratio = 0; }), 0.001, "ratio of minor to major"},
+      {"ratio above 1", with([&](EllipseArc& e) { e.ratio = 1.5; }), 0.001,
+       "ratio of minor to major axis of 1.5"},
+      {"ratio too small for the axis to have a length", with([&](EllipseArc& e) {
+         e.majorAxis = {1e-5, 0};
+         e.ratio = 1e-320;
+       }),
+       0.001, "minor axis of no length"},
+      {"tolerance 0", good, 0, "tolerance must be a number above 0, found 0"},
+      {"negative tolerance", good, -0.001, "tolerance must be a number above 0"},
+      {"tolerance not a number", good, nan, "tolerance must be a number above 0"},
+      {"tolerance below the rounding of the curve's coordinates", good, 1e-12,
+       "too large to follow within"},
+  };
+  for (const BadEllipseCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    PlanePoint start{7, 7};
+    const Result<std::vector<Segment>> chain = approximateEllipse(c.ellipse, c.tolerance, &start);
+    ASSERT_FALSE(chain.ok());
+    EXPECT_NE(chain.error().find(c.reason), std::string::npos) << chain.error();
+    EXPECT_EQ(start, (PlanePoint{7, 7}));
+  }
+}
+
+struct BadSplineCase {
+  const char* name;
+  SplineCurve spline;
+  const char* reason;  ///< a part of the failure's description
+};
+
+TEST(CurveFitting, BadSplinesFailNamingTheReason) {
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const SplineCurve good = clampedSpline(3, {{0, 0}, {30, -10}, {50, 20}, {20, 40}, {40, 70}});
+  auto with = [&](auto change) {
+    SplineCurve s = good;
+    change(s);
+    return s;
+  };
+  SplineCurve crowded;
+  crowded.degree = 1;
+  crowded.controlPoints.resize(kMaxSplineControlPoints + 1);
+  for (std::size_t i = 0; i < crowded.controlPoints.size(); ++i) {
+    crowded.controlPoints[i] = {static_cast<double>(i), 0};
+  }
+  crowded.knots = clampedKnots(crowded.controlPoints.size(), 1);
+  const BadSplineCase cases[] = {
+      {"fit points only",
+       [] {
+         SplineCurve s;
+         s.fitPoints = {{0, 0}, {10, 5}, {20, 0}};
+         return s;
+       }(),
+       "only the points it passes through"},
+      {"degree 0", with([](SplineCurve& s) { s.degree = 0; }), "degree 0"},
+      {"degree above the highest read", with([](SplineCurve& s) { s.degree = 26; }), "degree 26"},
+      {"fewer control points than the degree needs",
+       with([](SplineCurve& s) { s.controlPoints.resize(3); }),
+       "needs at least 4 control points, found 3"},
+      {"more control points than read", crowded, "more than the 100000 read"},
+      {"a knot missing", with([](SplineCurve& s) { s.knots.pop_back(); }),
+       "needs 9 knots, found 8"},
+      {"knots that decrease", with([](SplineCurve& s) { s.knots[4] = -1; }),
+       "knot 5 of a spline (-1) is below the one before it (0)"},
+      {"a knot not a number", with([&](SplineCurve& s) { s.knots[5] = nan; }),
+       "knot 6 of a spline is not a finite number"},
+      {"knots all alike", with([](SplineCurve& s) { s.knots.assign(9, 2.0); }),
+       "knots of a spline give it no length"},
+      {"a control point not a number", with([&](SplineCurve& s) { s.controlPoints[2].y = nan; }),
+       "control point 3 of a spline is not a finite number"},
+      {"control points all at one place", with([](SplineCurve& s) {
+         s.controlPoints.assign(5, {3, 4});
+       }),
+       "all its control points at one place"},
+      {"weight 0", with([](SplineCurve& s) {
+         s.weights = {1, 1, 0, 1, 1};
+       }),
+       "weight 3 of a spline is 0"},
+      {"negative weight", with([](SplineCurve& s) {
+         s.weights = {1, -2, 1, 1, 1};
+       }),
+       "weight 2 of a spline is -2"},
+      {"a weight missing", with([](SplineCurve& s) {
+         s.weights = {1, 1, 1, 1};
+       }),
+       "5 control points has 4 weights"},
+      {"curve that comes apart at a knot repeated beyond its degree", with([](SplineCurve& s) {
+         s.degree = 1;
+         s.controlPoints = {{0, 0}, {10, 0}, {20, 5}, {30, 5}};
+         s.knots = {0, 0, 1, 1, 2, 2};
+       }),
+       "comes apart at its knot 1"},
+  };
+  for (const BadSplineCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    PlanePoint start{7, 7};
+    const Result<std::vector<Segment>> chain = approximateSpline(c.spline, 0.001, &start);
+    ASSERT_FALSE(chain.ok());
+    EXPECT_NE(chain.error().find(c.reason), std::string::npos) << chain.error();
+    EXPECT_EQ(start, (PlanePoint{7, 7}));
+  }
+  PlanePoint start;
+  for (const double tolerance : {0.0, -1.0, nan}) {
+    EXPECT_FALSE(approximateSpline(good, tolerance, &start).ok()) << tolerance;
   }
 }
 
