@@ -434,6 +434,9 @@ TEST(CurveFitting, SplinesAreFollowedWithinTheToleranceByFewArcs) {
        }(),
        44, 116, 0},
       {"clamped cubic of 50 control points", wavySpline(), 410, 1100, 0},
+      // Its first control point doubled: the curve leaves it with no speed.
+      {"cubic that starts standing still",
+       clampedSpline(3, {{0, 0}, {0, 0}, {30, 10}, {50, 40}, {20, 60}}), 46, 118, 0},
   };
   for (const SplineCase& c : cases) {
     SCOPED_TRACE(c.name);
