@@ -16,8 +16,7 @@ struct KindWords {
 /// "2 more paths and 3 circles": each count that is not 0 followed by the words
 /// of its kind (`words[i]` for `counts[i]`), in the kinds' order; empty when every
 /// count is 0.
-std::string countedKindsText(std::span<const std::size_t> counts,
-                             std::span<const KindWords> words);
+std::string countedKindsText(std::span<const std::size_t> counts, std::span<const KindWords> words);
 
 /// "2 more paths and 3 circles were not read." ("1 circle was not read."); empty
 /// when every count is 0.

@@ -96,8 +96,8 @@ DrawnSegment bulgeSegment(PlanePoint from, PlanePoint to, double bulge) {
   const double dx = to.x - from.x, dy = to.y - from.y;
   const PlanePoint centre{(from.x + to.x) / 2 - k * dy, (from.y + to.y) / 2 + k * dx};
   // So flat an arc that its centre lies beyond what a job holds is its chord.
-  if (!std::isfinite(centre.x) || !std::isfinite(centre.y) ||
-      isBeyondLargestCoordinate(centre.x) || isBeyondLargestCoordinate(centre.y)) {
+  if (!std::isfinite(centre.x) || !std::isfinite(centre.y) || isBeyondLargestCoordinate(centre.x) ||
+      isBeyondLargestCoordinate(centre.y)) {
     return lineOf(from, to);
   }
   return arcOf(from, to, centre, bulge < 0);
@@ -182,8 +182,7 @@ struct BlockReference {
   PlanePoint columnStep, rowStep;
 };
 
-using BlockItem =
-    std::variant<DrawnSegment, DrawnEllipse, DrawnSpline, BlockReference, UncutKind>;
+using BlockItem = std::variant<DrawnSegment, DrawnEllipse, DrawnSpline, BlockReference, UncutKind>;
 
 struct Block {
   PlanePoint base;
@@ -505,8 +504,8 @@ class BlockPlacer {
   Status place(const Block& block, const Placement& placement, std::size_t depth) {
     for (const BlockItem& item : block.items) {
       if (Status counted = countEntity(); !counted) return counted;
-      Status placed = std::visit([&](const auto& entity) { return put(entity, placement, depth); },
-                                 item);
+      Status placed =
+          std::visit([&](const auto& entity) { return put(entity, placement, depth); }, item);
       if (!placed) return placed;
     }
     return Status::success();
