@@ -39,7 +39,9 @@ bool near(PlanePoint a, PlanePoint b) {
   return std::abs(a.x - b.x) <= kNear && std::abs(a.y - b.y) <= kNear;
 }
 
-std::string text(PlanePoint p) { return "(" + std::to_string(p.x) + ", " + std::to_string(p.y) + ")"; }
+std::string text(PlanePoint p) {
+  return "(" + std::to_string(p.x) + ", " + std::to_string(p.y) + ")";
+}
 
 /// The contours `segments` chain into, joining only ends that are exactly equal:
 /// the reader must give ends that meet as the same point.
@@ -128,12 +130,12 @@ INSTANTIATE_TEST_SUITE_P(
                     ""},
         // Closed polylines of two vertices keep their closing segment: a circle
         // (bulges 1, 1) and a slot drawn as an old-style 2D polyline.
-        DrawingCase{"HolesOfTwoVertexPolylines",
-                    "two_vertex_holes.dxf",
-                    {Contour{{0, 0}, {ccw(10, 0, 5, 0), ccw(0, 0, 5, 0)}},
-                     Contour{{20, 0},
-                             {line(40, 0), ccw(40, 10, 40, 5), line(20, 10), ccw(20, 0, 20, 5)}}},
-                    ""},
+        DrawingCase{
+            "HolesOfTwoVertexPolylines",
+            "two_vertex_holes.dxf",
+            {Contour{{0, 0}, {ccw(10, 0, 5, 0), ccw(0, 0, 5, 0)}},
+             Contour{{20, 0}, {line(40, 0), ccw(40, 10, 40, 5), line(20, 10), ccw(20, 0, 20, 5)}}},
+            ""},
         DrawingCase{"MirroredTurnedBlockInAnArray", "mirrored_block_array.dxf", slotArray(), ""},
         // OUTER (base point 5,5) at 100,0 holds INNER twice its size and turned
         // a quarter at 10,5; LOOP places itself, which is counted, not followed.
@@ -182,8 +184,7 @@ TEST(DrawingReader, KeepsEllipsesSplinesAndStretchedArcsForTheirApproximation) {
   ASSERT_EQ(drawing.splines.size(), 1u);
   const DrawnSpline& spline = drawing.splines[0];
   EXPECT_EQ(spline.degree, 3);
-  EXPECT_EQ(spline.controlPoints,
-            (std::vector<PlanePoint>{{0, 0}, {1, 2}, {3, 2}, {4, 0}}));
+  EXPECT_EQ(spline.controlPoints, (std::vector<PlanePoint>{{0, 0}, {1, 2}, {3, 2}, {4, 0}}));
   EXPECT_EQ(spline.weights, (std::vector<double>{1, 1, 1, 1}));
   EXPECT_EQ(spline.knots, (std::vector<double>{0, 0, 0, 0, 1, 1, 1, 1}));
 }
@@ -226,10 +227,11 @@ std::string inEntities(std::initializer_list<std::pair<const char*, std::string>
 /// deep: each level's block places the one below.
 std::string nestedArrays(int levels, int columns, int rows, int lines = 10) {
   std::string text = "0\nSECTION\n2\nBLOCKS\n0\nBLOCK\n2\nB0\n10\n0\n20\n0\n";
-  for (int i = 0; i < lines; ++i) text += "0\nLINE\n10\n0\n20\n" + std::to_string(i) + "\n11\n1\n21\n0\n";
+  for (int i = 0; i < lines; ++i)
+    text += "0\nLINE\n10\n0\n20\n" + std::to_string(i) + "\n11\n1\n21\n0\n";
   text += "0\nENDBLK\n";
-  const std::string array = "\n70\n" + std::to_string(columns) + "\n71\n" +
-                            std::to_string(rows) + "\n44\n1\n45\n1\n";
+  const std::string array =
+      "\n70\n" + std::to_string(columns) + "\n71\n" + std::to_string(rows) + "\n44\n1\n45\n1\n";
   for (int level = 1; level <= levels; ++level) {
     text += "0\nBLOCK\n2\nB" + std::to_string(level) + "\n10\n0\n20\n0\n0\nINSERT\n2\nB" +
             std::to_string(level - 1) + "\n10\n0\n20\n0" + array + "0\nENDBLK\n";
@@ -280,11 +282,17 @@ TEST(DrawingReader, CountsEntitiesItCannotPlace) {
       {"MissingBlock", inEntities({{"0", "INSERT"}, {"2", "NOWHERE"}, {"10", "0"}, {"20", "0"}}),
        "1 block reference to a block the drawing lacks was not read."},
       {"ArcOutOfThePlane",
-       inEntities({{"0", "ARC"}, {"10", "0"}, {"20", "0"}, {"40", "1"}, {"50", "0"}, {"51", "90"},
-                   {"210", "1"}, {"220", "0"}, {"230", "0"}}),
+       inEntities({{"0", "ARC"},
+                   {"10", "0"},
+                   {"20", "0"},
+                   {"40", "1"},
+                   {"50", "0"},
+                   {"51", "90"},
+                   {"210", "1"},
+                   {"220", "0"},
+                   {"230", "0"}}),
        "1 entity out of the drawing's plane was not read."},
-      {"CircleWithoutRadius",
-       inEntities({{"0", "CIRCLE"}, {"10", "0"}, {"20", "0"}, {"40", "0"}}),
+      {"CircleWithoutRadius", inEntities({{"0", "CIRCLE"}, {"10", "0"}, {"20", "0"}, {"40", "0"}}),
        "1 arc or circle without a radius was not read."},
       {"BlocksTenDeepAreFollowedSeventyAreNot", nestedArrays(70, 1, 1),
        "1 block reference nested too deep was not read."},
