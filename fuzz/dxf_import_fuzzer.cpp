@@ -4,6 +4,11 @@
 // largest coordinate, a closed one ending on its first corner, and its entry text
 // reads back as exactly those corners. A file it refuses gets one short line of
 // plain text that says why. Never a crash, never a hang.
+//
+// The same bytes through the reader of the whole model space (blocks placed),
+// whose segments are then chained into contours: every point it gives is finite
+// and within the largest coordinate, its report is plain text, and the chaining
+// accounts for every segment.
 
 #include <cmath>
 #include <cstddef>
@@ -12,7 +17,9 @@
 #include <string_view>
 
 #include "fuzz_input.h"
+#include "input/contour_chaining.h"
 #include "input/coordinate_range.h"
+#include "input/drawing_reader.h"
 #include "input/dxf_import.h"
 #include "input/point_parser.h"
 #include "job/job_state.h"
@@ -65,6 +72,53 @@ std::string drawingFault(const DxfDrawing& drawing) {
   return {};
 }
 
+bool withinRange(PlanePoint p) {
+  return std::isfinite(p.x) && std::isfinite(p.y) && std::fabs(p.x) <= kLargestCoordinate &&
+         std::fabs(p.y) <= kLargestCoordinate;
+}
+
+std::string segmentsFault(const DrawingSegments& drawing) {
+  const std::size_t entities =
+      drawing.segments.size() + drawing.ellipses.size() + drawing.splines.size();
+  if (entities > kMostDrawingSegments) {
+    return std::to_string(entities) + " segments, ellipses and splines were taken";
+  }
+  for (const DrawnSegment& drawn : drawing.segments) {
+    if (!withinRange(drawn.start) || !withinRange(drawn.segment.to) ||
+        (drawn.segment.kind == SegmentKind::Arc && !withinRange(drawn.segment.centre))) {
+      return "a segment beyond the largest coordinate was taken";
+    }
+  }
+  for (const DrawnEllipse& ellipse : drawing.ellipses) {
+    if (!withinRange(ellipse.centre) || !withinRange(ellipse.majorAxis) ||
+        !withinRange(ellipse.minorAxis)) {
+      return "an ellipse beyond the largest coordinate was taken";
+    }
+    if (!(ellipse.endParameter > ellipse.startParameter)) {
+      return "an ellipse ends before it starts";
+    }
+  }
+  if (drawing.notCut[UncutKind::Ellipse] != drawing.ellipses.size() ||
+      drawing.notCut[UncutKind::Spline] != drawing.splines.size()) {
+    return "the report counts other ellipses or splines than were taken";
+  }
+  // The notice may name every kind with its count, longer than a refusal.
+  const std::string notice = drawing.notCut.notice();
+  for (char c : notice) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte < 0x20 || byte == 0x7F) return "the notice holds a control byte: " + notice;
+  }
+  const ChainedContours chained = chainSegments(drawing.segments, kMillimetreGapTolerance);
+  std::size_t chainedSegments = 0;
+  for (const Contour& contour : chained.contours) chainedSegments += contour.segments.size();
+  const ChainingReport& report = chained.report;
+  if (chainedSegments + report.duplicatesDropped + report.zeroLengthDropped !=
+      drawing.segments.size()) {
+    return "the chaining lost or made up segments";
+  }
+  return {};
+}
+
 }  // namespace
 }  // namespace vantrel::fuzzing
 
@@ -74,8 +128,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Result<DxfDrawing> drawing = importDxf(bytes);
   if (!drawing) {
     fuzzing::require(fuzzing::textFault(drawing.error(), "the refusal"), "refusal");
-    return 0;
+  } else {
+    fuzzing::require(fuzzing::drawingFault(drawing.value()), "imported drawing");
   }
-  fuzzing::require(fuzzing::drawingFault(drawing.value()), "imported drawing");
+  Result<DrawingSegments> segments = readDrawingSegments(bytes);
+  if (!segments) {
+    fuzzing::require(fuzzing::textFault(segments.error(), "the refusal"), "refusal");
+  } else {
+    fuzzing::require(fuzzing::segmentsFault(segments.value()), "drawing segments");
+  }
   return 0;
 }
