@@ -363,6 +363,8 @@ class ContourOffsetter {
       pieces_.push_back({partOf(part.shape, t, 1, from, part.shape.to), static_cast<int>(a), t, 1,
                          startsHere || t > 0});
     }
+    // Every offset may vanish (arcs that shrink to nothing): then nothing is cut.
+    if (pieces_.empty()) return;
     if (closed_ && startsNext) pieces_.front().startsSlice = true;
     if (!closed_) pieces_.front().startsSlice = true;
   }

@@ -183,6 +183,31 @@ TEST(ContourOffsetTest, ArcsTooSmallToShowGoOutAsLinesThatKeepClearOfTheContour)
   }
 }
 
+// A tool exactly as large as the one arc of an open contour, on the arc's inner
+// side: the offset shrinks to its centre, and so nothing is cut (this once read
+// past the end of the empty list of pieces).
+TEST(ContourOffsetTest, ATravelWhoseEveryOffsetVanishesCutsNothing) {
+  struct Case {
+    const char* name;
+    Contour contour;
+    double radius;
+    CutSide side;
+  };
+  const Case cases[] = {
+      {"a half circle, counter-clockwise, tool on its left",
+       Contour{{0.001, 0}, {Segment{SegmentKind::Arc, {0, 0}, {0.0005, 0}, false}}}, 0.0005,
+       CutSide::Left},
+      {"a half circle, clockwise, tool on its right",
+       Contour{{2, 0}, {Segment{SegmentKind::Arc, {0, 0}, {1, 0}, true}}}, 1, CutSide::Right},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const ContourOffset offset = offsetContour(c.contour, c.radius, c.side);
+    EXPECT_TRUE(offset.toolPaths.empty());
+    EXPECT_FALSE(offset.uncut.empty());
+  }
+}
+
 TEST(ContourOffsetTest, OnTheLineTheToolPathIsTheContour) {
   const Contour plate = testing::filletedPlate(0, 0, 100, 60, 5);
   ContourDrawing open(0, 0);
