@@ -82,9 +82,12 @@ Drawing decode(std::string_view bytes) {
   if (!in.has(3)) return drawing;
   const auto radiusCode = static_cast<std::uint16_t>(in.int16());
   const double scale = std::pow(10.0, static_cast<int>(in.byte() % 7) - 3);
-  // No tool below the smallest radius a program writes an arc of: the tool
-  // path's corners round such a tool are lines, and the drawing's rules at the
-  // program's last digit are not what is measured here.
+  // No tool below the smallest radius a program writes an arc of. The lines
+  // written for an arc the program cannot give stand off it by up to its bulge
+  // (see offsetContour), keeping clear of that arc's own segment only: round
+  // such a tool every corner's arc is one, and an arc shrunk inside a round may
+  // bulge many times the tool. From the smallest radius up only arcs shrunk
+  // below it or bulging less than half a digit go out so.
   drawing.radius =
       std::max(0.001 * std::pow(10.0, 5.0 * radiusCode / 65535.0) * scale, kSmallestArcRadius);
   const auto point = [&in, scale] {
