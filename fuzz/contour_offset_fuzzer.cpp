@@ -5,9 +5,9 @@
 // hang; every finding names contours that exist; the order cuts each contour
 // not left off exactly once, holes before what holds them; every tool path is
 // finite, its arcs of at least the smallest radius and never a full turn; and
-// where the problem finder finds
-// nothing wrong with a contour, every point of its tool paths stays at least the
-// tool radius (less a billionth of the part's size) from it.
+// where the problem finder finds nothing wrong with a contour, a closed
+// contour's paths are closed loops and every point of its tool paths stays at
+// least the tool radius (less a billionth of the part's size) from it.
 //
 // The bytes, little-endian:
 //   2 bytes   the tool radius, 0.001 to 100 on a logarithmic scale
@@ -82,9 +82,12 @@ Drawing decode(std::string_view bytes) {
   if (!in.has(3)) return drawing;
   const auto radiusCode = static_cast<std::uint16_t>(in.int16());
   const double scale = std::pow(10.0, static_cast<int>(in.byte() % 7) - 3);
-  // No tool below the smallest radius a program writes an arc of: the tool
-  // path's corners round such a tool are lines, and the drawing's rules at the
-  // program's last digit are not what is measured here.
+  // No tool below the smallest radius a program writes an arc of. The lines
+  // written for an arc the program cannot give stand off it by up to its bulge
+  // (see offsetContour), keeping clear of that arc's own segment only: round
+  // such a tool every corner's arc is one, and an arc shrunk inside a round may
+  // bulge many times the tool. From the smallest radius up only arcs shrunk
+  // below it or bulging less than half a digit go out so.
   drawing.radius =
       std::max(0.001 * std::pow(10.0, 5.0 * radiusCode / 65535.0) * scale, kSmallestArcRadius);
   const auto point = [&in, scale] {
@@ -171,14 +174,18 @@ std::string orderFault(const std::vector<Contour>& contours, const ContourNestin
   return {};
 }
 
-/// What is wrong with the tool paths of `contour`; when `measure`, also whether
-/// every point of them keeps its distance from the contour.
+/// What is wrong with the tool paths of `contour`; where the contour has no
+/// problem (`sound`), also whether closed paths stay closed and, when `measure`,
+/// whether every point of them keeps its distance from the contour.
 std::string toolPathFault(const Contour& contour, const ContourOffset& offset, double radius,
-                          bool measure) {
+                          bool sound, bool measure) {
   const double size = sizeOf(contour, radius);
   const double nearest = radius - kClearanceFraction * size;
   for (const Contour& path : offset.toolPaths) {
     if (!isFinite(path.start)) return "a tool path starts at a point that is not finite";
+    if (sound && contour.isClosed() && !path.isClosed()) {
+      return "a closed contour gives an open tool path";
+    }
     PlanePoint from = path.start;
     for (const Segment& segment : path.segments) {
       if (!isFinite(segment.to) || !isFinite(segment.centre)) {
@@ -247,9 +254,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                             : side == ContourCut::Right ? CutSide::Right
                                                         : CutSide::On;
     const ContourOffset offset = offsetContour(contours[c], drawing.radius, cutSide);
-    const bool measure = !troubled[c] && cutSide != CutSide::On;
-    require(toolPathFault(contours[c], offset, drawing.radius, measure),
-            ("contour " + std::to_string(c + 1)).c_str());
+    const bool sound = !troubled[c];
+    require(
+        toolPathFault(contours[c], offset, drawing.radius, sound, sound && cutSide != CutSide::On),
+        ("contour " + std::to_string(c + 1)).c_str());
   }
   return 0;
 }

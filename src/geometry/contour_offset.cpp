@@ -149,6 +149,7 @@ class ContourOffsetter {
     buildRawOffset();
     sliceAtCrossings();
     keepClearPieces();
+    dropRepeatedSlices();
     result.toolPaths = stitchKeptSlices();
     result.uncut = uncutPlaces();
     return result;
@@ -425,6 +426,67 @@ class ContourOffsetter {
       if (!isClear(pieces_[k])) return;
     }
     slices_.push_back(run);
+  }
+
+  /// Whether every piece of kept slice `b` lies along kept slice `a`, running
+  /// the same way.
+  bool runsAlong(const std::vector<std::size_t>& b, const std::vector<std::size_t>& a) const {
+    for (const std::size_t k : b) {
+      const SegmentShape& piece = pieces_[k].shape;
+      const PlanePoint middle = pointAt(piece, 0.5);
+      const PlanePoint way = directionAt(piece, 0.5);
+      bool along = false;
+      for (const std::size_t j : a) {
+        const SegmentShape& other = pieces_[j].shape;
+        if (distanceToSegment(middle, other) > samePoint_) continue;
+        const PlanePoint otherWay = directionAt(other, parameterOf(other, middle));
+        if (way.x * otherWay.x + way.y * otherWay.y > 0) {
+          along = true;
+          break;
+        }
+      }
+      if (!along) return false;
+    }
+    return true;
+  }
+
+  /// Drops each kept slice that repeats another from end to end. Where a contour
+  /// passes through one of its own corners, the tool's arcs round the two
+  /// corners there have the same centre and radius and may share a stretch;
+  /// the tool goes along it once, so that the loop closes.
+  void dropRepeatedSlices() {
+    const std::size_t count = slices_.size();
+    if (count < 2) return;
+    const auto startOf = [&](std::size_t s) { return pieces_[slices_[s].front()].shape.from; };
+    const auto endOf = [&](std::size_t s) { return pieces_[slices_[s].back()].shape.to; };
+    std::vector<std::size_t> byX(count);
+    for (std::size_t s = 0; s < count; ++s) byX[s] = s;
+    std::sort(byX.begin(), byX.end(),
+              [&](std::size_t a, std::size_t b) { return startOf(a).x < startOf(b).x; });
+    const double reach = 4 * samePoint_;
+    std::vector<bool> repeated(count, false);
+    for (std::size_t i = 0; i < count; ++i) {
+      for (std::size_t j = i + 1; j < count && startOf(byX[j]).x <= startOf(byX[i]).x + reach;
+           ++j) {
+        const std::size_t a = std::min(byX[i], byX[j]);
+        const std::size_t b = std::max(byX[i], byX[j]);
+        if (repeated[a] || repeated[b]) continue;
+        if (distanceBetween(startOf(a), startOf(b)) > reach ||
+            distanceBetween(endOf(a), endOf(b)) > reach) {
+          continue;
+        }
+        if (runsAlong(slices_[b], slices_[a]) && runsAlong(slices_[a], slices_[b])) {
+          repeated[b] = true;
+        }
+      }
+    }
+    std::size_t kept = 0;
+    for (std::size_t s = 0; s < count; ++s) {
+      if (repeated[s]) continue;
+      if (kept != s) slices_[kept] = std::move(slices_[s]);
+      ++kept;
+    }
+    slices_.resize(kept);
   }
 
   /// Joins the kept slices end to start into loops (and, for an open contour,

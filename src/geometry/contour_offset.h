@@ -45,6 +45,18 @@ struct ContourOffset {
 /// arc of a tool path has a radius below 0.0005 or a sweep too small to show in
 /// four decimals (those are written as lines, on the side away from the contour),
 /// and none is a full turn (that comes out as two halves).
+///
+/// Every point of the tool paths stays at least the radius, less a trillionth of
+/// the part's size, from the contour, except along the lines written for an arc
+/// the program cannot give the machine (a radius below 0.0005, or a bulge off
+/// its chord below 0.00005). Those lines keep clear of the segment the arc
+/// offsets or the corner it rounds: the chord where the arc is shrunk inside a
+/// round, tangents outside the arc otherwise. They stand off the arc by up to
+/// its bulge (tangents up to 1.42 times it), and a part of the contour reaching
+/// into that sliver comes that much nearer. With a tool of at least 0.0005 the
+/// only such arcs are those shrunk to less than 0.0005 inside a round and those
+/// bulging less than 0.00005; below it every corner's arc is one, its tangents
+/// standing up to 0.41 of the radius off it.
 ContourOffset offsetContour(const Contour& contour, double radius, CutSide side);
 
 }  // namespace vantrel

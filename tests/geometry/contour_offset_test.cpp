@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 #include <vector>
@@ -73,6 +74,30 @@ TEST(ContourOffsetTest, ToolPathsAreClosedLoopsRunningLikeTheirContourWithTrueAr
       }
       expectMachinableArcs(path, size);
     }
+  }
+}
+
+TEST(ContourOffsetTest, AContourThroughItsOwnCornerGivesOneClosedLoop) {
+  // Two arcs from one corner to the same end, the contour coming back to the
+  // corner between them: it touches itself there without crossing. Cut on the
+  // right, the tool's arcs round the corner's two visits share a stretch.
+  ContourDrawing touching(0, 11.71875);
+  touching.arcTo(62.5, 0, 66.0400390625, 191.40625, false).lineTo(3.90625, 0).lineTo(0, 11.71875);
+  touching.arcTo(62.5, 0, 5.9814453125, -128.90625, false).lineTo(0, 11.71875);
+  struct Case {
+    const char* name;
+    double radius;
+  };
+  const std::vector<Case> cases{{"tool of 10", 10}, {"tool of 100", 100}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const ContourOffset offset = offsetContour(touching.contour(), c.radius, CutSide::Right);
+    ASSERT_EQ(offset.toolPaths.size(), 1U);
+    const Contour& path = offset.toolPaths.front();
+    EXPECT_TRUE(path.isClosed());
+    const double size =
+        std::max(testing::sizeOf(testing::chorded(touching.contour(), 1e-3)), c.radius);
+    EXPECT_GE(nearestApproach(path, touching.contour(), size), c.radius - 1e-9 * size);
   }
 }
 
