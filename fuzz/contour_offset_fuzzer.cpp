@@ -48,6 +48,9 @@ namespace {
 
 constexpr std::size_t kMostContours = 4;
 constexpr double kClearanceFraction = 1e-9;
+// The least bulge off its chord an arc of a tool path is written with: half the
+// program's last digit.
+constexpr double kSmallestBulge = 0.00005;
 // Points of each tool-path segment measured against the contour, ends included.
 constexpr int kSamplesPerSegment = 16;
 
@@ -199,10 +202,18 @@ std::string toolPathFault(const Contour& contour, const ContourOffset& offset, d
           return "a tool path holds an arc of a tiny radius";
         if (segment.to == from) return "a tool path holds a full turn as one arc";
       }
+      // A line may stand for an arc the program cannot give the machine, and
+      // may then come nearer by up to 1.42 times that arc's bulge: below 0.0005
+      // for an arc of a radius below 0.0005 (whose chord is shorter than 0.001),
+      // below 0.00005 for any other.
+      const double standIn = segment.kind == SegmentKind::Arc ? 0
+                             : segmentLength(shape) < 2 * kSmallestArcRadius
+                                 ? 1.42 * kSmallestArcRadius
+                                 : 1.42 * kSmallestBulge;
       for (int k = 0; measure && k <= kSamplesPerSegment; ++k) {
         const PlanePoint p = pointAt(shape, static_cast<double>(k) / kSamplesPerSegment);
         const double d = testing::distanceToContour(p, contour);
-        if (d < nearest) {
+        if (d < nearest - standIn) {
           return "the tool path at " + exact(p.x) + ", " + exact(p.y) + " comes " + exact(d) +
                  " from the contour, the radius being " + exact(radius);
         }
