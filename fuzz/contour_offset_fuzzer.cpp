@@ -138,18 +138,6 @@ std::string exact(double v) {
 
 bool isFinite(PlanePoint p) { return std::isfinite(p.x) && std::isfinite(p.y); }
 
-/// The largest side of the box round the contour, or the radius if larger.
-double sizeOf(const Contour& contour, double radius) {
-  PlaneBox box;
-  box.add(contour.start);
-  PlanePoint from = contour.start;
-  for (const Segment& segment : contour.segments) {
-    box.add(boundingBox(shapeOf(from, segment)));
-    from = segment.to;
-  }
-  return std::max({box.maxX - box.minX, box.maxY - box.minY, radius});
-}
-
 std::string orderFault(const std::vector<Contour>& contours, const ContourNesting& nesting,
                        const std::vector<ContourCut>& cuts, const CuttingOrder& order) {
   const std::size_t n = contours.size();
@@ -182,7 +170,7 @@ std::string orderFault(const std::vector<Contour>& contours, const ContourNestin
 /// whether every point of them keeps its distance from the contour.
 std::string toolPathFault(const Contour& contour, const ContourOffset& offset, double radius,
                           bool sound, bool measure) {
-  const double size = sizeOf(contour, radius);
+  const double size = partSize(contour, radius);
   const double nearest = radius - kClearanceFraction * size;
   for (const Contour& path : offset.toolPaths) {
     if (!isFinite(path.start)) return "a tool path starts at a point that is not finite";

@@ -38,20 +38,6 @@ constexpr double kSmallestShownBulge = 0.00005;
 
 PlanePoint leftNormal(PlanePoint d) { return {-d.y, d.x}; }
 
-/// The largest side of the box round the contour, or the tool radius if larger:
-/// the scale every tolerance of the offset is a fraction of.
-double partSize(const Contour& contour, double radius) {
-  PlaneBox box;
-  box.add(contour.start);
-  PlanePoint from = contour.start;
-  for (const Segment& segment : contour.segments) {
-    box.add(boundingBox(shapeOf(from, segment)));
-    from = segment.to;
-  }
-  const double size = std::max({box.maxX - box.minX, box.maxY - box.minY, radius});
-  return size > 0 ? size : 1;
-}
-
 /// Appends the arc as the machine can be given it: as lines where it is too
 /// small to show, in halves where its ends would round to one point.
 void appendMachinableArc(const SegmentShape& arc, bool contourOnCentreSide, Contour& path) {
@@ -711,6 +697,18 @@ Contour onTheContour(const Contour& contour) {
 }
 
 }  // namespace
+
+double partSize(const Contour& contour, double radius) {
+  PlaneBox box;
+  box.add(contour.start);
+  PlanePoint from = contour.start;
+  for (const Segment& segment : contour.segments) {
+    box.add(boundingBox(shapeOf(from, segment)));
+    from = segment.to;
+  }
+  const double size = std::max({box.maxX - box.minX, box.maxY - box.minY, radius});
+  return size > 0 ? size : 1;
+}
 
 ContourOffset offsetContour(const Contour& contour, double radius, CutSide side) {
   if (side == CutSide::On || !(radius > 0) || !std::isfinite(radius)) {

@@ -59,4 +59,8 @@ struct ContourOffset {
 /// standing up to 0.41 of the radius off it.
 ContourOffset offsetContour(const Contour& contour, double radius, CutSide side);
 
+/// The largest side of the box round the contour, or the tool radius if larger:
+/// the scale every tolerance of the offset is a fraction of.
+double partSize(const Contour& contour, double radius);
+
 }  // namespace vantrel

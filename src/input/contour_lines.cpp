@@ -243,15 +243,7 @@ Result<std::vector<StoredContour>> readContourLines(std::string_view text, std::
   std::vector<ContourBeingRead> read;
   std::size_t line = firstLine;
   while (!text.empty()) {
-    // CR LF, a lone CR and a lone LF each end one line, as in the rest of the file.
-    const std::size_t end = text.find_first_of("\r\n");
-    const std::string_view content = trimmed(text.substr(0, end));
-    if (end == std::string_view::npos) {
-      text = {};
-    } else {
-      const bool crLf = text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n';
-      text.remove_prefix(end + (crLf ? 2 : 1));
-    }
+    const std::string_view content = takeTrimmedLine(text);
     const std::size_t thisLine = line++;
     if (content.empty()) continue;
 

@@ -308,8 +308,11 @@ class EntityCollector : public DL_CreationAdapter {
     ellipse.majorAxis = {d.mx, d.my};
     const double sign = *facing == Facing::Down ? -1.0 : 1.0;
     ellipse.minorAxis = {-sign * d.ratio * d.my, sign * d.ratio * d.mx};
-    ellipse.startParameter = d.angle1;
-    ellipse.endParameter = d.angle1 + forwardSweep(d.angle2 - d.angle1);
+    // The start is taken within one turn: the same place, and a start of
+    // millions of turns would swallow the sweep added to it.
+    const double start = std::remainder(d.angle1, 2 * kPi);
+    ellipse.startParameter = start;
+    ellipse.endParameter = start + forwardSweep(d.angle2 - d.angle1);
     block->items.emplace_back(ellipse);
   }
 

@@ -216,6 +216,22 @@ TEST(DrawingReader, MirrorsEllipsesDrawnFromBelowAndPlacedByMirroredBlocks) {
   }
 }
 
+// A start parameter far beyond one turn names a place within one turn; added to
+// it, the sweep would be lost and the ellipse end where it starts.
+TEST(DrawingReader, AnEllipseStartingManyTurnsOnKeepsASweep) {
+  const std::string bytes =
+      "0\nSECTION\n2\nENTITIES\n"
+      "0\nELLIPSE\n10\n0\n20\n0\n11\n4\n21\n0\n40\n0.5\n41\n1E+17\n42\n3\n"
+      "0\nENDSEC\n0\nEOF\n";
+  Result<DrawingSegments> read = readDrawingSegments(bytes);
+  ASSERT_TRUE(read) << read.error();
+  ASSERT_EQ(read.value().ellipses.size(), 1u);
+  const DrawnEllipse& e = read.value().ellipses[0];
+  EXPECT_GT(e.endParameter, e.startParameter);
+  EXPECT_LE(e.endParameter - e.startParameter, 2 * std::numbers::pi);
+  EXPECT_LE(std::abs(e.startParameter), std::numbers::pi);
+}
+
 /// A text DXF of the given groups, each a code and a value, in the entities.
 std::string inEntities(std::initializer_list<std::pair<const char*, std::string>> list) {
   std::string text = "0\nSECTION\n2\nENTITIES\n";
