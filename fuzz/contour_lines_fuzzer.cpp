@@ -15,24 +15,13 @@
 #include "fuzz_input.h"
 #include "input/contour_lines.h"
 #include "input/coordinate_range.h"
+#include "refusal_text.h"
 
 namespace vantrel::fuzzing {
 namespace {
 
-// A description quotes at most 40 characters of the file, each byte shown as
-// at most four characters, beside a few numbers and words of its own.
-constexpr std::size_t kLongestDescription = 320;
-
 std::string descriptionFault(const std::string& description) {
-  if (description.empty()) return "refused text has no description";
-  if (description.size() > kLongestDescription)
-    return "the description is too long: " + description;
-  for (char c : description) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (byte < 0x20 || byte == 0x7F) return "the description holds a control byte: " + description;
-  }
-  if (description.rfind("line ", 0) != 0) return "the description names no line: " + description;
-  return {};
+  return refusalFault(description, {"line "});
 }
 
 bool isKept(double v) { return std::isfinite(v) && std::fabs(v) <= kLargestCoordinate; }

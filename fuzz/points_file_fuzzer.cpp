@@ -16,28 +16,14 @@
 #include "input/point_parser.h"
 #include "input/points_file.h"
 #include "job/number_text.h"
+#include "refusal_text.h"
 #include "support/output_checks.h"
 
 namespace vantrel::fuzzing {
 namespace {
 
-// A description names the line and quotes at most 40 bytes of the field, each
-// control byte shown as four characters (\xNN), so it stays within this length
-// whatever the file holds.
-constexpr std::size_t kLongestDescription = 320;
-
 std::string descriptionFault(const std::string& description) {
-  if (description.empty()) return "a refused file has no description";
-  if (description.size() > kLongestDescription)
-    return "the description is too long: " + description;
-  for (char c : description) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (byte < 0x20 || byte == 0x7F) return "the description holds a control byte: " + description;
-  }
-  if (description.rfind("line ", 0) != 0 && description.rfind("the file ", 0) != 0) {
-    return "the description names no line: " + description;
-  }
-  return {};
+  return refusalFault(description, {"line ", "the file "});
 }
 
 std::string contentFault(const PointsFileContent& content) {
