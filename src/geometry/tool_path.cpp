@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cassert>
 #include <cmath>
+#include <numbers>
 
 #include "geometry/cutter_offset.h"
 
@@ -315,7 +316,17 @@ ToolPath toolPath(const JobState& job) {
 double arcSweep(PathPoint from, const ToolMove& arc) {
   const double ax = from.x - arc.centre.x, ay = from.y - arc.centre.y;
   const double bx = arc.to.x - arc.centre.x, by = arc.to.y - arc.centre.y;
-  return std::atan2(std::abs(ax * by - ay * bx), ax * bx + ay * by);
+  const double cross = ax * by - ay * bx;
+  const double turn = std::atan2(std::abs(cross), ax * bx + ay * by);
+  // An arc of a contour may sweep more than a half circle: where its end lies on
+  // the other side of the start than its turn goes, it sweeps the rest of the
+  // circle. A cross this small beside the radii is a half circle (or no sweep)
+  // whose sign rounding set, not a sweep of nearly a whole turn.
+  const bool againstTurn = arc.clockwise ? cross > 0 : cross < 0;
+  if (againstTurn && std::abs(cross) > 1e-12 * (std::hypot(ax, ay) * std::hypot(bx, by))) {
+    return 2 * std::numbers::pi - turn;
+  }
+  return turn;
 }
 
 std::vector<PathPoint> arcChordPoints(PathPoint from, const ToolMove& arc, double tolerance) {

@@ -126,8 +126,9 @@ bool hasShapedPath(const JobState& job);
 ToolPath toolPath(const JobState& job);
 
 /// The angle an arc sweeps from `from` (where the move before it ended) to its
-/// end, radians, 0 to pi: the path's arcs go around outside corners, so none
-/// sweeps more than a half circle.
+/// end in its turn, radians, from 0 to below two pi: a typed path's arcs go
+/// around outside corners and sweep at most a half circle, a contour's may sweep
+/// more.
 double arcSweep(PathPoint from, const ToolMove& arc);
 
 /// The most chords an arc is walked in: the Path view's tolerance keeps its arcs

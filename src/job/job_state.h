@@ -5,7 +5,10 @@
 #include <bitset>
 #include <cassert>
 #include <cstdint>
+#include <optional>
+#include <vector>
 
+#include "job/contour.h"
 #include "job/machining_settings.h"
 
 namespace vantrel {
@@ -70,8 +73,17 @@ struct JobState {
   MachiningSettings machining;
   std::int16_t offsetSide = 0;   ///< -1 offset left, 1 offset right (seen along the travel)
   std::int16_t metric = kFalse;  ///< -1 millimetres, 0 inches
+  /// The contours of a whole part (a drawing's outline, holes and slots), in the
+  /// order they were read. A job either holds contours, and then no corners
+  /// (`pointCount` 0), or is a typed path of corners and holds none.
+  std::vector<Contour> contours;
+  /// The operator's cut of each contour, by its place in `contours`, where one
+  /// was chosen; the nesting gives the others. It may be shorter than `contours`.
+  std::vector<std::optional<ContourCut>> contourCuts;
 
   bool isMetric() const { return metric != 0; }
+  /// Whether the job is a part of contours rather than a typed path.
+  bool hasContours() const { return !contours.empty(); }
 };
 
 /// Gives a fresh job its start-up defaults: offset left, diameter 0.5, feed 15,

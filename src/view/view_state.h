@@ -29,6 +29,9 @@ struct ViewState {
   std::optional<FitCentre> fitCentre;    ///< set by Fit; a plot click, 1X or a unit switch ends it
   /// The unit system the zoom factor was chosen in (see vantrel::followUnits).
   bool metric = false;
+  /// The contour picked in the contour list, drawn highlighted: its number in
+  /// cutting order, 0 for none.
+  int highlightedContour = 0;
 };
 
 }  // namespace vantrel

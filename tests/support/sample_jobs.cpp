@@ -63,4 +63,15 @@ MachiningSettings withOnlyChanged(const SettingRow& row) {
   return settings;
 }
 
+JobState contourJob(std::vector<Contour> contours, bool metric) {
+  JobState job;
+  applyStartUpDefaults(job);
+  if (metric) {
+    job.metric = kTrue;
+    setToolDiameter(job, 6);
+  }
+  job.contours = std::move(contours);
+  return job;
+}
+
 }  // namespace vantrel::testing

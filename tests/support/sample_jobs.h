@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "job/job_state.h"
 #include "job/settings_table.h"
@@ -53,6 +54,11 @@ JobState onePointJob(double cutterX, double cutterY);
 
 /// An entry text of `count` distinct corners along a line, zig-zagging between y = 0 and y = 1.
 std::string lineOfPointsEntry(int count);
+
+/// A job of `contours` with the start-up settings, millimetres when `metric`
+/// (then a 6 mm tool), else inches (the start-up 0.5 in tool): a part as a
+/// drawing gives it, nothing typed.
+JobState contourJob(std::vector<Contour> contours, bool metric = true);
 
 /// The default machining settings with only the setting of `row` changed, to a
 /// value every reader takes: a number to 0.1, a choice to its first word that is

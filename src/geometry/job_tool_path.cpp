@@ -1,0 +1,95 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "geometry/job_tool_path.h"
+
+#include <cmath>
+#include <optional>
+
+namespace vantrel {
+
+namespace {
+
+PathPoint pathPoint(PlanePoint p) { return {p.x, p.y}; }
+
+/// The unit direction of travel at the start (`atEnd` false) or the end of a
+/// move from `from`, or nothing for a move of no length.
+std::optional<PathPoint> travelDirection(PathPoint from, const ToolMove& move, bool atEnd) {
+  double dx = 0, dy = 0;
+  if (move.kind == MoveKind::Line) {
+    dx = move.to.x - from.x;
+    dy = move.to.y - from.y;
+  } else {
+    // Along an arc the travel is square to the radius, turned the arc's way.
+    const PathPoint at = atEnd ? move.to : from;
+    const double rx = at.x - move.centre.x, ry = at.y - move.centre.y;
+    dx = move.clockwise ? ry : -ry;
+    dy = move.clockwise ? -rx : rx;
+  }
+  const double length = std::hypot(dx, dy);
+  if (!(length > 0) || !std::isfinite(length)) return std::nullopt;
+  return PathPoint{dx / length, dy / length};
+}
+
+/// The point `lead` from `at`, square to the travel `direction` on `side`.
+PathPoint leadPoint(PathPoint at, PathPoint direction, CutSide side, double lead) {
+  const double s = side == CutSide::Left ? -1.0 : 1.0;
+  return {at.x + s * direction.y * lead, at.y - s * direction.x * lead};
+}
+
+}  // namespace
+
+std::size_t JobToolPath::moveCount() const {
+  std::size_t count = 0;
+  for (const CutPath& cut : cuts) count += cut.path.moves.size();
+  return count;
+}
+
+ToolPath toolPathOfContour(const Contour& loop, CutSide side, double lead) {
+  ToolPath path;
+  path.start = pathPoint(loop.start);
+  path.startCorner = 0;
+  path.moves.reserve(loop.segments.size());
+  for (const Segment& s : loop.segments) {
+    path.moves.push_back({s.kind == SegmentKind::Arc ? MoveKind::Arc : MoveKind::Line,
+                          pathPoint(s.to), pathPoint(s.centre), s.clockwise, 0});
+  }
+  if (side == CutSide::On || !(lead > 0) || !std::isfinite(lead) || path.moves.empty()) {
+    return path;
+  }
+  const std::optional<PathPoint> in = travelDirection(path.start, path.moves.front(), false);
+  const PathPoint beforeLast =
+      path.moves.size() >= 2 ? path.moves[path.moves.size() - 2].to : path.start;
+  const std::optional<PathPoint> out = travelDirection(beforeLast, path.moves.back(), true);
+  if (in && out) {
+    path.leadIn = leadPoint(path.start, *in, side, lead);
+    path.leadOut = leadPoint(path.end(), *out, side, lead);
+  }
+  return path;
+}
+
+JobToolPath jobToolPath(const JobState& job) {
+  JobToolPath result;
+  if (!job.hasContours()) {
+    if (job.pointCount > 0) result.cuts.push_back({1, isClosedPath(job), toolPath(job)});
+    return result;
+  }
+  result.ofContours = true;
+  const double radius = std::isfinite(job.toolRadius) ? job.toolRadius : 0.0;
+  result.plan = planPart(job.contours, job.contourCuts, radius);
+  const double lead = job.machining.lead;
+  for (std::size_t k = 0; k < result.plan.contours.size(); ++k) {
+    const PlannedContour& planned = result.plan.contours[k];
+    if (!planned.isCut()) continue;
+    for (const Contour& loop : planned.toolPaths) {
+      result.cuts.push_back({static_cast<int>(k + 1), loop.isClosed(),
+                             toolPathOfContour(loop, planned.side, lead)});
+    }
+  }
+  return result;
+}
+
+std::vector<std::string> jobToolPathFindingTexts(const JobToolPath& path, bool millimetres) {
+  if (!path.ofContours) return {};
+  return partPlanFindingTexts(path.plan, millimetres);
+}
+
+}  // namespace vantrel
