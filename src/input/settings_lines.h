@@ -45,8 +45,8 @@ Result<MachiningSettings> readSettingsLines(std::string_view text, std::size_t f
 /// (`src/input/contour_lines`) begin: at the first line named "contour" (blanks
 /// around the name ignored). The settings lines stand before it.
 struct LinesAfterUnit {
-  std::string_view settings;        ///< the settings lines, up to that line
-  std::string_view contours;        ///< from that line to the end; empty without one
+  std::string_view settings;          ///< the settings lines, up to that line
+  std::string_view contours;          ///< from that line to the end; empty without one
   std::size_t contoursFirstLine = 0;  ///< that line's number; 0 without one
 };
 

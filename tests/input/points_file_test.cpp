@@ -422,8 +422,8 @@ TEST(PointsFileContoursTest, ASavedPartOpensBitForBitTheSame) {
   Contour awkward = testing::ContourDrawing(-0.0, 0.1 + 0.2)
                         .lineTo(1.0 / 3, 4.9e-300)
                         .lineTo(centre.x + r * std::cos(0.3), centre.y + r * std::sin(0.3))
-                        .arcTo(centre.x + r * std::cos(2.9), centre.y + r * std::sin(2.9),
-                               centre.x, centre.y, false)
+                        .arcTo(centre.x + r * std::cos(2.9), centre.y + r * std::sin(2.9), centre.x,
+                               centre.y, false)
                         .lineTo(-12345.6789012345678, 1e-7 / 3)
                         .contour();
   struct Case {
@@ -445,11 +445,10 @@ TEST(PointsFileContoursTest, ASavedPartOpensBitForBitTheSame) {
   JobState odd = testing::contourJob({awkward, triangle()});
   odd.contourCuts = {ContourCut::Right, ContourCut::Outside};
   cases.push_back({"numbers of every shape", std::move(odd)});
-  cases.push_back(
-      {"the largest coordinates",
-       testing::contourJob(
-           {testing::ContourDrawing(-kLargestCoordinate, 1.0 / 3).lineTo(kLargestCoordinate, -0.0)
-                .contour()})});
+  cases.push_back({"the largest coordinates",
+                   testing::contourJob({testing::ContourDrawing(-kLargestCoordinate, 1.0 / 3)
+                                            .lineTo(kLargestCoordinate, -0.0)
+                                            .contour()})});
 
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -588,8 +587,8 @@ TEST(PointsFileContoursTest, AHundredThousandSegmentsSaveAndOpen) {
   const std::size_t lines = static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'));
   Result<PointsFileContent> damaged = readPointsFile(text + "line=9,9,9\r\n");
   ASSERT_FALSE(damaged.ok());
-  EXPECT_EQ(damaged.error(), "line " + std::to_string(lines + 1) +
-                                 ": expected line=X,Y, found \"line=9,9,9\"");
+  EXPECT_EQ(damaged.error(),
+            "line " + std::to_string(lines + 1) + ": expected line=X,Y, found \"line=9,9,9\"");
 }
 
 // Jobs of every shape: 0 to 200 corners of magnitudes from subnormal to the
