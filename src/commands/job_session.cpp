@@ -31,6 +31,13 @@ std::string counted(std::size_t count, const char* one, const char* many) {
   return std::to_string(count) + " " + (count == 1 ? one : many);
 }
 
+/// What a points file holds, for the file report: "5 points" of a typed path,
+/// "6 contours" of a part.
+std::string jobSizeText(const JobState& job) {
+  if (job.hasContours()) return counted(job.contours.size(), "contour", "contours");
+  return counted(static_cast<std::size_t>(std::max<int>(job.pointCount, 0)), "point", "points");
+}
+
 /// The lines of a CR LF text as a text box shows them: an unclosed last line
 /// counts, an empty one after the last CR LF does not.
 std::size_t lineCount(std::string_view text) {
@@ -313,8 +320,7 @@ Status JobSession::openPointsFile(const std::string& path) {
   }
   showPath();
   matchesPointsFile(path);
-  reportFile("Opened " + fileName(path) + ": " +
-             counted(content.value().corners.size(), "point", "points"));
+  reportFile("Opened " + fileName(path) + ": " + jobSizeText(job_));
   return Status::success();
 }
 
@@ -323,9 +329,7 @@ Status JobSession::savePointsFile(const std::string& path) {
   Status saved = files_.writeFile(path, pointsFileText(job_));
   if (!saved) return saved;
   matchesPointsFile(path);
-  reportFile(
-      "Saved " + fileName(path) + ": " +
-      counted(static_cast<std::size_t>(std::max<int>(job_.pointCount, 0)), "point", "points"));
+  reportFile("Saved " + fileName(path) + ": " + jobSizeText(job_));
   return saved;
 }
 

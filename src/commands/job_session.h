@@ -124,7 +124,9 @@ class JobSession {
 
   /// Opens the points file at `path` into the job and the entry text and shows
   /// the Path view; the lines of it that are no setting and were not read go into
-  /// `importNotice`. A file that cannot be read or is damaged changes nothing.
+  /// `importNotice`. A file of contours leaves the entry text empty and the job
+  /// holding its contours and cuts; a file of corners leaves the job none. A file
+  /// that cannot be read or is damaged changes nothing.
   Status openPointsFile(const std::string& path);
   /// Imports the first path of the DXF drawing at `path` into the entry text, with
   /// the drawing's unit, and shows the Path view; what was not read or was

@@ -201,40 +201,55 @@ std::optional<std::string> readPlace(std::string_view name, std::string_view val
   return std::nullopt;
 }
 
-}  // namespace
-
-std::string contourLinesText(const std::vector<StoredContour>& contours) {
-  std::string text;
+/// Adds the lines of contour `number`: its contour line, its cut line where it
+/// has a cut, its start and its segments.
+void appendContourLines(std::string& text, std::size_t number, const Contour& contour,
+                        const std::optional<ContourCut>& cut) {
   const auto place = [&text](PlanePoint p) {
     text += roundTripText(p.x);
     text += ',';
     text += roundTripText(p.y);
   };
+  text += "contour=" + std::to_string(number) + (contour.isClosed() ? " closed" : " open");
+  text += kCrLf;
+  if (cut) {
+    text += "cut=";
+    text += cutWord(*cut);
+    text += kCrLf;
+  }
+  text += "start=";
+  place(contour.start);
+  text += kCrLf;
+  for (const Segment& segment : contour.segments) {
+    if (segment.kind == SegmentKind::Line) {
+      text += "line=";
+      place(segment.to);
+    } else {
+      text += "arc=";
+      place(segment.to);
+      text += ',';
+      place(segment.centre);
+      text += segment.clockwise ? ",cw" : ",ccw";
+    }
+    text += kCrLf;
+  }
+}
+
+}  // namespace
+
+std::string contourLinesText(const std::vector<StoredContour>& contours) {
+  std::string text;
   for (std::size_t i = 0; i < contours.size(); ++i) {
-    const Contour& contour = contours[i].contour;
-    text += "contour=" + std::to_string(i + 1) + (contour.isClosed() ? " closed" : " open");
-    text += kCrLf;
-    if (contours[i].cut) {
-      text += "cut=";
-      text += cutWord(*contours[i].cut);
-      text += kCrLf;
-    }
-    text += "start=";
-    place(contour.start);
-    text += kCrLf;
-    for (const Segment& segment : contour.segments) {
-      if (segment.kind == SegmentKind::Line) {
-        text += "line=";
-        place(segment.to);
-      } else {
-        text += "arc=";
-        place(segment.to);
-        text += ',';
-        place(segment.centre);
-        text += segment.clockwise ? ",cw" : ",ccw";
-      }
-      text += kCrLf;
-    }
+    appendContourLines(text, i + 1, contours[i].contour, contours[i].cut);
+  }
+  return text;
+}
+
+std::string contourLinesText(const std::vector<Contour>& contours,
+                             const std::vector<std::optional<ContourCut>>& cuts) {
+  std::string text;
+  for (std::size_t i = 0; i < contours.size(); ++i) {
+    appendContourLines(text, i + 1, contours[i], i < cuts.size() ? cuts[i] : std::nullopt);
   }
   return text;
 }
