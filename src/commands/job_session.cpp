@@ -442,9 +442,8 @@ std::string JobSession::noticeDetails() const {
 
 const std::vector<ContourCutChoice>& contourCutChoices() {
   static const std::vector<ContourCutChoice> choices{
-      {ContourCut::Outside, "outside"}, {ContourCut::Inside, "inside"},
-      {ContourCut::On, "on"},           {ContourCut::Left, "left"},
-      {ContourCut::Right, "right"},     {ContourCut::Off, "off"}};
+      {ContourCut::Outside, "outside"}, {ContourCut::Inside, "inside"}, {ContourCut::On, "on"},
+      {ContourCut::Left, "left"},       {ContourCut::Right, "right"},   {ContourCut::Off, "off"}};
   return choices;
 }
 

@@ -46,8 +46,8 @@ struct ChangeCounts {
 /// One row of the contour list: a contour of the job in cutting order, with the
 /// texts the list shows for it.
 struct ContourRow {
-  int number = 0;          ///< its number in cutting order, from 1, as the check names it
-  std::size_t source = 0;  ///< its place in `JobState::contours`
+  int number = 0;                    ///< its number in cutting order, from 1, as the check names it
+  std::size_t source = 0;            ///< its place in `JobState::contours`
   ContourCut cut = ContourCut::Off;  ///< the operator's cut, else the one from the nesting
   std::string numberText;            ///< "3"
   std::string shapeText;             ///< "closed" or "open"

@@ -8,6 +8,7 @@
 #include <QFont>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QKeySequence>
 #include <QLabel>
@@ -217,11 +218,15 @@ void MainWindow::createWorkAreas() {
       shown_.status = session_.changes().status;
     }
   });
-  connect(contourList_, &QTableWidget::currentCellChanged, this,
-          [this](int row, int, int previousRow, int) {
-            if (fillingContours_ || row == previousRow) return;
-            run([row](JobSession& session) { session.selectContour(row + 1); });
-          });
+  // The selected row is the pick; the row the keyboard focus merely rests on is
+  // not (the list puts it on the first row as it takes the focus).
+  connect(contourList_, &QTableWidget::itemSelectionChanged, this, [this] {
+    if (fillingContours_) return;
+    const QModelIndexList rows = contourList_->selectionModel()->selectedRows();
+    const int number = rows.isEmpty() ? 0 : rows.front().row() + 1;
+    if (number == session_.selectedContour()) return;
+    run([number](JobSession& session) { session.selectContour(number); });
+  });
   connect(contourCutBox_, &QComboBox::activated, this, [this](int index) {
     if (index < 0 || static_cast<std::size_t>(index) >= contourCutChoices().size()) return;
     const ContourCut cut = contourCutChoices()[static_cast<std::size_t>(index)].cut;
@@ -394,7 +399,8 @@ void MainWindow::showResults() {
   programBox_->setVisible(layout.programVisible);
   switchingView_ = false;
 
-  entryLabel_->setText(listsContours ? QStringLiteral("Contours") : QStringLiteral("Enter X,Y Pairs"));
+  entryLabel_->setText(listsContours ? QStringLiteral("Contours")
+                                     : QStringLiteral("Enter X,Y Pairs"));
 
   QWidget* client = centralWidget();
   QPalette palette = client->palette();
@@ -456,16 +462,17 @@ void MainWindow::showContourList() {
 void MainWindow::showPickedCut() {
   const std::vector<ContourRow>& rows = session_.contourRows();
   const int picked = session_.selectedContour();
-  fillingContours_ = true;
-  if (contourList_->currentRow() != picked - 1) {
+  const QModelIndexList selected = contourList_->selectionModel()->selectedRows();
+  const int selectedRow = selected.isEmpty() ? -1 : selected.front().row();
+  if (selectedRow != picked - 1) {
+    fillingContours_ = true;
     if (picked > 0) {
       contourList_->setCurrentCell(picked - 1, 0);
     } else {
-      contourList_->setCurrentCell(-1, -1);
       contourList_->clearSelection();
     }
+    fillingContours_ = false;
   }
-  fillingContours_ = false;
   int choice = -1;
   if (picked > 0 && static_cast<std::size_t>(picked) <= rows.size()) {
     const ContourCut cut = rows[static_cast<std::size_t>(picked - 1)].cut;
