@@ -2,14 +2,18 @@
 #include "commands/job_session.h"
 
 #include <algorithm>
+#include <cmath>
 #include <string_view>
 
+#include "geometry/job_tool_path.h"
 #include "geometry/overcut_check.h"
+#include "geometry/segment_geometry.h"
 #include "input/dxf_import.h"
 #include "input/entry_notices.h"
 #include "input/file_kind.h"
 #include "input/points_file.h"
 #include "job/message_text.h"
+#include "job/number_text.h"
 #include "job/unit_switch.h"
 #include "output/cnc_program.h"
 #include "output/compact5_file.h"
@@ -91,6 +95,8 @@ void JobSession::load() {
   setZoomCaption();
   view_ = View::EditPoints;
   settingsText_ = pointsFileSettingsText(job_);
+  selectedSource_.reset();
+  listContours();
 }
 
 void JobSession::startUpJob() {
@@ -177,6 +183,7 @@ void JobSession::recalculate() {
     settingsText_ = std::move(settings);
     markModified();
   }
+  listContours();
   ageFileReport();
 }
 
@@ -310,6 +317,7 @@ Status JobSession::openPointsFile(const std::string& path) {
   }
   applyPointsFile(content.value(), job_);
   ++changes_.settings;
+  selectedSource_.reset();
   // Lines of the file that were passed over are named as an import's leftovers are.
   importNotice_ = linesNotReadNotice(content.value());
   std::string text = entryTextFor(content.value());
@@ -434,6 +442,94 @@ std::string JobSession::noticeDetails() const {
   // No line end after the last line.
   if (!details.empty() && details.back() == '\n') details.pop_back();
   return details;
+}
+
+const std::vector<ContourCutChoice>& contourCutChoices() {
+  static const std::vector<ContourCutChoice> choices{
+      {ContourCut::Outside, "outside"}, {ContourCut::Inside, "inside"}, {ContourCut::On, "on"},
+      {ContourCut::Left, "left"},       {ContourCut::Right, "right"},   {ContourCut::Off, "off"}};
+  return choices;
+}
+
+namespace {
+
+std::string contourCutWord(ContourCut cut) {
+  for (const ContourCutChoice& choice : contourCutChoices()) {
+    if (choice.cut == cut) return choice.word;
+  }
+  return "off";
+}
+
+/// The list's row for the contour planned `k`-th in cutting order.
+ContourRow contourRow(const PlannedContour& planned, std::size_t k, bool millimetres) {
+  ContourRow row;
+  row.number = static_cast<int>(k + 1);
+  row.source = planned.source;
+  row.cut = planned.cut;
+  row.numberText = generalText(row.number);
+  row.shapeText = planned.contour.isClosed() ? "closed" : "open";
+  row.segmentsText = std::to_string(planned.contour.segments.size());
+  double length = 0;
+  for (const SegmentShape& shape : shapesOf(planned.contour)) length += segmentLength(shape);
+  // Four decimals, as the check words its lengths and the program its places.
+  row.lengthText = generalText(std::round(length * 1e4) / 1e4) + (millimetres ? " mm" : " in");
+  row.cutText = contourCutWord(planned.cut);
+  if (planned.hasProblem) {
+    row.cutText += " (drawing problem)";
+  } else if (planned.isCut() && planned.toolPaths.empty()) {
+    row.cutText += " (tool does not fit)";
+  } else if (planned.isCut() && !planned.uncut.empty()) {
+    row.cutText += " (partly uncut)";
+  }
+  return row;
+}
+
+}  // namespace
+
+void JobSession::listContours() {
+  std::vector<ContourRow> rows;
+  if (job_.hasContours()) {
+    const JobToolPath path = jobToolPath(job_);
+    rows.reserve(path.plan.contours.size());
+    for (std::size_t k = 0; k < path.plan.contours.size(); ++k) {
+      rows.push_back(contourRow(path.plan.contours[k], k, job_.isMetric()));
+    }
+  }
+  int picked = 0;
+  if (selectedSource_) {
+    for (const ContourRow& row : rows) {
+      if (row.source == *selectedSource_) picked = row.number;
+    }
+    if (picked == 0) selectedSource_.reset();
+  }
+  viewState_.highlightedContour = picked;
+  // The same rows keep the list as it is, scrolled where the operator left it.
+  if (rows == contourRows_) return;
+  contourRows_ = std::move(rows);
+  ++changes_.contourList;
+}
+
+void JobSession::selectContour(int number) {
+  if (number >= 1 && static_cast<std::size_t>(number) <= contourRows_.size()) {
+    selectedSource_ = contourRows_[static_cast<std::size_t>(number - 1)].source;
+    viewState_.highlightedContour = number;
+  } else {
+    selectedSource_.reset();
+    viewState_.highlightedContour = 0;
+  }
+}
+
+void JobSession::setContourCut(int number, ContourCut cut) {
+  if (number < 1 || static_cast<std::size_t>(number) > contourRows_.size()) return;
+  const ContourRow& row = contourRows_[static_cast<std::size_t>(number - 1)];
+  if (row.cut == cut || row.source >= job_.contours.size()) return;
+  if (job_.contourCuts.size() < job_.contours.size()) job_.contourCuts.resize(job_.contours.size());
+  job_.contourCuts[row.source] = cut;
+  selectedSource_ = row.source;
+  markModified();
+  // Another cut may change the cutting order, and with it every number the
+  // list, the check and the program give the contours.
+  settingsChanged();
 }
 
 }  // namespace vantrel
