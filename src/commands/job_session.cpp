@@ -444,21 +444,7 @@ std::string JobSession::noticeDetails() const {
   return details;
 }
 
-const std::vector<ContourCutChoice>& contourCutChoices() {
-  static const std::vector<ContourCutChoice> choices{
-      {ContourCut::Outside, "outside"}, {ContourCut::Inside, "inside"}, {ContourCut::On, "on"},
-      {ContourCut::Left, "left"},       {ContourCut::Right, "right"},   {ContourCut::Off, "off"}};
-  return choices;
-}
-
 namespace {
-
-std::string contourCutWord(ContourCut cut) {
-  for (const ContourCutChoice& choice : contourCutChoices()) {
-    if (choice.cut == cut) return choice.word;
-  }
-  return "off";
-}
 
 /// The list's row for the contour planned `k`-th in cutting order.
 ContourRow contourRow(const PlannedContour& planned, std::size_t k, bool millimetres) {
@@ -473,7 +459,7 @@ ContourRow contourRow(const PlannedContour& planned, std::size_t k, bool millime
   for (const SegmentShape& shape : shapesOf(planned.contour)) length += segmentLength(shape);
   // Four decimals, as the check words its lengths and the program its places.
   row.lengthText = generalText(std::round(length * 1e4) / 1e4) + (millimetres ? " mm" : " in");
-  row.cutText = contourCutWord(planned.cut);
+  row.cutText = std::string(contourCutWord(planned.cut));
   if (planned.hasProblem) {
     row.cutText += " (drawing problem)";
   } else if (planned.isCut() && planned.toolPaths.empty()) {

@@ -61,17 +61,6 @@ struct ContourRow {
   bool operator==(const ContourRow&) const = default;
 };
 
-/// A cut the operator can choose for a contour and its word, as the points file
-/// and the command line spell it.
-struct ContourCutChoice {
-  ContourCut cut;
-  const char* word;
-};
-
-/// Every cut the contour list offers, in its order: outside, inside, on, left,
-/// right, off.
-const std::vector<ContourCutChoice>& contourCutChoices();
-
 /// What the status line's notice is made of (see JobSession::notice).
 struct NoticeParts {
   std::string_view fitNotice;     ///< what the last Fit could not show

@@ -14,17 +14,6 @@
 namespace vantrel {
 namespace {
 
-struct CutWord {
-  std::string_view word;
-  ContourCut cut;
-};
-constexpr std::array<CutWord, 6> kCutWords{{{"outside", ContourCut::Outside},
-                                            {"inside", ContourCut::Inside},
-                                            {"on", ContourCut::On},
-                                            {"left", ContourCut::Left},
-                                            {"right", ContourCut::Right},
-                                            {"off", ContourCut::Off}}};
-
 constexpr std::string_view kKnownNames = "contour, cut, start, line, arc";
 
 std::string at(std::size_t line) { return "line " + std::to_string(line) + ": "; }
@@ -33,13 +22,6 @@ std::string placeText(PlanePoint p) { return generalText(p.x) + ", " + generalTe
 
 std::string foundText(std::string_view text) {
   return text.empty() ? std::string("an empty value") : quotedText(text);
-}
-
-std::string_view cutWord(ContourCut cut) {
-  for (const CutWord& w : kCutWords) {
-    if (w.cut == cut) return w.word;
-  }
-  return kCutWords.front().word;
 }
 
 /// The fields of a value between its commas, blanks around each left out.
@@ -214,7 +196,7 @@ void appendContourLines(std::string& text, std::size_t number, const Contour& co
   text += kCrLf;
   if (cut) {
     text += "cut=";
-    text += cutWord(*cut);
+    text += contourCutWord(*cut);
     text += kCrLf;
   }
   text += "start=";
@@ -296,14 +278,13 @@ Result<std::vector<StoredContour>> readContourLines(std::string_view text, std::
         return Failure{at(thisLine) + contourName + " has its cut twice (first on line " +
                        std::to_string(current.cutLine) + ")"};
       }
-      const auto word = std::find_if(kCutWords.begin(), kCutWords.end(),
-                                     [value](const CutWord& w) { return w.word == value; });
-      if (word == kCutWords.end()) {
+      const std::optional<ContourCut> cut = contourCutNamed(value);
+      if (!cut) {
         return Failure{at(thisLine) +
                        "expected outside, inside, on, left, right or off for the cut of " +
                        contourName + ", found " + foundText(value)};
       }
-      current.stored.cut = word->cut;
+      current.stored.cut = *cut;
       current.cutLine = thisLine;
       continue;
     }

@@ -156,8 +156,9 @@ void MainWindow::createWorkAreas() {
   auto* cutLabel = new QLabel(QStringLiteral("Cut:"), contourPanel_);
   contourCutBox_ = new QComboBox(contourPanel_);
   contourCutBox_->setObjectName(QStringLiteral("contourCut"));
-  for (const ContourCutChoice& choice : contourCutChoices()) {
-    contourCutBox_->addItem(QLatin1String(choice.word));
+  for (const ContourCutWord& choice : kContourCutWords) {
+    contourCutBox_->addItem(
+        QString::fromLatin1(choice.word.data(), static_cast<qsizetype>(choice.word.size())));
   }
   cutLabel->setBuddy(contourCutBox_);
   cutLine->addWidget(cutLabel);
@@ -228,8 +229,8 @@ void MainWindow::createWorkAreas() {
     run([number](JobSession& session) { session.selectContour(number); });
   });
   connect(contourCutBox_, &QComboBox::activated, this, [this](int index) {
-    if (index < 0 || static_cast<std::size_t>(index) >= contourCutChoices().size()) return;
-    const ContourCut cut = contourCutChoices()[static_cast<std::size_t>(index)].cut;
+    if (index < 0 || static_cast<std::size_t>(index) >= kContourCutWords.size()) return;
+    const ContourCut cut = kContourCutWords[static_cast<std::size_t>(index)].cut;
     run([cut](JobSession& session) { session.setContourCut(session.selectedContour(), cut); });
   });
   connect(parseButton_, &QPushButton::clicked, this, [this] { run(&JobSession::parseEntry); });
@@ -476,7 +477,7 @@ void MainWindow::showPickedCut() {
   int choice = -1;
   if (picked > 0 && static_cast<std::size_t>(picked) <= rows.size()) {
     const ContourCut cut = rows[static_cast<std::size_t>(picked - 1)].cut;
-    const std::vector<ContourCutChoice>& choices = contourCutChoices();
+    const auto& choices = kContourCutWords;
     for (std::size_t k = 0; k < choices.size(); ++k) {
       if (choices[k].cut == cut) choice = static_cast<int>(k);
     }
