@@ -198,9 +198,7 @@ void redrawInPlace(const JobState& job, ViewState& view, DrawingSurface& surface
   drawPath(job, surface, CircleCulling::Visible, view.highlightedContour);
 }
 
-std::optional<JobExtent> jobExtent(const JobState& job) {
-  return extentOf(job, jobToolPath(job));
-}
+std::optional<JobExtent> jobExtent(const JobState& job) { return extentOf(job, jobToolPath(job)); }
 
 FitWindow fitWindow(const JobExtent& extent, bool metric) {
   const BaseWindow base = baseWindowFor(metric);
