@@ -58,11 +58,10 @@ bool endsWhereItStarted(const JobState& job, std::string_view firstXY, std::stri
   return endsOnFirstCorner(job) && lastXY == firstXY;
 }
 
-/// The words of one move after its G code and before its Z word, the point the
-/// controller then stands at, and the words after the Z word.
+/// The words of one move before its Z word (its G code and X Y words), the words
+/// after the Z word, and the point the controller then stands at.
 struct MoveWords {
-  std::string code;
-  std::string xy;
+  std::string beforeZ;
   std::string afterZ;
   WrittenPoint end;
 };
@@ -78,7 +77,7 @@ struct MoveWords {
 MoveWords arcWords(const WrittenPoint& from, const ToolMove& arc) {
   const WrittenPoint nearestEnd = writtenPoint(arc.to);
   if (nearestEnd.x.text == from.x.text && nearestEnd.y.text == from.y.text) {
-    return {"G01", xyWords(arc.to.x, arc.to.y), "", nearestEnd};
+    return {"G01 " + xyWords(arc.to.x, arc.to.y), "", nearestEnd};
   }
   auto around = [](double value, bool withCentre) {
     // The nearest grid value first, then its neighbours below and above.
@@ -128,9 +127,8 @@ MoveWords arcWords(const WrittenPoint& from, const ToolMove& arc) {
     if (bestDifference <= kCloseRadii) break;
   }
   MoveWords words;
-  words.code = arc.clockwise ? "G02" : "G03";
+  words.beforeZ = (arc.clockwise ? "G02 X" : "G03 X") + best[0]->text + " Y" + best[1]->text;
   words.end = {*best[0], *best[1]};
-  words.xy = "X" + best[0]->text + " Y" + best[1]->text;
   words.afterZ = " I" + best[2]->text + " J" + best[3]->text;
   return words;
 }
@@ -161,7 +159,7 @@ CutWords cutWords(const JobState& job, const CutPath& cut) {
   WrittenPoint at = firstWritten;
   auto addLineTo = [&](PathPoint p) {
     const WrittenPoint end = writtenPoint(p);
-    words.body.push_back({"G01", "X" + end.x.text + " Y" + end.y.text, "", end});
+    words.body.push_back({"G01 X" + end.x.text + " Y" + end.y.text, "", end});
     at = end;
   };
   if (path.leadIn) addLineTo(path.start);
@@ -175,12 +173,11 @@ CutWords cutWords(const JobState& job, const CutPath& cut) {
   }
   if (path.leadOut) addLineTo(*path.leadOut);
   const std::string lastXY = "X" + at.x.text + " Y" + at.y.text;
-  const bool endsOnFirstWords =
-      job.hasContours() ? cut.closed && lastXY == words.firstXY
-                        : endsWhereItStarted(job, words.firstXY, lastXY);
+  const bool endsOnFirstWords = job.hasContours() ? cut.closed && lastXY == words.firstXY
+                                                  : endsWhereItStarted(job, words.firstXY, lastXY);
   words.plungesInPlace = !path.leadIn && endsOnFirstWords;
   for (const MoveWords& move : words.body) {
-    words.bytes += move.code.size() + move.xy.size() + move.afterZ.size() + 2;
+    words.bytes += move.beforeZ.size() + move.afterZ.size() + 2;
   }
   return words;
 }
@@ -245,11 +242,9 @@ std::string cncProgram(const JobState& job) {
       appendCrLfLine(text, plungeFeedWord);
       for (std::size_t i = 0; i < cut.body.size(); ++i) {
         const MoveWords& move = cut.body[i];
-        text += move.code;
-        text += ' ';
-        text += move.xy;
+        text += move.beforeZ;
         text += levelWord;
-        text += move.afterZ;
+        if (!move.afterZ.empty()) text += move.afterZ;
         if (i == 0) text += cuttingFeedWord;
         text += kCrLf;
       }

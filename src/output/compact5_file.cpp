@@ -109,13 +109,13 @@ Result<std::string> compact5File(const JobState& job) {
       return Failure{std::move(*fault)};
     }
   }
-  std::vector<PathPoint> positions =
-      toolPaths.cuts.empty() ? std::vector<PathPoint>{centreAt(job, 1)}
-                             : cutPositions(toolPaths.cuts.front().path);
+  std::vector<PathPoint> positions = toolPaths.cuts.empty()
+                                         ? std::vector<PathPoint>{centreAt(job, 1)}
+                                         : cutPositions(toolPaths.cuts.front().path);
   const int moves = static_cast<int>(positions.size()) - 1;
   if (moves > kCompact5Moves) {
     const bool hasArcs = toolPaths.cuts.front().path.hasArcs();
-    const char* chords = !hasArcs                ? ""
+    const char* chords = !hasArcs               ? ""
                          : toolPaths.ofContours ? " with its arcs in chords"
                                                 : " with its round corners in chords";
     return Failure{"the Compact5 file holds at most " + std::to_string(kCompact5Moves) +
