@@ -60,14 +60,28 @@ ProgramReading readProgramMoves(std::string_view program) {
         return reading;
       }
       switch (letter) {
-        case 'X': x = value; break;
-        case 'Y': y = value; break;
-        case 'Z': z = value; break;
-        case 'I': i = value; hasCentre = true; break;
-        case 'J': j = value; hasCentre = true; break;
-        case 'F': break;
+        case 'X':
+          x = value;
+          break;
+        case 'Y':
+          y = value;
+          break;
+        case 'Z':
+          z = value;
+          break;
+        case 'I':
+          i = value;
+          hasCentre = true;
+          break;
+        case 'J':
+          j = value;
+          hasCentre = true;
+          break;
+        case 'F':
+          break;
         default:
-          reading.fault = "line " + std::to_string(number) + ": unknown word in " + std::string(line);
+          reading.fault =
+              "line " + std::to_string(number) + ": unknown word in " + std::string(line);
           return reading;
       }
     }
