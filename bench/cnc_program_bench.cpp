@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The program of a long job in many passes, measured against writing the same
-// numbers with the standard library's fastest conversion into one buffer.
+// numbers with the standard library's fastest conversion into one buffer; and
+// the program of a part of 5,000 segments, half of them arcs.
 #include <benchmark/benchmark.h>
 
 #include <charconv>
@@ -10,6 +11,8 @@
 #include "commands/recalculation.h"
 #include "job/machining_settings.h"
 #include "output/cnc_program.h"
+#include "support/sample_contours.h"
+#include "support/sample_jobs.h"
 
 namespace {
 
@@ -83,5 +86,21 @@ void BM_ProgramFloor200x100(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * kCorners * kPasses);
 }
 BENCHMARK(BM_ProgramFloor200x100);
+
+/// 1,250 teeth of four segments each, two of them arcs, cut outside by a tool of
+/// radius 0.8 that fits the gaps between them, in one pass.
+constexpr int kTeeth = 1250;
+
+void BM_CncProgramPart5000(benchmark::State& state) {
+  vantrel::JobState job = vantrel::testing::contourJob({vantrel::testing::toothedOutline(kTeeth)});
+  vantrel::setToolDiameter(job, 1.6F);
+  for (auto _ : state) {
+    std::string program = vantrel::cncProgram(job);
+    benchmark::DoNotOptimize(program.data());
+    benchmark::ClobberMemory();
+  }
+  state.SetItemsProcessed(state.iterations() * kTeeth * 4);
+}
+BENCHMARK(BM_CncProgramPart5000)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -1,13 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "output/cnc_program.h"
 
-#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <limits>
 #include <string_view>
 #include <vector>
 
+#include "geometry/job_tool_path.h"
 #include "geometry/tool_path.h"
 #include "job/machining_settings.h"
 #include "job/number_text.h"
@@ -58,11 +58,10 @@ bool endsWhereItStarted(const JobState& job, std::string_view firstXY, std::stri
   return endsOnFirstCorner(job) && lastXY == firstXY;
 }
 
-/// The words of one move after its G code and before its Z word, the point the
-/// controller then stands at, and the words after the Z word.
+/// The words of one move before its Z word (its G code and X Y words), the words
+/// after the Z word, and the point the controller then stands at.
 struct MoveWords {
-  std::string code;
-  std::string xy;
+  std::string beforeZ;
   std::string afterZ;
   WrittenPoint end;
 };
@@ -78,7 +77,7 @@ struct MoveWords {
 MoveWords arcWords(const WrittenPoint& from, const ToolMove& arc) {
   const WrittenPoint nearestEnd = writtenPoint(arc.to);
   if (nearestEnd.x.text == from.x.text && nearestEnd.y.text == from.y.text) {
-    return {"G01", xyWords(arc.to.x, arc.to.y), "", nearestEnd};
+    return {"G01 " + xyWords(arc.to.x, arc.to.y), "", nearestEnd};
   }
   auto around = [](double value, bool withCentre) {
     // The nearest grid value first, then its neighbours below and above.
@@ -128,103 +127,73 @@ MoveWords arcWords(const WrittenPoint& from, const ToolMove& arc) {
     if (bestDifference <= kCloseRadii) break;
   }
   MoveWords words;
-  words.code = arc.clockwise ? "G02" : "G03";
+  words.beforeZ = (arc.clockwise ? "G02 X" : "G03 X") + best[0]->text + " Y" + best[1]->text;
   words.end = {*best[0], *best[1]};
-  words.xy = "X" + best[0]->text + " Y" + best[1]->text;
   words.afterZ = " I" + best[2]->text + " J" + best[3]->text;
   return words;
 }
 
-/// The program of a job whose path has round corners or leads: the set-up lines,
-/// then each pass plunges at the lead-in point (or the start), feeds along the
-/// lead-in, the tool path and the lead-out, and the closing lines.
-std::string shapedProgram(const JobState& job) {
-  const ToolPath path = toolPath(job);
-  const std::vector<float> levels = cuttingLevels(job.machining);
-  const std::string clearance = generalText(job.machining.clearance);
-  const std::string feed = generalText(job.feedRate);
-  const bool ownPlungeFeed = job.machining.plungeFeed > 0;
-  const std::string plungeFeedWord =
-      ownPlungeFeed ? " F" + generalText(job.machining.plungeFeed) : "";
-  const std::string cuttingFeedWord = ownPlungeFeed ? " F" + feed : "";
+/// The words of one cut, worked out once: every pass cuts the same words.
+struct CutWords {
+  /// The X Y words of where each pass plunges: the lead-in point or the start.
+  std::string firstXY;
+  /// The moves after the plunge: the lead-in, the path, the lead-out.
+  std::vector<MoveWords> body;
+  /// Whether each pass ends where the next one plunges (see `endsWhereItStarted`).
+  bool plungesInPlace = false;
+  /// The bytes of one pass's moves, less their level and feed words.
+  std::size_t bytes = 0;
+};
 
-  // The moves of a pass are worked out once: every pass cuts the same words.
+/// The words of `cut` of `job`. A pass without leads that ends on the words it
+/// started on plunges to the next level where it stands: for a typed path as its
+/// corners say (`endsWhereItStarted`), for a contour's tool path when the path is
+/// closed.
+CutWords cutWords(const JobState& job, const CutPath& cut) {
+  const ToolPath& path = cut.path;
+  CutWords words;
   const PathPoint first = path.leadIn.value_or(path.start);
   const WrittenPoint firstWritten = writtenPoint(first);
-  const std::string firstXY = "X" + firstWritten.x.text + " Y" + firstWritten.y.text;
-  std::vector<MoveWords> body;
-  body.reserve(path.moves.size() + 2);
+  words.firstXY = "X" + firstWritten.x.text + " Y" + firstWritten.y.text;
+  words.body.reserve(path.moves.size() + 2);
   WrittenPoint at = firstWritten;
   auto addLineTo = [&](PathPoint p) {
     const WrittenPoint end = writtenPoint(p);
-    body.push_back({"G01", "X" + end.x.text + " Y" + end.y.text, "", end});
+    words.body.push_back({"G01 X" + end.x.text + " Y" + end.y.text, "", end});
     at = end;
   };
   if (path.leadIn) addLineTo(path.start);
   for (const ToolMove& move : path.moves) {
     if (move.kind == MoveKind::Arc) {
-      body.push_back(arcWords(at, move));
-      at = body.back().end;
+      words.body.push_back(arcWords(at, move));
+      at = words.body.back().end;
     } else {
       addLineTo(move.to);
     }
   }
   if (path.leadOut) addLineTo(*path.leadOut);
-  // Without leads, a path that ends where it started plunges to the next level
-  // where it stands, as with sharp corners.
-  const int count = job.pointCount;
-  const bool plungesInPlace =
-      !path.leadIn && endsWhereItStarted(job, firstXY, "X" + at.x.text + " Y" + at.y.text);
-
-  std::string text;
-  appendCrLfLine(text, job.isMetric() ? "G21 G40 G80 G90" : "G20 G40 G80 G90");
-  appendCrLfLine(text, "G92 X0 Y0 Z0");
-  appendCrLfLine(text, "S" + generalText(job.spindleSpeed));
-  text += "G00 Z";
-  appendCrLfLine(text, clearance);
-  appendCrLfLine(text, "M03 F" + feed);
-  if (count > 0) {
-    for (std::size_t pass = 0; pass < levels.size(); ++pass) {
-      const std::string levelWord = " Z" + generalText(-levels[pass]);
-      if (pass == 0 || !plungesInPlace) {
-        if (pass > 0) {
-          text += "G00 Z";
-          appendCrLfLine(text, clearance);
-        }
-        appendCrLfLine(text, "G00 " + firstXY + " Z" + clearance);
-      }
-      appendCrLfLine(text, "G01 " + firstXY + levelWord + plungeFeedWord);
-      for (std::size_t i = 0; i < body.size(); ++i) {
-        text += body[i].code;
-        text += ' ';
-        text += body[i].xy;
-        text += levelWord;
-        text += body[i].afterZ;
-        if (i == 0) text += cuttingFeedWord;
-        text += kCrLf;
-      }
-    }
+  const std::string lastXY = "X" + at.x.text + " Y" + at.y.text;
+  const bool endsOnFirstWords = job.hasContours() ? cut.closed && lastXY == words.firstXY
+                                                  : endsWhereItStarted(job, words.firstXY, lastXY);
+  words.plungesInPlace = !path.leadIn && endsOnFirstWords;
+  for (const MoveWords& move : words.body) {
+    words.bytes += move.beforeZ.size() + move.afterZ.size() + 2;
   }
-  text += "G00 Z ";
-  appendCrLfLine(text, clearance);
-  text += "G00 X" + patternText(0, "#0.0000") + " Y" + patternText(0, "#0.0000") + " Z ";
-  appendCrLfLine(text, clearance);
-  appendCrLfLine(text, "M30");
-  return text;
+  return words;
 }
 
 }  // namespace
 
 std::string cncProgram(const JobState& job) {
-  if (hasShapedPath(job)) return shapedProgram(job);
-  const int count = std::max<int>(job.pointCount, 0);
-  // Each tool centre's words are written once and copied into every pass.
-  std::vector<std::string> centres;
-  centres.reserve(static_cast<std::size_t>(count));
-  std::size_t centreBytes = 0;
-  for (int i = 1; i <= count; ++i) {
-    centres.push_back(xyWords(job.points.cutterX[i], job.points.cutterY[i]));
-    centreBytes += centres.back().size();
+  const JobToolPath toolPaths = jobToolPath(job);
+  std::vector<CutWords> cuts;
+  cuts.reserve(toolPaths.cuts.size());
+  std::size_t passBytes = 0;
+  std::size_t passMoves = 0;
+  for (const CutPath& cut : toolPaths.cuts) {
+    cuts.push_back(cutWords(job, cut));
+    passBytes += cuts.back().bytes + 2 * cuts.back().firstXY.size();
+    passMoves += cuts.back().body.size() + 3;
   }
   const std::vector<float> levels = cuttingLevels(job.machining);
   const std::string clearance = generalText(job.machining.clearance);
@@ -235,43 +204,48 @@ std::string cncProgram(const JobState& job) {
   const std::string plungeFeedWord =
       ownPlungeFeed ? " F" + generalText(job.machining.plungeFeed) : "";
   const std::string cuttingFeedWord = ownPlungeFeed ? " F" + feed : "";
-  // Where the last tool centre is written as the first, the tool plunges to the
-  // next level where it stands; otherwise it retracts and returns above the first.
-  const bool plungesInPlace =
-      count >= 1 && endsWhereItStarted(job, centres.front(), centres.back());
 
   std::string text;
-  text.reserve(160 + levels.size() * (centreBytes + (static_cast<std::size_t>(count) + 3) * 32));
+  text.reserve(160 + levels.size() * (passBytes + passMoves * 24));
   appendCrLfLine(text, job.isMetric() ? "G21 G40 G80 G90" : "G20 G40 G80 G90");
   appendCrLfLine(text, "G92 X0 Y0 Z0");
   appendCrLfLine(text, "S" + generalText(job.spindleSpeed));
   text += "G00 Z";
   appendCrLfLine(text, clearance);
   appendCrLfLine(text, "M03 F" + feed);
-  if (count > 0) {
-    std::string levelWord;
+  std::string levelWord;
+  for (std::size_t k = 0; k < cuts.size(); ++k) {
+    const CutWords& cut = cuts[k];
+    // The tool leaves the cut before at the clearance height.
+    if (k > 0) {
+      text += "G00 Z";
+      appendCrLfLine(text, clearance);
+    }
     for (std::size_t pass = 0; pass < levels.size(); ++pass) {
       levelWord = " Z" + generalText(-levels[pass]);
-      if (pass == 0 || !plungesInPlace) {
+      // Where the last pass did not end on the plunge point, the tool retracts
+      // and returns above it at the clearance height.
+      if (pass == 0 || !cut.plungesInPlace) {
         if (pass > 0) {
           text += "G00 Z";
           appendCrLfLine(text, clearance);
         }
         text += "G00 ";
-        text += centres.front();
+        text += cut.firstXY;
         text += " Z";
         appendCrLfLine(text, clearance);
       }
-      // The plunge: straight down at the first tool centre.
+      // The plunge: straight down where the pass starts.
       text += "G01 ";
-      text += centres.front();
+      text += cut.firstXY;
       text += levelWord;
       appendCrLfLine(text, plungeFeedWord);
-      for (std::size_t i = 1; i < centres.size(); ++i) {
-        text += "G01 ";
-        text += centres[i];
+      for (std::size_t i = 0; i < cut.body.size(); ++i) {
+        const MoveWords& move = cut.body[i];
+        text += move.beforeZ;
         text += levelWord;
-        if (i == 1) text += cuttingFeedWord;
+        if (!move.afterZ.empty()) text += move.afterZ;
+        if (i == 0) text += cuttingFeedWord;
         text += kCrLf;
       }
     }

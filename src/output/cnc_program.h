@@ -16,23 +16,26 @@ inline constexpr float kProgramPrintoutFontSize = 14;
 
 /// The G-code program (the CNC Program view's text) of a computed job, every line ended by
 /// CR LF: the unit line (G21 millimetres, G20 inches), the set-up lines with the
-/// spindle speed, the clearance height and the feed, then for each cutting level
-/// (`cuttingLevels`) a pass: a plunge "G01" straight down at the first tool centre,
-/// then one cutting move per further tool centre at that level. The first pass, and
-/// every pass of an open path, starts with a rapid move at the clearance height to
-/// the first tool centre (after a retract to it); on a closed path (last corner and
-/// tool centre equal to the first) the next pass plunges where the last one ended.
-/// With a plunge feed above 0, each plunge ends in its F word and the cutting move
-/// after it in the feed's. Then the retract, the return to X0 Y0 and "M30". Tool
-/// centres are written with four decimals as they stand, without unit conversion;
-/// Z words are the `generalText` of the clearance and of each level's negative.
-/// At the start-up Z settings this is one pass at Z-0.2 with rapids at Z0.2.
-/// With round corners or a lead, each pass follows `toolPath` instead: it plunges
-/// at the lead-in point (or the path's start), feeds along the lead-in, every
-/// move of the path (arcs as G02 clockwise or G03, "X Y Z I J" with I J the
-/// centre from the arc's start, four decimals, the radii from the written numbers
-/// agreeing as grbl and LinuxCNC require) and the lead-out; with a lead every pass
-/// starts with the rapid move over the lead-in point.
+/// spindle speed, the clearance height and the feed, then every cut of the job's
+/// tool path (`jobToolPath`) in cutting order, then the retract, the return to
+/// X0 Y0 and "M30". A typed path is one cut, a part one cut per tool-centre loop;
+/// a job with no cut writes the set-up and closing lines only.
+/// Each cut is cut at every cutting level (`cuttingLevels`) in a pass: a plunge
+/// "G01" straight down at its lead-in point (or its start), then one move per
+/// move of the cut at that level: the lead-in, every move of the path (arcs as
+/// G02 clockwise or G03, "X Y Z I J" with I J the centre from the arc's start,
+/// four decimals, the radii from the written numbers agreeing as grbl and
+/// LinuxCNC require, whatever the arc's sweep) and the lead-out. The first pass
+/// of a cut, and every pass that does not end where it plunged, starts with a
+/// rapid move at the clearance height over the plunge point (after a retract to
+/// it); a pass without leads that ends on the words it plunged at (a typed path
+/// whose last corner is its first, a contour's closed tool path) is followed by
+/// the next pass's plunge where it stands. Between two cuts the tool retracts to
+/// the clearance height. With a plunge feed above 0, each plunge ends in its F
+/// word and the move after it in the feed's. Tool centres are written with four
+/// decimals as they stand, without unit conversion; Z words are the
+/// `generalText` of the clearance and of each level's negative. At the start-up
+/// Z settings this is one pass at Z-0.2 with rapids at Z0.2.
 /// Does not recalculate.
 std::string cncProgram(const JobState& job);
 

@@ -2,9 +2,12 @@
 #include "output/compact5_file.h"
 
 #include <cmath>
+#include <optional>
+#include <set>
 #include <string_view>
 #include <vector>
 
+#include "geometry/job_tool_path.h"
 #include "geometry/tool_path.h"
 #include "job/compact5_header.h"
 #include "job/number_text.h"
@@ -41,11 +44,10 @@ std::string positionLine(PathPoint at, std::string_view code, std::string_view f
   return line;
 }
 
-/// The points a path with round corners or leads moves through, in order: the
-/// lead-in point (or the start) twice, as origin and first move, then the end of
-/// every move with each arc walked in chords, then the lead-out point.
-std::vector<PathPoint> shapedPositions(const JobState& job) {
-  const ToolPath path = toolPath(job);
+/// The points a cut moves through, in order: the lead-in point (or the start)
+/// twice, as origin and first move, then the end of every move with each arc
+/// walked in chords, then the lead-out point.
+std::vector<PathPoint> cutPositions(const ToolPath& path) {
   std::vector<PathPoint> positions;
   const PathPoint first = path.leadIn.value_or(path.start);
   positions.push_back(first);
@@ -65,6 +67,25 @@ std::vector<PathPoint> shapedPositions(const JobState& job) {
   return positions;
 }
 
+/// Why a job of contours does not fit one Compact5 file, or nothing when it
+/// cuts exactly one tool path: the file is one run of moves with no rapid, so
+/// it holds one contour cut in one piece.
+std::optional<std::string> contourCountFault(const JobToolPath& toolPaths) {
+  std::set<int> contoursCut;
+  for (const CutPath& cut : toolPaths.cuts) contoursCut.insert(cut.contour);
+  if (contoursCut.size() != 1) {
+    return "the Compact5 file holds one contour; this job cuts " +
+           (contoursCut.empty() ? std::string("none") : std::to_string(contoursCut.size()));
+  }
+  if (toolPaths.cuts.size() != 1) {
+    // A contour whose tool path parts where the tool does not fit is cut in
+    // pieces, with a rapid move between them.
+    return "the Compact5 file holds one tool path; this job's contour is cut in " +
+           std::to_string(toolPaths.cuts.size());
+  }
+  return std::nullopt;
+}
+
 }  // namespace
 
 Result<std::string> compact5File(const JobState& job) {
@@ -80,24 +101,27 @@ Result<std::string> compact5File(const JobState& job) {
   // field, which no controller reads as a number: it is the empty field of 0.
   if (feedField == "-") feedField.clear();
 
-  // The origin and the moves: the tool centres of the point table, or the
-  // points of a path with round corners or leads.
-  std::vector<PathPoint> positions;
-  int moves = job.pointCount;
-  if (hasShapedPath(job) && job.pointCount > 0) {
-    positions = shapedPositions(job);
-    moves = static_cast<int>(positions.size()) - 1;
-    if (moves > kCompact5Moves) {
-      return Failure{
-          "the Compact5 file holds at most " + std::to_string(kCompact5Moves) +
-          " moves; this path needs " + std::to_string(moves) +
-          (job.machining.corners == CornerStyle::Round ? " with its round corners in chords" : "")};
+  // The origin and the moves: the points of the job's one cut; a typed job
+  // without corners reads its origin from the tool centre of slot 1 as it stands.
+  const JobToolPath toolPaths = jobToolPath(job);
+  if (toolPaths.ofContours) {
+    if (std::optional<std::string> fault = contourCountFault(toolPaths)) {
+      return Failure{std::move(*fault)};
     }
   }
-  auto position = [&](int index) {
-    return positions.empty() ? centreAt(job, index == 0 ? 1 : index)
-                             : positions[static_cast<std::size_t>(index)];
-  };
+  std::vector<PathPoint> positions = toolPaths.cuts.empty()
+                                         ? std::vector<PathPoint>{centreAt(job, 1)}
+                                         : cutPositions(toolPaths.cuts.front().path);
+  const int moves = static_cast<int>(positions.size()) - 1;
+  if (moves > kCompact5Moves) {
+    const bool hasArcs = toolPaths.cuts.front().path.hasArcs();
+    const char* chords = !hasArcs               ? ""
+                         : toolPaths.ofContours ? " with its arcs in chords"
+                                                : " with its round corners in chords";
+    return Failure{"the Compact5 file holds at most " + std::to_string(kCompact5Moves) +
+                   " moves; this path needs " + std::to_string(moves) + chords};
+  }
+  auto position = [&](int index) { return positions[static_cast<std::size_t>(index)]; };
 
   std::string file;
   file.reserve(static_cast<std::size_t>(kCompact5Lines) * 32);

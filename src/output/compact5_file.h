@@ -21,15 +21,18 @@ inline constexpr int kCompact5Moves = kCompact5Blocks - 1;
 inline constexpr double kCompact5ChordTolerance = 0.0005;
 
 /// The Compact5 controller file of a computed job: exactly 223 lines, each ended
-/// by CR LF: two header lines, the origin line from slot 1 (read whatever
-/// `pointCount` is), 218 block lines (a move per tool centre, one end line, filler
-/// lines), the trailer line and an empty line. Tool centres are signed thousandths
-/// of the drawing unit, Y before X; the feed is in tenths. With round corners or a
-/// lead the origin and the moves follow `toolPath` instead: the lead-in point (or
-/// the start) as origin and first move, the end of each move with every arc in
-/// chords (`kCompact5ChordTolerance`), then the lead-out point. A path of more
-/// than `kCompact5Moves` moves fails with a line giving the count, and nothing is
-/// written. Does not recalculate.
+/// by CR LF: two header lines, the origin line, 218 block lines (a move per
+/// point, one end line, filler lines), the trailer line and an empty line.
+/// Positions are signed thousandths of the drawing unit, Y before X; the feed is
+/// in tenths. The origin and the moves follow the job's one cut (`jobToolPath`):
+/// the lead-in point (or the start) as origin and first move, the end of each
+/// move with every arc in chords (`kCompact5ChordTolerance`), then the lead-out
+/// point; with sharp corners these are the tool centres of the point table. A
+/// typed job without corners writes no move and its origin from the tool centre
+/// of slot 1 as it stands. A job of contours that cuts other than one contour in
+/// one tool path fails with a line giving the count, and a path of more than
+/// `kCompact5Moves` moves with a line giving its moves; nothing is written then.
+/// Does not recalculate.
 Result<std::string> compact5File(const JobState& job);
 
 }  // namespace vantrel

@@ -4,12 +4,22 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
 #include "job/machining_settings.h"
 #include "output/golden_file.h"
 #include "support/crlf_lines.h"
 #include "support/output_checks.h"
+#include "support/program_moves.h"
 #include "support/recording_printer.h"
+#include "support/sample_contours.h"
 #include "support/sample_jobs.h"
+
+#ifdef VANTREL_HAVE_GEOS
+#include <geos_c.h>
+#endif
 
 namespace vantrel {
 namespace {
@@ -262,6 +272,286 @@ TEST(Cnc, OutputReadersTakeJobsInPasses) {
   job.machining.passDepth = 0.15F;
   EXPECT_NE(testing::programFault(job, program), "");
 }
+
+/// A square of side `side` from (x, y), counter-clockwise.
+Contour square(double x, double y, double side) {
+  return testing::ContourDrawing(x, y)
+      .lineTo(x + side, y)
+      .lineTo(x + side, y + side)
+      .lineTo(x, y + side)
+      .close()
+      .contour();
+}
+
+/// A job of `contours` (millimetres, a 6 mm tool) with the Z settings and lead of `settings`.
+JobState partJob(std::vector<Contour> contours, const MachiningSettings& settings,
+                 std::vector<std::optional<ContourCut>> cuts = {}) {
+  JobState job = testing::contourJob(std::move(contours));
+  job.machining = settings;
+  job.contourCuts = std::move(cuts);
+  return job;
+}
+
+// A part of contours: each cut entered by a rapid at the clearance height over
+// its first point, plunged, cut in every pass and left at the clearance height
+// before the next; a closed tool path without a lead goes down to the next
+// level where it stands, anything else retracts and returns.
+TEST(Cnc, PartsOfContoursCutEveryCutInItsPasses) {
+  const std::string setUp = "G21 G40 G80 G90\r\nG92 X0 Y0 Z0\r\nS1200\r\nG00 Z5\r\nM03 F15\r\n";
+  const std::string closing = "G00 Z 5\r\nG00 X0.0000 Y0.0000 Z 5\r\nM30\r\n";
+  // The square from the origin cut outside at the level `z`, from (0, -3).
+  auto squarePass = [](const std::string& z) {
+    return "G01 X10.0000 Y-3.0000 " + z + "\r\nG03 X13.0000 Y0.0000 " + z +
+           " I0.0000 J3.0000\r\nG01 X13.0000 Y10.0000 " + z + "\r\nG03 X10.0000 Y13.0000 " + z +
+           " I-3.0000 J0.0000\r\nG01 X0.0000 Y13.0000 " + z + "\r\nG03 X-3.0000 Y10.0000 " + z +
+           " I0.0000 J-3.0000\r\nG01 X-3.0000 Y0.0000 " + z + "\r\nG03 X0.0000 Y-3.0000 " + z +
+           " I3.0000 J0.0000\r\n";
+  };
+  struct Case {
+    const char* name;
+    JobState job;
+    std::string program;
+  };
+  const Case cases[] = {
+      {"a closed contour without a lead plunges to the next level where it stands",
+       partJob({square(0, 0, 10)}, {4, 5, 2, 0}),
+       setUp + "G00 X0.0000 Y-3.0000 Z5\r\nG01 X0.0000 Y-3.0000 Z-2\r\n" + squarePass("Z-2") +
+           "G01 X0.0000 Y-3.0000 Z-4\r\n" + squarePass("Z-4") + closing},
+      {"a closed contour with a lead retracts and returns over the lead-in point",
+       partJob({square(0, 0, 10)}, {4, 5, 2, 0, CornerStyle::Sharp, 2}),
+       setUp +
+           "G00 X0.0000 Y-5.0000 Z5\r\nG01 X0.0000 Y-5.0000 Z-2\r\nG01 X0.0000 Y-3.0000 Z-2\r\n" +
+           squarePass("Z-2") + "G01 X0.0000 Y-5.0000 Z-2\r\nG00 Z5\r\n" +
+           "G00 X0.0000 Y-5.0000 Z5\r\nG01 X0.0000 Y-5.0000 Z-4\r\nG01 X0.0000 Y-3.0000 Z-4\r\n" +
+           squarePass("Z-4") + "G01 X0.0000 Y-5.0000 Z-4\r\n" + closing},
+      {"an open contour on the line retracts and returns over its start",
+       partJob({testing::ContourDrawing(0, 0).lineTo(10, 0).lineTo(10, 10).contour()},
+               {4, 5, 2, 0}),
+       setUp +
+           "G00 X0.0000 Y0.0000 Z5\r\nG01 X0.0000 Y0.0000 Z-2\r\nG01 X10.0000 Y0.0000 Z-2\r\n"
+           "G01 X10.0000 Y10.0000 Z-2\r\nG00 Z5\r\n"
+           "G00 X0.0000 Y0.0000 Z5\r\nG01 X0.0000 Y0.0000 Z-4\r\nG01 X10.0000 Y0.0000 Z-4\r\n"
+           "G01 X10.0000 Y10.0000 Z-4\r\n" +
+           closing},
+      {"two contours with a plunge feed: a retract between the cuts, each plunge at its feed",
+       partJob({square(0, 0, 10), square(30, 0, 10)}, {2, 5, 0, 30}),
+       setUp + "G00 X0.0000 Y-3.0000 Z5\r\nG01 X0.0000 Y-3.0000 Z-2 F30\r\n" +
+           "G01 X10.0000 Y-3.0000 Z-2 F15\r\n" +
+           squarePass("Z-2").substr(squarePass("Z-2").find('\n') + 1) +
+           "G00 Z5\r\nG00 X30.0000 Y-3.0000 Z5\r\nG01 X30.0000 Y-3.0000 Z-2 F30\r\n"
+           "G01 X40.0000 Y-3.0000 Z-2 F15\r\nG03 X43.0000 Y0.0000 Z-2 I0.0000 J3.0000\r\n"
+           "G01 X43.0000 Y10.0000 Z-2\r\nG03 X40.0000 Y13.0000 Z-2 I-3.0000 J0.0000\r\n"
+           "G01 X30.0000 Y13.0000 Z-2\r\nG03 X27.0000 Y10.0000 Z-2 I0.0000 J-3.0000\r\n"
+           "G01 X27.0000 Y0.0000 Z-2\r\nG03 X30.0000 Y-3.0000 Z-2 I3.0000 J0.0000\r\n" +
+           closing},
+      {"no contour cut: the set-up and closing lines only",
+       partJob({square(0, 0, 10), square(30, 0, 10)}, {4, 5, 2, 0},
+               {ContourCut::Off, ContourCut::Off}),
+       setUp + closing},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string program = cncProgram(c.job);
+    EXPECT_EQ(program, c.program);
+    EXPECT_EQ(testing::programFault(c.job, program), "");
+  }
+}
+
+// The shared program reader tells a part's program from one that leaves out the
+// retract between two cuts or cuts a contour's passes differently.
+TEST(Cnc, ProgramReaderCatchesAPartProgramThatLeavesOutTheRetractBetweenCuts) {
+  const JobState job = partJob({square(0, 0, 10), square(30, 0, 10)}, {4, 5, 2, 0});
+  const std::string program = cncProgram(job);
+  ASSERT_EQ(testing::programFault(job, program), "");
+  std::string withoutRetract = program;
+  const std::size_t second = withoutRetract.find("G00 Z5\r\nG00 X30.0000");
+  ASSERT_NE(second, std::string::npos);
+  withoutRetract.erase(second, 8);
+  EXPECT_NE(testing::programFault(job, withoutRetract), "");
+  JobState deeper = job;
+  deeper.machining.passDepth = 1;
+  EXPECT_NE(testing::programFault(deeper, program), "");
+}
+
+#ifdef VANTREL_HAVE_GEOS
+
+/// GEOS's round buffer of the area closed contours enclose, and the distance
+/// from points to its rings, for one test.
+class GeosBuffers {
+ public:
+  GeosBuffers() : context_(GEOS_init_r()) {}
+  ~GeosBuffers() { GEOS_finish_r(context_); }
+  GeosBuffers(const GeosBuffers&) = delete;
+  GeosBuffers& operator=(const GeosBuffers&) = delete;
+
+  /// The rings of the area `contour` encloses (given in chords `chord` off its
+  /// arcs), grown by `width` or shrunk by -`width`, its joins round.
+  std::vector<testing::Polyline> rings(const Contour& contour, double width, double chord) const {
+    GEOSGeometry* area = GEOSGeom_createPolygon_r(
+        context_, GEOSGeom_createLinearRing_r(context_, sequence(testing::chorded(contour, chord))),
+        nullptr, 0);
+    GEOSBufferParams* params = GEOSBufferParams_create_r(context_);
+    GEOSBufferParams_setQuadrantSegments_r(context_, params, kQuadrantSegments);
+    GEOSBufferParams_setJoinStyle_r(context_, params, GEOSBUF_JOIN_ROUND);
+    GEOSGeometry* grown = GEOSBufferWithParams_r(context_, area, params, width);
+    GEOSBufferParams_destroy_r(context_, params);
+    std::vector<testing::Polyline> out;
+    for (int k = 0; k < GEOSGetNumGeometries_r(context_, grown); ++k) {
+      const GEOSGeometry* part = GEOSGetGeometryN_r(context_, grown, k);
+      if (GEOSisEmpty_r(context_, part) != 0) continue;
+      out.push_back(points(GEOSGetExteriorRing_r(context_, part)));
+      for (int h = 0; h < GEOSGetNumInteriorRings_r(context_, part); ++h) {
+        out.push_back(points(GEOSGetInteriorRingN_r(context_, part, h)));
+      }
+    }
+    GEOSGeom_destroy_r(context_, grown);
+    GEOSGeom_destroy_r(context_, area);
+    return out;
+  }
+
+  /// The largest distance from any of `from` to the lines through `to`.
+  double farthest(const std::vector<testing::Polyline>& from,
+                  const std::vector<testing::Polyline>& to) const {
+    std::vector<GEOSGeometry*> lines;
+    for (const testing::Polyline& p : to) {
+      lines.push_back(GEOSGeom_createLineString_r(context_, sequence(p)));
+    }
+    GEOSGeometry* target = GEOSGeom_createCollection_r(context_, GEOS_MULTILINESTRING, lines.data(),
+                                                       static_cast<unsigned>(lines.size()));
+    const GEOSPreparedGeometry* prepared = GEOSPrepare_r(context_, target);
+    double worst = 0;
+    for (const testing::Polyline& polyline : from) {
+      for (const PlanePoint& p : polyline) {
+        GEOSGeometry* point = GEOSGeom_createPointFromXY_r(context_, p.x, p.y);
+        double d = 0;
+        GEOSPreparedDistance_r(context_, prepared, point, &d);
+        worst = std::max(worst, d);
+        GEOSGeom_destroy_r(context_, point);
+      }
+    }
+    GEOSPreparedGeom_destroy_r(context_, prepared);
+    GEOSGeom_destroy_r(context_, target);
+    return worst;
+  }
+
+  /// Chords of GEOS's round joins: a quarter turn in this many.
+  static constexpr int kQuadrantSegments = 256;
+
+ private:
+  GEOSCoordSequence* sequence(const testing::Polyline& points) const {
+    GEOSCoordSequence* s = GEOSCoordSeq_create_r(context_, static_cast<unsigned>(points.size()), 2);
+    for (unsigned i = 0; i < points.size(); ++i) {
+      GEOSCoordSeq_setXY_r(context_, s, i, points[i].x, points[i].y);
+    }
+    return s;
+  }
+  testing::Polyline points(const GEOSGeometry* line) const {
+    const GEOSCoordSequence* s = GEOSGeom_getCoordSeq_r(context_, line);
+    unsigned size = 0;
+    GEOSCoordSeq_getSize_r(context_, s, &size);
+    testing::Polyline out(size);
+    for (unsigned i = 0; i < size; ++i) GEOSCoordSeq_getXY_r(context_, s, i, &out[i].x, &out[i].y);
+    return out;
+  }
+
+  GEOSContextHandle_t context_;
+};
+
+/// A GEOS ring in steps of at most `step`, so a distance to it sees between its vertices.
+testing::Polyline inSteps(const testing::Polyline& ring, double step) {
+  testing::Polyline out{ring.front()};
+  for (std::size_t k = 1; k < ring.size(); ++k) {
+    const PlanePoint a = ring[k - 1], b = ring[k];
+    const int steps =
+        std::max(1, static_cast<int>(std::ceil(std::hypot(b.x - a.x, b.y - a.y) / step)));
+    for (int s = 1; s <= steps; ++s) {
+      const double t = static_cast<double>(s) / steps;
+      out.push_back({a.x + t * (b.x - a.x), a.y + t * (b.y - a.y)});
+    }
+  }
+  return out;
+}
+
+// Whole parts read back from their programs: at the last level each cut, its
+// arcs sampled finely, lies on GEOS's round buffer of one contour of the part,
+// grown for a contour cut outside and shrunk for a hole, within a millionth of
+// the part's size both ways; every contour is cut once, holes before the
+// outline that holds them, and the arcs of the tool paths are G02/G03 moves,
+// not chords.
+TEST(Cnc, ProgramsOfWholePartsCutOnGeossBufferOfEachContour) {
+  const double r = 3;  // the 6 mm tool of a part's job
+  struct Case {
+    const char* name;
+    std::vector<Contour> part;
+    std::vector<double> widths;  ///< GEOS's buffer width of each contour: + outside, - inside
+    std::vector<std::size_t> movesOfEach;  ///< the moves of each contour's cut at a level
+    std::vector<std::size_t> arcsOfEach;   ///< of them, the arcs
+  };
+  const Case cases[] = {
+      {"a plate with four holes and a slot: the holes and slot inside, the plate outside",
+       testing::plateWithHolesAndSlot(),
+       {r, -r, -r, -r, -r, -r},
+       {8, 2, 2, 2, 2, 4},
+       {4, 2, 2, 2, 2, 2}},
+      {"three quarters of a disc: an arc of 270 degrees, two outside corners rounded",
+       {testing::ContourDrawing(10, 0).arcTo(0, -10, 0, 0, false).lineTo(0, 0).close().contour()},
+       {r},
+       {5},
+       {3}},
+  };
+  const GeosBuffers geos;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const JobState job = partJob(c.part, {6, 5, 2, 0});
+    const std::string program = cncProgram(job);
+    ASSERT_EQ(testing::programFault(job, program), "");
+    const testing::ProgramReading reading = testing::readProgramMoves(program);
+    ASSERT_EQ(reading.fault, "");
+    const std::vector<std::vector<testing::ProgramMove>> runs =
+        testing::runsAtLevel(reading.moves, -6);
+    ASSERT_EQ(runs.size(), c.part.size());
+
+    const double size = testing::sizeOf(testing::chorded(c.part[0], 1e-3));
+    const double contourChord = 1e-6 * size;
+    const double joinChord =
+        r * (1 - std::cos(std::numbers::pi / (4 * GeosBuffers::kQuadrantSegments)));
+    const double tolerance = 1e-6 * size + contourChord + joinChord;
+    std::vector<std::vector<testing::Polyline>> buffers;
+    for (std::size_t k = 0; k < c.part.size(); ++k) {
+      buffers.push_back(geos.rings(c.part[k], c.widths[k], contourChord));
+      for (testing::Polyline& ring : buffers.back()) ring = inSteps(ring, size / 400);
+    }
+    std::vector<std::size_t> cutOrder;
+    for (const std::vector<testing::ProgramMove>& run : runs) {
+      const std::vector<testing::Polyline> ours{testing::pointsAlong(run, 1e-9 * size)};
+      // The contour whose buffer the run lies on.
+      std::size_t nearest = 0;
+      double nearestDistance = INFINITY;
+      for (std::size_t k = 0; k < buffers.size(); ++k) {
+        const double d = geos.farthest(ours, buffers[k]);
+        if (d < nearestDistance) {
+          nearestDistance = d;
+          nearest = k;
+        }
+      }
+      SCOPED_TRACE("the cut of contour " + std::to_string(nearest) + " as the part lists them");
+      cutOrder.push_back(nearest);
+      EXPECT_LT(nearestDistance, tolerance);
+      EXPECT_LT(geos.farthest(buffers[nearest], ours), tolerance);
+      EXPECT_EQ(run.size(), c.movesOfEach[nearest]);
+      EXPECT_EQ(std::count_if(run.begin(), run.end(),
+                              [](const testing::ProgramMove& m) { return m.isArc(); }),
+                static_cast<std::ptrdiff_t>(c.arcsOfEach[nearest]));
+    }
+    std::vector<std::size_t> eachOnce = cutOrder;
+    std::sort(eachOnce.begin(), eachOnce.end());
+    EXPECT_TRUE(std::adjacent_find(eachOnce.begin(), eachOnce.end()) == eachOnce.end())
+        << "a contour is cut twice";
+    EXPECT_EQ(cutOrder.back(), 0U) << "the outline is cut last";
+  }
+}
+
+#endif
 
 TEST(CncFileBytes, IsTheTextFollowedByOneEmptyLine) {
   const std::string text = cncProgram(rectangleJob());

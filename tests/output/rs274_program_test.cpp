@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -20,7 +21,9 @@
 #include "job/number_text.h"
 #include "output/cnc_program.h"
 #include "output/program_check.h"
+#include "support/program_moves.h"
 #include "support/program_on_path.h"
+#include "support/sample_contours.h"
 #include "support/sample_jobs.h"
 
 namespace vantrel {
@@ -82,8 +85,9 @@ struct Move {
   double feed = 0;
 };
 
-/// The straight moves of rs274's canonical calls, starting from the origin, and
-/// the last length unit it was told.
+/// The straight moves of rs274's canonical calls, starting from the origin (each
+/// from where the move before it, straight or an arc, ended), and the last
+/// length unit it was told.
 struct Canonical {
   std::vector<Move> moves;
   std::string unit;
@@ -113,6 +117,10 @@ Canonical canonicalMoves(const std::string& text) {
       const Point to{v.at(0), v.at(1), v.at(2)};
       out.moves.push_back({rapid, at, to, feed});
       at = to;
+    } else if (line.find("ARC_FEED(") != std::string::npos) {
+      // An arc ends at its first two arguments, at the level of its sixth.
+      const std::vector<double> v = arguments(line, "ARC_FEED(");
+      at = {v.at(0), v.at(1), v.at(5)};
     } else if (line.find("SET_FEED_RATE(") != std::string::npos) {
       feed = arguments(line, "SET_FEED_RATE(").at(0);
     } else if (line.find("USE_LENGTH_UNITS(") != std::string::npos) {
@@ -398,6 +406,90 @@ TEST(Rs274Program, ArcsOfRoundCornersAreReadAsTheToolPathsArcs) {
                             sameXY(m.to, Point{path.start.x, path.start.y, 0}));
       }
       EXPECT_TRUE(enters) << "no feed along the lead-in";
+    }
+  }
+}
+
+// Programs of whole parts: the interpreter takes every cut of the part, each
+// arc as the program writes it (a contour's arc past a half circle too), the
+// plunges of every cut in every pass, and travels across only at the clearance.
+TEST(Rs274Program, PartsOfContoursAreReadWithEveryCutAndArc) {
+  const std::optional<fs::path> rs274 = rs274Program();
+  if (!rs274)
+    GTEST_SKIP() << "LinuxCNC's rs274 interpreter (package linuxcnc-uspace) is not installed";
+
+  struct PartCase {
+    const char* name;
+    std::vector<Contour> part;
+    bool metric;
+    MachiningSettings z;
+    std::vector<double> levels;
+    std::size_t cuts;
+  };
+  const PartCase cases[] = {
+      {"the plate with holes and a slot, millimetres, passes, a plunge feed and a lead",
+       testing::plateWithHolesAndSlot(),
+       true,
+       {6, 5, 2, 30, CornerStyle::Sharp, 2},
+       {-2, -4, -6},
+       6},
+      {"the plate with holes and a slot, inches, a small tool, one pass",
+       testing::plateWithHolesAndSlot(),
+       false,
+       {0.2F, 0.2F, 0, 0},
+       {-0.2},
+       6},
+      {"three quarters of a disc, millimetres, passes plunged in place",
+       {testing::ContourDrawing(10, 0).arcTo(0, -10, 0, 0, false).lineTo(0, 0).close().contour()},
+       true,
+       {6, 5, 3, 0},
+       {-3, -6},
+       1},
+  };
+  for (const PartCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    JobState job = testing::contourJob(c.part, c.metric);
+    job.machining = c.z;
+    ASSERT_FALSE(checkMachiningSettings(c.z).has_value());
+    const std::string program = cncProgram(job);
+    ASSERT_TRUE(checkProgram(program).empty());
+
+    const Rs274Run run = runRs274(*rs274, program);
+    ASSERT_EQ(run.status, 0) << run.messages << "\n" << program;
+    const Canonical canonical = canonicalMoves(run.canonical);
+    const double clearance = c.z.clearance;
+    std::size_t plunges = 0;
+    for (const Move& m : canonical.moves) {
+      if (m.rapid && !sameXY(m.from, m.to)) {
+        EXPECT_TRUE(same(m.from.z, clearance) && same(m.to.z, clearance))
+            << "a rapid move across at Z" << m.from.z << " to Z" << m.to.z;
+      }
+      if (!m.rapid && sameXY(m.from, m.to) && m.to.z < m.from.z) ++plunges;
+    }
+    EXPECT_EQ(plunges, c.cuts * c.levels.size());
+
+    // The arcs the interpreter sends are the program's arcs, one for one.
+    const testing::ProgramReading reading = testing::readProgramMoves(program);
+    ASSERT_EQ(reading.fault, "");
+    std::vector<testing::ProgramMove> written;
+    for (const testing::ProgramMove& m : reading.moves) {
+      if (m.isArc()) written.push_back(m);
+    }
+    const std::vector<CanonicalArc> arcs = canonicalArcs(run.canonical);
+    ASSERT_FALSE(written.empty());
+    ASSERT_EQ(arcs.size(), written.size());
+    for (std::size_t k = 0; k < arcs.size(); ++k) {
+      const testing::ProgramMove& expected = written[k];
+      const CanonicalArc& arc = arcs[k];
+      EXPECT_TRUE(same(arc.endX, expected.to.x) && same(arc.endY, expected.to.y)) << "arc " << k;
+      EXPECT_TRUE(same(arc.centreX, expected.centre.x) && same(arc.centreY, expected.centre.y))
+          << "arc " << k;
+      EXPECT_EQ(arc.rotation, expected.code == 2 ? -1 : 1) << "arc " << k;
+      EXPECT_TRUE(same(arc.z, expected.toZ)) << "arc " << k;
+      EXPECT_NE(std::find_if(c.levels.begin(), c.levels.end(),
+                             [&](double level) { return same(arc.z, level); }),
+                c.levels.end())
+          << "arc " << k << " at Z" << arc.z;
     }
   }
 }

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "geometry/job_tool_path.h"
 #include "geometry/tool_path.h"
 #include "job/machining_settings.h"
 #include "job/number_text.h"
@@ -41,11 +42,15 @@ std::string coordinateFault(std::string_view word, double value) {
 /// whatever the radius (0.005 mm), in the job's unit.
 double radiusTolerance(const JobState& job) { return job.isMetric() ? 0.005 : 0.005 / 25.4; }
 
-/// A program of a path with round corners or leads: each pass plunges at the
-/// first point, then follows the path's moves, arcs with I J whose radii from the
-/// written numbers agree, every pass the same moves at its own level.
-std::string shapedProgramFault(const JobState& job, const std::vector<std::string>& lines) {
-  const ToolPath path = toolPath(job);
+/// The passes of one cut from line `at` on, `at` left after them: each pass
+/// plunges at the cut's first point, then follows its moves, arcs with I J
+/// whose radii from the written numbers agree, every pass the same moves at its
+/// own level. A pass that ends without a lead where it was written to start
+/// plunges in place to the next level, on a typed path whose last corner is its
+/// first or on a contour's closed tool path; any other retracts and returns.
+std::string cutFault(const JobState& job, const CutPath& cut, const std::vector<std::string>& lines,
+                     std::size_t& at) {
+  const ToolPath& path = cut.path;
   const std::vector<float> levels = cuttingLevels(job.machining);
   const std::string clearance = generalText(job.machining.clearance);
   const std::string clearanceZ = "Z" + clearance;
@@ -58,123 +63,139 @@ std::string shapedProgramFault(const JobState& job, const std::vector<std::strin
   const std::string firstXY =
       "X" + patternText(first.x, "#0.0000") + " Y" + patternText(first.y, "#0.0000");
 
-  std::size_t at = 5;
   auto next = [&]() -> const std::string* { return at < lines.size() ? &lines[at++] : nullptr; };
   const bool ownPlungeFeed = job.machining.plungeFeed > 0;
   const std::string plungeFeed = ownPlungeFeed ? " F" + generalText(job.machining.plungeFeed) : "";
   const std::string cuttingFeed = ownPlungeFeed ? " F" + generalText(job.feedRate) : "";
   std::vector<std::string> firstPassBody;
   bool closedPlunge = false;
-  if (job.pointCount > 0) {
-    for (std::size_t pass = 0; pass < levels.size(); ++pass) {
-      const std::string z = "Z" + generalText(-levels[pass]);
-      const std::string passName = "pass " + std::to_string(pass + 1) + ": ";
-      if (pass == 0 || !closedPlunge) {
-        if (pass > 0) {
-          const std::string* retract = next();
-          if (retract == nullptr || *retract != "G00 " + clearanceZ) return passName + "no retract";
-        }
-        const std::string* rapid = next();
-        if (rapid == nullptr || *rapid != "G00 " + firstXY + " " + clearanceZ) {
-          return passName + "no rapid move over " + firstXY;
-        }
+  for (std::size_t pass = 0; pass < levels.size(); ++pass) {
+    const std::string z = "Z" + generalText(-levels[pass]);
+    const std::string passName = "pass " + std::to_string(pass + 1) + ": ";
+    if (pass == 0 || !closedPlunge) {
+      if (pass > 0) {
+        const std::string* retract = next();
+        if (retract == nullptr || *retract != "G00 " + clearanceZ) return passName + "no retract";
       }
-      const std::string* plunge = next();
-      if (plunge == nullptr || *plunge != "G01 " + firstXY + " " + z + plungeFeed) {
-        return passName + "no plunge at " + firstXY;
-      }
-      // Where the pass stands as written: the words, and their values.
-      std::string lastX = firstXY.substr(1, firstXY.find(' ') - 1);
-      std::string lastY = firstXY.substr(firstXY.find('Y') + 1);
-      double sx = valueOf(lastX);
-      double sy = valueOf(lastY);
-      std::vector<std::string> body;
-      for (std::size_t t = 0; t < targets.size(); ++t) {
-        const std::string* line = next();
-        if (line == nullptr) return passName + "the program ends inside the pass";
-        const ToolMove& target = targets[t];
-        const std::vector<std::string_view> words = splitAt(*line, ' ');
-        const std::string where = passName + "move " + shownField(*line) + ": ";
-        const std::size_t feedWords = t == 0 && ownPlungeFeed ? 1 : 0;
-        const bool arcLine = !words.empty() && (words[0] == "G02" || words[0] == "G03");
-        if (words.size() != (arcLine ? 6 : 4) + feedWords || words[1].substr(0, 1) != "X" ||
-            words[2].substr(0, 1) != "Y" || words[3] != z ||
-            (feedWords == 1 && words.back() != cuttingFeed.substr(1))) {
-          return where + "is not a move of the form G0n X.. Y.. " + z + " [I.. J..]";
-        }
-        const double allowed = target.kind == MoveKind::Arc ? 0.0001 : 0.00005;
-        for (const auto& [word, value] : {std::pair{words[1].substr(1), target.to.x},
-                                          std::pair{words[2].substr(1), target.to.y}}) {
-          std::string f = coordinateFault(word, value);
-          if (!f.empty() && target.kind == MoveKind::Arc &&
-              !near(valueOf(word), value, allowed, 1e-14)) {
-            return where + f;
-          }
-          if (!f.empty() && target.kind != MoveKind::Arc) return where + f;
-        }
-        const double ex = valueOf(words[1].substr(1));
-        const double ey = valueOf(words[2].substr(1));
-        if (target.kind == MoveKind::Line && words[0] != "G01")
-          return where + "is not a straight move";
-        if (target.kind == MoveKind::Arc) {
-          if (!arcLine) {
-            // Only an arc whose ends are written alike is written straight.
-            if (words[0] != "G01" || words[1].substr(1) != patternText(sx, "#0.0000") ||
-                words[2].substr(1) != patternText(sy, "#0.0000")) {
-              return where + "an arc is written as a straight move";
-            }
-          } else {
-            if (words[0] != (target.clockwise ? "G02" : "G03"))
-              return where + "turns the wrong way";
-            if (words[4].substr(0, 1) != "I" || words[5].substr(0, 1) != "J") {
-              return where + "has no I J words";
-            }
-            std::string f = coordinateFault(words[4].substr(1), valueOf(words[4].substr(1)));
-            if (f.empty()) f = coordinateFault(words[5].substr(1), valueOf(words[5].substr(1)));
-            if (!f.empty()) return where + f;
-            const double i = valueOf(words[4].substr(1));
-            const double j = valueOf(words[5].substr(1));
-            const double cx = sx + i;
-            const double cy = sy + j;
-            // The start and I J carry fifteen digits each, so their sum is only
-            // as near as the last digit of the larger of them.
-            const double spread = std::max({std::abs(sx), std::abs(sy), std::abs(i), std::abs(j)});
-            if (!near(cx, target.centre.x, 0.0002 + 1e-14 * spread, 1e-14) ||
-                !near(cy, target.centre.y, 0.0002 + 1e-14 * spread, 1e-14)) {
-              return where + "I J do not give the arc's centre";
-            }
-            const double startRadius = std::hypot(sx - cx, sy - cy);
-            const double endRadius = std::hypot(ex - cx, ey - cy);
-            if (std::abs(startRadius - endRadius) > radiusTolerance(job) &&
-                std::abs(startRadius - endRadius) >
-                    1e-12 * std::max({std::abs(cx), std::abs(cy), spread})) {
-              return where + "start radius " + generalText(startRadius) + " and end radius " +
-                     generalText(endRadius) + " differ by more than grbl takes";
-            }
-            if (ex == sx && ey == sy) return where + "ends where it starts: a full circle";
-          }
-        }
-        sx = ex;
-        sy = ey;
-        lastX = words[1].substr(1);
-        lastY = words[2].substr(1);
-        // The moves without their level and feed, to compare the passes.
-        body.push_back(std::string(words[0]) + " " + std::string(words[1]) + " " +
-                       std::string(words[2]) +
-                       (arcLine ? " " + std::string(words[4]) + " " + std::string(words[5]) : ""));
-      }
-      if (pass == 0) {
-        firstPassBody = body;
-        const PointTable& p = job.points;
-        const int count = job.pointCount;
-        // The pass ends where it was written to start ("-0.0000" and "0.0000"
-        // are two places to a reader of the text, as to the program's writer).
-        closedPlunge = !path.leadIn && p.cornerX[count] == p.cornerX[1] &&
-                       p.cornerY[count] == p.cornerY[1] && "X" + lastX + " Y" + lastY == firstXY;
-      } else if (body != firstPassBody) {
-        return passName + "does not follow the path of the first pass";
+      const std::string* rapid = next();
+      if (rapid == nullptr || *rapid != "G00 " + firstXY + " " + clearanceZ) {
+        return passName + "no rapid move over " + firstXY;
       }
     }
+    const std::string* plunge = next();
+    if (plunge == nullptr || *plunge != "G01 " + firstXY + " " + z + plungeFeed) {
+      return passName + "no plunge at " + firstXY;
+    }
+    // Where the pass stands as written: the words, and their values.
+    std::string lastX = firstXY.substr(1, firstXY.find(' ') - 1);
+    std::string lastY = firstXY.substr(firstXY.find('Y') + 1);
+    double sx = valueOf(lastX);
+    double sy = valueOf(lastY);
+    std::vector<std::string> body;
+    for (std::size_t t = 0; t < targets.size(); ++t) {
+      const std::string* line = next();
+      if (line == nullptr) return passName + "the program ends inside the pass";
+      const ToolMove& target = targets[t];
+      const std::vector<std::string_view> words = splitAt(*line, ' ');
+      const std::string where = passName + "move " + shownField(*line) + ": ";
+      const std::size_t feedWords = t == 0 && ownPlungeFeed ? 1 : 0;
+      const bool arcLine = !words.empty() && (words[0] == "G02" || words[0] == "G03");
+      if (words.size() != (arcLine ? 6 : 4) + feedWords || words[1].substr(0, 1) != "X" ||
+          words[2].substr(0, 1) != "Y" || words[3] != z ||
+          (feedWords == 1 && words.back() != cuttingFeed.substr(1))) {
+        return where + "is not a move of the form G0n X.. Y.. " + z + " [I.. J..]";
+      }
+      const double allowed = target.kind == MoveKind::Arc ? 0.0001 : 0.00005;
+      for (const auto& [word, value] : {std::pair{words[1].substr(1), target.to.x},
+                                        std::pair{words[2].substr(1), target.to.y}}) {
+        std::string f = coordinateFault(word, value);
+        if (!f.empty() && target.kind == MoveKind::Arc &&
+            !near(valueOf(word), value, allowed, 1e-14)) {
+          return where + f;
+        }
+        if (!f.empty() && target.kind != MoveKind::Arc) return where + f;
+      }
+      const double ex = valueOf(words[1].substr(1));
+      const double ey = valueOf(words[2].substr(1));
+      if (target.kind == MoveKind::Line && words[0] != "G01")
+        return where + "is not a straight move";
+      if (target.kind == MoveKind::Arc) {
+        if (!arcLine) {
+          // Only an arc whose ends are written alike is written straight.
+          if (words[0] != "G01" || words[1].substr(1) != patternText(sx, "#0.0000") ||
+              words[2].substr(1) != patternText(sy, "#0.0000")) {
+            return where + "an arc is written as a straight move";
+          }
+        } else {
+          if (words[0] != (target.clockwise ? "G02" : "G03")) return where + "turns the wrong way";
+          if (words[4].substr(0, 1) != "I" || words[5].substr(0, 1) != "J") {
+            return where + "has no I J words";
+          }
+          std::string f = coordinateFault(words[4].substr(1), valueOf(words[4].substr(1)));
+          if (f.empty()) f = coordinateFault(words[5].substr(1), valueOf(words[5].substr(1)));
+          if (!f.empty()) return where + f;
+          const double i = valueOf(words[4].substr(1));
+          const double j = valueOf(words[5].substr(1));
+          const double cx = sx + i;
+          const double cy = sy + j;
+          // The start and I J carry fifteen digits each, so their sum is only
+          // as near as the last digit of the larger of them.
+          const double spread = std::max({std::abs(sx), std::abs(sy), std::abs(i), std::abs(j)});
+          if (!near(cx, target.centre.x, 0.0002 + 1e-14 * spread, 1e-14) ||
+              !near(cy, target.centre.y, 0.0002 + 1e-14 * spread, 1e-14)) {
+            return where + "I J do not give the arc's centre";
+          }
+          const double startRadius = std::hypot(sx - cx, sy - cy);
+          const double endRadius = std::hypot(ex - cx, ey - cy);
+          if (std::abs(startRadius - endRadius) > radiusTolerance(job) &&
+              std::abs(startRadius - endRadius) >
+                  1e-12 * std::max({std::abs(cx), std::abs(cy), spread})) {
+            return where + "start radius " + generalText(startRadius) + " and end radius " +
+                   generalText(endRadius) + " differ by more than grbl takes";
+          }
+          if (ex == sx && ey == sy) return where + "ends where it starts: a full circle";
+        }
+      }
+      sx = ex;
+      sy = ey;
+      lastX = words[1].substr(1);
+      lastY = words[2].substr(1);
+      // The moves without their level and feed, to compare the passes.
+      body.push_back(std::string(words[0]) + " " + std::string(words[1]) + " " +
+                     std::string(words[2]) +
+                     (arcLine ? " " + std::string(words[4]) + " " + std::string(words[5]) : ""));
+    }
+    if (pass == 0) {
+      firstPassBody = body;
+      const PointTable& p = job.points;
+      const int count = job.pointCount;
+      const bool returns =
+          job.hasContours() ? cut.closed
+                            : p.cornerX[count] == p.cornerX[1] && p.cornerY[count] == p.cornerY[1];
+      // The pass ends where it was written to start ("-0.0000" and "0.0000"
+      // are two places to a reader of the text, as to the program's writer).
+      closedPlunge = !path.leadIn && returns && "X" + lastX + " Y" + lastY == firstXY;
+    } else if (body != firstPassBody) {
+      return passName + "does not follow the path of the first pass";
+    }
+  }
+  return {};
+}
+
+/// A program that follows the job's tool path (round corners, leads or a part
+/// of contours): every cut in cutting order, a retract between two cuts, then
+/// the closing lines.
+std::string toolPathProgramFault(const JobState& job, const std::vector<std::string>& lines) {
+  const JobToolPath toolPaths = jobToolPath(job);
+  const std::string clearance = generalText(job.machining.clearance);
+  std::size_t at = 5;
+  for (std::size_t k = 0; k < toolPaths.cuts.size(); ++k) {
+    const std::string cutName = "cut " + std::to_string(k + 1) + ", ";
+    if (k > 0 && (at >= lines.size() || lines[at++] != "G00 Z" + clearance)) {
+      return cutName + "no retract from the cut before";
+    }
+    const std::string fault = cutFault(job, toolPaths.cuts[k], lines, at);
+    if (!fault.empty()) return cutName + fault;
   }
   if (at + 3 != lines.size()) {
     return "the program has " + std::to_string(lines.size()) + " lines, not " +
@@ -191,7 +212,7 @@ std::string shapedProgramFault(const JobState& job, const std::vector<std::strin
 
 std::string programFault(const JobState& job, std::string_view program) {
   if (!everyLineEndsWithCrLf(program)) return "a program line is not ended by CR LF";
-  if (hasShapedPath(job)) {
+  if (hasShapedPath(job) || job.hasContours()) {
     const std::vector<std::string> lines = splitCrLfLines(program);
     if (lines.size() < 8) return "the program has only " + std::to_string(lines.size()) + " lines";
     if (lines[0] != (job.isMetric() ? "G21 G40 G80 G90" : "G20 G40 G80 G90"))
@@ -205,7 +226,7 @@ std::string programFault(const JobState& job, std::string_view program) {
     if (lines[4].substr(0, 5) != "M03 F") return "no feed line";
     fault = settingFault("feed", lines[4].substr(5), job.feedRate);
     if (!fault.empty()) return fault;
-    return shapedProgramFault(job, lines);
+    return toolPathProgramFault(job, lines);
   }
   const std::vector<std::string> lines = splitCrLfLines(program);
   const std::size_t points = static_cast<std::size_t>(job.pointCount);
