@@ -114,11 +114,11 @@ std::vector<std::string> contourListLines(const JobState& job) {
     double length = 0;
     for (const SegmentShape& shape : shapesOf(planned.contour)) length += segmentLength(shape);
     const std::size_t segments = planned.contour.segments.size();
-    lines.push_back("Contour " + std::to_string(k + 1) + ": " +
-                    (planned.contour.isClosed() ? "closed, " : "open, ") +
-                    std::string(cutWord(planned.cut)) + (planned.hasProblem ? " (not cut)" : "") +
-                    ", " + std::to_string(segments) + (segments == 1 ? " segment, " : " segments, ") +
-                    listedLength(length, job.isMetric()));
+    lines.push_back(
+        "Contour " + std::to_string(k + 1) + ": " +
+        (planned.contour.isClosed() ? "closed, " : "open, ") + std::string(cutWord(planned.cut)) +
+        (planned.hasProblem ? " (not cut)" : "") + ", " + std::to_string(segments) +
+        (segments == 1 ? " segment, " : " segments, ") + listedLength(length, job.isMetric()));
   }
   return lines;
 }
@@ -137,8 +137,8 @@ Status chooseContourCuts(const std::vector<ContourCutChoice>& choices, JobState&
   for (const ContourCutChoice& choice : choices) {
     if (choice.contour < 1 || static_cast<std::size_t>(choice.contour) > count) {
       return Failure{"--cut " + std::to_string(choice.contour) + "=" +
-                     std::string(cutWord(choice.cut)) + ": the job has " +
-                     std::to_string(count) + (count == 1 ? " contour" : " contours") +
+                     std::string(cutWord(choice.cut)) + ": the job has " + std::to_string(count) +
+                     (count == 1 ? " contour" : " contours") +
                      ", numbered from 1 as --check lists them"};
     }
     kept.emplace_back(plan.contours[static_cast<std::size_t>(choice.contour - 1)].source,
@@ -150,16 +150,16 @@ Status chooseContourCuts(const std::vector<ContourCutChoice>& choices, JobState&
 }
 
 /// Everything a batch run does after its input is read into the session's job.
-int runOnSession(const BatchOptions& options, JobState& job, JobSession& session,
-                 FileSystem& files, RasterSurface& plot, const std::string& openNotice,
-                 std::ostream& out, std::ostream& err, const PlotEncoder& plotEncoder,
-                 const SvgEncoder& svgEncoder);
+int runOnSession(const BatchOptions& options, JobState& job, JobSession& session, FileSystem& files,
+                 RasterSurface& plot, const std::string& openNotice, std::ostream& out,
+                 std::ostream& err, const PlotEncoder& plotEncoder, const SvgEncoder& svgEncoder);
 
 }  // namespace
 
 Result<ContourCutChoice> parseContourCutChoice(std::string_view text) {
-  const std::string form = " must be a contour number, \"=\" and one of outside, inside, on, "
-                           "left, right and off, e.g. 2=inside";
+  const std::string form =
+      " must be a contour number, \"=\" and one of outside, inside, on, "
+      "left, right and off, e.g. 2=inside";
   const std::size_t equals = text.find('=');
   if (equals == std::string_view::npos) return Failure{quotedText(text) + form};
   const std::string_view number = text.substr(0, equals);
@@ -231,10 +231,9 @@ int runBatchOnJob(const BatchOptions& options, const JobState& given, std::istre
 
 namespace {
 
-int runOnSession(const BatchOptions& options, JobState& job, JobSession& session,
-                 FileSystem& files, RasterSurface& plot, const std::string& openNotice,
-                 std::ostream& out, std::ostream& err, const PlotEncoder& plotEncoder,
-                 const SvgEncoder& svgEncoder) {
+int runOnSession(const BatchOptions& options, JobState& job, JobSession& session, FileSystem& files,
+                 RasterSurface& plot, const std::string& openNotice, std::ostream& out,
+                 std::ostream& err, const PlotEncoder& plotEncoder, const SvgEncoder& svgEncoder) {
   // The cuts are chosen by the contours' numbers as the job was opened, before
   // a setting can change anything.
   if (Status chosen = chooseContourCuts(options.contourCuts, job); !chosen) {

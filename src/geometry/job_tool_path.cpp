@@ -80,8 +80,8 @@ JobToolPath jobToolPath(const JobState& job) {
     const PlannedContour& planned = result.plan.contours[k];
     if (!planned.isCut()) continue;
     for (const Contour& loop : planned.toolPaths) {
-      result.cuts.push_back({static_cast<int>(k + 1), loop.isClosed(),
-                             toolPathOfContour(loop, planned.side, lead)});
+      result.cuts.push_back(
+          {static_cast<int>(k + 1), loop.isClosed(), toolPathOfContour(loop, planned.side, lead)});
     }
   }
   return result;

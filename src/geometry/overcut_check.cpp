@@ -833,7 +833,6 @@ std::vector<OvercutFinding> checkTypedCut(const JobState& job, const OffsetNotes
   return findings;
 }
 
-
 /// The smallest cut into a contour of the part worth reporting, drawing units: a
 /// digit of the four the depths are shown with. The tool paths of a contour stand
 /// the tool radius off it to the rounding of the part's size, but where an arc
@@ -892,9 +891,9 @@ PlanePoint nearestPlace(const SegmentShape& move, const SegmentShape& segment) {
   }
   const PlanePoint near = pointAt(move, (low + high) / 2);
   const PlanePoint nearSample = pointAt(move, best);
-  const PlanePoint from =
-      distanceToSegment(near, segment) <= distanceToSegment(nearSample, segment) ? near
-                                                                                 : nearSample;
+  const PlanePoint from = distanceToSegment(near, segment) <= distanceToSegment(nearSample, segment)
+                              ? near
+                              : nearSample;
   return pointAt(segment, parameterOf(segment, from));
 }
 
@@ -966,8 +965,7 @@ std::vector<OvercutFinding> checkPartCuts(const JobState& job, const JobToolPath
             std::max({largestMagnitude, std::abs(segment.to.x), std::abs(segment.to.y)});
       }
     }
-    const double tolerance =
-        std::max(kSmallestContourCut, kCoordinateRounding * largestMagnitude);
+    const double tolerance = std::max(kSmallestContourCut, kCoordinateRounding * largestMagnitude);
     PartContours contours(plan);
     enum Part { LeadIn, Moves, LeadOut };
     for (const CutPath& cut : whole.cuts) {
@@ -976,14 +974,14 @@ std::vector<OvercutFinding> checkPartCuts(const JobState& job, const JobToolPath
       const bool onItsLine = plan.contours[own].side == CutSide::On;
       std::map<std::pair<Part, std::size_t>, ContourCutIn> deepest;
       auto measure = [&](Part part, const SegmentShape& shape) {
-        contours.forEachNear(shape, toolRadius, [&](std::size_t contour,
-                                                    const SegmentShape& segment) {
-          if (part == Moves && onItsLine && contour == own) return;
-          const double depth = toolRadius - distanceBetweenSegments(shape, segment);
-          if (!(depth > tolerance)) return;
-          ContourCutIn& worst = deepest[{part, contour}];
-          if (depth > worst.depth) worst = {depth, shape, segment};
-        });
+        contours.forEachNear(
+            shape, toolRadius, [&](std::size_t contour, const SegmentShape& segment) {
+              if (part == Moves && onItsLine && contour == own) return;
+              const double depth = toolRadius - distanceBetweenSegments(shape, segment);
+              if (!(depth > tolerance)) return;
+              ContourCutIn& worst = deepest[{part, contour}];
+              if (depth > worst.depth) worst = {depth, shape, segment};
+            });
       };
       const ToolPath& path = cut.path;
       if (path.leadIn) {

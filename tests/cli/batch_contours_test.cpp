@@ -21,8 +21,7 @@ struct BatchRun {
   std::string out, err;
 };
 
-BatchRun runOn(const BatchOptions& options, const JobState& job,
-               testing::MemoryFileSystem& files) {
+BatchRun runOn(const BatchOptions& options, const JobState& job, testing::MemoryFileSystem& files) {
   std::istringstream in;
   std::ostringstream out, err;
   BatchRun run;
@@ -50,10 +49,10 @@ TEST(ParseContourCutChoice, ReadsANumberAndAWordAndRefusesAnythingElse) {
     int contour;
     ContourCut cut;
   };
-  for (const Good& c : {Good{"1=outside", 1, ContourCut::Outside},
-                        Good{"2=inside", 2, ContourCut::Inside}, Good{"12=on", 12, ContourCut::On},
-                        Good{"3=left", 3, ContourCut::Left}, Good{"3=right", 3, ContourCut::Right},
-                        Good{"007=off", 7, ContourCut::Off}}) {
+  for (const Good& c :
+       {Good{"1=outside", 1, ContourCut::Outside}, Good{"2=inside", 2, ContourCut::Inside},
+        Good{"12=on", 12, ContourCut::On}, Good{"3=left", 3, ContourCut::Left},
+        Good{"3=right", 3, ContourCut::Right}, Good{"007=off", 7, ContourCut::Off}}) {
     SCOPED_TRACE(c.text);
     const Result<ContourCutChoice> choice = parseContourCutChoice(c.text);
     ASSERT_TRUE(choice.ok()) << choice.error();
@@ -65,16 +64,17 @@ TEST(ParseContourCutChoice, ReadsANumberAndAWordAndRefusesAnythingElse) {
     const char* text;
     const char* refusal;
   };
-  constexpr const char* kForm = " must be a contour number, \"=\" and one of outside, inside, on, "
-                                "left, right and off, e.g. 2=inside";
+  constexpr const char* kForm =
+      " must be a contour number, \"=\" and one of outside, inside, on, "
+      "left, right and off, e.g. 2=inside";
   constexpr const char* kNumber = ": the contour number must be a whole number from 1";
   constexpr const char* kWord = ": the cut must be one of outside, inside, on, left, right and off";
-  for (const Bad& c : {Bad{"", kForm}, Bad{"2", kForm}, Bad{"inside", kForm},
-                       Bad{"=inside", kNumber}, Bad{"0=inside", kNumber}, Bad{"-1=inside", kNumber},
-                       Bad{"+1=inside", kNumber}, Bad{"1.5=inside", kNumber},
-                       Bad{" 2=inside", kNumber}, Bad{"99999999999=off", kNumber},
-                       Bad{"2=Inside", kWord}, Bad{"2=sideways", kWord}, Bad{"2=inside ", kWord},
-                       Bad{"2=", kWord}, Bad{"2=in=side", kWord}}) {
+  for (const Bad& c :
+       {Bad{"", kForm}, Bad{"2", kForm}, Bad{"inside", kForm}, Bad{"=inside", kNumber},
+        Bad{"0=inside", kNumber}, Bad{"-1=inside", kNumber}, Bad{"+1=inside", kNumber},
+        Bad{"1.5=inside", kNumber}, Bad{" 2=inside", kNumber}, Bad{"99999999999=off", kNumber},
+        Bad{"2=Inside", kWord}, Bad{"2=sideways", kWord}, Bad{"2=inside ", kWord}, Bad{"2=", kWord},
+        Bad{"2=in=side", kWord}}) {
     SCOPED_TRACE(c.text);
     const Result<ContourCutChoice> choice = parseContourCutChoice(c.text);
     ASSERT_FALSE(choice.ok());
@@ -138,12 +138,13 @@ TEST(BatchContours, CutsAreChosenByTheNumbersTheJobWasOpenedWith) {
                                           {6, ContourCut::On}}),
                                 plate);
   EXPECT_EQ(chosen.status, 0) << chosen.err;
-  EXPECT_TRUE(chosen.out.starts_with("Contour 1: closed, left, 4 segments, 91.4159 mm\n"
-                                     "Contour 2: closed, inside, 2 segments, 25.1327 mm\n"
-                                     "Contour 3: closed, inside, 2 segments, 25.1327 mm\n"
-                                     "Contour 4: closed, inside, 2 segments, 25.1327 mm\n"
-                                     "Contour 5: closed, on, 8 segments, 311.4159 mm\n"
-                                     "Contour 6: closed, off, 2 segments, 25.1327 mm\n"))
+  EXPECT_TRUE(
+      chosen.out.starts_with("Contour 1: closed, left, 4 segments, 91.4159 mm\n"
+                             "Contour 2: closed, inside, 2 segments, 25.1327 mm\n"
+                             "Contour 3: closed, inside, 2 segments, 25.1327 mm\n"
+                             "Contour 4: closed, inside, 2 segments, 25.1327 mm\n"
+                             "Contour 5: closed, on, 8 segments, 311.4159 mm\n"
+                             "Contour 6: closed, off, 2 segments, 25.1327 mm\n"))
       << chosen.out;
 }
 
@@ -163,7 +164,9 @@ TEST(BatchContours, ACutForNoContourOfTheJobIsAUsageErrorAndWritesNothing) {
        testing::contourJob({testing::circle(0, 0, 10)}),
        {{2, ContourCut::On}},
        "--cut 2=on: the job has 1 contour, numbered from 1 as --check lists them\n"},
-      {"a typed path", testing::rectangleJob(), {{1, ContourCut::Outside}},
+      {"a typed path",
+       testing::rectangleJob(),
+       {{1, ContourCut::Outside}},
        "--cut: the job is a path of typed corners, which has no contours to cut\n"},
   };
   for (const Case& c : cases) {

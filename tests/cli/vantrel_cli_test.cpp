@@ -560,9 +560,9 @@ TEST_F(VantrelCliTest, HelpListsTheOptionsAndSucceeds) {
   CliRun r = run("--help");
   EXPECT_EQ(r.status, 0);
   for (const char* option :
-       {"--points", "--entry", "--units",     "--diameter",   "--feed",        "--speed",
-        "--side",   "--depth", "--clearance", "--pass-depth", "--plunge-feed", "--corners",
-        "--lead",   "--gcode", "--compact5",  "--table",      "--printout",    "--save-points",
+       {"--points", "--entry", "--units",      "--diameter",   "--feed",        "--speed",
+        "--side",   "--depth", "--clearance",  "--pass-depth", "--plunge-feed", "--corners",
+        "--lead",   "--gcode", "--compact5",   "--table",      "--printout",    "--save-points",
         "--json",   "--check", "--export-dxf", "--cut"}) {
     EXPECT_NE(r.out.find(option), std::string::npos) << option;
   }

@@ -3,13 +3,12 @@
 
 #include <gtest/gtest.h>
 
-#include <optional>
-
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <limits>
 #include <numbers>
+#include <optional>
 #include <random>
 #include <regex>
 #include <string>
@@ -18,10 +17,10 @@
 #include <vector>
 
 #include "geometry/cutter_offset.h"
+#include "geometry/job_tool_path.h"
 #include "geometry/tool_path.h"
 #include "input/point_parser.h"
 #include "job/number_text.h"
-#include "geometry/job_tool_path.h"
 #include "support/sample_contours.h"
 #include "support/sample_jobs.h"
 
@@ -695,9 +694,8 @@ TEST(CheckOvercutOfContours, NamesEachContourThatCannotBeCutOrIsCutInto) {
 
 // The findings of a part of contours state their lengths in the job's unit.
 TEST(CheckOvercutOfContours, LengthsCarryTheJobsUnit) {
-  JobState job = testing::contourJob({testing::filletedPlate(0, 0, 4, 3, 0),
-                                      testing::circle(2, 1.5, 0.15)},
-                                     false);
+  JobState job = testing::contourJob(
+      {testing::filletedPlate(0, 0, 4, 3, 0), testing::circle(2, 1.5, 0.15)}, false);
   job.machining.lead = 0.25F;
   std::vector<std::string> texts;
   for (const OvercutFinding& f : checkOvercut(job, OffsetNotes{})) texts.push_back(f.text);
