@@ -164,11 +164,23 @@ int main(int argc, char** argv) {
         ->allow_extra_args(false);
   }
 
+  std::vector<std::string> cuts;
+  app.add_option("--cut", cuts,
+                 "Cut contour N of a part outside, inside, on the line, on its left or right, or "
+                 "not at all (repeatable; contours numbered as --check lists them)")
+      ->type_name("N=outside|inside|on|left|right|off")
+      ->allow_extra_args(false)
+      ->check([](const std::string& text) -> std::string {
+        auto choice = vantrel::parseContourCutChoice(text);
+        return choice ? std::string() : choice.error();
+      });
+
   app.add_flag("--check", options.check,
                "Print the lines of the points file that were not read, the notices about the "
-               "entry text, where the tool would cut into the path "
+               "entry text, the contours of a part, where the tool would cut into the path "
+               "or a contour, what of a contour it cannot cut, "
                "and the program lines a controller would refuse (exit status 3 when the tool "
-               "cuts in or a line is refused)");
+               "cuts in, a contour cannot be cut or a line is refused)");
 
   try {
     app.parse(argc, argv);
@@ -198,6 +210,10 @@ int main(int argc, char** argv) {
       options.machining.*row.number = vantrel::strictNumber(setting.text).value();
     }
     options.machiningGiven.push_back(row.setting);
+  }
+
+  for (const std::string& cut : cuts) {
+    options.contourCuts.push_back(vantrel::parseContourCutChoice(cut).value());
   }
 
   // Outputs are written in the order they stand on the command line.

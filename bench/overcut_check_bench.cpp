@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The overcut check that follows every recalculation in the window: a tidy
 // 200-corner zig-zag, and a 200-corner scribble whose tool centres cross to the
-// side the tool must stay off, where the check searches for the true depth.
+// side the tool must stay off, where the check searches for the true depth;
+// and a part of contours of 100,000 segments, whose tool path is planned and
+// measured against every contour of the part.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -9,6 +11,8 @@
 
 #include "commands/recalculation.h"
 #include "geometry/overcut_check.h"
+#include "support/sample_contours.h"
+#include "support/sample_jobs.h"
 
 namespace {
 
@@ -50,5 +54,20 @@ void BM_OvercutCheckScribble200(benchmark::State& state) {
   checkJob(state, text, state.range(0) != 0);
 }
 BENCHMARK(BM_OvercutCheckScribble200)->Arg(0)->Arg(1);
+
+/// A toothed outline of 25,000 teeth (100,000 segments, half of them arcs) with
+/// a hole in it, the 6 mm tool fitting every gap: planning the part, then
+/// measuring each move against the contours near it.
+void BM_OvercutCheckPart100000(benchmark::State& state) {
+  vantrel::JobState job = vantrel::testing::contourJob(
+      {vantrel::testing::toothedOutline(25000), vantrel::testing::circle(0, 0, 100)});
+  setToolDiameter(job, 1);
+  const vantrel::OffsetNotes notes;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(vantrel::checkOvercut(job, notes));
+  }
+  state.SetItemsProcessed(state.iterations() * 100002);
+}
+BENCHMARK(BM_OvercutCheckPart100000)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -1,15 +1,23 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "commands/batch_job.h"
 
+#include <algorithm>
+#include <charconv>
+#include <cmath>
 #include <iostream>
 #include <iterator>
 #include <sstream>
 #include <string_view>
 
 #include "commands/job_session.h"
+#include "geometry/job_tool_path.h"
+#include "geometry/segment_geometry.h"
+#include "job/ascii_digit.h"
 #include "job/job_finding.h"
 #include "job/job_state.h"
 #include "job/machining_settings.h"
+#include "job/message_text.h"
+#include "job/number_text.h"
 #include "job/plain_text.h"
 #include "job/settings_table.h"
 #include "job/unit_switch.h"
@@ -73,7 +81,106 @@ std::string crlfLines(const std::vector<std::string>& lines) {
   return text;
 }
 
+/// The words of the cuts, as `--cut` takes them and `--check` lists them.
+struct CutWord {
+  ContourCut cut;
+  std::string_view word;
+};
+constexpr CutWord kCutWords[] = {{ContourCut::Outside, "outside"}, {ContourCut::Inside, "inside"},
+                                 {ContourCut::On, "on"},           {ContourCut::Left, "left"},
+                                 {ContourCut::Right, "right"},     {ContourCut::Off, "off"}};
+
+std::string_view cutWord(ContourCut cut) {
+  for (const CutWord& w : kCutWords) {
+    if (w.cut == cut) return w.word;
+  }
+  return "off";
+}
+
+/// A length as the contour list gives it: four decimals, trailing zeros
+/// dropped, and the unit.
+std::string listedLength(double length, bool millimetres) {
+  return generalText(std::round(length * 1e4) / 1e4 + 0.0) + (millimetres ? " mm" : " in");
+}
+
+/// The check's list of a part's contours, one line each in cutting order:
+/// "Contour 2: closed, inside, 2 segments, 25.1327 mm". A contour the drawing
+/// check found a problem with keeps its cut word, marked "(not cut)".
+std::vector<std::string> contourListLines(const JobState& job) {
+  const JobToolPath path = jobToolPath(job);
+  std::vector<std::string> lines;
+  for (std::size_t k = 0; k < path.plan.contours.size(); ++k) {
+    const PlannedContour& planned = path.plan.contours[k];
+    double length = 0;
+    for (const SegmentShape& shape : shapesOf(planned.contour)) length += segmentLength(shape);
+    const std::size_t segments = planned.contour.segments.size();
+    lines.push_back(
+        "Contour " + std::to_string(k + 1) + ": " +
+        (planned.contour.isClosed() ? "closed, " : "open, ") + std::string(cutWord(planned.cut)) +
+        (planned.hasProblem ? " (not cut)" : "") + ", " + std::to_string(segments) +
+        (segments == 1 ? " segment, " : " segments, ") + listedLength(length, job.isMetric()));
+  }
+  return lines;
+}
+
+/// Keeps the chosen cuts in the job, every number read against the contours as
+/// the job holds them before any choice is kept; a refusal says which choice
+/// and why.
+Status chooseContourCuts(const std::vector<ContourCutChoice>& choices, JobState& job) {
+  if (choices.empty()) return {};
+  if (!job.hasContours()) {
+    return Failure{"--cut: the job is a path of typed corners, which has no contours to cut"};
+  }
+  const PartPlan plan = jobToolPath(job).plan;
+  const std::size_t count = plan.contours.size();
+  std::vector<std::pair<std::size_t, ContourCut>> kept;
+  for (const ContourCutChoice& choice : choices) {
+    if (choice.contour < 1 || static_cast<std::size_t>(choice.contour) > count) {
+      return Failure{"--cut " + std::to_string(choice.contour) + "=" +
+                     std::string(cutWord(choice.cut)) + ": the job has " + std::to_string(count) +
+                     (count == 1 ? " contour" : " contours") +
+                     ", numbered from 1 as --check lists them"};
+    }
+    kept.emplace_back(plan.contours[static_cast<std::size_t>(choice.contour - 1)].source,
+                      choice.cut);
+  }
+  if (job.contourCuts.size() < job.contours.size()) job.contourCuts.resize(job.contours.size());
+  for (const auto& [source, cut] : kept) job.contourCuts[source] = cut;
+  return {};
+}
+
+/// Everything a batch run does after its input is read into the session's job.
+int runOnSession(const BatchOptions& options, JobState& job, JobSession& session, FileSystem& files,
+                 RasterSurface& plot, const std::string& openNotice, std::ostream& out,
+                 std::ostream& err, const PlotEncoder& plotEncoder, const SvgEncoder& svgEncoder);
+
 }  // namespace
+
+Result<ContourCutChoice> parseContourCutChoice(std::string_view text) {
+  const std::string form =
+      " must be a contour number, \"=\" and one of outside, inside, on, "
+      "left, right and off, e.g. 2=inside";
+  const std::size_t equals = text.find('=');
+  if (equals == std::string_view::npos) return Failure{quotedText(text) + form};
+  const std::string_view number = text.substr(0, equals);
+  const std::string_view word = text.substr(equals + 1);
+  ContourCutChoice choice;
+  const bool digits = !number.empty() && std::all_of(number.begin(), number.end(), isAsciiDigit);
+  const auto [end, fault] =
+      std::from_chars(number.data(), number.data() + number.size(), choice.contour);
+  if (!digits || fault != std::errc{} || end != number.data() + number.size() ||
+      choice.contour < 1) {
+    return Failure{quotedText(text) + ": the contour number must be a whole number from 1"};
+  }
+  for (const CutWord& w : kCutWords) {
+    if (w.word == word) {
+      choice.cut = w.cut;
+      return choice;
+    }
+  }
+  return Failure{quotedText(text) +
+                 ": the cut must be one of outside, inside, on, left, right and off"};
+}
 
 int runBatch(const BatchOptions& options, std::istream& in, std::ostream& out, std::ostream& err,
              FileSystem& diskFiles, const PlotEncoder& plotEncoder, const SvgEncoder& svgEncoder) {
@@ -106,6 +213,32 @@ int runBatch(const BatchOptions& options, std::istream& in, std::ostream& out, s
       return 1;
     }
     if (!session.importNotice().empty()) err << session.importNotice() << '\n';
+  }
+  return runOnSession(options, job, session, files, plot, openNotice, out, err, plotEncoder,
+                      svgEncoder);
+}
+
+int runBatchOnJob(const BatchOptions& options, const JobState& given, std::istream& in,
+                  std::ostream& out, std::ostream& err, FileSystem& diskFiles,
+                  const PlotEncoder& plotEncoder, const SvgEncoder& svgEncoder) {
+  StandardStreamFiles files(diskFiles, in, out);
+  RasterSurface plot;
+  JobState job = given;
+  JobSession session(job, files, plot);
+  session.load();
+  return runOnSession(options, job, session, files, plot, "", out, err, plotEncoder, svgEncoder);
+}
+
+namespace {
+
+int runOnSession(const BatchOptions& options, JobState& job, JobSession& session, FileSystem& files,
+                 RasterSurface& plot, const std::string& openNotice, std::ostream& out,
+                 std::ostream& err, const PlotEncoder& plotEncoder, const SvgEncoder& svgEncoder) {
+  // The cuts are chosen by the contours' numbers as the job was opened, before
+  // a setting can change anything.
+  if (Status chosen = chooseContourCuts(options.contourCuts, job); !chosen) {
+    err << chosen.error() << '\n';
+    return kBatchSettingsRefused;
   }
 
   // The settings go in as the tool dialog takes them: the unit switch first, then
@@ -190,6 +323,11 @@ int runBatch(const BatchOptions& options, std::istream& in, std::ostream& out, s
     // alone, since the job is read exactly as the window reads it.
     if (!openNotice.empty()) out << openNotice << '\n';
     for (const std::string& notice : session.lastParse().notices) out << notice << '\n';
+    // A part of contours is listed as the check numbers them, before what the
+    // check found in it.
+    if (job.hasContours()) {
+      for (const std::string& line : contourListLines(job)) out << line << '\n';
+    }
     for (const JobFinding& finding : session.findings()) {
       out << finding.text << '\n';
       problem = problem || finding.kind == FindingKind::Problem;
@@ -199,5 +337,7 @@ int runBatch(const BatchOptions& options, std::istream& in, std::ostream& out, s
   }
   return 0;
 }
+
+}  // namespace
 
 }  // namespace vantrel

@@ -5,10 +5,14 @@
 #include <cassert>
 #include <cmath>
 #include <limits>
+#include <map>
 #include <optional>
 #include <queue>
 #include <tuple>
+#include <utility>
 
+#include "geometry/job_tool_path.h"
+#include "geometry/segment_geometry.h"
 #include "geometry/tool_path.h"
 #include "job/number_text.h"
 
@@ -107,12 +111,6 @@ double lineDistanceToPath(const JobState& job, Point from, Point to, double reac
     if (distance < nearest) nearest = distance;
   }
   return nearest;
-}
-
-/// The smallest distance from the tool-centre segment ending at corner i to the
-/// entered path, or infinity where no path segment comes within `reach`.
-double distanceToPath(const JobState& job, int i, double reach) {
-  return lineDistanceToPath(job, centreAt(job, i - 1), centreAt(job, i), reach);
 }
 
 /// An arc of the tool-centre path: from `from` to `to` about `centre`, sweeping
@@ -623,28 +621,34 @@ std::string lengthText(const JobState& job, double length) {
   return patternText(length, "#0.0000") + (job.isMetric() ? " mm" : " in");
 }
 
-OvercutFinding problemAt(const JobState& job, int i, double depth) {
-  return {FindingKind::Problem, i - 1, i, depth,
-          "Corners " + generalText(i - 1) + " to " + generalText(i) + ": the tool cuts " +
-              lengthText(job, depth) + " into the path"};
-}
-
 OvercutFinding cutFinding(const JobState& job, int first, int last, double depth,
                           const std::string& where) {
   return {FindingKind::Problem, first, last, depth,
           where + ": the tool cuts " + lengthText(job, depth) + " into the path"};
 }
 
-/// The check of a job whose tool path has round corners or leads: its lines, arcs
-/// and leads measured against the entered path, and the notes of its corners.
-std::vector<OvercutFinding> checkShapedPath(const JobState& job, const OffsetNotes& notes) {
+/// Whether the cut goes through the tool centre that the offset computation put
+/// at corner i (the point table's): a move for the corner ends there, or the cut
+/// starts there. A corner the cut goes round on an arc, or passes by as a
+/// repeat of the corner before it, has no tool centre of its own in the cut.
+bool cutKeepsCentre(const JobState& job, const ToolPath& path, int i) {
+  const Point centre = centreAt(job, i);
+  if (path.startCorner == i && path.start == centre) return true;
+  return std::any_of(path.moves.begin(), path.moves.end(), [&](const ToolMove& move) {
+    return move.corner == i && move.kind == MoveKind::Line && move.to == centre;
+  });
+}
+
+/// The check of a typed path's one cut: its lines, arcs and leads measured
+/// against the entered path, and the notes of its corners.
+std::vector<OvercutFinding> checkTypedCut(const JobState& job, const OffsetNotes& notes,
+                                          const ToolPath& path) {
   const int pointCount = job.pointCount;
   std::vector<OvercutFinding> findings;
-  const ToolPath path = toolPath(job);
   const std::vector<CornerShape> shapes = cornerShapes(job);
-  const bool rounding = roundsCorners(job);
   const double toolRadius = job.toolRadius;
-  const bool canCut = toolRadius > 0 && std::isfinite(toolRadius) && pointCount >= 2;
+  const bool hasTool = toolRadius > 0 && std::isfinite(toolRadius);
+  const bool canCut = hasTool && pointCount >= 2;
   const bool closedPath = isClosedPath(job);
 
   double largestMagnitude = 0;
@@ -779,22 +783,21 @@ std::vector<OvercutFinding> checkShapedPath(const JobState& job, const OffsetNot
     }
     findings.insert(findings.end(), arcFindings.begin(), arcFindings.end());
 
+    // The closing corner of a closed path repeats corner 1, whose notes already
+    // stand there.
     if (closedPath && i == pointCount) continue;
-    // A rounded corner of a closed path is rounded at its closing repeat too.
-    // A rounded corner has its arc, not a bisector tool centre (on a closed path
-    // the first corner's arc closes the path).
     const CornerShape& shape = shapes[static_cast<std::size_t>(i)];
-    // A repeated corner has no tool centre of its own on a rounded path.
-    const bool rounded =
-        rounding && (shape.turn == CornerTurn::Outside || shape.turn == CornerTurn::Repeat);
+    // The notes about a corner's tool centre hold where the cut goes through it;
+    // a corner the cut goes round on an arc has none.
+    const bool keepsCentre = cutKeepsCentre(job, path, i);
     const bool clamped = notes.clamped.test(static_cast<std::size_t>(i));
-    if (clamped && !rounded) {
+    if (clamped && keepsCentre) {
       findings.push_back({FindingKind::Note, i, i, 0,
                           cornerWord(i) +
                               ": the path reverses here; the tool centre is put square to "
                               "the incoming segment"});
     }
-    if (canCut && !rounded) {
+    if (hasTool && keepsCentre) {
       const double radii = std::hypot(centreAt(job, i).x - cornerAt(job, i).x,
                                       centreAt(job, i).y - cornerAt(job, i).y) /
                            toolRadius;
@@ -808,7 +811,9 @@ std::vector<OvercutFinding> checkShapedPath(const JobState& job, const OffsetNot
     }
     // A round tool cannot reach into an inside corner: it leaves the material
     // between its edge and the corner, r (1 / sin(a / 2) - 1) along the bisector.
-    if (rounding && canCut && !clamped && shape.turn == CornerTurn::Inside) {
+    // Said where the operator asks for round corners, whose outside corners the
+    // tool does round: there the inside ones are the corners left.
+    if (roundsCorners(job) && canCut && !clamped && shape.turn == CornerTurn::Inside) {
       const double left = toolRadius * (1 / std::sin(shape.angle / 2) - 1);
       if (left >= kSmallestShownDepth && std::isfinite(left)) {
         findings.push_back(
@@ -828,71 +833,206 @@ std::vector<OvercutFinding> checkShapedPath(const JobState& job, const OffsetNot
   return findings;
 }
 
+/// The smallest cut into a contour of the part worth reporting, drawing units: a
+/// digit of the four the depths are shown with. The tool paths of a contour stand
+/// the tool radius off it to the rounding of the part's size, but where an arc
+/// too small for the program is written as a line, the line may stand off the arc
+/// by up to 1.42 times the 0.00005 bulge it replaces, and a contour reaching
+/// into that sliver comes that much nearer.
+constexpr double kSmallestContourCut = 2 * kSmallestShownDepth;
+/// How many points along a move are first compared in search of where it comes
+/// nearest a segment of a contour, before that place is narrowed down.
+constexpr int kPlaceSamples = 64;
+/// How many times the stretch about the nearest sample is narrowed.
+constexpr int kPlaceNarrowings = 60;
+
+PlanePoint planePoint(PathPoint p) { return {p.x, p.y}; }
+
+/// A move of a cut (or a lead, a straight move) as a segment of the contour model.
+SegmentShape moveShape(PathPoint from, const ToolMove& move) {
+  if (move.kind == MoveKind::Line) return lineShape(planePoint(from), planePoint(move.to));
+  return shapeOf(planePoint(from), Segment{SegmentKind::Arc, planePoint(move.to),
+                                           planePoint(move.centre), move.clockwise});
+}
+
+/// A number of a place as the check words it: four decimals, trailing zeros
+/// dropped.
+std::string placeNumberText(double value) {
+  // Adding 0 turns a rounded -0 into 0.
+  return generalText(std::round(value * 1e4) / 1e4 + 0.0);
+}
+
+std::string placeText(PlanePoint p) { return placeNumberText(p.x) + ", " + placeNumberText(p.y); }
+
+/// The point of `segment` nearest to `move`: where they cross, or the foot on
+/// the segment of the move's point nearest to it.
+PlanePoint nearestPlace(const SegmentShape& move, const SegmentShape& segment) {
+  const std::vector<SegmentCrossing> crossings = segmentCrossings(move, segment, 0);
+  if (!crossings.empty()) return crossings.front().point;
+  auto gap = [&](double t) { return distanceToSegment(pointAt(move, t), segment); };
+  double best = 0;
+  double bestGap = gap(0);
+  for (int k = 1; k <= kPlaceSamples; ++k) {
+    const double t = static_cast<double>(k) / kPlaceSamples;
+    if (const double g = gap(t); g < bestGap) {
+      best = t;
+      bestGap = g;
+    }
+  }
+  double low = std::max(0.0, best - 1.0 / kPlaceSamples);
+  double high = std::min(1.0, best + 1.0 / kPlaceSamples);
+  for (int k = 0; k < kPlaceNarrowings; ++k) {
+    const double a = low + (high - low) / 3, b = high - (high - low) / 3;
+    if (gap(a) < gap(b)) {
+      high = b;
+    } else {
+      low = a;
+    }
+  }
+  const PlanePoint near = pointAt(move, (low + high) / 2);
+  const PlanePoint nearSample = pointAt(move, best);
+  const PlanePoint from = distanceToSegment(near, segment) <= distanceToSegment(nearSample, segment)
+                              ? near
+                              : nearSample;
+  return pointAt(segment, parameterOf(segment, from));
+}
+
+/// The contours of a part a tool path must keep the tool radius from: every
+/// contour that is cut, and every one held in another (a hole or an island
+/// left uncut is still part of the part), but none the drawing check found a
+/// problem with (those are named as such and not cut). Their segments are found
+/// near a move through a grid of their boxes.
+class PartContours {
+ public:
+  explicit PartContours(const PartPlan& plan) : grid_(boxesOf(plan)) {}
+
+  /// Calls `near(contour, segment)` for every segment of the contours whose box
+  /// comes within `reach` of the shape's box (`contour` its index in the plan).
+  template <class Near>
+  void forEachNear(const SegmentShape& shape, double reach, Near&& near) {
+    grid_.forEachNear(boundingBox(shape).grown(reach), [&](int k) {
+      const Measured& m = segments_[static_cast<std::size_t>(k)];
+      near(m.contour, m.shape);
+    });
+  }
+
+ private:
+  struct Measured {
+    std::size_t contour;
+    SegmentShape shape;
+  };
+
+  std::vector<PlaneBox> boxesOf(const PartPlan& plan) {
+    std::vector<PlaneBox> boxes;
+    for (std::size_t k = 0; k < plan.contours.size(); ++k) {
+      const PlannedContour& planned = plan.contours[k];
+      if (planned.hasProblem || (!planned.isCut() && planned.depth == 0)) continue;
+      for (const SegmentShape& shape : shapesOf(planned.contour)) {
+        segments_.push_back({k, shape});
+        boxes.push_back(boundingBox(shape));
+      }
+    }
+    return boxes;
+  }
+
+  std::vector<Measured> segments_;
+  BoxGrid grid_;
+};
+
+/// The deepest cut of one part of a cut (its lead-in, its moves or its
+/// lead-out) into one contour, and where.
+struct ContourCutIn {
+  double depth = 0;
+  SegmentShape move, segment;
+};
+
+/// The check of a job of contours: the plan's findings (what the drawing does
+/// not let be cut, the places the tool cannot reach), then, cut by cut in
+/// cutting order, the deepest cut of its lead-in, its moves and its lead-out into
+/// each contour of the part, and last the length of the rapid moves.
+std::vector<OvercutFinding> checkPartCuts(const JobState& job, const JobToolPath& whole) {
+  std::vector<OvercutFinding> findings;
+  for (std::string& text : jobToolPathFindingTexts(whole, job.isMetric())) {
+    findings.push_back({FindingKind::Problem, 0, 0, 0, std::move(text)});
+  }
+  const double toolRadius = job.toolRadius;
+  const PartPlan& plan = whole.plan;
+  if (toolRadius > 0 && std::isfinite(toolRadius) && !whole.cuts.empty()) {
+    double largestMagnitude = 0;
+    for (const PlannedContour& planned : plan.contours) {
+      for (const Segment& segment : planned.contour.segments) {
+        largestMagnitude =
+            std::max({largestMagnitude, std::abs(segment.to.x), std::abs(segment.to.y)});
+      }
+    }
+    const double tolerance = std::max(kSmallestContourCut, kCoordinateRounding * largestMagnitude);
+    PartContours contours(plan);
+    enum Part { LeadIn, Moves, LeadOut };
+    for (const CutPath& cut : whole.cuts) {
+      const std::size_t own = static_cast<std::size_t>(cut.contour - 1);
+      // A cut on the line has its tool centre on its own contour.
+      const bool onItsLine = plan.contours[own].side == CutSide::On;
+      std::map<std::pair<Part, std::size_t>, ContourCutIn> deepest;
+      auto measure = [&](Part part, const SegmentShape& shape) {
+        contours.forEachNear(
+            shape, toolRadius, [&](std::size_t contour, const SegmentShape& segment) {
+              if (part == Moves && onItsLine && contour == own) return;
+              const double depth = toolRadius - distanceBetweenSegments(shape, segment);
+              if (!(depth > tolerance)) return;
+              ContourCutIn& worst = deepest[{part, contour}];
+              if (depth > worst.depth) worst = {depth, shape, segment};
+            });
+      };
+      const ToolPath& path = cut.path;
+      if (path.leadIn) {
+        measure(LeadIn, lineShape(planePoint(*path.leadIn), planePoint(path.start)));
+      }
+      PathPoint at = path.start;
+      for (const ToolMove& move : path.moves) {
+        measure(Moves, moveShape(at, move));
+        at = move.to;
+      }
+      if (path.leadOut) {
+        measure(LeadOut, lineShape(planePoint(path.end()), planePoint(*path.leadOut)));
+      }
+      for (const auto& [key, worst] : deepest) {
+        const char* what = key.first == LeadIn    ? "the lead-in"
+                           : key.first == LeadOut ? "the lead-out"
+                                                  : "the tool";
+        findings.push_back({FindingKind::Problem, 0, 0, worst.depth,
+                            "Contour " + generalText(cut.contour) + ": " + what + " cuts " +
+                                lengthText(job, worst.depth) + " into contour " +
+                                generalText(static_cast<int>(key.second + 1)) + " at " +
+                                placeText(nearestPlace(worst.move, worst.segment))});
+      }
+    }
+  }
+  if (!whole.cuts.empty()) {
+    // The tool travels at the clearance height from X0 Y0 to where the first
+    // cut is entered (its lead-in point, or its start), and from where each cut
+    // is left to where the next is entered.
+    double rapid = 0;
+    PathPoint at{0, 0};
+    for (const CutPath& cut : whole.cuts) {
+      const PathPoint entry = cut.path.leadIn.value_or(cut.path.start);
+      rapid += std::hypot(entry.x - at.x, entry.y - at.y);
+      at = cut.path.leadOut.value_or(cut.path.end());
+    }
+    findings.push_back({FindingKind::Note, 0, 0, 0,
+                        "Rapid moves travel " + placeNumberText(rapid) +
+                            (job.isMetric() ? " mm" : " in") + " at the clearance height"});
+  }
+  return findings;
+}
+
 }  // namespace
 
 std::vector<OvercutFinding> checkOvercut(const JobState& job, const OffsetNotes& notes) {
-  if (hasShapedPath(job) && job.pointCount > 0) return checkShapedPath(job, notes);
-  const int pointCount = job.pointCount;
-  assert(pointCount >= 0 && pointCount <= kMaxPoints);
-  std::vector<OvercutFinding> findings;
-  if (pointCount <= 0) return findings;
-
-  const double toolRadius = job.toolRadius;
-  const bool canCut = toolRadius > 0 && std::isfinite(toolRadius);
-  const bool closedPath = isClosedPath(job);
-
-  double largestMagnitude = 0;
-  for (int i = 1; i <= pointCount; ++i) {
-    largestMagnitude =
-        std::max({largestMagnitude, std::abs(cornerAt(job, i).x), std::abs(cornerAt(job, i).y),
-                  std::abs(centreAt(job, i).x), std::abs(centreAt(job, i).y)});
-  }
-  const double tolerance = std::max(
-      kCentreDeparture * toolRadius + kCoordinateRounding * largestMagnitude, kSmallestShownDepth);
-  const double rounding = kCoordinateRounding * largestMagnitude;
-  const PathSides sides(job, kCoordinateRounding);
-
-  for (int i = 1; i <= pointCount; ++i) {
-    if (i >= 2) {
-      if (canCut) {
-        const double depth =
-            moveDepth(sides, toolRadius, distanceToPath(job, i, toolRadius), centreAt(job, i - 1),
-                      centreAt(job, i), kReachPrecision * toolRadius + rounding);
-        if (depth > tolerance) findings.push_back(problemAt(job, i, depth));
-      }
-      const Point before = cornerAt(job, i - 1);
-      const Point corner = cornerAt(job, i);
-      if (before.x == corner.x && before.y == corner.y) {
-        findings.push_back(
-            {FindingKind::Note, i - 1, i, 0,
-             "Corners " + generalText(i - 1) + " and " + generalText(i) + " are equal"});
-      }
-    }
-
-    // The closing corner of a closed path repeats corner 1 and gets its tool
-    // centre; its notes already stand there.
-    if (closedPath && i == pointCount) continue;
-
-    if (notes.clamped.test(static_cast<std::size_t>(i))) {
-      findings.push_back({FindingKind::Note, i, i, 0,
-                          cornerWord(i) +
-                              ": the path reverses here; the tool centre is put square to "
-                              "the incoming segment"});
-    }
-    if (canCut) {
-      const double radii = std::hypot(centreAt(job, i).x - cornerAt(job, i).x,
-                                      centreAt(job, i).y - cornerAt(job, i).y) /
-                           toolRadius;
-      if (radii > kFarCentreRadii) {
-        findings.push_back(
-            {FindingKind::Note, i, i, 0,
-             cornerWord(i) + ": the tool centre stands " + patternText(radii, "#0.0") +
-                 " tool radii from the corner (" +
-                 (centreAhead(job, i) ? "a sharp outside corner" : "a sharp inside corner") + ")"});
-      }
-    }
-  }
-  return findings;
+  const JobToolPath whole = jobToolPath(job);
+  if (whole.ofContours) return checkPartCuts(job, whole);
+  if (whole.cuts.empty()) return {};
+  assert(job.pointCount >= 1 && job.pointCount <= kMaxPoints);
+  return checkTypedCut(job, notes, whole.cuts.front().path);
 }
 
 std::vector<JobFinding> asJobFindings(const std::vector<OvercutFinding>& findings) {

@@ -14,7 +14,8 @@ namespace vantrel {
 struct OvercutFinding {
   FindingKind kind = FindingKind::Note;
   /// Corners involved, numbered from 1 as the operator counts lines; equal for a
-  /// finding about one corner, consecutive for one about a segment.
+  /// finding about one corner, consecutive for one about a segment; 0 for a
+  /// finding about a part of contours, whose words name the contour.
   int firstCorner = 0;
   int lastCorner = 0;
   /// How far the tool's edge reaches past the entered path, drawing units;
@@ -26,19 +27,34 @@ struct OvercutFinding {
 };
 
 /// Checks the computed job for places where the tool cuts into the entered path,
-/// reading `pointCount`, the corner and tool-centre columns and `toolRadius` and
-/// changing nothing. A problem is a tool-centre segment (tool centre i-1 to i)
-/// that comes closer to some segment of the entered path than the tool radius;
+/// reading its one tool path (`jobToolPath`) and changing nothing.
+///
+/// A job of contours: first the plan's problems (what the drawing does not let be
+/// cut, the places the tool cannot reach: `jobToolPathFindingTexts`), then, cut by
+/// cut in cutting order, where its lead-in, its moves or its lead-out come nearer
+/// than the tool radius to a contour of the part (one that is cut or held in
+/// another, without a problem of its own): the deepest place for each contour,
+/// e.g. "Contour 2: the lead-in cuts 1.0000 mm into contour 2 at 46, 30" (corners
+/// 0, the depth kept); last a note of the travel of the rapid moves from X0 Y0
+/// through every cut's entry and exit points ("Rapid moves travel 284.3873 mm at
+/// the clearance height"), where some contour is cut.
+///
+/// A typed path: its one cut is measured against the corners, reading
+/// `pointCount`, the corner and tool-centre columns and `toolRadius`. A problem
+/// is a tool-centre segment (tool centre i-1 to i) that comes closer to some
+/// segment of the entered path than the tool radius;
 /// its depth is how far the tool's edge reaches past the path: the radius less
 /// that distance while the tool centre stays on its own side of the path, the
 /// radius plus the tool centre's greatest distance from the path where it
 /// crosses to the side it must stay off (the side of the nearest segment, or of
 /// the nearest corner's tip; along a path that doubles back on itself, the wrong
 /// one). Arcs and leads are measured the same way.
-/// Notes: a tool centre more than 4 tool radii from its corner, a corner the
-/// offset computation clamped (`notes`, from the same recalculation), and
-/// consecutive equal corners. Findings come in the order of the path: a segment's
-/// findings before those of the corner it ends at. A tool radius that is not
+/// Notes: a tool centre more than 4 tool radii from its corner and a corner the
+/// offset computation clamped (`notes`, from the same recalculation), where the
+/// cut goes through that corner's tool centre; consecutive equal corners; and
+/// with round corners the material the tool leaves in each inside corner.
+/// Findings come in the order of the path: a segment's findings before those of
+/// the corner it ends at. A tool radius that is not
 /// positive gives no problems and no distance notes; fewer than 2 points give no
 /// problems.
 std::vector<OvercutFinding> checkOvercut(const JobState& job, const OffsetNotes& notes);

@@ -522,14 +522,48 @@ TEST_F(VantrelCliTest, EverySettingOfTheTableHasAnOptionThatSetsIt) {
   }
 }
 
+// A contour's cut is chosen as N=WORD: anything else is a usage error that
+// names the option, and so is a cut for a job of typed corners; neither writes
+// an output.
+TEST_F(VantrelCliTest, CutTakesANumberAndAWordForAPartOfContoursOnly) {
+  struct Case {
+    const char* name;
+    const char* arguments;
+    const char* refusal;
+  };
+  const Case cases[] = {
+      {"a word that is no cut", "--cut 2=sideways",
+       "--cut: \"2=sideways\": the cut must be one of outside, inside, on, left, right and off"},
+      {"no number", "--cut inside",
+       "--cut: \"inside\" must be a contour number, \"=\" and one of outside, inside, on, "
+       "left, right and off, e.g. 2=inside"},
+      {"contour 0", "--cut 0=off",
+       "--cut: \"0=off\": the contour number must be a whole number from 1"},
+      {"a typed path", "--cut 1=inside",
+       "--cut: the job is a path of typed corners, which has no contours to cut"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CliRun r = run("--entry - --gcode part.nc " + std::string(c.arguments), kRectangle);
+    EXPECT_EQ(r.status, 2);
+    EXPECT_TRUE(r.err.starts_with(c.refusal)) << r.err;
+    EXPECT_EQ(r.out, "");
+    EXPECT_FALSE(fs::exists(dir / "part.nc"));
+  }
+  // Repeated, each choice is read.
+  CliRun twice = run("--entry - --cut 1=off --cut 2=on --gcode part.nc", kRectangle);
+  EXPECT_EQ(twice.status, 2);
+  EXPECT_TRUE(twice.err.starts_with("--cut: the job is a path of typed corners")) << twice.err;
+}
+
 TEST_F(VantrelCliTest, HelpListsTheOptionsAndSucceeds) {
   CliRun r = run("--help");
   EXPECT_EQ(r.status, 0);
   for (const char* option :
-       {"--points", "--entry", "--units",     "--diameter",   "--feed",        "--speed",
-        "--side",   "--depth", "--clearance", "--pass-depth", "--plunge-feed", "--corners",
-        "--lead",   "--gcode", "--compact5",  "--table",      "--printout",    "--save-points",
-        "--json",   "--check", "--export-dxf"}) {
+       {"--points", "--entry", "--units",      "--diameter",   "--feed",        "--speed",
+        "--side",   "--depth", "--clearance",  "--pass-depth", "--plunge-feed", "--corners",
+        "--lead",   "--gcode", "--compact5",   "--table",      "--printout",    "--save-points",
+        "--json",   "--check", "--export-dxf", "--cut"}) {
     EXPECT_NE(r.out.find(option), std::string::npos) << option;
   }
 }

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <limits>
 #include <numbers>
+#include <optional>
 #include <random>
 #include <regex>
 #include <string>
@@ -16,8 +17,11 @@
 #include <vector>
 
 #include "geometry/cutter_offset.h"
+#include "geometry/job_tool_path.h"
 #include "geometry/tool_path.h"
 #include "input/point_parser.h"
+#include "job/number_text.h"
+#include "support/sample_contours.h"
 #include "support/sample_jobs.h"
 
 namespace vantrel {
@@ -589,6 +593,117 @@ TEST(OvercutCheckTest, EveryLengthInAFindingCarriesTheJobsUnit) {
       }
     }
   }
+}
+
+// A part of contours is checked through its one tool path: what the drawing
+// does not let be cut and the places the tool cannot reach are problems, as is
+// a lead or a move that comes nearer than the tool radius to a contour of the
+// part; the rapid travel between the cuts closes the list as a note. The 6 mm
+// tool of a contour job cuts 3 mm from each contour.
+TEST(CheckOvercutOfContours, NamesEachContourThatCannotBeCutOrIsCutInto) {
+  using testing::circle;
+  using testing::filletedPlate;
+  struct Case {
+    const char* name;
+    std::vector<Contour> contours;
+    std::vector<std::optional<ContourCut>> cuts;
+    float lead;
+    std::vector<std::string> problems;
+    const char* rapid;  ///< the closing note, or nothing where no contour is cut
+  };
+  const Contour plate = filletedPlate(0, 0, 100, 60, 0);
+  const Case cases[] = {
+      {"a plate with holes and a slot, all clear of one another",
+       testing::plateWithHolesAndSlot(),
+       {},
+       2,
+       {},
+       "Rapid moves travel 284.3873 mm at the clearance height"},
+      {"a neck 4 wide cut inside: the tool fits in either end only",
+       {testing::dumbbell(4)},
+       {ContourCut::Inside},
+       0,
+       {"Contour 1: the tool does not fit between 30, -2 and 50, -2; 20 mm of the contour are "
+        "not cut",
+        "Contour 1: the tool does not fit between 50, 2 and 30, 2; 20 mm of the contour are not "
+        "cut"},
+       "Rapid moves travel 52.2361 mm at the clearance height"},
+      {"a hole smaller than the tool",
+       {plate, circle(50, 30, 2)},
+       {},
+       0,
+       {"Contour 1: the tool fits nowhere along it; 12.5664 mm of the contour are not cut"},
+       "Rapid moves travel 3 mm at the clearance height"},
+      {"crossing contours: neither is cut",
+       {plate, filletedPlate(90, 20, 30, 20, 0)},
+       {},
+       0,
+       {"Contour 1 crosses contour 2 at 100, 20"},
+       nullptr},
+      // The hole's tool path is a circle of radius 1 from 51, 30; a lead of 3
+      // towards its centre ends at 48, 30, 2 from the far wall.
+      {"a lead longer than a small hole is wide",
+       {plate, circle(50, 30, 4)},
+       {},
+       3,
+       {"Contour 1: the lead-in cuts 1.0000 mm into contour 1 at 46, 30",
+        "Contour 1: the lead-out cuts 1.0000 mm into contour 1 at 46, 30"},
+       "Rapid moves travel 116.6039 mm at the clearance height"},
+      // The island's tool path (radius 9) comes 1 from the hole (radius 10), the
+      // hole's (radius 7) 1 from the island (radius 6), all the way round.
+      {"a ring between a hole and its island narrower than the tool",
+       {plate, circle(50, 30, 10), circle(50, 30, 6)},
+       {},
+       0,
+       {"Contour 1: the tool cuts 2.0000 mm into contour 2 at 41.4227, 35.141",
+        "Contour 2: the tool cuts 2.0000 mm into contour 1 at 49.1196, 35.9351"},
+       "Rapid moves travel 134.0526 mm at the clearance height"},
+      {"a hole smaller than the tool turned off: nothing is found",
+       {plate, circle(50, 30, 2)},
+       {std::nullopt, ContourCut::Off},
+       0,
+       {},
+       "Rapid moves travel 3 mm at the clearance height"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    JobState job = testing::contourJob(c.contours);
+    job.contourCuts = c.cuts;
+    job.machining.lead = c.lead;
+    const std::vector<OvercutFinding> findings = checkOvercut(job, OffsetNotes{});
+    std::vector<std::string> problems;
+    std::vector<std::string> notes;
+    for (const OvercutFinding& f : findings) {
+      (f.kind == FindingKind::Problem ? problems : notes).push_back(f.text);
+    }
+    EXPECT_EQ(problems, c.problems);
+    EXPECT_EQ(notes, c.rapid ? std::vector<std::string>{c.rapid} : std::vector<std::string>{});
+    if (!findings.empty() && c.rapid) {
+      EXPECT_EQ(findings.back().text, c.rapid);
+    }
+    if (c.lead == 0 && c.rapid) {
+      // Without leads the tool enters and leaves each cut where the plan's
+      // travel is measured.
+      const double planned = jobToolPath(job).plan.rapidLength;
+      EXPECT_EQ(std::string(c.rapid), "Rapid moves travel " +
+                                          generalText(std::round(planned * 1e4) / 1e4) +
+                                          " mm at the clearance height");
+    }
+  }
+}
+
+// The findings of a part of contours state their lengths in the job's unit.
+TEST(CheckOvercutOfContours, LengthsCarryTheJobsUnit) {
+  JobState job = testing::contourJob(
+      {testing::filletedPlate(0, 0, 4, 3, 0), testing::circle(2, 1.5, 0.15)}, false);
+  job.machining.lead = 0.25F;
+  std::vector<std::string> texts;
+  for (const OvercutFinding& f : checkOvercut(job, OffsetNotes{})) texts.push_back(f.text);
+  // The hole of radius 0.15 is smaller than the 0.25 in tool radius.
+  EXPECT_EQ(texts, (std::vector<std::string>{
+                       "Contour 1: the tool fits nowhere along it; 0.9425 in of the contour "
+                       "are not cut",
+                       "Rapid moves travel 0.5 in at the clearance height"}));
 }
 
 }  // namespace
