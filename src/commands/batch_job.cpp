@@ -81,22 +81,6 @@ std::string crlfLines(const std::vector<std::string>& lines) {
   return text;
 }
 
-/// The words of the cuts, as `--cut` takes them and `--check` lists them.
-struct CutWord {
-  ContourCut cut;
-  std::string_view word;
-};
-constexpr CutWord kCutWords[] = {{ContourCut::Outside, "outside"}, {ContourCut::Inside, "inside"},
-                                 {ContourCut::On, "on"},           {ContourCut::Left, "left"},
-                                 {ContourCut::Right, "right"},     {ContourCut::Off, "off"}};
-
-std::string_view cutWord(ContourCut cut) {
-  for (const CutWord& w : kCutWords) {
-    if (w.cut == cut) return w.word;
-  }
-  return "off";
-}
-
 /// A length as the contour list gives it: four decimals, trailing zeros
 /// dropped, and the unit.
 std::string listedLength(double length, bool millimetres) {
@@ -114,11 +98,12 @@ std::vector<std::string> contourListLines(const JobState& job) {
     double length = 0;
     for (const SegmentShape& shape : shapesOf(planned.contour)) length += segmentLength(shape);
     const std::size_t segments = planned.contour.segments.size();
-    lines.push_back(
-        "Contour " + std::to_string(k + 1) + ": " +
-        (planned.contour.isClosed() ? "closed, " : "open, ") + std::string(cutWord(planned.cut)) +
-        (planned.hasProblem ? " (not cut)" : "") + ", " + std::to_string(segments) +
-        (segments == 1 ? " segment, " : " segments, ") + listedLength(length, job.isMetric()));
+    lines.push_back("Contour " + std::to_string(k + 1) + ": " +
+                    (planned.contour.isClosed() ? "closed, " : "open, ") +
+                    std::string(contourCutWord(planned.cut)) +
+                    (planned.hasProblem ? " (not cut)" : "") + ", " + std::to_string(segments) +
+                    (segments == 1 ? " segment, " : " segments, ") +
+                    listedLength(length, job.isMetric()));
   }
   return lines;
 }
@@ -137,8 +122,8 @@ Status chooseContourCuts(const std::vector<ContourCutChoice>& choices, JobState&
   for (const ContourCutChoice& choice : choices) {
     if (choice.contour < 1 || static_cast<std::size_t>(choice.contour) > count) {
       return Failure{"--cut " + std::to_string(choice.contour) + "=" +
-                     std::string(cutWord(choice.cut)) + ": the job has " + std::to_string(count) +
-                     (count == 1 ? " contour" : " contours") +
+                     std::string(contourCutWord(choice.cut)) + ": the job has " +
+                     std::to_string(count) + (count == 1 ? " contour" : " contours") +
                      ", numbered from 1 as --check lists them"};
     }
     kept.emplace_back(plan.contours[static_cast<std::size_t>(choice.contour - 1)].source,
@@ -172,11 +157,9 @@ Result<ContourCutChoice> parseContourCutChoice(std::string_view text) {
       choice.contour < 1) {
     return Failure{quotedText(text) + ": the contour number must be a whole number from 1"};
   }
-  for (const CutWord& w : kCutWords) {
-    if (w.word == word) {
-      choice.cut = w.cut;
-      return choice;
-    }
+  if (const std::optional<ContourCut> cut = contourCutNamed(word)) {
+    choice.cut = *cut;
+    return choice;
   }
   return Failure{quotedText(text) +
                  ": the cut must be one of outside, inside, on, left, right and off"};
