@@ -87,7 +87,8 @@ Result<ExportDrawing> exportDrawing(const JobState& job) {
       if (line.vertices.size() >= 2) drawing.paths.push_back(std::move(line));
     }
     if (drawing.paths.empty()) {
-      return Failure{"There is no path to export: no contour of the part has two different points."};
+      return Failure{
+          "There is no path to export: no contour of the part has two different points."};
     }
   } else {
     drawing.paths.push_back(enteredPath(job));
