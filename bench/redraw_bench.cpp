@@ -2,14 +2,18 @@
 // A whole redraw of the Path view (recalculation, window, picture) into the
 // 785 x 513 raster, for an ordinary job and for engraving jobs whose tool steps
 // are far finer than a pixel; beside them the engraving job drawn the
-// straightforward way, one QPainter ellipse for every circle.
+// straightforward way, one QPainter ellipse for every circle. Then a part of
+// 5,000 segments, half of them arcs, at Fit, beside its contours and tool paths
+// drawn as lines alone.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
 #include <string>
 
 #include "commands/recalculation.h"
+#include "geometry/job_tool_path.h"
 #include "job/job_state.h"
+#include "support/sample_contours.h"
 #include "support/sample_jobs.h"
 #include "view/path_drawing.h"
 #include "view/pixel_mapping.h"
@@ -119,6 +123,76 @@ void BM_RedrawMicroTool(benchmark::State& state) {
   redrawIntoRaster(state, engravingEntry(), jobAt1X(true, 0.00001F));
 }
 BENCHMARK(BM_RedrawMicroTool);
+
+/// The toothed part of the offset benchmark (1,250 teeth of four segments, two
+/// of them arcs) scaled to a root radius of 40 mm, so that the whole part fills
+/// the millimetre window at Fit, with its tool scaled alike: it fits the gaps.
+constexpr double kPartScale = 0.04;
+constexpr float kPartToolDiameter = static_cast<float>(2 * 0.8 * kPartScale);
+
+vantrel::Contour scaled(const vantrel::Contour& contour, double scale) {
+  vantrel::Contour result = contour;
+  result.start = {contour.start.x * scale, contour.start.y * scale};
+  for (vantrel::Segment& s : result.segments) {
+    s.to = {s.to.x * scale, s.to.y * scale};
+    s.centre = {s.centre.x * scale, s.centre.y * scale};
+  }
+  return result;
+}
+
+/// The part's job; `withOutline` false draws no tool circles along the moves (a
+/// tool diameter of 0 has no steps) while the tool radius, and so every tool
+/// path and its chords, stays the same.
+vantrel::JobState partJob(bool withOutline) {
+  vantrel::JobState job =
+      vantrel::testing::contourJob({scaled(vantrel::testing::toothedOutline(1250), kPartScale)});
+  vantrel::setToolDiameter(job, kPartToolDiameter);
+  if (!withOutline) job.toolDiameter = 0;
+  return job;
+}
+
+/// The Path view's Fit of the part: the tool path planned, the extent, the window
+/// and the picture.
+void fitPart(benchmark::State& state, bool withOutline) {
+  const vantrel::JobState job = partJob(withOutline);
+  vantrel::RasterSurface surface;
+  vantrel::ViewState view = viewAt1X();
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(vantrel::zoomFit(job, view, surface));
+    benchmark::DoNotOptimize(surface.pixels());
+    benchmark::ClobberMemory();
+  }
+  CircleCounter counter;
+  vantrel::zoomFit(job, view, counter);
+  state.counters["circles"] = counter.circles;
+  state.counters["moves"] = static_cast<double>(vantrel::jobToolPath(job).moveCount());
+}
+
+void BM_RedrawPartAtFit(benchmark::State& state) { fitPart(state, true); }
+BENCHMARK(BM_RedrawPartAtFit)->Unit(benchmark::kMillisecond);
+
+void BM_RedrawPartAtFitLinesAlone(benchmark::State& state) { fitPart(state, false); }
+BENCHMARK(BM_RedrawPartAtFitLinesAlone)->Unit(benchmark::kMillisecond);
+
+/// The picture alone, in the window Fit chose, from the tool path planned once.
+void drawPartAtFit(benchmark::State& state, bool withOutline) {
+  const vantrel::JobState job = partJob(withOutline);
+  const vantrel::JobToolPath toolPath = vantrel::jobToolPath(job);
+  vantrel::RasterSurface surface;
+  vantrel::ViewState view = viewAt1X();
+  vantrel::zoomFit(job, view, surface);
+  for (auto _ : state) {
+    vantrel::drawPath(job, toolPath, surface);
+    benchmark::DoNotOptimize(surface.pixels());
+    benchmark::ClobberMemory();
+  }
+}
+
+void BM_DrawPartAtFit(benchmark::State& state) { drawPartAtFit(state, true); }
+BENCHMARK(BM_DrawPartAtFit)->Unit(benchmark::kMillisecond);
+
+void BM_DrawPartAtFitLinesAlone(benchmark::State& state) { drawPartAtFit(state, false); }
+BENCHMARK(BM_DrawPartAtFitLinesAlone)->Unit(benchmark::kMillisecond);
 
 #ifdef VANTREL_HAVE_QT_GUI
 /// The plot area drawn with QPainter into a QImage: each call mapped to device

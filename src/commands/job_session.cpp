@@ -2,14 +2,18 @@
 #include "commands/job_session.h"
 
 #include <algorithm>
+#include <cmath>
 #include <string_view>
 
+#include "geometry/job_tool_path.h"
 #include "geometry/overcut_check.h"
+#include "geometry/segment_geometry.h"
 #include "input/dxf_import.h"
 #include "input/entry_notices.h"
 #include "input/file_kind.h"
 #include "input/points_file.h"
 #include "job/message_text.h"
+#include "job/number_text.h"
 #include "job/unit_switch.h"
 #include "output/cnc_program.h"
 #include "output/compact5_file.h"
@@ -29,6 +33,13 @@ std::string fileName(const std::string& path) {
 /// "1 point", "14 lines": a count and its noun.
 std::string counted(std::size_t count, const char* one, const char* many) {
   return std::to_string(count) + " " + (count == 1 ? one : many);
+}
+
+/// What a points file holds, for the file report: "5 points" of a typed path,
+/// "6 contours" of a part.
+std::string jobSizeText(const JobState& job) {
+  if (job.hasContours()) return counted(job.contours.size(), "contour", "contours");
+  return counted(static_cast<std::size_t>(std::max<int>(job.pointCount, 0)), "point", "points");
 }
 
 /// The lines of a CR LF text as a text box shows them: an unclosed last line
@@ -84,6 +95,8 @@ void JobSession::load() {
   setZoomCaption();
   view_ = View::EditPoints;
   settingsText_ = pointsFileSettingsText(job_);
+  selectedSource_.reset();
+  listContours();
 }
 
 void JobSession::startUpJob() {
@@ -170,6 +183,7 @@ void JobSession::recalculate() {
     settingsText_ = std::move(settings);
     markModified();
   }
+  listContours();
   ageFileReport();
 }
 
@@ -303,6 +317,7 @@ Status JobSession::openPointsFile(const std::string& path) {
   }
   applyPointsFile(content.value(), job_);
   ++changes_.settings;
+  selectedSource_.reset();
   // Lines of the file that were passed over are named as an import's leftovers are.
   importNotice_ = linesNotReadNotice(content.value());
   std::string text = entryTextFor(content.value());
@@ -313,8 +328,7 @@ Status JobSession::openPointsFile(const std::string& path) {
   }
   showPath();
   matchesPointsFile(path);
-  reportFile("Opened " + fileName(path) + ": " +
-             counted(content.value().corners.size(), "point", "points"));
+  reportFile("Opened " + fileName(path) + ": " + jobSizeText(job_));
   return Status::success();
 }
 
@@ -323,9 +337,7 @@ Status JobSession::savePointsFile(const std::string& path) {
   Status saved = files_.writeFile(path, pointsFileText(job_));
   if (!saved) return saved;
   matchesPointsFile(path);
-  reportFile(
-      "Saved " + fileName(path) + ": " +
-      counted(static_cast<std::size_t>(std::max<int>(job_.pointCount, 0)), "point", "points"));
+  reportFile("Saved " + fileName(path) + ": " + jobSizeText(job_));
   return saved;
 }
 
@@ -430,6 +442,80 @@ std::string JobSession::noticeDetails() const {
   // No line end after the last line.
   if (!details.empty() && details.back() == '\n') details.pop_back();
   return details;
+}
+
+namespace {
+
+/// The list's row for the contour planned `k`-th in cutting order.
+ContourRow contourRow(const PlannedContour& planned, std::size_t k, bool millimetres) {
+  ContourRow row;
+  row.number = static_cast<int>(k + 1);
+  row.source = planned.source;
+  row.cut = planned.cut;
+  row.numberText = generalText(row.number);
+  row.shapeText = planned.contour.isClosed() ? "closed" : "open";
+  row.segmentsText = std::to_string(planned.contour.segments.size());
+  double length = 0;
+  for (const SegmentShape& shape : shapesOf(planned.contour)) length += segmentLength(shape);
+  // Four decimals, as the check words its lengths and the program its places.
+  row.lengthText = generalText(std::round(length * 1e4) / 1e4) + (millimetres ? " mm" : " in");
+  row.cutText = std::string(contourCutWord(planned.cut));
+  if (planned.hasProblem) {
+    row.cutText += " (drawing problem)";
+  } else if (planned.isCut() && planned.toolPaths.empty()) {
+    row.cutText += " (tool does not fit)";
+  } else if (planned.isCut() && !planned.uncut.empty()) {
+    row.cutText += " (partly uncut)";
+  }
+  return row;
+}
+
+}  // namespace
+
+void JobSession::listContours() {
+  std::vector<ContourRow> rows;
+  if (job_.hasContours()) {
+    const JobToolPath path = jobToolPath(job_);
+    rows.reserve(path.plan.contours.size());
+    for (std::size_t k = 0; k < path.plan.contours.size(); ++k) {
+      rows.push_back(contourRow(path.plan.contours[k], k, job_.isMetric()));
+    }
+  }
+  int picked = 0;
+  if (selectedSource_) {
+    for (const ContourRow& row : rows) {
+      if (row.source == *selectedSource_) picked = row.number;
+    }
+    if (picked == 0) selectedSource_.reset();
+  }
+  viewState_.highlightedContour = picked;
+  // The same rows keep the list as it is, scrolled where the operator left it.
+  if (rows == contourRows_) return;
+  contourRows_ = std::move(rows);
+  ++changes_.contourList;
+}
+
+void JobSession::selectContour(int number) {
+  if (number >= 1 && static_cast<std::size_t>(number) <= contourRows_.size()) {
+    selectedSource_ = contourRows_[static_cast<std::size_t>(number - 1)].source;
+    viewState_.highlightedContour = number;
+  } else {
+    selectedSource_.reset();
+    viewState_.highlightedContour = 0;
+  }
+}
+
+void JobSession::setContourCut(int number, ContourCut cut) {
+  if (number < 1 || static_cast<std::size_t>(number) > contourRows_.size()) return;
+  const ContourRow& row = contourRows_[static_cast<std::size_t>(number - 1)];
+  if (row.cut == cut || row.source >= job_.contours.size()) return;
+  if (job_.contourCuts.size() < job_.contours.size()) job_.contourCuts.resize(job_.contours.size());
+  job_.contourCuts[row.source] = cut;
+  selectedSource_ = row.source;
+  markModified();
+  // Another cut may change the cutting order, and with it every number the
+  // list, the check and the program give the contours.
+  settingsChanged();
 }
 
 }  // namespace vantrel

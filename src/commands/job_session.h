@@ -1,12 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <cstddef>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "commands/recalculation.h"
+#include "job/contour.h"
 #include "job/job_finding.h"
 #include "job/job_state.h"
 #include "job/result.h"
@@ -35,6 +38,27 @@ struct ChangeCounts {
   /// A command set the job's settings from elsewhere than the tool dialog (a
   /// points file opened, a drawing imported, New): a dialog on screen shows them.
   unsigned settings = 0;
+  /// The contour list's rows changed (a job of contours opened or dropped, a cut
+  /// chosen, a tool or unit that changes what is cut).
+  unsigned contourList = 0;
+};
+
+/// One row of the contour list: a contour of the job in cutting order, with the
+/// texts the list shows for it.
+struct ContourRow {
+  int number = 0;                    ///< its number in cutting order, from 1, as the check names it
+  std::size_t source = 0;            ///< its place in `JobState::contours`
+  ContourCut cut = ContourCut::Off;  ///< the operator's cut, else the one from the nesting
+  std::string numberText;            ///< "3"
+  std::string shapeText;             ///< "closed" or "open"
+  std::string segmentsText;          ///< "8"
+  std::string lengthText;            ///< the length along it, four decimals: "311.4159 mm"
+  /// The cut's word, then in brackets what keeps the tool off it where something
+  /// does: "inside", "inside (tool does not fit)", "outside (partly uncut)",
+  /// "off", "outside (drawing problem)".
+  std::string cutText;
+
+  bool operator==(const ContourRow&) const = default;
 };
 
 /// What the status line's notice is made of (see JobSession::notice).
@@ -124,7 +148,9 @@ class JobSession {
 
   /// Opens the points file at `path` into the job and the entry text and shows
   /// the Path view; the lines of it that are no setting and were not read go into
-  /// `importNotice`. A file that cannot be read or is damaged changes nothing.
+  /// `importNotice`. A file of contours leaves the entry text empty and the job
+  /// holding its contours and cuts; a file of corners leaves the job none. A file
+  /// that cannot be read or is damaged changes nothing.
   Status openPointsFile(const std::string& path);
   /// Imports the first path of the DXF drawing at `path` into the entry text, with
   /// the drawing's unit, and shows the Path view; what was not read or was
@@ -256,6 +282,37 @@ class JobSession {
   unsigned reportedEdits_ = 0;
   std::string importNotice_;
   std::string fitNotice_;  ///< what the last Fit could not show, until a recalculation
+
+ public:
+  // The contour list of a job of contours, in the Edit Points view's place of
+  // the entry box.
+
+  /// Whether the Edit Points view shows the contour list in place of the entry
+  /// box: for a job of contours.
+  bool listsContours() const { return job_.hasContours(); }
+  /// The contour list's rows as of the last recalculation (or load step), in
+  /// cutting order; none for a typed job.
+  const std::vector<ContourRow>& contourRows() const { return contourRows_; }
+  /// The contour picked in the list, by its number in cutting order; 0 for none.
+  /// The Path view draws it highlighted.
+  int selectedContour() const { return viewState_.highlightedContour; }
+  /// Picks contour `number` of the list (0, or a number not in it, picks none).
+  /// The pick stays on the same contour when a changed cut renumbers the list.
+  void selectContour(int number);
+  /// The operator chose `cut` for contour `number` of the list: it is kept as
+  /// the operator's cut of that contour, an unsaved change, and the job is
+  /// recalculated and its shown view refreshed as for a changed setting. The
+  /// contour is picked, under whatever number the new cutting order gives it. A
+  /// number not in the list, or the cut the contour already has, changes nothing.
+  void setContourCut(int number, ContourCut cut);
+
+ private:
+  /// Works the contour list's rows out afresh from the job's plan, counting a
+  /// change, and follows the pick to its contour's number.
+  void listContours();
+  std::vector<ContourRow> contourRows_;
+  /// The picked contour's place in `JobState::contours`, while one is picked.
+  std::optional<std::size_t> selectedSource_;
 };
 
 }  // namespace vantrel

@@ -35,6 +35,16 @@ PathPoint leadPoint(PathPoint at, PathPoint direction, CutSide side, double lead
   return {at.x + s * direction.y * lead, at.y - s * direction.x * lead};
 }
 
+/// The plan last worked out on this thread and what it was worked out from.
+struct LastPlan {
+  bool valid = false;
+  std::vector<Contour> contours;
+  std::vector<std::optional<ContourCut>> cuts;
+  double radius = 0;
+  double lead = 0;
+  JobToolPath path;
+};
+
 }  // namespace
 
 std::size_t JobToolPath::moveCount() const {
@@ -74,16 +84,32 @@ JobToolPath jobToolPath(const JobState& job) {
   }
   result.ofContours = true;
   const double radius = std::isfinite(job.toolRadius) ? job.toolRadius : 0.0;
-  result.plan = planPart(job.contours, job.contourCuts, radius);
   const double lead = job.machining.lead;
+  // Every writer of a recalculation asks for the same plan, and a part of many
+  // thousand segments takes milliseconds to offset: the last one is kept, and
+  // used again while the contours, their cuts, the radius and the lead are the
+  // same (comparing them costs a small part of planning them).
+  thread_local LastPlan last;
+  if (last.valid && last.radius == radius && last.lead == lead && last.cuts == job.contourCuts &&
+      last.contours == job.contours) {
+    return last.path;
+  }
+  result.plan = planPart(job.contours, job.contourCuts, radius);
   for (std::size_t k = 0; k < result.plan.contours.size(); ++k) {
     const PlannedContour& planned = result.plan.contours[k];
     if (!planned.isCut()) continue;
     for (const Contour& loop : planned.toolPaths) {
-      result.cuts.push_back({static_cast<int>(k + 1), loop.isClosed(),
-                             toolPathOfContour(loop, planned.side, lead)});
+      result.cuts.push_back(
+          {static_cast<int>(k + 1), loop.isClosed(), toolPathOfContour(loop, planned.side, lead)});
     }
   }
+  last.valid = false;
+  last.contours = job.contours;
+  last.cuts = job.contourCuts;
+  last.radius = radius;
+  last.lead = lead;
+  last.path = result;
+  last.valid = true;
   return result;
 }
 

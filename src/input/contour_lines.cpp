@@ -14,17 +14,6 @@
 namespace vantrel {
 namespace {
 
-struct CutWord {
-  std::string_view word;
-  ContourCut cut;
-};
-constexpr std::array<CutWord, 6> kCutWords{{{"outside", ContourCut::Outside},
-                                            {"inside", ContourCut::Inside},
-                                            {"on", ContourCut::On},
-                                            {"left", ContourCut::Left},
-                                            {"right", ContourCut::Right},
-                                            {"off", ContourCut::Off}}};
-
 constexpr std::string_view kKnownNames = "contour, cut, start, line, arc";
 
 std::string at(std::size_t line) { return "line " + std::to_string(line) + ": "; }
@@ -33,13 +22,6 @@ std::string placeText(PlanePoint p) { return generalText(p.x) + ", " + generalTe
 
 std::string foundText(std::string_view text) {
   return text.empty() ? std::string("an empty value") : quotedText(text);
-}
-
-std::string_view cutWord(ContourCut cut) {
-  for (const CutWord& w : kCutWords) {
-    if (w.cut == cut) return w.word;
-  }
-  return kCutWords.front().word;
 }
 
 /// The fields of a value between its commas, blanks around each left out.
@@ -201,40 +183,55 @@ std::optional<std::string> readPlace(std::string_view name, std::string_view val
   return std::nullopt;
 }
 
-}  // namespace
-
-std::string contourLinesText(const std::vector<StoredContour>& contours) {
-  std::string text;
+/// Adds the lines of contour `number`: its contour line, its cut line where it
+/// has a cut, its start and its segments.
+void appendContourLines(std::string& text, std::size_t number, const Contour& contour,
+                        const std::optional<ContourCut>& cut) {
   const auto place = [&text](PlanePoint p) {
     text += roundTripText(p.x);
     text += ',';
     text += roundTripText(p.y);
   };
+  text += "contour=" + std::to_string(number) + (contour.isClosed() ? " closed" : " open");
+  text += kCrLf;
+  if (cut) {
+    text += "cut=";
+    text += contourCutWord(*cut);
+    text += kCrLf;
+  }
+  text += "start=";
+  place(contour.start);
+  text += kCrLf;
+  for (const Segment& segment : contour.segments) {
+    if (segment.kind == SegmentKind::Line) {
+      text += "line=";
+      place(segment.to);
+    } else {
+      text += "arc=";
+      place(segment.to);
+      text += ',';
+      place(segment.centre);
+      text += segment.clockwise ? ",cw" : ",ccw";
+    }
+    text += kCrLf;
+  }
+}
+
+}  // namespace
+
+std::string contourLinesText(const std::vector<StoredContour>& contours) {
+  std::string text;
   for (std::size_t i = 0; i < contours.size(); ++i) {
-    const Contour& contour = contours[i].contour;
-    text += "contour=" + std::to_string(i + 1) + (contour.isClosed() ? " closed" : " open");
-    text += kCrLf;
-    if (contours[i].cut) {
-      text += "cut=";
-      text += cutWord(*contours[i].cut);
-      text += kCrLf;
-    }
-    text += "start=";
-    place(contour.start);
-    text += kCrLf;
-    for (const Segment& segment : contour.segments) {
-      if (segment.kind == SegmentKind::Line) {
-        text += "line=";
-        place(segment.to);
-      } else {
-        text += "arc=";
-        place(segment.to);
-        text += ',';
-        place(segment.centre);
-        text += segment.clockwise ? ",cw" : ",ccw";
-      }
-      text += kCrLf;
-    }
+    appendContourLines(text, i + 1, contours[i].contour, contours[i].cut);
+  }
+  return text;
+}
+
+std::string contourLinesText(const std::vector<Contour>& contours,
+                             const std::vector<std::optional<ContourCut>>& cuts) {
+  std::string text;
+  for (std::size_t i = 0; i < contours.size(); ++i) {
+    appendContourLines(text, i + 1, contours[i], i < cuts.size() ? cuts[i] : std::nullopt);
   }
   return text;
 }
@@ -281,14 +278,13 @@ Result<std::vector<StoredContour>> readContourLines(std::string_view text, std::
         return Failure{at(thisLine) + contourName + " has its cut twice (first on line " +
                        std::to_string(current.cutLine) + ")"};
       }
-      const auto word = std::find_if(kCutWords.begin(), kCutWords.end(),
-                                     [value](const CutWord& w) { return w.word == value; });
-      if (word == kCutWords.end()) {
+      const std::optional<ContourCut> cut = contourCutNamed(value);
+      if (!cut) {
         return Failure{at(thisLine) +
                        "expected outside, inside, on, left, right or off for the cut of " +
                        contourName + ", found " + foundText(value)};
       }
-      current.stored.cut = word->cut;
+      current.stored.cut = *cut;
       current.cutLine = thisLine;
       continue;
     }

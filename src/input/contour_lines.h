@@ -70,6 +70,11 @@ inline constexpr double kArcRadiusAgreementFraction = 1e-9;
 /// "" when there are none.
 std::string contourLinesText(const std::vector<StoredContour>& contours);
 
+/// The same lines for a job's contours and the operator's cuts beside them (by
+/// place; `cuts` may be shorter than `contours`), without copying the contours.
+std::string contourLinesText(const std::vector<Contour>& contours,
+                             const std::vector<std::optional<ContourCut>>& cuts);
+
 /// Reads the contour lines: `text` is the part of the points file they fill and
 /// `firstLine` the number of its first line. Refuses the whole text, with one
 /// line such as `line 12: expected a number for the arc's centre X, found "a"`,

@@ -237,12 +237,31 @@ class ContentReader {
   void readSettingsLinesAfterUnit() {
     if (!ok()) return;
     const auto [rest, firstLine] = fields_.linesAfterField();
-    Result<MachiningSettings> settings = readSettingsLines(rest, firstLine, &content_.linesNotRead);
-    if (settings) {
-      content_.machining = settings.value();
-    } else {
+    const LinesAfterUnit lines = splitAtContourLines(rest, firstLine);
+    Result<MachiningSettings> settings =
+        readSettingsLines(lines.settings, firstLine, &content_.linesNotRead);
+    if (!settings) {
       failure_ = settings.error();
+      return;
     }
+    content_.machining = settings.value();
+    if (lines.contoursFirstLine == 0) return;
+    if (!content_.corners.empty()) {
+      // A typed path with a part's contours after it is no job: which of the two
+      // to cut cannot be told.
+      failure_ = "line " + std::to_string(lines.contoursFirstLine) + ": contours after " +
+                 std::to_string(content_.corners.size()) +
+                 (content_.corners.size() == 1 ? " corner" : " corners") +
+                 "; a job holds either typed corners (a count above 0) or contours (a count of 0)";
+      return;
+    }
+    Result<std::vector<StoredContour>> contours =
+        readContourLines(lines.contours, lines.contoursFirstLine);
+    if (!contours) {
+      failure_ = contours.error();
+      return;
+    }
+    content_.contours = std::move(contours).value();
   }
 
   FieldReader fields_;
@@ -256,8 +275,10 @@ class ContentReader {
 
 std::string pointsFileText(const JobState& job) {
   // The job holds at most 200 points; the count written is the number of point
-  // lines that follow, so the file always reads back whole.
-  const auto count = static_cast<std::int16_t>(std::clamp<int>(job.pointCount, 0, kMaxPoints));
+  // lines that follow, so the file always reads back whole. A job of contours
+  // has no corners of its own.
+  const auto count = static_cast<std::int16_t>(
+      job.hasContours() ? 0 : std::clamp<int>(job.pointCount, 0, kMaxPoints));
   std::string text;
   appendPrintLine(text, {count});
   for (int i = 1; i <= count; ++i) {
@@ -276,6 +297,7 @@ std::string pointsFileSettingsText(const JobState& job) {
   appendPrintLine(text, {job.feedRate});
   appendPrintLine(text, {PrintItem::truth(job.isMetric())});
   text += settingsLinesText(job.machining);
+  text += contourLinesText(job.contours, job.contourCuts);
   return text;
 }
 
@@ -317,6 +339,14 @@ void applyPointsFile(const PointsFileContent& content, JobState& job) {
   job.feedRate = content.feedRate;
   job.metric = content.metric;
   job.machining = content.machining;
+  job.contours.clear();
+  job.contourCuts.clear();
+  job.contours.reserve(content.contours.size());
+  job.contourCuts.reserve(content.contours.size());
+  for (const StoredContour& stored : content.contours) {
+    job.contours.push_back(stored.contour);
+    job.contourCuts.push_back(stored.cut);
+  }
 }
 
 std::string entryTextFor(const PointsFileContent& content) {

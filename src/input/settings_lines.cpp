@@ -72,6 +72,22 @@ std::string settingsLinesText(const MachiningSettings& settings) {
   return text;
 }
 
+LinesAfterUnit splitAtContourLines(std::string_view text, std::size_t firstLine) {
+  std::string_view rest = text;
+  std::size_t line = firstLine;
+  while (!rest.empty()) {
+    const std::string_view lineStart = rest;
+    const std::string_view content = takeTrimmedLine(rest);
+    const std::size_t equals = content.find('=');
+    if (equals != std::string_view::npos && trimmed(content.substr(0, equals)) == "contour") {
+      const std::size_t at = text.size() - lineStart.size();
+      return {text.substr(0, at), lineStart, line};
+    }
+    ++line;
+  }
+  return {text, {}, 0};
+}
+
 Result<MachiningSettings> readSettingsLines(std::string_view text, std::size_t firstLine,
                                             std::vector<std::size_t>* linesNotRead) {
   MachiningSettings settings;

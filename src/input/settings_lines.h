@@ -41,4 +41,16 @@ std::string settingsLinesText(const MachiningSettings& settings);
 Result<MachiningSettings> readSettingsLines(std::string_view text, std::size_t firstLine,
                                             std::vector<std::size_t>* linesNotRead = nullptr);
 
+/// The lines after a points file's unit line, parted where its contour lines
+/// (`src/input/contour_lines`) begin: at the first line named "contour" (blanks
+/// around the name ignored). The settings lines stand before it.
+struct LinesAfterUnit {
+  std::string_view settings;          ///< the settings lines, up to that line
+  std::string_view contours;          ///< from that line to the end; empty without one
+  std::size_t contoursFirstLine = 0;  ///< that line's number; 0 without one
+};
+
+/// Parts `text`, whose first line is line `firstLine` of the file, as above.
+LinesAfterUnit splitAtContourLines(std::string_view text, std::size_t firstLine);
+
 }  // namespace vantrel

@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <array>
+#include <optional>
+#include <string_view>
 #include <vector>
 
 namespace vantrel {
@@ -35,6 +38,37 @@ struct Segment {
 /// uncut. A contour holds no cut of its own: the nesting gives each one, and the
 /// operator's choice, where made, is kept beside the contour.
 enum class ContourCut { Outside, Inside, On, Left, Right, Off };
+
+/// A cut and its word, as the points file, the command line, the JSON and the
+/// contour list spell it.
+struct ContourCutWord {
+  ContourCut cut;
+  std::string_view word;
+};
+
+/// Every cut in the order the contour list offers them.
+inline constexpr std::array<ContourCutWord, 6> kContourCutWords{{{ContourCut::Outside, "outside"},
+                                                                 {ContourCut::Inside, "inside"},
+                                                                 {ContourCut::On, "on"},
+                                                                 {ContourCut::Left, "left"},
+                                                                 {ContourCut::Right, "right"},
+                                                                 {ContourCut::Off, "off"}}};
+
+/// The word of `cut`.
+constexpr std::string_view contourCutWord(ContourCut cut) {
+  for (const ContourCutWord& w : kContourCutWords) {
+    if (w.cut == cut) return w.word;
+  }
+  return "off";
+}
+
+/// The cut spelt `word` exactly, or nothing.
+constexpr std::optional<ContourCut> contourCutNamed(std::string_view word) {
+  for (const ContourCutWord& w : kContourCutWords) {
+    if (w.word == word) return w.cut;
+  }
+  return std::nullopt;
+}
 
 /// A chain of segments from `start`. It is closed when its last segment ends
 /// exactly at its start (chaining and reading snap the ends together first).

@@ -3,8 +3,12 @@
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QFont>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QKeySequence>
 #include <QLabel>
@@ -15,7 +19,9 @@
 #include <QPushButton>
 #include <QShortcut>
 #include <QStatusBar>
+#include <QTableWidget>
 #include <QTextDocument>
+#include <QVBoxLayout>
 #include <functional>
 #include <type_traits>
 
@@ -105,6 +111,7 @@ MainWindow::MainWindow(JobState& job, DesktopServices services, QWidget* parent)
   // The load step, before the window is first drawn.
   session_.load();
   showResults();
+  if (session_.listsContours()) contourList_->setFocus();
 }
 
 MainWindow::~MainWindow() { delete toolDialog_.data(); }
@@ -123,6 +130,42 @@ void MainWindow::createWorkAreas() {
   entryBox_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   // Tab moves on to the next control, as in the platform's own text boxes.
   entryBox_->setTabChangesFocus(true);
+
+  // A job of contours is listed in the entry box's place: a row per contour, the
+  // cut of the one picked chosen in the box below.
+  contourPanel_ = new QWidget(client);
+  contourPanel_->setObjectName(QStringLiteral("contourPanel"));
+  contourPanel_->setGeometry(24, 32, 713, 473);
+  auto* panelLayout = new QVBoxLayout(contourPanel_);
+  panelLayout->setContentsMargins(0, 0, 0, 0);
+  contourList_ = new QTableWidget(0, 5, contourPanel_);
+  contourList_->setObjectName(QStringLiteral("contourList"));
+  contourList_->setFont(workAreaFont("Arial"));
+  contourList_->setHorizontalHeaderLabels({QStringLiteral("Contour"), QStringLiteral("Shape"),
+                                           QStringLiteral("Segments"), QStringLiteral("Length"),
+                                           QStringLiteral("Cut")});
+  contourList_->horizontalHeader()->setStretchLastSection(true);
+  contourList_->verticalHeader()->hide();
+  contourList_->setSelectionBehavior(QAbstractItemView::SelectRows);
+  contourList_->setSelectionMode(QAbstractItemView::SingleSelection);
+  contourList_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  // The arrow keys go from row to row; Tab goes on to the cut box.
+  contourList_->setTabKeyNavigation(false);
+  panelLayout->addWidget(contourList_);
+  auto* cutLine = new QHBoxLayout;
+  auto* cutLabel = new QLabel(QStringLiteral("Cut:"), contourPanel_);
+  contourCutBox_ = new QComboBox(contourPanel_);
+  contourCutBox_->setObjectName(QStringLiteral("contourCut"));
+  for (const ContourCutWord& choice : kContourCutWords) {
+    contourCutBox_->addItem(
+        QString::fromLatin1(choice.word.data(), static_cast<qsizetype>(choice.word.size())));
+  }
+  cutLabel->setBuddy(contourCutBox_);
+  cutLine->addWidget(cutLabel);
+  cutLine->addWidget(contourCutBox_);
+  cutLine->addStretch();
+  panelLayout->addLayout(cutLine);
+  contourPanel_->hide();
 
   entryLabel_ = new QLabel(QStringLiteral("Enter X,Y Pairs"), client);
   entryLabel_->setObjectName(QStringLiteral("Label1"));
@@ -153,7 +196,9 @@ void MainWindow::createWorkAreas() {
   tableList_->setFont(workAreaFont("Courier New"));
   tableList_->setEditTriggers(QAbstractItemView::NoEditTriggers);
 
-  setTabOrder(entryBox_, plotWidget_);
+  setTabOrder(entryBox_, contourList_);
+  setTabOrder(contourList_, contourCutBox_);
+  setTabOrder(contourCutBox_, plotWidget_);
   setTabOrder(plotWidget_, programBox_);
   setTabOrder(programBox_, parseButton_);
   setTabOrder(parseButton_, tableList_);
@@ -173,6 +218,20 @@ void MainWindow::createWorkAreas() {
       showStatus();
       shown_.status = session_.changes().status;
     }
+  });
+  // The selected row is the pick; the row the keyboard focus merely rests on is
+  // not (the list puts it on the first row as it takes the focus).
+  connect(contourList_, &QTableWidget::itemSelectionChanged, this, [this] {
+    if (fillingContours_) return;
+    const QModelIndexList rows = contourList_->selectionModel()->selectedRows();
+    const int number = rows.isEmpty() ? 0 : rows.front().row() + 1;
+    if (number == session_.selectedContour()) return;
+    run([number](JobSession& session) { session.selectContour(number); });
+  });
+  connect(contourCutBox_, &QComboBox::activated, this, [this](int index) {
+    if (index < 0 || static_cast<std::size_t>(index) >= kContourCutWords.size()) return;
+    const ContourCut cut = kContourCutWords[static_cast<std::size_t>(index)].cut;
+    run([cut](JobSession& session) { session.setContourCut(session.selectedContour(), cut); });
   });
   connect(parseButton_, &QPushButton::clicked, this, [this] { run(&JobSession::parseEntry); });
   connect(plotWidget_, &PlotWidget::mousePressed, this,
@@ -229,7 +288,13 @@ void MainWindow::createActions() {
   savePointsAction_->setShortcut(QKeySequence::Save);
   printCncAction_->setShortcut(QKeySequence::Print);
   // The entry box takes the keyboard focus with its view, so typing goes on there.
-  connect(editPointsAction_, &QAction::triggered, this, [this] { entryBox_->setFocus(); });
+  connect(editPointsAction_, &QAction::triggered, this, [this] {
+    if (session_.listsContours()) {
+      contourList_->setFocus();
+    } else {
+      entryBox_->setFocus();
+    }
+  });
   newAction_ = new QAction(QStringLiteral("New"), this);
   newAction_->setObjectName(QStringLiteral("nw"));
   newAction_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_N));
@@ -326,10 +391,17 @@ void MainWindow::showResults() {
   zoomInAction_->setVisible(layout.zoomCommandsVisible);
   zoomOutAction_->setVisible(layout.zoomCommandsVisible);
   plotWidget_->setVisible(layout.plotVisible);
-  entryBox_->setVisible(layout.entryVisible);
+  // Shown before the entry box hides, so that the focus the box gives up goes to
+  // the list that takes its place.
+  const bool listsContours = session_.listsContours();
+  contourPanel_->setVisible(layout.entryVisible && listsContours);
+  entryBox_->setVisible(layout.entryVisible && !listsContours);
   tableList_->setVisible(layout.tableVisible);
   programBox_->setVisible(layout.programVisible);
   switchingView_ = false;
+
+  entryLabel_->setText(listsContours ? QStringLiteral("Contours")
+                                     : QStringLiteral("Enter X,Y Pairs"));
 
   QWidget* client = centralWidget();
   QPalette palette = client->palette();
@@ -342,6 +414,8 @@ void MainWindow::showResults() {
     for (const std::string& line : session_.tableLines())
       tableList_->addItem(QString::fromStdString(line));
   }
+  if (now.contourList != shown_.contourList) showContourList();
+  showPickedCut();
   // A program written afresh replaces whatever was typed into the box.
   if (now.program != shown_.program) programBox_->setPlainText(boxText(session_.programText()));
   // Only a command that replaced the entry text (Open Points File) writes it
@@ -367,6 +441,49 @@ void MainWindow::showResults() {
   if (!layout.plotVisible) cursorPixel_.reset();
   showCursorPosition();
   shown_ = now;
+}
+
+void MainWindow::showContourList() {
+  fillingContours_ = true;
+  const std::vector<ContourRow>& rows = session_.contourRows();
+  contourList_->clearContents();
+  contourList_->setRowCount(static_cast<int>(rows.size()));
+  for (int r = 0; r < static_cast<int>(rows.size()); ++r) {
+    const ContourRow& row = rows[static_cast<std::size_t>(r)];
+    const std::string* texts[] = {&row.numberText, &row.shapeText, &row.segmentsText,
+                                  &row.lengthText, &row.cutText};
+    for (int column = 0; column < 5; ++column) {
+      contourList_->setItem(r, column,
+                            new QTableWidgetItem(QString::fromStdString(*texts[column])));
+    }
+  }
+  fillingContours_ = false;
+}
+
+void MainWindow::showPickedCut() {
+  const std::vector<ContourRow>& rows = session_.contourRows();
+  const int picked = session_.selectedContour();
+  const QModelIndexList selected = contourList_->selectionModel()->selectedRows();
+  const int selectedRow = selected.isEmpty() ? -1 : selected.front().row();
+  if (selectedRow != picked - 1) {
+    fillingContours_ = true;
+    if (picked > 0) {
+      contourList_->setCurrentCell(picked - 1, 0);
+    } else {
+      contourList_->clearSelection();
+    }
+    fillingContours_ = false;
+  }
+  int choice = -1;
+  if (picked > 0 && static_cast<std::size_t>(picked) <= rows.size()) {
+    const ContourCut cut = rows[static_cast<std::size_t>(picked - 1)].cut;
+    const auto& choices = kContourCutWords;
+    for (std::size_t k = 0; k < choices.size(); ++k) {
+      if (choices[k].cut == cut) choice = static_cast<int>(k);
+    }
+  }
+  contourCutBox_->setCurrentIndex(choice);
+  contourCutBox_->setEnabled(choice >= 0);
 }
 
 void MainWindow::showCursorPosition() {

@@ -13,11 +13,13 @@
 #include "view/raster_surface.h"
 
 class QAction;
+class QComboBox;
 class QLabel;
 class QListWidget;
 class QMenu;
 class QPlainTextEdit;
 class QPushButton;
+class QTableWidget;
 
 namespace vantrel {
 
@@ -75,6 +77,10 @@ class MainWindow : public QMainWindow {
   void returnFromTool();
   /// The cursor's place over the plot on the status line's right, or nothing.
   void showCursorPosition();
+  /// The contour list's rows as the session lists them, the picked one selected.
+  void showContourList();
+  /// The cut box: the picked contour's cut, or nothing and disabled without one.
+  void showPickedCut();
 
   JobState& job_;
   RasterSurface raster_;
@@ -87,6 +93,11 @@ class MainWindow : public QMainWindow {
   QPlainTextEdit* programBox_ = nullptr;
   QPushButton* parseButton_ = nullptr;
   QListWidget* tableList_ = nullptr;
+  /// The contour list and the cut box below it, in the entry box's place for a
+  /// job of contours.
+  QWidget* contourPanel_ = nullptr;
+  QTableWidget* contourList_ = nullptr;
+  QComboBox* contourCutBox_ = nullptr;
   QLabel* cursorPosition_ = nullptr;  ///< the status line's permanent right part
 
   QMenu* fileMenu_ = nullptr;
@@ -122,6 +133,7 @@ class MainWindow : public QMainWindow {
   bool switchingView_ = false;            ///< set while controls are shown and hidden
   bool commandRunning_ = false;           ///< set from the start to the end of a command
   bool fillingEntry_ = false;             ///< set while a command's text is put into the entry box
+  bool fillingContours_ = false;          ///< set while the contour list is written afresh
   std::vector<std::string> shownRecent_;  ///< the recent list the submenu shows
 };
 

@@ -163,9 +163,9 @@ void cullArcCircles(const ToolArcWalk& walk, float radius, const PixelMapping& m
   if (pixelRadius < 0 || pixelRadius > PixelMapping::kMaxPixelRadius) return;
   ArcStepPixels steps(walk, mapping);
   auto pixel = [&](std::int64_t k) { return steps.pixel(k); };
-  // The quarter turns the arc passes through: within each, x and y of the centre
-  // (and so of its pixel) move one way only. An arc sweeps at most a half circle,
-  // so it crosses at most three quarter boundaries.
+  // The quarter turns the arc passes through, one piece each: within each, x and
+  // y of the centre (and so of its pixel) move one way only. A contour's arc may
+  // sweep nearly a whole turn and so cross up to four quarter boundaries.
   const double quarter = std::numbers::pi / 2;
   const bool anticlockwise = walk.angle(1) >= walk.angle(0);
   for (std::int64_t pieceStart = 0; pieceStart <= walk.lastStep();) {

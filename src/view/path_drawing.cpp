@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "geometry/job_tool_path.h"
 #include "geometry/tool_path.h"
 #include "view/arc_walk.h"
 #include "view/circle_culling.h"
@@ -73,35 +74,6 @@ void drawEveryCircle(const ToolCentreWalk& walk, float radius, DrawingSurface& s
   }
 }
 
-// The tool-centre path: the circle and dot at tool centre 1, then per segment the
-// line, the circles along it (through `culled`, or every one) and the end circle.
-void drawToolPath(const JobState& job, int count, DrawingSurface& surface, CircleRunSink* culled) {
-  const PointTable& p = job.points;
-  const float radius = job.toolRadius;
-  const PixelMapping mapping = PixelMapping::forPlot(surface.window());
-  for (int i = 1; i <= count; ++i) {
-    const float x = surfaceFloat(p.cutterX[i]), y = surfaceFloat(p.cutterY[i]);
-    if (i == 1) {
-      surface.circle(x, y, radius);
-      surface.dot(x, y, kGreen);
-      continue;
-    }
-    // The line starts at the previous tool centre: the circle drawn there last
-    // left the current position on it.
-    surface.lineTo(x, y);
-    const ToolCentreWalk walk(p.cutterX[i - 1], p.cutterY[i - 1], p.cutterX[i], p.cutterY[i],
-                              job.toolDiameter);
-    if (culled != nullptr) {
-      cullCircles(walk, radius, mapping, *culled);
-    } else {
-      drawEveryCircle(walk, radius, surface);
-    }
-    // Always handed over, even off the device: it leaves the current position on
-    // this tool centre, where the next segment's line starts.
-    surface.circle(x, y, radius);
-  }
-}
-
 // Every circle of every step along an arc, however many.
 void drawEveryCircle(const ToolArcWalk& walk, float radius, DrawingSurface& surface) {
   for (std::int64_t k = 0; k <= walk.lastStep(); ++k) {
@@ -120,11 +92,60 @@ double chordTolerance(const PixelMapping& mapping, double radius) {
   return tolerance > 0 && std::isfinite(tolerance) ? tolerance : radius;
 }
 
-// The shaped tool-centre path (round corners or leads): the circle and dot at
-// the start, the lead-in before it, then per move its line or chords, the
-// circles along it and the circle at its end, then the lead-out.
-void drawShapedToolPath(const JobState& job, DrawingSurface& surface, CircleRunSink* culled) {
-  const ToolPath path = toolPath(job);
+// The line or chords of one move from `at`, as lines from the current position.
+void drawMoveLines(PathPoint at, const ToolMove& move, const PixelMapping& mapping,
+                   DrawingSurface& surface) {
+  if (move.kind == MoveKind::Line) {
+    surface.lineTo(surfaceFloat(move.to.x), surfaceFloat(move.to.y));
+    return;
+  }
+  const double radius = segmentLength(at.x - move.centre.x, at.y - move.centre.y);
+  for (const PathPoint& p : arcChordPoints(at, move, chordTolerance(mapping, radius))) {
+    surface.lineTo(surfaceFloat(p.x), surfaceFloat(p.y));
+  }
+}
+
+// A contour as drawn, in the foreground colour set before: a white dot at its
+// start, then its lines and the chords of its arcs.
+void drawContour(const Contour& contour, const PixelMapping& mapping, DrawingSurface& surface) {
+  const ToolPath segments = toolPathOfContour(contour, CutSide::On, 0);
+  surface.dot(surfaceFloat(segments.start.x), surfaceFloat(segments.start.y), kWhite);
+  PathPoint at = segments.start;
+  for (const ToolMove& move : segments.moves) {
+    drawMoveLines(at, move, mapping, surface);
+    at = move.to;
+  }
+}
+
+// The contours of a part in cutting order, each in its colour, all but the
+// highlighted one, which goes over the tool paths (drawHighlightedContour).
+void drawContours(const PartPlan& plan, int highlighted, DrawingSurface& surface) {
+  const PixelMapping mapping = PixelMapping::forPlot(surface.window());
+  Colour current = kYellow;  // as the grid left it
+  for (std::size_t k = 0; k < plan.contours.size(); ++k) {
+    const PlannedContour& planned = plan.contours[k];
+    if (static_cast<std::size_t>(highlighted) == k + 1) continue;
+    const Colour colour = planned.isCut() ? kYellow : kUncutContourColour;
+    if (colour != current) {
+      surface.setForeColour(colour);
+      current = colour;
+    }
+    drawContour(planned.contour, mapping, surface);
+  }
+}
+
+void drawHighlightedContour(const PartPlan& plan, int highlighted, DrawingSurface& surface) {
+  if (highlighted < 1 || static_cast<std::size_t>(highlighted) > plan.contours.size()) return;
+  surface.setForeColour(kHighlightedContourColour);
+  drawContour(plan.contours[static_cast<std::size_t>(highlighted) - 1].contour,
+              PixelMapping::forPlot(surface.window()), surface);
+}
+
+// One cut of the tool path: the lead-in before it, the circle and dot at the
+// start, then per move its line or chords, the circles along it and the circle
+// at its end, then the lead-out.
+void drawCut(const ToolPath& path, const JobState& job, DrawingSurface& surface,
+             CircleRunSink* culled) {
   const float radius = job.toolRadius;
   const PixelMapping mapping = PixelMapping::forPlot(surface.window());
   PathPoint at = path.start;
@@ -137,6 +158,8 @@ void drawShapedToolPath(const JobState& job, DrawingSurface& surface, CircleRunS
     } else {
       drawEveryCircle(walk, radius, surface);
     }
+    // Always handed over, even off the device: it leaves the current position on
+    // this point, where the next move's line starts.
     surface.circle(surfaceFloat(to.x), surfaceFloat(to.y), radius);
     at = to;
   };
@@ -154,10 +177,8 @@ void drawShapedToolPath(const JobState& job, DrawingSurface& surface, CircleRunS
       straight(move.to);
       continue;
     }
+    drawMoveLines(at, move, mapping, surface);
     const ToolArcWalk walk(at, move, job.toolDiameter);
-    for (const PathPoint& p : arcChordPoints(at, move, chordTolerance(mapping, walk.radius()))) {
-      surface.lineTo(surfaceFloat(p.x), surfaceFloat(p.y));
-    }
     if (culled != nullptr) {
       cullArcCircles(walk, radius, mapping, *culled);
     } else {
@@ -169,41 +190,43 @@ void drawShapedToolPath(const JobState& job, DrawingSurface& surface, CircleRunS
   if (path.leadOut) straight(*path.leadOut);
 }
 
-// The tool-centre path as the job cuts it: the shaped path where it differs
-// from the tool centres joined by lines, else those.
-void drawCutterPath(const JobState& job, int count, DrawingSurface& surface,
-                    CircleRunSink* culled) {
-  if (count >= 1 && hasShapedPath(job)) {
-    drawShapedToolPath(job, surface, culled);
-  } else {
-    drawToolPath(job, count, surface, culled);
-  }
+void drawCuts(const JobState& job, const JobToolPath& toolPath, DrawingSurface& surface,
+              CircleRunSink* culled) {
+  for (const CutPath& cut : toolPath.cuts) drawCut(cut.path, job, surface, culled);
 }
 
 }  // namespace
 
-void drawPath(const JobState& job, DrawingSurface& surface, CircleCulling culling) {
+void drawPath(const JobState& job, const JobToolPath& toolPath, DrawingSurface& surface,
+              CircleCulling culling, int highlightedContour) {
   surface.clear();
   surface.setForeColour(kYellow);
   drawGrid(job.isMetric(), surface);
-  const int count = std::min<int>(job.pointCount, kMaxPoints);
-  drawEnteredPath(job.points, count, surface);
+  if (toolPath.ofContours) {
+    drawContours(toolPath.plan, highlightedContour, surface);
+  } else {
+    drawEnteredPath(job.points, std::min<int>(job.pointCount, kMaxPoints), surface);
+  }
 
   surface.setForeColour(kGreen);
   surface.setFillColour(kGreen);
   if (culling == CircleCulling::Every) {
-    drawCutterPath(job, count, surface, nullptr);
-    return;
-  }
-  // The raster draws the culled circles from their pixels, a run at a time; any
-  // other surface takes them one circle() call each.
-  if (auto* raster = dynamic_cast<RasterSurface*>(&surface)) {
+    drawCuts(job, toolPath, surface, nullptr);
+  } else if (auto* raster = dynamic_cast<RasterSurface*>(&surface)) {
+    // The raster draws the culled circles from their pixels, a run at a time; any
+    // other surface takes them one circle() call each.
     CirclesIntoRaster sink(*raster, job.toolRadius);
-    drawCutterPath(job, count, surface, &sink);
+    drawCuts(job, toolPath, surface, &sink);
   } else {
     CirclesOneByOne sink(surface, job.toolRadius);
-    drawCutterPath(job, count, surface, &sink);
+    drawCuts(job, toolPath, surface, &sink);
   }
+  if (toolPath.ofContours) drawHighlightedContour(toolPath.plan, highlightedContour, surface);
+}
+
+void drawPath(const JobState& job, DrawingSurface& surface, CircleCulling culling,
+              int highlightedContour) {
+  drawPath(job, jobToolPath(job), surface, culling, highlightedContour);
 }
 
 }  // namespace vantrel

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "geometry/job_tool_path.h"
 #include "job/job_state.h"
 #include "platform/drawing_surface.h"
 #include "view/tool_centre_walk.h"
@@ -26,25 +27,41 @@ enum class CircleCulling {
   Every,
 };
 
-/// Draws the Path view's picture from the job onto `surface`, whose window is
-/// already set: clear; the dot grid in white (96 dots in inches from (-1, -1)
-/// to (10, 6), 140 in millimetres from (-10, -10) to (120, 80), column by
-/// column); the entered path in yellow with a white dot at corner 1; then in
-/// green the tool-centre path: a circle of the tool radius and a dot at tool
-/// centre 1, and for each further tool centre a line to it from the previous
-/// one, the circles along the segment (see ToolCentreWalk and CircleCulling)
-/// and a circle at the tool centre. The circles at the tool centres themselves
-/// are always handed over, on the device or not, because the next line starts
-/// where they leave the current position. Where the job cuts a shaped path
-/// (round corners or a lead, see hasShapedPath()) the green path is toolPath()'s
-/// instead: a circle at the lead-in point and a lead line to the start with its
-/// circles, the circle and dot at the start, each move as above (an arc drawn as
-/// lines through arcChordPoints() within a quarter pixel of the window, its
-/// circles every diameter / 3 of arc length, see ToolArcWalk), then the lead
-/// line to the lead-out point with its circles and end circle. Coordinates
-/// beyond the float range are handed over as the largest float of their sign.
-/// Reads the job only.
+/// The colour of a contour the tool does not cut (turned off, or one it cannot
+/// cut as drawn): the entered path's yellow at half strength, so the part still
+/// shows whole while the cut contours stand out.
+inline constexpr Colour kUncutContourColour = 0x00008080;
+/// The colour of the contour picked in the contour list: magenta, unlike every
+/// other colour of the picture, drawn over the tool paths so that it shows.
+inline constexpr Colour kHighlightedContourColour = 0x00FF00FF;
+
+/// Draws the Path view's picture from the job and its tool path (`toolPath`,
+/// `jobToolPath(job)`) onto `surface`, whose window is already set: clear; the
+/// dot grid in white (96 dots in inches from (-1, -1) to (10, 6), 140 in
+/// millimetres from (-10, -10) to (120, 80), column by column); what is cut.
+/// A typed path: the entered path in yellow with a white dot at corner 1. A
+/// part of contours: each contour in cutting order with a white dot at its start
+/// and its arcs as lines through arcChordPoints() within a quarter pixel of the
+/// window, in yellow, or in kUncutContourColour where the tool does not cut it;
+/// the contour numbered `highlightedContour` (cutting order, 0 for none) is left
+/// out here and drawn last, in kHighlightedContourColour. Then in green each cut
+/// of the tool path in cutting order: a circle of the tool radius at its lead-in
+/// point and a lead line to its start with its circles, where it has a lead; the
+/// circle and dot at the start; each move as its line or chords (as a contour's
+/// arcs), the circles along it (every tool diameter / 3, see ToolCentreWalk and
+/// ToolArcWalk, handed over as `culling` says) and a circle at its end; the lead
+/// line to its lead-out point with its circles and end circle. The circles at
+/// the ends of moves are always handed over, on the device or not, because the
+/// next line starts where they leave the current position. A typed path with
+/// sharp corners and no lead is thus its tool centres joined by lines.
+/// Coordinates beyond the float range are handed over as the largest float of
+/// their sign. A typed path has no contours to highlight. Reads the job only.
+void drawPath(const JobState& job, const JobToolPath& toolPath, DrawingSurface& surface,
+              CircleCulling culling = CircleCulling::Visible, int highlightedContour = 0);
+
+/// The Path view's picture of the computed `job`, its tool path worked out here
+/// (see the overload above).
 void drawPath(const JobState& job, DrawingSurface& surface,
-              CircleCulling culling = CircleCulling::Visible);
+              CircleCulling culling = CircleCulling::Visible, int highlightedContour = 0);
 
 }  // namespace vantrel

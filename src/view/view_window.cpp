@@ -7,6 +7,7 @@
 #include <numbers>
 #include <system_error>
 
+#include "geometry/job_tool_path.h"
 #include "geometry/tool_path.h"
 #include "job/number_text.h"
 #include "view/path_drawing.h"
@@ -29,6 +30,7 @@ struct Box {
     top = std::max(top, y);
   }
   void add(PathPoint p) { add(p.x, p.y); }
+  bool isEmpty() const { return left > right; }
 };
 
 /// Adds the points of an arc that stick out furthest along the axes: its ends
@@ -49,6 +51,49 @@ void addArc(Box& box, PathPoint from, const ToolMove& arc) {
       box.add(arc.centre.x + radius * std::cos(axis), arc.centre.y + radius * std::sin(axis));
     }
   }
+}
+
+/// Adds every point of `path` that sticks out furthest: its start, the ends of
+/// its moves, the furthest points of its arcs and its lead points.
+void addPath(Box& box, const ToolPath& path) {
+  box.add(path.start);
+  PathPoint at = path.start;
+  for (const ToolMove& move : path.moves) {
+    if (move.kind == MoveKind::Arc) {
+      addArc(box, at, move);
+    } else {
+      box.add(move.to);
+    }
+    at = move.to;
+  }
+  if (path.leadIn) box.add(*path.leadIn);
+  if (path.leadOut) box.add(*path.leadOut);
+}
+
+/// The extent of `job` whose tool path is `toolPath` (see jobExtent).
+std::optional<JobExtent> extentOf(const JobState& job, const JobToolPath& toolPath) {
+  Box box;
+  if (toolPath.ofContours) {
+    for (const PlannedContour& planned : toolPath.plan.contours) {
+      addPath(box, toolPathOfContour(planned.contour, CutSide::On, 0));
+    }
+  } else {
+    for (int i = 1; i <= job.pointCount; ++i) box.add(job.points.cornerX[i], job.points.cornerY[i]);
+  }
+  if (box.isEmpty()) return std::nullopt;
+  Box tool;
+  for (const CutPath& cut : toolPath.cuts) addPath(tool, cut.path);
+  if (!tool.isEmpty()) {
+    // The outline is drawn at every tool centre, so it reaches a radius beyond
+    // the tool-centre path on every side.
+    const double radius = std::fabs(static_cast<double>(job.toolRadius));
+    box.add(tool.left - radius, tool.bottom - radius);
+    box.add(tool.right + radius, tool.top + radius);
+  }
+  for (double edge : {box.left, box.right, box.top, box.bottom}) {
+    if (!std::isfinite(edge)) return std::nullopt;
+  }
+  return JobExtent{box.left, box.top, box.right, box.bottom};
 }
 
 }  // namespace
@@ -103,7 +148,7 @@ void setViewWindow(const JobState& job, ViewState& view, DrawingSurface& surface
 void replot(const JobState& job, ViewState& view, DrawingSurface& surface) {
   setViewWindow(job, view, surface);
   view.clickPending = 0;
-  drawPath(job, surface);
+  drawPath(job, surface, CircleCulling::Visible, view.highlightedContour);
 }
 
 void zoomIn(const JobState& job, ViewState& view, DrawingSurface& surface) {
@@ -150,37 +195,10 @@ void redrawInPlace(const JobState& job, ViewState& view, DrawingSurface& surface
   // A zoomed window is kept as it is: a replot would move a click zoom's window
   // to the menu zoom's centre.
   if (view.zoomFactor == 1) setViewWindow(job, view, surface);
-  drawPath(job, surface);
+  drawPath(job, surface, CircleCulling::Visible, view.highlightedContour);
 }
 
-std::optional<JobExtent> jobExtent(const JobState& job) {
-  if (job.pointCount < 1) return std::nullopt;
-  Box box;
-  for (int i = 1; i <= job.pointCount; ++i) box.add(job.points.cornerX[i], job.points.cornerY[i]);
-  Box tool;
-  const ToolPath path = toolPath(job);
-  tool.add(path.start);
-  PathPoint at = path.start;
-  for (const ToolMove& move : path.moves) {
-    if (move.kind == MoveKind::Arc) {
-      addArc(tool, at, move);
-    } else {
-      tool.add(move.to);
-    }
-    at = move.to;
-  }
-  if (path.leadIn) tool.add(*path.leadIn);
-  if (path.leadOut) tool.add(*path.leadOut);
-  // The outline is drawn at every tool centre, so it reaches a radius beyond
-  // the tool-centre path on every side.
-  const double radius = std::fabs(static_cast<double>(job.toolRadius));
-  box.add(tool.left - radius, tool.bottom - radius);
-  box.add(tool.right + radius, tool.top + radius);
-  for (double edge : {box.left, box.right, box.top, box.bottom}) {
-    if (!std::isfinite(edge)) return std::nullopt;
-  }
-  return JobExtent{box.left, box.top, box.right, box.bottom};
-}
+std::optional<JobExtent> jobExtent(const JobState& job) { return extentOf(job, jobToolPath(job)); }
 
 FitWindow fitWindow(const JobExtent& extent, bool metric) {
   const BaseWindow base = baseWindowFor(metric);
@@ -205,10 +223,13 @@ FitWindow fitWindow(const JobExtent& extent, bool metric) {
 }
 
 bool zoomFit(const JobState& job, ViewState& view, DrawingSurface& surface) {
-  const std::optional<JobExtent> extent = jobExtent(job);
+  // Worked out once for the extent and the picture: a part of many contours
+  // takes longer to plan than to draw.
+  const JobToolPath toolPath = jobToolPath(job);
+  const std::optional<JobExtent> extent = extentOf(job, toolPath);
   if (!extent) {
     zoomReset(job, view, surface);
-    return job.pointCount < 1;
+    return job.pointCount < 1 && !job.hasContours();
   }
   const FitWindow fit = fitWindow(*extent, job.isMetric());
   const BaseWindow base = baseWindowFor(job.isMetric());
@@ -232,7 +253,7 @@ bool zoomFit(const JobState& job, ViewState& view, DrawingSurface& surface) {
   view.zoomDirection = kZoomOutwards;
   view.clickPending = 0;
   surface.setWindow(corners[0], corners[1], corners[2], corners[3]);
-  drawPath(job, surface);
+  drawPath(job, toolPath, surface, CircleCulling::Visible, view.highlightedContour);
   return fit.holdsJob;
 }
 

@@ -37,7 +37,7 @@ void setViewWindow(const JobState& job, ViewState& view, DrawingSurface& surface
 // The window they set depends on the zoom state alone, never on the corners.
 
 /// `replot`: the window (`setViewWindow`), `clickPending` back to 0, and the
-/// drawing (`drawPath`).
+/// drawing (`drawPath`, with `view.highlightedContour` highlighted).
 void replot(const JobState& job, ViewState& view, DrawingSurface& surface);
 
 /// "Zooomm in": doubles a zoom factor below 8, marks the direction inwards and
@@ -72,15 +72,16 @@ void plotFocusGained(const JobState& job, ViewState& view, DrawingSurface& surfa
 /// Leaves the zoom state alone.
 void redrawInPlace(const JobState& job, ViewState& view, DrawingSurface& surface);
 
-/// The part of the drawing a job covers: the entered path and the tool's outline
-/// along the tool-centre path (every tool centre, arc and lead point, widened by
-/// the tool radius), drawing units.
+/// The part of the drawing a job covers: the entered path (a typed path's
+/// corners, or every contour of a part, cut or not, its arcs whole) and the
+/// tool's outline along every cut of the tool path (`jobToolPath`: every tool
+/// centre, arc and lead point, widened by the tool radius), drawing units.
 struct JobExtent {
   double left = 0, top = 0, right = 0, bottom = 0;  ///< top >= bottom
 };
 
-/// The extent of the computed `job`; nothing for a job without points or with
-/// a coordinate or radius that is not finite.
+/// The extent of the computed `job`; nothing for a job without points or
+/// contours, or with a coordinate or radius that is not finite.
 std::optional<JobExtent> jobExtent(const JobState& job);
 
 /// Where "Fit" puts the Path view: a zoom factor and the centre of its window.

@@ -14,6 +14,7 @@
 #include "commands/tool_dialog_logic.h"
 #include "input/points_file.h"
 #include "support/desktop_fakes.h"
+#include "support/sample_contours.h"
 #include "support/sample_jobs.h"
 
 namespace vantrel {
@@ -149,6 +150,108 @@ TEST_F(FileCommandsTest, EditsAndChangedSettingsAreChangesAndNothingElseIs) {
     EXPECT_EQ(session.modified(), c.modified);
     EXPECT_TRUE(messages.shown.empty()) << messages.shown[0];
   }
+}
+
+/// The plate with four holes and a slot, the second hole left uncut and the
+/// slot cut on its line by the operator, as its points file holds it.
+JobState plateJob() {
+  JobState plate = testing::contourJob(testing::plateWithHolesAndSlot());
+  plate.contourCuts = {std::nullopt, ContourCut::Off, std::nullopt,
+                       std::nullopt, std::nullopt,    ContourCut::On};
+  plate.machining.cutDepth = 6;
+  return plate;
+}
+
+// A part opens into the job with no entry text, and saves as it opened; a typed
+// file opened after it leaves no contour behind.
+TEST_F(FileCommandsTest, APartOpensWithoutEntryTextAndSavesAsItOpened) {
+  const JobState plate = plateJob();
+  const std::string plateFile = pointsFileText(plate);
+  files.files["/jobs/plate.scb"] = plateFile;
+  session.setEntryText(kRectangle);
+  const unsigned entryChanges = session.changes().entryText;
+  const unsigned settingChanges = session.changes().settings;
+  window.openNamedPointsFile("/jobs/plate.scb");
+  ASSERT_TRUE(messages.shown.empty()) << messages.shown[0];
+  EXPECT_EQ(session.entryText(), "");
+  EXPECT_NE(session.changes().entryText, entryChanges) << "the entry box is emptied";
+  EXPECT_NE(session.changes().settings, settingChanges);
+  EXPECT_EQ(job.pointCount, 0);
+  EXPECT_EQ(job.contours, plate.contours);
+  EXPECT_EQ(job.contourCuts, plate.contourCuts);
+  EXPECT_TRUE(job.isMetric());
+  EXPECT_EQ(job.machining.cutDepth, 6.0F);
+  EXPECT_EQ(session.view(), View::Path);
+  EXPECT_EQ(session.fileReport(), "Opened plate.scb: 6 contours");
+  EXPECT_EQ(session.windowTitle(), "plate.scb - Vantrel");
+  EXPECT_FALSE(session.modified());
+
+  chooser.answer("/jobs/copy.scb");
+  window.savePointsFile();
+  ASSERT_TRUE(messages.shown.empty()) << messages.shown[0];
+  EXPECT_EQ(files.files["/jobs/copy.scb"], plateFile);
+  EXPECT_EQ(session.fileReport(), "Saved copy.scb: 6 contours");
+
+  files.files["/jobs/two.scb"] = std::string(kTwoCornerPointsFile);
+  window.openNamedPointsFile("/jobs/two.scb");
+  EXPECT_FALSE(job.hasContours());
+  EXPECT_TRUE(job.contourCuts.empty());
+  EXPECT_EQ(job.pointCount, 2);
+  EXPECT_EQ(session.entryText(), "0,0\r\n2.5,-1\r\n");
+  EXPECT_EQ(session.fileReport(), "Opened two.scb: 2 points");
+
+  // A file of corners and contours opens neither: the job stays as it was.
+  files.files["/jobs/both.scb"] = std::string(kTwoCornerPointsFile) + "contour=1 open\r\n";
+  window.openNamedPointsFile("/jobs/both.scb");
+  ASSERT_EQ(messages.shown.size(), 1U);
+  EXPECT_NE(messages.shown[0].find("line 10: contours after 2 corners"), std::string::npos)
+      << messages.shown[0];
+  EXPECT_EQ(session.pointsFilePath(), "/jobs/two.scb");
+  EXPECT_EQ(session.entryText(), "0,0\r\n2.5,-1\r\n");
+}
+
+// From a part just opened, a changed contour or cut is an unsaved change as a
+// changed setting is; looking at the part is none.
+TEST_F(FileCommandsTest, AChangedContourOrCutOfAPartIsAnUnsavedChange) {
+  struct Case {
+    const char* name;
+    std::function<void(JobState&)> change;
+    bool modified;
+  };
+  const Case cases[] = {
+      {"another cut for a contour", [](JobState& j) { j.contourCuts[1] = ContourCut::Inside; },
+       true},
+      {"a cut chosen where the nesting gave it",
+       [](JobState& j) { j.contourCuts[0] = ContourCut::Outside; }, true},
+      {"the operator's cut given back to the nesting",
+       [](JobState& j) { j.contourCuts[5] = std::nullopt; }, true},
+      {"a slot moved", [](JobState& j) { j.contours[5] = testing::stadiumSlot(35, 25, 30, 10); },
+       true},
+      {"an arc turned the other way",
+       [](JobState& j) { j.contours[1].segments[0].clockwise = true; }, true},
+      {"a hole dropped", [](JobState& j) { j.contours.erase(j.contours.begin() + 2); }, true},
+      {"nothing changed", [](JobState&) {}, false},
+  };
+  files.files["/jobs/plate.scb"] = pointsFileText(plateJob());
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    window.openNamedPointsFile("/jobs/plate.scb");
+    ASSERT_TRUE(messages.shown.empty()) << messages.shown[0];
+    ASSERT_FALSE(session.modified());
+    c.change(job);
+    session.settingsChanged();
+    EXPECT_EQ(session.modified(), c.modified);
+    EXPECT_EQ(session.windowTitle(), c.modified ? "plate.scb* - Vantrel" : "plate.scb - Vantrel");
+  }
+  // Every view and the program of an unchanged part leave it saved.
+  window.openNamedPointsFile("/jobs/plate.scb");
+  session.showCncProgram();
+  session.showPointFile();
+  session.zoomFit();
+  session.showEditPoints();
+  chooser.answer("/out/plate.nc");
+  window.saveCncFile();
+  EXPECT_FALSE(session.modified());
 }
 
 // Open Points File, Recent Files, New and a close each ask with unsaved changes,

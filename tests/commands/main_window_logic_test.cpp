@@ -12,6 +12,7 @@
 #include "output/cnc_program.h"
 #include "output/compact5_file.h"
 #include "support/desktop_fakes.h"
+#include "support/sample_contours.h"
 #include "support/sample_jobs.h"
 
 namespace vantrel {
@@ -789,6 +790,201 @@ TEST_F(MainWindowLogicTest, EachRedrawRecalculatesTheCurrentTextOnceAndDrawsIt) 
   EXPECT_EQ(session.lastParse().pointCount, 2);
   EXPECT_EQ(job.pointCount, 2);
   EXPECT_DOUBLE_EQ(job.points.cornerX[2], 3);
+}
+
+// A part of contours in the window's commands: the plate with four holes and a
+// slot, loaded as the window loads a job.
+class ContourListTest : public ::testing::Test, protected testing::FakeDesktop<> {
+ protected:
+  ContourListTest() { loadPart(testing::plateWithHolesAndSlot()); }
+
+  void loadPart(std::vector<Contour> contours) {
+    job = testing::contourJob(std::move(contours));
+    session.load();
+  }
+
+  /// The place in the job's contours of each row, in the list's order.
+  std::vector<std::size_t> sources() const {
+    std::vector<std::size_t> places;
+    for (const ContourRow& row : session.contourRows()) places.push_back(row.source);
+    return places;
+  }
+};
+
+TEST_F(ContourListTest, ListsEveryContourInCuttingOrderWithItsTexts) {
+  struct Row {
+    std::size_t source;
+    const char *number, *shape, *segments, *length, *cut;
+  };
+  // The holes and the slot, nearest next from X0 Y0, then the plate that holds them.
+  const Row expected[] = {
+      {1, "1", "closed", "2", "25.1327 mm", "inside"},
+      {5, "2", "closed", "4", "91.4159 mm", "inside"},
+      {3, "3", "closed", "2", "25.1327 mm", "inside"},
+      {4, "4", "closed", "2", "25.1327 mm", "inside"},
+      {2, "5", "closed", "2", "25.1327 mm", "inside"},
+      {0, "6", "closed", "8", "311.4159 mm", "outside"},
+  };
+  EXPECT_TRUE(session.listsContours());
+  const std::vector<ContourRow>& rows = session.contourRows();
+  ASSERT_EQ(rows.size(), std::size(expected));
+  for (std::size_t k = 0; k < rows.size(); ++k) {
+    SCOPED_TRACE(k);
+    const Row& want = expected[k];
+    EXPECT_EQ(rows[k].number, static_cast<int>(k + 1));
+    EXPECT_EQ(rows[k].source, want.source);
+    EXPECT_EQ(rows[k].numberText, want.number);
+    EXPECT_EQ(rows[k].shapeText, want.shape);
+    EXPECT_EQ(rows[k].segmentsText, want.segments);
+    EXPECT_EQ(rows[k].lengthText, want.length);
+    EXPECT_EQ(rows[k].cutText, want.cut);
+  }
+  // Nothing is picked until the operator picks.
+  EXPECT_EQ(session.selectedContour(), 0);
+  EXPECT_EQ(session.viewState().highlightedContour, 0);
+}
+
+// The list names what keeps the tool off a contour, and the length's unit is
+// the job's.
+TEST_F(ContourListTest, TheCutSaysWhatKeepsTheToolOff) {
+  struct Case {
+    const char* name;
+    std::vector<Contour> contours;
+    std::vector<std::optional<ContourCut>> given;  ///< the operator's cuts
+    bool metric;
+    std::vector<std::string> cuts;     ///< every row's cut text, in cutting order
+    std::vector<std::string> lengths;  ///< every row's length text
+  };
+  const Case cases[] = {
+      {"a hole smaller than the 6 mm tool",
+       {testing::filletedPlate(0, 0, 40, 40, 0), testing::circle(20, 20, 2)},
+       {},
+       true,
+       {"inside (tool does not fit)", "outside"},
+       {"12.5664 mm", "160 mm"}},
+      {"a neck narrower than the tool, cut inside",
+       {testing::dumbbell(4)},
+       {ContourCut::Inside},
+       true,
+       {"inside (partly uncut)"},
+       {"272 mm"}},
+      {"two plates crossing each other",
+       {testing::filletedPlate(0, 0, 40, 40, 0), testing::filletedPlate(20, 20, 40, 40, 0)},
+       {},
+       true,
+       {"outside (drawing problem)", "outside (drawing problem)"},
+       {"160 mm", "160 mm"}},
+      {"an open contour, in inches",
+       {testing::ContourDrawing(0, 0).lineTo(3, 0).lineTo(3, 4).contour()},
+       {},
+       false,
+       {"on"},
+       {"7 in"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    job = testing::contourJob(c.contours, c.metric);
+    job.contourCuts = c.given;
+    session.load();
+    std::vector<std::string> cuts, lengths;
+    for (const ContourRow& row : session.contourRows()) {
+      cuts.push_back(row.cutText);
+      lengths.push_back(row.lengthText);
+    }
+    EXPECT_EQ(cuts, c.cuts);
+    EXPECT_EQ(lengths, c.lengths);
+  }
+}
+
+// A changed cut may move the contour in the cutting order: the pick, the
+// highlight and the cut box stay on the contour the operator chose.
+TEST_F(ContourListTest, ChangingACutRenumbersTheListAndKeepsThePick) {
+  session.selectContour(1);  // the hole at 10, 10
+  EXPECT_EQ(session.viewState().highlightedContour, 1);
+  const ChangeCounts before = session.changes();
+  ASSERT_FALSE(session.modified());
+
+  session.setContourCut(1, ContourCut::Off);
+
+  // An uncut contour comes after every cut one.
+  EXPECT_EQ(sources(), (std::vector<std::size_t>{5, 3, 4, 2, 0, 1}));
+  EXPECT_EQ(session.selectedContour(), 6);
+  EXPECT_EQ(session.viewState().highlightedContour, 6);
+  EXPECT_EQ(session.contourRows()[5].cut, ContourCut::Off);
+  EXPECT_EQ(session.contourRows()[5].cutText, "off");
+  EXPECT_EQ(session.contourRows()[0].numberText, "1");
+  ASSERT_EQ(job.contourCuts.size(), job.contours.size());
+  EXPECT_EQ(job.contourCuts[1], ContourCut::Off);
+  for (std::size_t i : {0, 2, 3, 4, 5}) EXPECT_FALSE(job.contourCuts[i].has_value()) << i;
+  EXPECT_TRUE(session.modified());
+  EXPECT_EQ(session.windowTitle(), "Untitled* - Vantrel");
+  EXPECT_NE(session.changes().contourList, before.contourList);
+  EXPECT_NE(session.changes().status, before.status);
+
+  // Back to inside: the hole is cut first again, and still picked.
+  session.setContourCut(6, ContourCut::Inside);
+  EXPECT_EQ(sources(), (std::vector<std::size_t>{1, 5, 3, 4, 2, 0}));
+  EXPECT_EQ(session.selectedContour(), 1);
+  EXPECT_EQ(job.contourCuts[1], ContourCut::Inside);
+}
+
+TEST_F(ContourListTest, TheCutAContourHasOrANumberNotListedChangesNothing) {
+  session.selectContour(2);
+  const ChangeCounts before = session.changes();
+  const std::vector<ContourRow> rows = session.contourRows();
+  session.setContourCut(2, ContourCut::Inside);  // the slot, inside already
+  session.setContourCut(0, ContourCut::Off);
+  session.setContourCut(7, ContourCut::Off);
+  EXPECT_FALSE(session.modified());
+  EXPECT_TRUE(job.contourCuts.empty());
+  EXPECT_EQ(session.contourRows(), rows);
+  EXPECT_EQ(session.changes().contourList, before.contourList);
+  EXPECT_EQ(session.changes().status, before.status);
+  EXPECT_EQ(session.selectedContour(), 2);
+  session.selectContour(7);
+  EXPECT_EQ(session.selectedContour(), 0);
+}
+
+// The rows follow the job: a larger tool that no longer fits the holes, a unit
+// switch, New.
+TEST_F(ContourListTest, TheRowsFollowTheToolTheUnitsAndNew) {
+  session.selectContour(3);
+  setToolDiameter(job, 10);  // radius 5 against holes of radius 4
+  unsigned counted = session.changes().contourList;
+  session.settingsChanged();
+  EXPECT_NE(session.changes().contourList, counted);
+  EXPECT_EQ(session.contourRows()[0].cutText, "inside (tool does not fit)");
+  EXPECT_EQ(session.contourRows()[1].cutText, "inside");  // the slot is 10 wide
+  EXPECT_EQ(session.selectedContour(), 3);
+
+  // The same rows again are no change.
+  counted = session.changes().contourList;
+  session.recalculate();
+  EXPECT_EQ(session.changes().contourList, counted);
+
+  job.metric = kFalse;
+  session.settingsChanged();
+  EXPECT_EQ(session.contourRows()[0].lengthText, "25.1327 in");
+
+  counted = session.changes().contourList;
+  session.startUpJob();
+  EXPECT_FALSE(session.listsContours());
+  EXPECT_TRUE(session.contourRows().empty());
+  EXPECT_EQ(session.selectedContour(), 0);
+  EXPECT_NE(session.changes().contourList, counted);
+}
+
+TEST_F(MainWindowLogicTest, ATypedJobHasNoContourList) {
+  session.setEntryText(kRectangle);
+  const unsigned counted = session.changes().contourList;
+  session.showPointFile();
+  session.selectContour(1);
+  session.setContourCut(1, ContourCut::Off);
+  EXPECT_FALSE(session.listsContours());
+  EXPECT_TRUE(session.contourRows().empty());
+  EXPECT_EQ(session.selectedContour(), 0);
+  EXPECT_TRUE(job.contourCuts.empty());
+  EXPECT_EQ(session.changes().contourList, counted);
 }
 
 }  // namespace

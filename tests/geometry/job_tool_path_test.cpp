@@ -49,6 +49,17 @@ TEST(JobToolPathTest, APlateIsCutHolesFirstThenItsOutline) {
   EXPECT_TRUE(jobToolPathFindingTexts(path, true).empty());
 }
 
+TEST(JobToolPathTest, AChangedCutToolOrContourIsPlannedAgain) {
+  JobState job = testing::contourJob(testing::plateWithHolesAndSlot());
+  EXPECT_EQ(jobToolPath(job).cuts.size(), 6U);
+  job.contourCuts = {std::nullopt, ContourCut::Off};
+  EXPECT_EQ(jobToolPath(job).cuts.size(), 5U);
+  setToolDiameter(job, 9);  // wider than the 8 mm holes, narrower than the 10 mm slot
+  EXPECT_EQ(jobToolPath(job).cuts.size(), 2U);
+  job.contours.pop_back();
+  EXPECT_EQ(jobToolPath(job).cuts.size(), 1U);
+}
+
 TEST(JobToolPathTest, LeadsStandSquareToTheTravelInTheWaste) {
   // A hole of radius 10 cut inside by a 6 mm tool with a 2 mm lead: the tool path
   // is a circle of radius 7, and both lead points stand 2 further in, at radius 5.

@@ -3,13 +3,18 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <ostream>
 #include <random>
 #include <string>
 
 #include "input/point_parser.h"
+#include "input/settings_lines.h"
 #include "job/number_text.h"
+#include "support/output_checks.h"
+#include "support/sample_contours.h"
+#include "support/sample_jobs.h"
 
 namespace vantrel {
 
@@ -365,6 +370,227 @@ TEST(ApplyPointsFileTest, ANegativeCountLeavesNoPoints) {
   EXPECT_EQ(entryTextFor(read.value()), "");
 }
 
+// The tool, the unit and no settings of the worked example's file, with no
+// corners: what stands before a part's contour lines, which start on line 8.
+const std::string kPartHeader = " 0 \r\n-1 \r\n 0.5 \r\n 0.25 \r\n 1200 \r\n 15 \r\nFalse\r\n";
+
+// A 10 x 5 right triangle as contour lines, on lines 8 to 12 after the header.
+const std::string kTriangleLines =
+    "contour=1 closed\r\nstart=0,0\r\nline=10,0\r\nline=10,5\r\nline=0,0\r\n";
+
+Contour triangle() {
+  return testing::ContourDrawing(0, 0).lineTo(10, 0).lineTo(10, 5).close().contour();
+}
+
+// The worked example's tool and unit with no corners and the given contours.
+PointsFileContent partContent(std::vector<StoredContour> contours) {
+  PointsFileContent content = workedExampleContent();
+  content.pointCount = 0;
+  content.corners.clear();
+  content.contours = std::move(contours);
+  return content;
+}
+
+TEST(PointsFileContoursTest, WritesAPartAsNoCornersTheSettingsThenItsContourLines) {
+  JobState job = testing::contourJob(
+      {testing::circle(0, 0, 2.5), testing::ContourDrawing(-0.5, 1).lineTo(0.1, 0.2).contour()});
+  job.machining.cutDepth = 3;
+  job.contourCuts = {std::nullopt, ContourCut::Left};
+  EXPECT_EQ(pointsFileText(job),
+            " 0 \r\n-1 \r\n 6 \r\n 3 \r\n 1200 \r\n 15 \r\nTrue\r\n"
+            "cutDepth=3\r\n"
+            "contour=1 closed\r\nstart=2.5,0\r\narc=-2.5,0,0,0,ccw\r\narc=2.5,0,0,0,ccw\r\n"
+            "contour=2 open\r\ncut=left\r\nstart=-0.5,1\r\nline=0.1,0.2\r\n");
+  // The part after the corners is what tells an unsaved change: it holds the
+  // contours and their cuts as much as the settings.
+  const std::string before = pointsFileSettingsText(job);
+  job.contourCuts[1] = ContourCut::Right;
+  EXPECT_NE(pointsFileSettingsText(job), before);
+  job.contourCuts[1] = ContourCut::Left;
+  job.contours[1].segments[0].to.x = 0.1000000000000001;
+  EXPECT_NE(pointsFileSettingsText(job), before);
+}
+
+// A saved part opens with every number to the bit and every cut as chosen, in
+// either unit, and saves again to the same bytes.
+TEST(PointsFileContoursTest, ASavedPartOpensBitForBitTheSame) {
+  // Numbers a shorter form would not give back: thirds, sums that round, a
+  // number near the smallest, a negative zero; an arc about a centre of such
+  // numbers with its ends worked out on the circle; the largest coordinates.
+  const double r = std::sqrt(2.0) / 10;
+  const PlanePoint centre{1.0 / 3, 2.0 / 7};
+  Contour awkward = testing::ContourDrawing(-0.0, 0.1 + 0.2)
+                        .lineTo(1.0 / 3, 4.9e-300)
+                        .lineTo(centre.x + r * std::cos(0.3), centre.y + r * std::sin(0.3))
+                        .arcTo(centre.x + r * std::cos(2.9), centre.y + r * std::sin(2.9), centre.x,
+                               centre.y, false)
+                        .lineTo(-12345.6789012345678, 1e-7 / 3)
+                        .contour();
+  struct Case {
+    const char* name;
+    JobState job;
+  };
+  std::vector<Case> cases;
+  for (const bool metric : {true, false}) {
+    JobState plate = testing::contourJob(testing::plateWithHolesAndSlot(), metric);
+    // The nesting's cut for some, the operator's for others, the last left to
+    // the nesting by a list of cuts shorter than the contours.
+    plate.contourCuts = {std::nullopt, ContourCut::Off, std::nullopt, ContourCut::On,
+                         ContourCut::Inside};
+    plate.machining.cutDepth = metric ? 6.0F : 0.25F;
+    plate.machining.corners = CornerStyle::Round;
+    cases.push_back({metric ? "the plate with holes, millimetres" : "the plate with holes, inches",
+                     std::move(plate)});
+  }
+  JobState odd = testing::contourJob({awkward, triangle()});
+  odd.contourCuts = {ContourCut::Right, ContourCut::Outside};
+  cases.push_back({"numbers of every shape", std::move(odd)});
+  cases.push_back({"the largest coordinates",
+                   testing::contourJob({testing::ContourDrawing(-kLargestCoordinate, 1.0 / 3)
+                                            .lineTo(kLargestCoordinate, -0.0)
+                                            .contour()})});
+
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(testing::pointsFileFault(c.job), "");
+    const std::string text = pointsFileText(c.job);
+    Result<PointsFileContent> read = readPointsFile(text);
+    ASSERT_TRUE(read.ok()) << read.error();
+    EXPECT_EQ(entryTextFor(read.value()), "") << "a part has no entry text";
+    EXPECT_TRUE(read.value().linesNotRead.empty());
+    // Opened over a typed job, the part takes its place.
+    JobState opened = workedExampleJob();
+    applyPointsFile(read.value(), opened);
+    EXPECT_EQ(opened.pointCount, 0);
+    EXPECT_EQ(opened.contours, c.job.contours);
+    std::vector<std::optional<ContourCut>> cuts = c.job.contourCuts;
+    cuts.resize(c.job.contours.size());
+    EXPECT_EQ(opened.contourCuts, cuts);
+    EXPECT_EQ(opened.isMetric(), c.job.isMetric());
+    EXPECT_EQ(settingsLinesText(opened.machining), settingsLinesText(c.job.machining));
+    EXPECT_EQ(pointsFileText(opened), text);
+  }
+}
+
+TEST(PointsFileContoursTest, ATypedFileOpenedOverAPartLeavesNoContours) {
+  JobState job = testing::contourJob(testing::plateWithHolesAndSlot());
+  job.contourCuts = {ContourCut::Off};
+  applyPointsFile(workedExampleContent(), job);
+  EXPECT_EQ(job.pointCount, 2);
+  EXPECT_FALSE(job.hasContours());
+  EXPECT_TRUE(job.contourCuts.empty());
+  EXPECT_EQ(pointsFileText(job), kWorkedExampleFile);
+}
+
+TEST(PointsFileContoursTest, ReadsContourLinesFromTheFirstContourLine) {
+  PointsFileContent noted = partContent({{triangle(), std::nullopt}});
+  noted.linesNotRead = {9};
+  noted.machining.cutDepth = 0.3F;
+  PointsFileContent negative = partContent({{triangle(), ContourCut::Inside}});
+  negative.pointCount = -3;
+  struct Case {
+    const char* name;
+    std::string bytes;
+    PointsFileContent expected;
+  };
+  const Case cases[] = {
+      {"the triangle after the header", kPartHeader + kTriangleLines,
+       partContent({{triangle(), std::nullopt}})},
+      {"blanks around the contour line's name, Unix and lone CR line ends, blank lines",
+       "0\n-1\n0.5\n0.25\n1200\n15\nFalse\n\n \t contour = 1  closed \r\r\n"
+       "start=0,0\rline=10,0\n\nline = 10 , 5\r\nline=0,0",
+       partContent({{triangle(), std::nullopt}})},
+      {"a setting and a note before the contour lines",
+       kPartHeader + "cutDepth=0.3\r\nsecond fixture\r\n" + kTriangleLines, noted},
+      {"a negative count reads no corner, so the contours stand alone",
+       " -3 \r\n-1 \r\n 0.5 \r\n 0.25 \r\n 1200 \r\n 15 \r\nFalse\r\ncontour=1 closed\r\ncut=inside"
+       "\r\nstart=0,0\r\nline=10,0\r\nline=10,5\r\nline=0,0\r\n",
+       negative},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Result<PointsFileContent> read = readPointsFile(c.bytes);
+    ASSERT_TRUE(read.ok()) << read.error();
+    EXPECT_EQ(read.value(), c.expected);
+  }
+}
+
+TEST(PointsFileContoursTest, RefusesContourLinesThatDoNotDescribeAPartWithTheFileLine) {
+  const std::string corners = fileWith("2", " 0 , 0 \r\n 2.5 ,-1 \r\n");
+  struct Case {
+    const char* name;
+    std::string bytes;
+    std::string expected;
+  };
+  const Case cases[] = {
+      // A job is a typed path or a part, never both.
+      {"contours after two corners", corners + kTriangleLines,
+       "line 10: contours after 2 corners; a job holds either typed corners (a count above 0) or "
+       "contours (a count of 0)"},
+      {"contours after one corner", fileWith("1", "0,0\r\n") + "cutDepth=0.3\r\n" + kTriangleLines,
+       "line 10: contours after 1 corner; a job holds either typed corners (a count above 0) or "
+       "contours (a count of 0)"},
+      // After the first contour= line every line is a contour line.
+      {"a line of a later version after the contours", kPartHeader + kTriangleLines + "coolant=on",
+       "line 13: unknown contour line \"coolant\" (known: contour, cut, start, line, arc)"},
+      {"a setting after the contours", kPartHeader + kTriangleLines + "cutDepth=0.3\r\n",
+       "line 13: unknown contour line \"cutDepth\" (known: contour, cut, start, line, arc)"},
+      {"a note after the contours", kPartHeader + kTriangleLines + "\r\nsecond fixture\r\n",
+       "line 14: expected a contour line (name=value), found \"second fixture\""},
+      // Lines counted over the settings part, whatever ends them.
+      {"a bad number, lines ended by LF",
+       "0\n-1\n0.5\n0.25\n1200\n15\nFalse\ncutDepth=0.3\n\ncontour=1 closed\nstart=0,0\nline=a,0\n",
+       "line 12: expected a number for the line's end X, found \"a\""},
+      {"a contour that does not close", kPartHeader + "\r\r" + kTriangleLines.substr(0, 51),
+       "line 10: contour 1 is marked closed but ends at 10, 5, not at its start 0, 0"},
+      {"contours numbered from 2", kPartHeader + "contour=2 closed\r\n",
+       "line 8: expected contour=1 closed or contour=1 open, found \"contour=2 closed\""},
+      // The settings part is read first, and stands after the unit line.
+      {"a bad setting before the contours", kPartHeader + "cutDepth=abc\r\n" + kTriangleLines,
+       "line 8: expected a number for the cutting depth, found \"abc\""},
+      {"a contour's start before its contour line", kPartHeader + "start=0,0\r\n" + kTriangleLines,
+       "line 8: unknown setting \"start\" (known: cutDepth, clearance, passDepth, plungeFeed, "
+       "corners, lead)"},
+      {"contour lines in place of the unit",
+       " 0 \r\n-1 \r\n 0.5 \r\n 0.25 \r\n 1200 \r\n 15 \r\n" + kTriangleLines,
+       "line 7: expected True, False or a number for the unit, found \"contour=1 closed\""},
+      {"contour lines in place of the count", kTriangleLines,
+       "line 1: expected a whole number for the point count, found \"contour=1 closed\""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Result<PointsFileContent> read = readPointsFile(c.bytes);
+    ASSERT_FALSE(read.ok());
+    EXPECT_EQ(read.error(), c.expected);
+  }
+}
+
+// A part of 100,000 segments, half of them arcs, saves and opens whole; a
+// reading that went back over the lines read would not finish.
+TEST(PointsFileContoursTest, AHundredThousandSegmentsSaveAndOpen) {
+  testing::ContourDrawing wave(0, 0);
+  for (int bump = 0; bump < 50000; ++bump) {
+    const double x = 3.0 * bump;
+    wave.lineTo(x + 1, 0).arcTo(x + 3, 0, x + 2, 0, bump % 2 == 0);
+  }
+  JobState job = testing::contourJob({wave.contour(), testing::circle(-10, 0, 2)});
+  job.contourCuts = {ContourCut::On};
+  const std::string text = pointsFileText(job);
+  Result<PointsFileContent> read = readPointsFile(text);
+  ASSERT_TRUE(read.ok()) << read.error();
+  ASSERT_EQ(read.value().contours.size(), 2U);
+  EXPECT_EQ(read.value().contours[0].contour, job.contours[0]);
+  EXPECT_EQ(read.value().contours[0].cut, ContourCut::On);
+  EXPECT_EQ(read.value().contours[1].contour, job.contours[1]);
+
+  // A fault on the last line is named with its line in the file.
+  const std::size_t lines = static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'));
+  Result<PointsFileContent> damaged = readPointsFile(text + "line=9,9,9\r\n");
+  ASSERT_FALSE(damaged.ok());
+  EXPECT_EQ(damaged.error(),
+            "line " + std::to_string(lines + 1) + ": expected line=X,Y, found \"line=9,9,9\"");
+}
+
 // Jobs of every shape: 0 to 200 corners of magnitudes from subnormal to the
 // largest coordinate, settings across the float range, both sides and units.
 JobState randomJob(std::mt19937_64& random) {
@@ -481,7 +707,7 @@ TEST(ReadPointsFileTest, DamagedFilesFailCleanly) {
           if (where < bytes.size()) bytes[where] = alphabet[letter(random)];
       }
     }
-    SCOPED_TRACE(testing::PrintToString(bytes));
+    SCOPED_TRACE(::testing::PrintToString(bytes));
     Result<PointsFileContent> read = readPointsFile(bytes);
     if (read.ok()) {
       const PointsFileContent& c = read.value();

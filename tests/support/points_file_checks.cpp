@@ -1,7 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The points file: saved from a job, opened again and saved once more.
 
+#include <bit>
 #include <cstddef>
+#include <cstdint>
+#include <optional>
 #include <string>
 
 #include "input/point_parser.h"
@@ -16,6 +19,46 @@
 namespace vantrel::testing {
 
 using fields::near;
+
+namespace {
+
+bool sameBits(double a, double b) {
+  return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b);
+}
+
+bool sameBits(PlanePoint a, PlanePoint b) { return sameBits(a.x, b.x) && sameBits(a.y, b.y); }
+
+/// What differs between the contours and cuts a job was saved with and those its
+/// file opens with: every number must come back to the bit, every cut as chosen.
+std::string contoursFault(const PointsFileContent& content, const JobState& job) {
+  if (content.contours.size() != job.contours.size()) {
+    return "the opened points file has " + std::to_string(content.contours.size()) +
+           " contours, saved with " + std::to_string(job.contours.size());
+  }
+  for (std::size_t k = 0; k < job.contours.size(); ++k) {
+    const Contour& saved = job.contours[k];
+    const Contour& opened = content.contours[k].contour;
+    const std::string name = "contour " + std::to_string(k + 1);
+    const std::optional<ContourCut> cut =
+        k < job.contourCuts.size() ? job.contourCuts[k] : std::nullopt;
+    if (content.contours[k].cut != cut) return name + " opens with another cut";
+    if (!sameBits(opened.start, saved.start)) return name + " opens with another start";
+    if (opened.segments.size() != saved.segments.size()) {
+      return name + " opens with " + std::to_string(opened.segments.size()) + " segments";
+    }
+    for (std::size_t i = 0; i < saved.segments.size(); ++i) {
+      const Segment& a = opened.segments[i];
+      const Segment& b = saved.segments[i];
+      const bool same = a.kind == b.kind && sameBits(a.to, b.to) &&
+                        (a.kind == SegmentKind::Line ||
+                         (sameBits(a.centre, b.centre) && a.clockwise == b.clockwise));
+      if (!same) return name + ": segment " + std::to_string(i + 1) + " opens changed";
+    }
+  }
+  return {};
+}
+
+}  // namespace
 
 std::string pointsFileFault(const JobState& job) {
   const std::string saved = pointsFileText(job);
@@ -58,6 +101,7 @@ std::string pointsFileFault(const JobState& job) {
   if (settingsLinesText(content.machining) != settingsLinesText(job.machining)) {
     return "the Z settings of the opened points file differ from the saved ones";
   }
+  if (std::string fault = contoursFault(content, job); !fault.empty()) return fault;
   JobState opened;
   applyPointsFile(content, opened);
   const std::string savedAgain = pointsFileText(opened);

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QClipboard>
+#include <QComboBox>
 #include <QDir>
 #include <QFileDialog>
 #include <QFontInfo>
@@ -15,6 +16,7 @@
 #include <QMouseEvent>
 #include <QPrinter>
 #include <QStatusTipEvent>
+#include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTemporaryFile>
 #include <QTextCursor>
@@ -29,6 +31,8 @@
 #include "output/cnc_program.h"
 #include "output/dxf_export.h"
 #include "platform/disk_file_system.h"
+#include "support/sample_contours.h"
+#include "support/sample_jobs.h"
 #include "ui/qt_file_chooser.h"
 #include "ui/qt_message_box.h"
 #include "ui/qt_printer.h"
@@ -1034,6 +1038,110 @@ TEST_F(MainWindowTest, ClosingTheMainWindowClosesTheToolDialogAndCommitsIt) {
     SCOPED_TRACE(window->objectName().toStdString());
     EXPECT_FALSE(window->isVisible());
   }
+}
+
+// The window on a part of contours: the plate with four holes and a slot.
+class ContourListWindowTest : public DesktopTest {
+ protected:
+  void SetUp() override {
+    job = contourJob(plateWithHolesAndSlot());
+    DesktopTest::SetUp();
+  }
+
+  QWidget* contourPanel() const { return child<QWidget>("contourPanel"); }
+  QTableWidget* contourList() const { return child<QTableWidget>("contourList"); }
+  QComboBox* cutBox() const { return child<QComboBox>("contourCut"); }
+
+  /// Row `row` of the list as its cells show it, parted by "|".
+  QString rowText(int row) const {
+    QStringList cells;
+    for (int column = 0; column < contourList()->columnCount(); ++column) {
+      const QTableWidgetItem* item = contourList()->item(row, column);
+      cells << (item != nullptr ? item->text() : QStringLiteral("(none)"));
+    }
+    return cells.join(QLatin1Char('|'));
+  }
+
+  void clickRow(int row) const {
+    QTableWidget* list = contourList();
+    const QRect cell = list->visualItemRect(list->item(row, 0));
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, cell.center());
+  }
+};
+
+TEST_F(ContourListWindowTest, TheEditPointsViewListsTheContoursInPlaceOfTheEntryBox) {
+  EXPECT_FALSE(entryBox()->isVisible());
+  EXPECT_TRUE(contourPanel()->isVisible());
+  EXPECT_TRUE(contourList()->hasFocus());
+  EXPECT_EQ(child<QLabel>("Label1")->text(), QString("Contours"));
+  EXPECT_EQ(mainWindow->background(), kGrey);
+  ASSERT_EQ(contourList()->rowCount(), 6);
+  EXPECT_EQ(rowText(0), QString("1|closed|2|25.1327 mm|inside"));
+  EXPECT_EQ(rowText(1), QString("2|closed|4|91.4159 mm|inside"));
+  EXPECT_EQ(rowText(5), QString("6|closed|8|311.4159 mm|outside"));
+  // Nothing is picked, so there is no cut to change.
+  EXPECT_FALSE(cutBox()->isEnabled());
+  EXPECT_EQ(viewState().highlightedContour, 0);
+
+  // The list goes and comes with its view, and takes the keys back with it.
+  choose("pth");
+  EXPECT_FALSE(contourPanel()->isVisible());
+  EXPECT_FALSE(entryBox()->isVisible());
+  choose("pf");
+  EXPECT_FALSE(contourPanel()->isVisible());
+  choose("ep");
+  EXPECT_TRUE(contourPanel()->isVisible());
+  EXPECT_FALSE(entryBox()->isVisible());
+  EXPECT_TRUE(contourList()->hasFocus());
+}
+
+// The operator picks with the mouse or the arrow keys and chooses the cut in
+// the box below with the keys; the pick stays on its contour as the list
+// renumbers.
+TEST_F(ContourListWindowTest, APickedRowIsHighlightedAndItsCutChangedFromTheBox) {
+  clickRow(0);
+  EXPECT_EQ(viewState().highlightedContour, 1);
+  EXPECT_TRUE(cutBox()->isEnabled());
+  EXPECT_EQ(cutBox()->currentText(), QString("inside"));
+  QTest::keyClick(contourList(), Qt::Key_Down);
+  EXPECT_EQ(viewState().highlightedContour, 2);
+  EXPECT_EQ(contourList()->currentRow(), 1);
+  QTest::keyClick(contourList(), Qt::Key_Up);
+  EXPECT_EQ(viewState().highlightedContour, 1);
+  EXPECT_EQ(mainWindow->windowTitle(), QString("Untitled - Vantrel"));
+
+  // Tab goes on from the list to the cut box, whose arrow keys choose.
+  QTest::keyClick(contourList(), Qt::Key_Tab);
+  ASSERT_TRUE(cutBox()->hasFocus());
+  QTest::keyClick(cutBox(), Qt::Key_End);
+  EXPECT_EQ(cutBox()->currentText(), QString("off"));
+
+  ASSERT_EQ(job.contourCuts.size(), 6U);
+  EXPECT_EQ(job.contourCuts[1], vantrel::ContourCut::Off);
+  // The hole turned off goes to the end: the slot is cut first now.
+  EXPECT_EQ(rowText(0), QString("1|closed|4|91.4159 mm|inside"));
+  EXPECT_EQ(rowText(5), QString("6|closed|2|25.1327 mm|off"));
+  EXPECT_EQ(contourList()->currentRow(), 5);
+  EXPECT_EQ(contourList()->selectedItems().size(), 5);
+  EXPECT_EQ(viewState().highlightedContour, 6);
+  EXPECT_EQ(cutBox()->currentText(), QString("off"));
+  EXPECT_EQ(mainWindow->windowTitle(), QString("Untitled* - Vantrel"));
+}
+
+TEST_F(ContourListWindowTest, NewGivesTheEntryBoxBack) {
+  clickRow(2);
+  choose("nw");
+  EXPECT_THAT(messages.asked, IsEmpty());
+  EXPECT_TRUE(entryBox()->isVisible());
+  EXPECT_FALSE(contourPanel()->isVisible());
+  EXPECT_EQ(child<QLabel>("Label1")->text(), QString("Enter X,Y Pairs"));
+  EXPECT_EQ(contourList()->rowCount(), 0);
+  EXPECT_EQ(viewState().highlightedContour, 0);
+  // The typed job behaves as ever: Edit Points gives the entry box the keys.
+  choose("pth");
+  choose("ep");
+  EXPECT_TRUE(entryBox()->hasFocus());
+  EXPECT_FALSE(contourPanel()->isVisible());
 }
 
 }  // namespace

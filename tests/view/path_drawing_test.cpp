@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <numbers>
 #include <random>
 #include <set>
 #include <string>
@@ -14,9 +15,11 @@
 #include <vector>
 
 #include "geometry/cutter_offset.h"
+#include "geometry/job_tool_path.h"
 #include "geometry/tool_path.h"
 #include "input/point_parser.h"
 #include "support/recording_surface.h"
+#include "support/sample_contours.h"
 #include "support/sample_jobs.h"
 #include "view/raster_surface.h"
 #include "view/view_window.h"
@@ -480,6 +483,39 @@ TEST_F(CircleCulling, RoundCornersAndLeadsGiveTheSamePictureAsEveryCircle) {
   EXPECT_GT(withArcs, 45);
 }
 
+TEST_F(CircleCulling, ContourArcsOfMoreThanAHalfTurnGiveTheSamePictureAsEveryCircle) {
+  // Open arcs cut on the line and closed rounds with a flat cut outside, each
+  // sweeping from just over a half turn to nearly a whole one either way, with
+  // tools from coarse to far finer than a pixel, in zoomed windows: the circles
+  // along the arcs are culled quarter turn by quarter turn, past three of them.
+  const float diameters[] = {6, 0.5F, 0.05F, 0.005F};
+  int longArcs = 0;
+  for (int round = 0; round < 48; ++round) {
+    SCOPED_TRACE(round);
+    const double cx = uniform(-10, 120), cy = uniform(-10, 80), radius = uniform(0.5, 40);
+    const double sweep = uniform(std::numbers::pi + 0.01, 2 * std::numbers::pi - 0.02);
+    const double a0 = uniform(-std::numbers::pi, std::numbers::pi);
+    const bool clockwise = pick(2) == 0;
+    const double a1 = clockwise ? a0 - sweep : a0 + sweep;
+    testing::ContourDrawing d(cx + radius * std::cos(a0), cy + radius * std::sin(a0));
+    d.arcTo(cx + radius * std::cos(a1), cy + radius * std::sin(a1), cx, cy, clockwise);
+    if (round % 2 == 1) d.close();
+    JobState job = testing::contourJob({d.contour()});
+    setToolDiameter(job, diameters[pick(4)]);
+    for (const CutPath& cut : jobToolPath(job).cuts) {
+      PathPoint at = cut.path.start;
+      for (const ToolMove& move : cut.path.moves) {
+        if (move.kind == MoveKind::Arc && arcSweep(at, move) > std::numbers::pi) ++longArcs;
+        at = move.to;
+      }
+    }
+    RasterSurface culled, every;
+    randomWindow(true, culled, every);
+    expectSamePicture(job, culled, every);
+  }
+  EXPECT_GE(longArcs, 40);
+}
+
 TEST(PathDrawing, FineToolsHandEachPixelsCircleToAnyOtherSurfaceInStepOrder) {
   // Steps far finer than a pixel, along segments in each direction: a surface
   // that is not the raster gets one circle() per pixel crossed, each centred on
@@ -645,6 +681,308 @@ TEST(PathDrawing, LeadsAreDrawnFromTheLeadInPointAndToTheLeadOutPointWithTheirCi
     EXPECT_EQ(tool.back(), (DrawCall{Kind::Circle, 0, 0, 0, 0, outX, outY, 0.25F, 0}));
     const DrawCall& lastLine = tool[tool.size() - 5];
     EXPECT_EQ(lastLine, (DrawCall{Kind::Line, 0, 0, 0, 0, outX, outY, 0, 0}));
+  }
+}
+
+}  // namespace
+}  // namespace vantrel
+
+namespace vantrel {
+namespace {
+
+using Kind = DrawCall::Kind;
+
+// What a recorded drawing put on the plot, replayed as a plot area would: each
+// line from the current position, in the foreground colour of its time, and
+// where in the call sequence it came.
+struct DrawnLine {
+  PlanePoint from, to;
+  Colour colour;
+  std::size_t call;
+};
+struct DrawnCircle {
+  PlanePoint centre;
+  float radius;
+  std::size_t call;
+};
+struct DrawnPicture {
+  std::vector<DrawnLine> lines;
+  std::vector<DrawnCircle> circles;
+  std::vector<PlanePoint> greenDots;
+  std::vector<std::pair<PlanePoint, Colour>> whiteDots;  ///< and the foreground colour then
+};
+
+// The millimetre grid: the clearing, the yellow foreground and 140 dots.
+constexpr std::size_t kCallsBeforeThePart = 2 + 140;
+
+DrawnPicture replayed(const RecordingSurface& surface) {
+  DrawnPicture picture;
+  Colour colour = 0;
+  PlanePoint at;
+  const std::vector<DrawCall>& calls = surface.calls();
+  for (std::size_t i = 0; i < calls.size(); ++i) {
+    const DrawCall& c = calls[i];
+    const PlanePoint p{c.x, c.y};
+    switch (c.kind) {
+      case Kind::ForeColour:
+        colour = c.colour;
+        break;
+      case Kind::Dot:
+        if (c.colour == kGreen) picture.greenDots.push_back(p);
+        if (c.colour == kWhite && i >= kCallsBeforeThePart)
+          picture.whiteDots.push_back({p, colour});
+        at = p;
+        break;
+      case Kind::Line:
+        picture.lines.push_back({at, p, colour, i});
+        at = p;
+        break;
+      case Kind::Circle:
+        picture.circles.push_back({p, c.radius, i});
+        at = p;
+        break;
+      default:
+        break;
+    }
+  }
+  return picture;
+}
+
+double distanceToLine(PlanePoint p, const DrawnLine& line) {
+  const double dx = line.to.x - line.from.x, dy = line.to.y - line.from.y;
+  const double lengthSquared = dx * dx + dy * dy;
+  double t =
+      lengthSquared > 0 ? ((p.x - line.from.x) * dx + (p.y - line.from.y) * dy) / lengthSquared : 0;
+  t = std::clamp(t, 0.0, 1.0);
+  return std::hypot(p.x - line.from.x - t * dx, p.y - line.from.y - t * dy);
+}
+
+// The distance from `p` to the nearest drawn line of `colour`.
+double distanceToDrawn(PlanePoint p, const DrawnPicture& picture, Colour colour) {
+  double nearest = INFINITY;
+  for (const DrawnLine& line : picture.lines) {
+    if (line.colour == colour) nearest = std::min(nearest, distanceToLine(p, line));
+  }
+  return nearest;
+}
+
+double distanceToAny(PlanePoint p, const std::vector<Contour>& contours) {
+  double nearest = INFINITY;
+  for (const Contour& c : contours) nearest = std::min(nearest, testing::distanceToContour(p, c));
+  return nearest;
+}
+
+// The part drawn at the millimetre 1X window, or zoomed `zoom` times about
+// (cx, cy), onto a recording surface.
+RecordingSurface recordedPart(const JobState& job, int highlighted = 0, double zoom = 1,
+                              double cx = 54, double cy = 30) {
+  RecordingSurface surface;
+  surface.setWindow(cx - 66 / zoom, cy + 42 / zoom, cx + 66 / zoom, cy - 42 / zoom);
+  surface.forget();
+  drawPath(job, surface, vantrel::CircleCulling::Visible, highlighted);
+  return surface;
+}
+
+// A 20 radius circle about (50, 30) with its bottom quarter cut off by a flat:
+// from the flat's right end round over the top (three quarters of a turn
+// anticlockwise) to its left end, and back along the flat.
+Contour flattenedRound() {
+  const double h = 20 / std::numbers::sqrt2;
+  testing::ContourDrawing d(50 + h, 30 - h);
+  d.arcTo(50 - h, 30 - h, 50, 30, false);
+  return d.close().contour();
+}
+
+// An open arc of radius 15 about (60, 40) sweeping 300 degrees between (75, 40)
+// and the point at 300 degrees: clockwise from that point, or anticlockwise from
+// (75, 40). Cut on the line, the tool centre runs along it.
+Contour openArc(bool clockwise) {
+  const double a = -std::numbers::pi / 3;
+  const PlanePoint at300{60 + 15 * std::cos(a), 40 + 15 * std::sin(a)};
+  const PlanePoint from = clockwise ? at300 : PlanePoint{75, 40};
+  const PlanePoint to = clockwise ? PlanePoint{75, 40} : at300;
+  testing::ContourDrawing d(from.x, from.y);
+  d.arcTo(to.x, to.y, 60, 40, clockwise);
+  return d.contour();
+}
+
+TEST(PartDrawing, EveryContourAndEveryCutIsDrawnWithTheToolsOutlineAlongIt) {
+  struct Case {
+    const char* name;
+    std::vector<Contour> contours;
+    std::size_t cuts;
+    float lead = 0;
+    double zoom = 1, cx = 54, cy = 30;
+  };
+  const Case cases[] = {
+      {"a plate with four holes and a slot: holes and slot inside, the plate outside",
+       testing::plateWithHolesAndSlot(), 6},
+      {"the same with leads", testing::plateWithHolesAndSlot(), 6, 2},
+      {"an arc of three quarters anticlockwise, cut outside", {flattenedRound()}, 1},
+      {"the same clockwise, zoomed 4X about it",
+       {testing::reversed(flattenedRound())},
+       1,
+       0,
+       4,
+       50,
+       30},
+      {"an open arc of 300 degrees clockwise, cut on the line", {openArc(true)}, 1},
+      {"an open arc of 300 degrees anticlockwise, cut on the line", {openArc(false)}, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    JobState job = testing::contourJob(c.contours);
+    job.machining.lead = c.lead;
+    const JobToolPath toolPath = jobToolPath(job);
+    ASSERT_EQ(toolPath.cuts.size(), c.cuts);
+    // The oracle: the contours as given, and each cut's tool-centre loop and leads.
+    std::vector<Contour> cutPaths;
+    for (const PlannedContour& planned : toolPath.plan.contours) {
+      cutPaths.insert(cutPaths.end(), planned.toolPaths.begin(), planned.toolPaths.end());
+    }
+    for (const CutPath& cut : toolPath.cuts) {
+      auto lead = [&](PathPoint from, PathPoint to) {
+        testing::ContourDrawing d(from.x, from.y);
+        cutPaths.push_back(d.lineTo(to.x, to.y).contour());
+      };
+      if (cut.path.leadIn) lead(cut.path.start, *cut.path.leadIn);
+      if (cut.path.leadOut) lead(cut.path.end(), *cut.path.leadOut);
+    }
+    ASSERT_EQ(cutPaths.size(), c.cuts * (c.lead > 0 ? 3 : 1));
+
+    const RecordingSurface surface = recordedPart(job, 0, c.zoom, c.cx, c.cy);
+    const DrawnPicture picture = replayed(surface);
+    // A quarter pixel of the window, and the float rounding of the coordinates.
+    const double quarterPixel = 132 / c.zoom / kPlotPixelWidth / 4 + 1e-4;
+    EXPECT_EQ(picture.greenDots.size(), c.cuts);
+    for (const DrawnLine& line : picture.lines) {
+      SCOPED_TRACE(::testing::PrintToString(surface.calls()[line.call]));
+      if (line.colour == kYellow) {
+        EXPECT_LT(distanceToAny(line.to, c.contours), 1e-4);
+        const PlanePoint mid{(line.from.x + line.to.x) / 2, (line.from.y + line.to.y) / 2};
+        EXPECT_LT(distanceToAny(mid, c.contours), quarterPixel);
+      } else {
+        ASSERT_EQ(line.colour, kGreen);
+        EXPECT_LT(distanceToAny(line.to, cutPaths), 1e-4);
+      }
+    }
+    // Nothing of a contour or a cut is missing: every point along one lies on a
+    // line of its colour, and within half a step of a tool circle along a cut
+    // where the circle shows in the window.
+    const double step = job.toolDiameter / 3.0;
+    for (const Contour& contour : c.contours) {
+      for (const PlanePoint& p : testing::walked(contour, 1e-4, 0.5)) {
+        ASSERT_LT(distanceToDrawn(p, picture, kYellow), quarterPixel) << p.x << ", " << p.y;
+      }
+    }
+    for (const Contour& cut : cutPaths) {
+      for (const PlanePoint& p : testing::walked(cut, 1e-4, 0.5)) {
+        ASSERT_LT(distanceToDrawn(p, picture, kGreen), quarterPixel) << p.x << ", " << p.y;
+        // Circles that cannot reach the plot are left out.
+        if (std::fabs(p.x - c.cx) > 66 / c.zoom + step ||
+            std::fabs(p.y - c.cy) > 42 / c.zoom + step)
+          continue;
+        double nearestCircle = INFINITY;
+        for (const DrawnCircle& circle : picture.circles) {
+          nearestCircle =
+              std::min(nearestCircle, std::hypot(p.x - circle.centre.x, p.y - circle.centre.y));
+        }
+        ASSERT_LE(nearestCircle, step / 2 + 1e-4) << p.x << ", " << p.y;
+      }
+    }
+    // Each circle is the tool's outline about a tool centre on a cut.
+    for (const DrawnCircle& circle : picture.circles) {
+      EXPECT_EQ(circle.radius, job.toolRadius);
+      EXPECT_LT(distanceToAny(circle.centre, cutPaths), 1e-4);
+    }
+  }
+}
+
+TEST(PartDrawing, UncutContoursAreDimmerAndThePickedOneIsHighlightedOverTheToolPaths) {
+  struct Case {
+    const char* name;
+    int turnedOff;  // the place of a contour turned off in the contours given, or -1
+    int highlighted;
+    std::size_t cuts;
+  };
+  const Case cases[] = {
+      {"every contour cut, none picked", -1, 0, 6},
+      {"the plate picked: cut last, number 6", -1, 6, 6},
+      {"a hole turned off: numbered after the cut ones, dimmer", 1, 0, 5},
+      {"the hole turned off and picked: highlighted", 1, 6, 5},
+      {"a hole picked", -1, 2, 6},
+      {"a number beyond the contours picks none", -1, 7, 6},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    JobState job = testing::contourJob(testing::plateWithHolesAndSlot());
+    if (c.turnedOff >= 0) {
+      job.contourCuts.resize(static_cast<std::size_t>(c.turnedOff) + 1);
+      job.contourCuts.back() = ContourCut::Off;
+    }
+    const PartPlan plan = jobToolPath(job).plan;
+    ASSERT_EQ(plan.contours.size(), 6u);
+    const RecordingSurface surface = recordedPart(job, c.highlighted);
+    const DrawnPicture picture = replayed(surface);
+    EXPECT_EQ(picture.greenDots.size(), c.cuts);
+
+    // Each contour in its colour, starting from its white dot: in cutting order,
+    // the picked one last.
+    std::vector<std::size_t> order;
+    for (std::size_t k = 0; k < plan.contours.size(); ++k) {
+      if (static_cast<int>(k) + 1 != c.highlighted) order.push_back(k);
+    }
+    if (c.highlighted >= 1 && c.highlighted <= 6) order.push_back(c.highlighted - 1u);
+    ASSERT_EQ(picture.whiteDots.size(), order.size());
+    const double quarterPixel = 132.0 / kPlotPixelWidth / 4 + 1e-4;
+    for (std::size_t i = 0; i < order.size(); ++i) {
+      const PlannedContour& planned = plan.contours[order[i]];
+      SCOPED_TRACE("contour " + std::to_string(order[i] + 1));
+      const Colour colour = static_cast<int>(order[i]) + 1 == c.highlighted
+                                ? kHighlightedContourColour
+                            : planned.isCut() ? kYellow
+                                              : kUncutContourColour;
+      EXPECT_EQ(planned.isCut(), planned.source != static_cast<std::size_t>(c.turnedOff));
+      EXPECT_FLOAT_EQ(picture.whiteDots[i].first.x, static_cast<float>(planned.contour.start.x));
+      EXPECT_FLOAT_EQ(picture.whiteDots[i].first.y, static_cast<float>(planned.contour.start.y));
+      EXPECT_EQ(picture.whiteDots[i].second, colour);
+      for (const PlanePoint& p : testing::walked(planned.contour, 1e-4, 0.5)) {
+        ASSERT_LT(distanceToDrawn(p, picture, colour), quarterPixel) << p.x << ", " << p.y;
+      }
+    }
+    // The highlight lies over every tool circle; the dimmer colour only where a
+    // contour is not cut.
+    std::size_t highlightLines = 0, dimLines = 0;
+    for (const DrawnLine& line : picture.lines) {
+      if (line.colour == kHighlightedContourColour) {
+        ++highlightLines;
+        EXPECT_GT(line.call, picture.circles.back().call);
+      }
+      if (line.colour == kUncutContourColour) ++dimLines;
+    }
+    EXPECT_EQ(highlightLines > 0, c.highlighted >= 1 && c.highlighted <= 6);
+    EXPECT_EQ(dimLines > 0, c.turnedOff >= 0 && c.highlighted != 6);
+  }
+}
+
+TEST(PartDrawing, ThePickedContourShowsInItsColourWhereTheToolOutlineTouchesIt) {
+  // The plate cut outside: the tool's outline touches its lower edge at every
+  // step, so the edge shows in green unless the plate is picked.
+  JobState job = testing::contourJob(testing::plateWithHolesAndSlot());
+  const int plate = 6;
+  ASSERT_EQ(jobToolPath(job).plan.contours[plate - 1].source, 0u);
+  RasterSurface s;
+  s.setWindow(-12, 72, 120, -12);
+  const std::uint32_t highlight = RasterSurface::toRgb32(kHighlightedContourColour);
+  for (int highlighted : {0, plate}) {
+    SCOPED_TRACE(highlighted);
+    drawPath(job, s, vantrel::CircleCulling::Visible, highlighted);
+    int shown = 0;
+    for (double x = 10; x <= 90; x += 1) {
+      const DevicePixel p = s.mapping().toPixel(static_cast<float>(x), 0);
+      if (s.pixel(p.x, p.y) == highlight) ++shown;
+    }
+    EXPECT_EQ(shown, highlighted == plate ? 81 : 0);
   }
 }
 

@@ -15,7 +15,9 @@
 #include "geometry/cutter_offset.h"
 #include "input/point_parser.h"
 #include "support/recording_surface.h"
+#include "support/sample_contours.h"
 #include "support/sample_jobs.h"
+#include "view/path_drawing.h"
 
 namespace vantrel {
 namespace {
@@ -471,6 +473,124 @@ TEST(Fit, AJobWithoutPointsOrWithEndlessNumbersGetsThePlainOneXWindow) {
     EXPECT_EQ(plot.view.zoomFactor, 1);
     ASSERT_TRUE(plot.lastWindow().has_value());
     expectCorners(*plot.lastWindow(), {-1, 6, 10, -1});
+  }
+}
+
+// A 20 radius round about (50, 30) with its bottom quarter cut off by a flat:
+// three quarters of a turn anticlockwise over the top, then back along the flat.
+Contour flattenedRound() {
+  const double h = 20 / std::numbers::sqrt2;
+  testing::ContourDrawing d(50 + h, 30 - h);
+  d.arcTo(50 - h, 30 - h, 50, 30, false);
+  return d.close().contour();
+}
+
+TEST(Fit, APartTakesEveryContourCutOrNotAndTheToolOutlineAlongEveryCut) {
+  struct Case {
+    const char* name;
+    std::vector<Contour> contours;
+    int turnedOff;  // the place of a contour turned off, or -1
+    JobExtent extent;
+    std::int16_t factor;
+    bool holds;
+  };
+  testing::ContourDrawing farOff(200, 0);
+  farOff.lineTo(210, 0);
+  std::vector<Contour> withFarOff = testing::plateWithHolesAndSlot();
+  withFarOff.push_back(farOff.contour());
+  // The round cut outside with the 6 mm tool: its arc's top and sides 20 + 3 + 3
+  // from the centre; the flat 3 + 3 below.
+  const double flat = 30 - 20 / std::numbers::sqrt2;
+  const Case cases[] = {
+      {"the plate cut outside, its holes and slot inside: the plate's tool outline",
+       testing::plateWithHolesAndSlot(),
+       -1,
+       {-6, 66, 106, -6},
+       1,
+       true},
+      {"the plate turned off: the plate itself",
+       testing::plateWithHolesAndSlot(),
+       0,
+       {0, 60, 100, 0},
+       1,
+       true},
+      {"a line far off, turned off, still counts", withFarOff, 6, {-6, 66, 210, -6}, 1, false},
+      {"three quarters of a turn: the arc's top, not its ends",
+       {flattenedRound()},
+       -1,
+       {24, 56, 76, flat - 6},
+       1,
+       true},
+      {"the same clockwise",
+       {testing::reversed(flattenedRound())},
+       -1,
+       {24, 56, 76, flat - 6},
+       1,
+       true},
+      {"a round alone, cut outside: 9.5 about its centre fits 4X",
+       {testing::circle(20, 20, 3.5)},
+       -1,
+       {10.5, 29.5, 29.5, 10.5},
+       4,
+       true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    JobState job = testing::contourJob(c.contours);
+    if (c.turnedOff >= 0) {
+      job.contourCuts.resize(static_cast<std::size_t>(c.turnedOff) + 1);
+      job.contourCuts.back() = ContourCut::Off;
+    }
+    const std::optional<JobExtent> extent = jobExtent(job);
+    ASSERT_TRUE(extent.has_value());
+    EXPECT_NEAR(extent->left, c.extent.left, 1e-9);
+    EXPECT_NEAR(extent->top, c.extent.top, 1e-9);
+    EXPECT_NEAR(extent->right, c.extent.right, 1e-9);
+    EXPECT_NEAR(extent->bottom, c.extent.bottom, 1e-9);
+
+    RecordingSurface surface;
+    ViewState view;
+    view.zoomFactor = 1;
+    EXPECT_EQ(zoomFit(job, view, surface), c.holds);
+    EXPECT_EQ(view.zoomFactor, c.factor);
+    ASSERT_TRUE(view.fitCentre.has_value());
+    EXPECT_NEAR(view.fitCentre->x, (c.extent.left + c.extent.right) / 2, 1e-9);
+    EXPECT_NEAR(view.fitCentre->y, (c.extent.top + c.extent.bottom) / 2, 1e-9);
+    EXPECT_GT(surface.count(DrawCall::Kind::Circle), 0u);
+  }
+}
+
+TEST(Fit, EveryRedrawHighlightsThePickedContour) {
+  struct Case {
+    const char* name;
+    std::function<void(const JobState&, ViewState&, DrawingSurface&)> command;
+  };
+  const Case cases[] = {
+      {"replot", replot},
+      {"zoom in", zoomIn},
+      {"zoom out", zoomOut},
+      {"1X", zoomReset},
+      {"fit", [](const JobState& j, ViewState& v, DrawingSurface& s) { zoomFit(j, v, s); }},
+      {"focus", plotFocusGained},
+      {"in place", redrawInPlace},
+  };
+  const JobState job = testing::contourJob(testing::plateWithHolesAndSlot());
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (int highlighted : {0, 3}) {
+      RecordingSurface surface;
+      ViewState view;
+      view.zoomFactor = 2;
+      view.highlightedContour = highlighted;
+      c.command(job, view, surface);
+      std::size_t highlights = 0;
+      for (const DrawCall& call : surface.calls()) {
+        if (call.kind == DrawCall::Kind::ForeColour && call.colour == kHighlightedContourColour) {
+          ++highlights;
+        }
+      }
+      EXPECT_EQ(highlights, highlighted == 0 ? 0u : 1u);
+    }
   }
 }
 
