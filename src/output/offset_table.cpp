@@ -8,9 +8,9 @@
 #include <string_view>
 
 #include "geometry/job_tool_path.h"
+#include "job/contour.h"
 #include "job/number_text.h"
 #include "job/settings_table.h"
-#include "output/path_json.h"
 
 namespace vantrel {
 

@@ -70,24 +70,6 @@ std::string movesJson(const ToolPath& path) {
   return out;
 }
 
-std::string_view contourCutWord(ContourCut cut) {
-  switch (cut) {
-    case ContourCut::Outside:
-      return "outside";
-    case ContourCut::Inside:
-      return "inside";
-    case ContourCut::On:
-      return "on";
-    case ContourCut::Left:
-      return "left";
-    case ContourCut::Right:
-      return "right";
-    case ContourCut::Off:
-      return "off";
-  }
-  return "off";
-}
-
 std::string contoursJson(const JobToolPath& path) {
   std::string out = "\"contours\": [";
   std::size_t cut = 0;

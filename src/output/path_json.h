@@ -2,7 +2,6 @@
 #pragma once
 
 #include <string>
-#include <string_view>
 
 #include "geometry/job_tool_path.h"
 #include "geometry/tool_path.h"
@@ -19,14 +18,10 @@ namespace vantrel {
 /// that reads back to the same value.
 std::string movesJson(const ToolPath& path);
 
-/// The word of a contour's cut, as the points file spells it: "outside",
-/// "inside", "on", "left", "right" or "off".
-std::string_view contourCutWord(ContourCut cut);
-
 /// The contours of a part as one JSON member, for the job's JSON object:
 /// `"contours": [...]`, one object per contour of `path.plan` in cutting order,
 /// {"number": its number from 1, "closed": true or false, "cut": its cut's
-/// word, "segments": [...], "toolPath": [...]}. Each segment is {"kind": "line"
+/// word (`contourCutWord`), "segments": [...], "toolPath": [...]}. Each segment is {"kind": "line"
 /// or "arc", "from": [x, y], "to": [x, y]} with, on arcs only, "centre": [x, y]
 /// and "clockwise": true or false, as drawn; "toolPath" holds one object of
 /// `movesJson` members for each of the contour's cuts in cutting order, none
