@@ -11,6 +11,7 @@
 #include "geometry/cutter_offset.h"
 #include "job/machining_settings.h"
 #include "job/settings_table.h"
+#include "support/output_checks.h"
 #include "support/recording_printer.h"
 #include "support/sample_contours.h"
 #include "support/sample_jobs.h"
@@ -280,6 +281,32 @@ TEST(Makelist, APartListsEachContourInCuttingOrderUnderItsHeading) {
   };
   EXPECT_THAT(offsetTableLines(job), ElementsAreArray(expected));
   EXPECT_EQ(std::string(kContourTableHeader), expected[0]);
+  EXPECT_EQ(testing::tableFault(job, expected), "");
+  // The check that the fuzz targets and the window tests share sees each of
+  // these faults.
+  struct Fault {
+    const char* name;
+    std::size_t entry;
+    std::string line;  // empty: the entry left out
+  };
+  const Fault faults[] = {
+      {"a tool centre a digit off", 4,
+       "     Arc,  15.0001,  20.0000,  20.0000,  20.0000,      CCW"},
+      {"an arc turning the other way", 4,
+       "     Arc,  15.0000,  20.0000,  20.0000,  20.0000,       CW"},
+      {"another cut in the heading", 1, "Contour 1: closed, outside, 2 segments"},
+      {"the lead-out left out", 6, ""},
+  };
+  for (const Fault& f : faults) {
+    SCOPED_TRACE(f.name);
+    std::vector<std::string> faulty = expected;
+    if (f.line.empty()) {
+      faulty.erase(faulty.begin() + static_cast<std::ptrdiff_t>(f.entry));
+    } else {
+      faulty[f.entry] = f.line;
+    }
+    EXPECT_NE(testing::tableFault(job, faulty), "");
+  }
 
   // The plate with four holes and a slot: the holes and the slot (four segments)
   // before the filleted outline, each contour's cuts under its own heading.
@@ -353,6 +380,7 @@ TEST(Makelist, AContourNotCutIsListedWithWhy) {
     const std::vector<std::string> table = offsetTableLines(job);
     EXPECT_THAT(contourBlock(table, c.number), ElementsAreArray(c.block))
         << ::testing::PrintToString(table);
+    EXPECT_EQ(testing::tableFault(job, table), "");
   }
 }
 
@@ -365,6 +393,8 @@ TEST(PointPrintoutLines, APartPrintsItsTableAndSettingsWithoutASide) {
   expected.insert(expected.end(), table.begin(), table.end());
   expected.insert(expected.end(), {"Diameter of Tool= 6 ", "Speed= 1200 ", "Feed= 15 "});
   EXPECT_THAT(pointPrintoutLines(job, table), ElementsAreArray(expected));
+  EXPECT_EQ(testing::tableFault(job, table), "");
+  EXPECT_EQ(testing::printoutFault(job, table, expected), "");
 }
 
 }  // namespace
