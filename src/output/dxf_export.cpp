@@ -182,8 +182,12 @@ Result<std::string> dxfDrawing(const JobState& job) {
   writeTables(dxf, dw);
   writeBlocks(dxf, dw);
   dw.sectionEntities();
-  writePolyline(dxf, dw, drawing.value().path, kDxfPathLayer);
-  writePolyline(dxf, dw, drawing.value().toolCentre, kDxfToolCentreLayer);
+  for (const DrawingPolyline& line : drawing.value().paths) {
+    writePolyline(dxf, dw, line, kDxfPathLayer);
+  }
+  for (const DrawingPolyline& line : drawing.value().toolCentres) {
+    writePolyline(dxf, dw, line, kDxfToolCentreLayer);
+  }
   dw.sectionEnd();
   dxf.writeObjects(dw);
   dxf.writeObjectsEnd(dw);

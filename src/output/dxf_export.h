@@ -8,15 +8,18 @@
 
 namespace vantrel {
 
-/// The layer of the entered path in an exported drawing.
+/// The layer of the entered path, or of every contour of a part, in an exported
+/// drawing.
 inline constexpr const char* kDxfPathLayer = "PATH";
-/// The layer of the tool-centre path in an exported drawing.
+/// The layer of the tool-centre paths in an exported drawing.
 inline constexpr const char* kDxfToolCentreLayer = "TOOL_CENTRE";
 
 /// The computed `job` as the bytes of a DXF drawing (AutoCAD 2000 format, written
 /// through dxflib): the entered path on layer PATH and the tool-centre path on
 /// layer TOOL_CENTRE, one LWPOLYLINE each (a closed path as a closed polyline
-/// without its first vertex repeated, the arcs of round corners as bulges), every
+/// without its first vertex repeated, the arcs of round corners as bulges); for a
+/// part, one LWPOLYLINE on PATH for every contour, then one on TOOL_CENTRE for
+/// every cut, in cutting order (`exportDrawing`), arcs as bulges; every
 /// coordinate in the shortest form that reads back as the same double, and
 /// $INSUNITS of the job's unit (1 inches, 4 millimetres). Refused as
 /// `exportDrawing` refuses.

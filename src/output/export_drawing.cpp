@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "geometry/job_tool_path.h"
+
 namespace vantrel {
 namespace {
 
@@ -12,6 +14,21 @@ namespace {
 void addVertex(DrawingPolyline& line, PathPoint at) {
   if (!line.vertices.empty() && line.vertices.back().at == at) return;
   line.vertices.push_back({at, 0, {}});
+}
+
+/// Adds the move from where the polyline stands: an arc that sweeps gives its
+/// bulge to the vertex it starts from.
+void addMove(DrawingPolyline& line, const ToolMove& move) {
+  const PathPoint at = line.vertices.back().at;
+  const double sweep = move.kind == MoveKind::Arc ? arcSweep(at, move) : 0;
+  if (sweep > 0 && !(move.to == at)) {
+    // tan(sweep / 4) stays finite for every sweep below a whole turn, so an arc
+    // past a half circle keeps its one bulge (above 1).
+    DrawingVertex& from = line.vertices.back();
+    from.bulge = std::tan(sweep / 4) * (move.clockwise ? -1 : 1);
+    from.centre = move.centre;
+  }
+  addVertex(line, move.to);
 }
 
 /// A polyline whose last vertex repeats its first, with at least one other
@@ -35,23 +52,25 @@ DrawingPolyline enteredPath(const JobState& job) {
   return line;
 }
 
-DrawingPolyline toolCentrePath(const JobState& job) {
-  const ToolPath path = toolPath(job);
+DrawingPolyline contourPath(const Contour& contour) {
+  DrawingPolyline line;
+  addVertex(line, {contour.start.x, contour.start.y});
+  for (const Segment& s : contour.segments) {
+    addMove(line, {s.kind == SegmentKind::Arc ? MoveKind::Arc : MoveKind::Line,
+                   {s.to.x, s.to.y},
+                   {s.centre.x, s.centre.y},
+                   s.clockwise,
+                   0});
+  }
+  closeIfItReturns(line);
+  return line;
+}
+
+DrawingPolyline toolCentrePath(const ToolPath& path) {
   DrawingPolyline line;
   if (path.leadIn) addVertex(line, *path.leadIn);
   addVertex(line, path.start);
-  PathPoint at = path.start;
-  for (const ToolMove& move : path.moves) {
-    const double sweep = move.kind == MoveKind::Arc ? arcSweep(at, move) : 0;
-    if (sweep > 0 && !(move.to == at)) {
-      // The arc's bulge belongs to the vertex it starts from.
-      DrawingVertex& from = line.vertices.back();
-      from.bulge = std::tan(sweep / 4) * (move.clockwise ? -1 : 1);
-      from.centre = move.centre;
-    }
-    addVertex(line, move.to);
-    at = move.to;
-  }
+  for (const ToolMove& move : path.moves) addMove(line, move);
   if (path.leadOut) addVertex(line, *path.leadOut);
   if (!path.leadIn && !path.leadOut) closeIfItReturns(line);
   return line;
@@ -60,12 +79,24 @@ DrawingPolyline toolCentrePath(const JobState& job) {
 }  // namespace
 
 Result<ExportDrawing> exportDrawing(const JobState& job) {
+  const JobToolPath path = jobToolPath(job);
   ExportDrawing drawing;
-  drawing.path = enteredPath(job);
-  if (drawing.path.vertices.size() < 2) {
-    return Failure{"There is no path to export: the job needs at least two different corners."};
+  if (path.ofContours) {
+    for (const PlannedContour& planned : path.plan.contours) {
+      DrawingPolyline line = contourPath(planned.contour);
+      if (line.vertices.size() >= 2) drawing.paths.push_back(std::move(line));
+    }
+    if (drawing.paths.empty()) {
+      return Failure{
+          "There is no path to export: no contour of the part has two different points."};
+    }
+  } else {
+    drawing.paths.push_back(enteredPath(job));
+    if (drawing.paths.front().vertices.size() < 2) {
+      return Failure{"There is no path to export: the job needs at least two different corners."};
+    }
   }
-  drawing.toolCentre = toolCentrePath(job);
+  for (const CutPath& cut : path.cuts) drawing.toolCentres.push_back(toolCentrePath(cut.path));
   drawing.toolRadius = job.toolRadius;
   drawing.metric = job.isMetric();
   return drawing;

@@ -9,9 +9,10 @@
 
 namespace vantrel {
 
-// The job as a drawing program sees it: the entered path and the tool-centre path
-// as two polylines, each a list of vertices whose segments are straight or arcs.
-// The DXF and SVG exports both draw from it.
+// The job as a drawing program sees it: the entered path (or every contour of a
+// part) and the tool-centre path of every cut, as polylines, each a list of
+// vertices whose segments are straight or arcs. The DXF and SVG exports both draw
+// from it.
 
 /// A vertex of a polyline and the segment that leaves it.
 struct DrawingVertex {
@@ -30,22 +31,27 @@ struct DrawingPolyline {
   bool closed = false;
 };
 
-/// The two polylines of a computed job, in drawing units.
+/// The polylines of a computed job, in drawing units.
 struct ExportDrawing {
-  /// The corners as entered, consecutive equal corners taken as one; closed when
-  /// the last corner repeats the first with another corner between.
-  DrawingPolyline path;
-  /// The tool-centre path as the job cuts it in every pass: the lead-in, the
-  /// path with the arcs of round corners, the lead-out; closed when it ends where
-  /// it starts and has no lead.
-  DrawingPolyline toolCentre;
+  /// What the part is cut from. A typed path: one polyline of its corners as
+  /// entered, consecutive equal corners taken as one, closed when the last corner
+  /// repeats the first with another corner between. A part: every contour in
+  /// cutting order (those not cut after the others), its arcs as arcs, closed
+  /// when it ends at its start; a contour with fewer than two different points
+  /// (a full circle given as one arc) is left out.
+  std::vector<DrawingPolyline> paths;
+  /// The tool-centre path of every cut (`jobToolPath`) in cutting order, as the
+  /// job cuts it in every pass: the lead-in, the path with its arcs, the
+  /// lead-out; closed when it ends where it starts and has no lead.
+  std::vector<DrawingPolyline> toolCentres;
   double toolRadius = 0;  ///< drawing units
   bool metric = false;    ///< millimetres, else inches
 };
 
 /// The drawing of the computed `job` (the tool-centre columns as the
-/// recalculation left them). Refused when the job has fewer than two different
-/// corners: there is no path to draw.
+/// recalculation left them). Refused when a typed path has fewer than two
+/// different corners, or a part no contour of two different points: there is no
+/// path to draw.
 Result<ExportDrawing> exportDrawing(const JobState& job);
 
 }  // namespace vantrel

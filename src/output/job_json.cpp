@@ -3,6 +3,7 @@
 
 #include <utility>
 
+#include "geometry/job_tool_path.h"
 #include "geometry/tool_path.h"
 #include "job/number_text.h"
 #include "job/settings_table.h"
@@ -72,9 +73,17 @@ std::string jobJson(const JobState& job) {
     out += '}';
   }
   out += ']';
-  // The moves the program cuts in each pass: with sharp corners and no lead the
-  // lines between the tool centres, else the shaped path's lines and arcs.
-  out += ", " + movesJson(toolPath(job));
+  // The moves the program cuts in each pass: a typed path's one cut, or each
+  // contour of a part with its segments and its cuts.
+  const JobToolPath path = jobToolPath(job);
+  if (path.ofContours) {
+    out += ", " + contoursJson(path);
+  } else {
+    // A typed path without corners has no cut: its moves name no start.
+    ToolPath noCorners;
+    noCorners.startCorner = 0;
+    out += ", " + movesJson(path.cuts.empty() ? noCorners : path.cuts.front().path);
+  }
   out += "}\n";
   return out;
 }

@@ -12,8 +12,10 @@ namespace vantrel {
 /// their points-file names (cutDepth, clearance, passDepth, plungeFeed as 32-bit
 /// floats, "corners": "sharp" or "round", the lead as a 32-bit float), and every
 /// point's corner, offset and tool centre as doubles, each
-/// number in the shortest form that reads back to the same value. The tool
-/// path's `movesJson` members close the object, in both corner styles.
+/// number in the shortest form that reads back to the same value. A typed path's
+/// tool path, as `movesJson` members, closes the object, in both corner styles. A
+/// part of contours has no points and no moves of its own: its `contoursJson`
+/// member closes the object instead, each contour with its segments and its cuts.
 std::string jobJson(const JobState& job);
 
 }  // namespace vantrel

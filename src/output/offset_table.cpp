@@ -1,10 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "output/offset_table.h"
 
+#include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <initializer_list>
+#include <string_view>
 
-#include "geometry/tool_path.h"
+#include "geometry/job_tool_path.h"
+#include "job/contour.h"
 #include "job/number_text.h"
 #include "job/settings_table.h"
 
@@ -35,44 +39,122 @@ std::string tableRow(std::initializer_list<double> values) {
   return row;
 }
 
-/// The rows of a path with round corners: one for each point the tool centre
-/// goes to, a rounded corner giving the arc's start and its end.
-std::vector<std::string> roundTableLines(const JobState& job) {
-  const ToolPath path = toolPath(job);
+/// Whether two table values are the same, a NaN being the same as a NaN.
+bool sameValue(double a, double b) { return a == b || (std::isnan(a) && std::isnan(b)); }
+
+/// The rows of a typed path: one for the start and one for the end of each move
+/// of its tool path, each with the corner it belongs to. With sharp corners that
+/// is one row per corner; a rounded corner gives two rows (the arc's start and
+/// end).
+std::vector<std::string> typedPathTableLines(const JobState& job, const JobToolPath& path) {
   std::vector<std::string> table;
-  table.reserve(path.moves.size() + 2);
+  table.reserve(path.moveCount() + path.cuts.size() + 1);
   table.emplace_back(kOffsetTableHeader);
   const PointTable& p = job.points;
   auto addRow = [&](int slot, PathPoint centre) {
     const double cx = p.cornerX[slot];
     const double cy = p.cornerY[slot];
-    // A corner's own tool centre keeps its offset as the computation stored it.
-    const bool stored = centre.x == p.cutterX[slot] && centre.y == p.cutterY[slot];
+    // A corner's own tool centre keeps its offset as the computation stored it:
+    // far out, the centre less the corner can lose it entirely.
+    const bool stored =
+        sameValue(centre.x, p.cutterX[slot]) && sameValue(centre.y, p.cutterY[slot]);
     table.push_back(tableRow({cx, cy, stored ? p.offsetX[slot] : centre.x - cx,
                               stored ? p.offsetY[slot] : centre.y - cy, centre.x, centre.y}));
   };
-  if (job.pointCount > 0) addRow(path.startCorner, path.start);
-  for (const ToolMove& move : path.moves) addRow(move.corner, move.to);
+  for (const CutPath& cut : path.cuts) {
+    addRow(cut.path.startCorner, cut.path.start);
+    for (const ToolMove& move : cut.path.moves) addRow(move.corner, move.to);
+  }
+  return table;
+}
+
+/// A word of a move row, right-aligned in 8 characters as the numbers are.
+std::string wordField(std::string_view word) { return patternText(word, "@@@@@@@@"); }
+
+/// A row of a contour's tool path: what it is and the point the tool centre goes
+/// to.
+std::string pointRow(std::string_view kind, PathPoint at) {
+  return wordField(kind) + ", " + tableRow({at.x, at.y});
+}
+
+/// The rows of one cut: its lead-in, its start, each move (an arc with its
+/// centre and turn) and its lead-out.
+void addCutRows(std::vector<std::string>& table, const ToolPath& path) {
+  if (path.leadIn) table.push_back(pointRow("Lead-in", *path.leadIn));
+  table.push_back(pointRow("Start", path.start));
+  for (const ToolMove& move : path.moves) {
+    if (move.kind == MoveKind::Line) {
+      table.push_back(pointRow("Line", move.to));
+    } else {
+      table.push_back(pointRow("Arc", move.to) + ", " + tableRow({move.centre.x, move.centre.y}) +
+                      ", " + wordField(move.clockwise ? "CW" : "CCW"));
+    }
+  }
+  if (path.leadOut) table.push_back(pointRow("Lead-out", *path.leadOut));
+}
+
+/// The heading of a contour: its number in cutting order, whether it is closed,
+/// its cut and how many segments it has.
+std::string contourHeading(std::size_t index, const PlannedContour& planned) {
+  const std::size_t segments = planned.contour.segments.size();
+  return "Contour " + std::to_string(index + 1) + ": " +
+         (planned.contour.isClosed() ? "closed, " : "open, ") +
+         std::string(contourCutWord(planned.cut)) + ", " + std::to_string(segments) +
+         (segments == 1 ? " segment" : " segments");
+}
+
+/// The check's lines about the contour at `index`: the problems that name it,
+/// and the places its tool cannot reach.
+std::vector<std::string> findingsAbout(std::size_t index, const PartPlan& plan,
+                                       const std::vector<std::string>& findings) {
+  std::vector<std::string> about;
+  // The findings list the plan's problems first, in their order, then the uncut
+  // places, each line opening with its contour's number.
+  const std::size_t problems = std::min(plan.problems.size(), findings.size());
+  for (std::size_t k = 0; k < problems; ++k) {
+    const ContourFinding& problem = plan.problems[k];
+    if (problem.contour == index || problem.otherContour == index) about.push_back(findings[k]);
+  }
+  const std::string opening = "Contour " + std::to_string(index + 1) + ":";
+  for (std::size_t k = problems; k < findings.size(); ++k) {
+    if (findings[k].starts_with(opening)) about.push_back(findings[k]);
+  }
+  return about;
+}
+
+/// The table of a part of contours: the move columns' header, then each contour
+/// in cutting order under its heading, followed by the rows of its cuts, or by
+/// "not cut" and why.
+std::vector<std::string> contourTableLines(const JobState& job, const JobToolPath& path) {
+  std::vector<std::string> table;
+  table.reserve(path.moveCount() + 4 * path.cuts.size() + path.plan.contours.size() + 1);
+  table.emplace_back(kContourTableHeader);
+  const std::vector<std::string> findings = jobToolPathFindingTexts(path, job.isMetric());
+  std::size_t cut = 0;
+  for (std::size_t k = 0; k < path.plan.contours.size(); ++k) {
+    const int number = static_cast<int>(k + 1);
+    while (cut < path.cuts.size() && path.cuts[cut].contour < number) ++cut;
+    std::string heading = contourHeading(k, path.plan.contours[k]);
+    if (cut == path.cuts.size() || path.cuts[cut].contour != number) {
+      table.push_back(heading + ": not cut");
+      for (std::string& line : findingsAbout(k, path.plan, findings)) {
+        table.push_back(std::move(line));
+      }
+      continue;
+    }
+    table.push_back(std::move(heading));
+    for (; cut < path.cuts.size() && path.cuts[cut].contour == number; ++cut) {
+      addCutRows(table, path.cuts[cut].path);
+    }
+  }
   return table;
 }
 
 }  // namespace
 
 std::vector<std::string> offsetTableLines(const JobState& job) {
-  if (job.machining.corners == CornerStyle::Round) return roundTableLines(job);
-  std::vector<std::string> table;
-  table.reserve(static_cast<std::size_t>(job.pointCount > 0 ? job.pointCount : 0) + 1);
-  table.emplace_back(kOffsetTableHeader);
-  const PointTable& p = job.points;
-  for (int i = 1; i <= job.pointCount; ++i) {
-    std::string row = tableField(p.cornerX[i]);
-    for (const PointColumn* column : {&p.cornerY, &p.offsetX, &p.offsetY, &p.cutterX, &p.cutterY}) {
-      row += ", ";
-      row += tableField((*column)[i]);
-    }
-    table.push_back(std::move(row));
-  }
-  return table;
+  const JobToolPath path = jobToolPath(job);
+  return path.ofContours ? contourTableLines(job, path) : typedPathTableLines(job, path);
 }
 
 std::vector<std::string> pointPrintoutLines(const JobState& job,
@@ -111,7 +193,9 @@ std::vector<std::string> pointPrintoutLines(const JobState& job,
       lines.push_back(settingLine(caption, machining.*row.number));
     }
   }
-  lines.emplace_back(job.offsetSide == kOffsetLeft ? "Offset Left" : "Offset Right");
+  if (!job.hasContours()) {
+    lines.emplace_back(job.offsetSide == kOffsetLeft ? "Offset Left" : "Offset Right");
+  }
   return lines;
 }
 

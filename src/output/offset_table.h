@@ -15,6 +15,12 @@ namespace vantrel {
 inline constexpr const char* kOffsetTableHeader =
     "X-Corner  Y-Corner  X-Offset   Y-Offset   X-Cutter   Y-Cutter";
 
+/// The header entry of the table of a part of contours: the names of a move row's
+/// six columns (what the row is, the tool centre it goes to, and for an arc its
+/// centre and turn), right-aligned over the rows' 8-character fields.
+inline constexpr const char* kContourTableHeader =
+    "    Move  X-Cutter  Y-Cutter  X-Centre  Y-Centre      Turn";
+
 /// The font of the point printout: fixed pitch, so the table's columns line up.
 inline constexpr const char* kPointPrintoutFontName = "Courier New";
 /// Font size in points of the point printout.
@@ -27,6 +33,16 @@ inline constexpr float kPointPrintoutFontSize = 14;
 /// the rows follow `toolPath` instead: one for its start and one for the end of
 /// each move, each with the corner it belongs to, the offset from that corner and
 /// the tool centre, so a rounded corner gives two rows (the arc's start and end).
+///
+/// A part of contours instead: entry 0 is `kContourTableHeader`, then every
+/// contour in cutting order under a heading such as "Contour 2: closed, inside,
+/// 2 segments" (its number, closed or open, its cut and its segment count), then
+/// the rows of each of its tool paths: "Lead-in" where it has one, "Start", a
+/// "Line" or "Arc" row for each move (the point the tool centre goes to, and for
+/// an arc its centre and "CW" or "CCW"), "Lead-out" where it has one; the kind
+/// right-aligned in 8 characters and the numbers as in the corner rows. A contour
+/// that is not cut has its heading with ": not cut" after it, then the check's
+/// lines that say why (none when its cut is off).
 /// Does not recalculate.
 std::vector<std::string> offsetTableLines(const JobState& job);
 
@@ -35,7 +51,8 @@ std::vector<std::string> offsetTableLines(const JobState& job);
 /// lines (cut depth, clearance, depth per pass, plunge feed) when any of them is
 /// not at its default, "Corners=Round" with round corners, the lead line
 /// ("Lead=" and the lead as a print item) when a lead is set, and the side line ("Offset Left" for
-/// `offsetSide` -1, "Offset Right" otherwise).
+/// `offsetSide` -1, "Offset Right" otherwise). A part of contours has no side line:
+/// each contour's heading in the table names its cut.
 std::vector<std::string> pointPrintoutLines(const JobState& job,
                                             const std::vector<std::string>& table);
 

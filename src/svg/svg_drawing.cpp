@@ -113,8 +113,10 @@ Result<std::string> svgDrawing(const JobState& job) {
                             : 0.0;
 
   Box box;
-  addPolyline(box, drawing.path, units.pathWidth / 2);
-  addPolyline(box, drawing.toolCentre, radius + units.lineWidth);
+  for (const DrawingPolyline& line : drawing.paths) addPolyline(box, line, units.pathWidth / 2);
+  for (const DrawingPolyline& line : drawing.toolCentres) {
+    addPolyline(box, line, radius + units.lineWidth);
+  }
   // The edges on whole steps (millimetres, tenths of an inch), so that the size
   // reads as it prints; each is its count of steps over the steps per unit, the
   // double nearest that decimal.
@@ -156,7 +158,10 @@ Result<std::string> svgDrawing(const JobState& job) {
   painter.setFont(font);
   painter.fillRect(QRectF(left, -top, width, height), Qt::white);
 
-  const QPainterPath toolCentre = painterPath(drawing.toolCentre);
+  // Every cut's tool-centre path in one painter path, so that one stroke draws
+  // the band of them all.
+  QPainterPath toolCentre;
+  for (const DrawingPolyline& line : drawing.toolCentres) toolCentre.addPath(painterPath(line));
   if (radius > 0) {
     // The band: the tool-centre path stroked as wide as the tool, its ends and
     // turns round as the tool is. One stroke, so where it overlaps itself it is
@@ -166,8 +171,11 @@ Result<std::string> svgDrawing(const JobState& job) {
     painter.strokePath(toolCentre, pen(band, 2 * radius));
   }
   painter.strokePath(toolCentre, pen(kToolColour, units.lineWidth));
-  // The entered path last, over the band and the tool-centre line.
-  painter.strokePath(painterPath(drawing.path), pen(kPathColour, units.pathWidth));
+  // The entered path (or the part's contours) last, over the band and the
+  // tool-centre lines.
+  QPainterPath entered;
+  for (const DrawingPolyline& line : drawing.paths) entered.addPath(painterPath(line));
+  painter.strokePath(entered, pen(kPathColour, units.pathWidth));
   painter.end();
 
   // Without a size set the generator writes none (it would write millimetres from

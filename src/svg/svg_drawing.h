@@ -13,7 +13,9 @@ namespace vantrel {
 /// tool radius of the tool-centre path) in translucent green and the tool-centre
 /// path in green, as the Path view colours them, and over both the entered path in
 /// dark blue, 0.5 mm (0.02 in) wide, so that it shows on screen and on paper; the
-/// arcs of round corners drawn as arcs. Its width and height are in inches or
+/// arcs of round corners drawn as arcs. A part of contours draws every contour
+/// where the entered path goes and every cut's tool-centre path, with its band,
+/// their arcs as arcs. Its width and height are in inches or
 /// millimetres, as the job's unit, and its viewBox in the same drawing units
 /// (Y upwards in the job is downwards in the picture, so the view box's top is
 /// minus the job's highest Y), so that it prints 1:1. Refused as `exportDrawing`

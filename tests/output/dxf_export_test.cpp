@@ -20,10 +20,12 @@
 #include <vector>
 
 #include "geometry/cutter_offset.h"
+#include "geometry/job_tool_path.h"
 #include "geometry/tool_path.h"
 #include "job/machining_settings.h"
 #include "support/dxf_reading.h"
 #include "support/program_on_path.h"
+#include "support/sample_contours.h"
 #include "support/sample_jobs.h"
 
 namespace vantrel {
@@ -245,6 +247,112 @@ TEST(DxfExport, TheHeaderCarriesTheJobsUnit) {
   EXPECT_EQ(exported(millimetres).insunits, 4);
 }
 
+/// A pie of three quarters of a circle of radius 10 about X0 Y0: an arc from
+/// (10, 0) round past a half circle to (0, -10), then back through the centre.
+Contour threeQuarterPie() {
+  return testing::ContourDrawing(10, 0).arcTo(0, -10, 0, 0, false).lineTo(0, 0).close().contour();
+}
+
+/// The centres of the arcs among `moves`, in order.
+std::vector<PathPoint> arcCentres(const std::vector<ToolMove>& moves) {
+  std::vector<PathPoint> centres;
+  for (const ToolMove& move : moves) {
+    if (move.kind == MoveKind::Arc) centres.push_back(move.centre);
+  }
+  return centres;
+}
+
+/// The centres of a polyline's arcs, worked out from each bulge and its chord.
+std::vector<PathPoint> bulgeCentres(const DxfPolylineRead& line) {
+  std::vector<PathPoint> centres;
+  const std::size_t n = line.vertices.size();
+  for (std::size_t k = 0; k < n; ++k) {
+    if (line.vertices[k].bulge == 0) continue;
+    if (k + 1 == n && !line.closed()) continue;
+    centres.push_back(bulgeCentre(line.vertices[k], line.vertices[(k + 1) % n]));
+  }
+  return centres;
+}
+
+/// The moves of a contour's segments.
+std::vector<ToolMove> movesOf(const Contour& contour) {
+  return toolPathOfContour(contour, CutSide::On, 0).moves;
+}
+
+void expectSameCentres(const std::vector<PathPoint>& read, const std::vector<PathPoint>& drawn) {
+  ASSERT_EQ(read.size(), drawn.size());
+  for (std::size_t k = 0; k < read.size(); ++k) {
+    EXPECT_NEAR(read[k].x, drawn[k].x, 1e-9) << "arc " << k + 1;
+    EXPECT_NEAR(read[k].y, drawn[k].y, 1e-9) << "arc " << k + 1;
+  }
+}
+
+// A part: every contour a polyline on PATH and every cut one on TOOL_CENTRE,
+// in cutting order, each arc a bulge whose chord and size put it back on its
+// centre, an arc past a half circle with a bulge above 1.
+TEST(DxfExport, APartPutsEveryContourOnPathAndEveryCutOnToolCentre) {
+  JobState pie = testing::contourJob({threeQuarterPie()});
+  JobState withLead = testing::contourJob(testing::plateWithHolesAndSlot());
+  withLead.machining.lead = 2;
+  struct Case {
+    const char* name;
+    JobState job;
+    bool pastAHalfCircle;
+  };
+  const Case cases[] = {
+      {"the plate with four holes and a slot",
+       testing::contourJob(testing::plateWithHolesAndSlot()), false},
+      {"the plate, cut with leads", withLead, false},
+      {"a pie of three quarters of a circle", pie, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const JobToolPath path = jobToolPath(c.job);
+    ASSERT_FALSE(path.cuts.empty());
+    const DxfDrawingRead drawing = exported(c.job);
+    EXPECT_EQ(drawing.otherEntities, 0);
+    std::vector<const DxfPolylineRead*> paths, centres;
+    for (const DxfPolylineRead& line : drawing.polylines) {
+      (line.layer == "PATH" ? paths : centres).push_back(&line);
+      EXPECT_TRUE(line.layer == "PATH" || line.layer == "TOOL_CENTRE") << line.layer;
+    }
+    ASSERT_EQ(paths.size(), path.plan.contours.size());
+    ASSERT_EQ(centres.size(), path.cuts.size());
+    double largestBulge = 0;
+    for (std::size_t k = 0; k < paths.size(); ++k) {
+      SCOPED_TRACE(::testing::Message() << "contour " << k + 1);
+      const Contour& contour = path.plan.contours[k].contour;
+      const DxfPolylineRead& line = *paths[k];
+      EXPECT_TRUE(line.closed());
+      ASSERT_EQ(line.vertices.size(), contour.segments.size());
+      EXPECT_EQ(line.vertices[0].x, contour.start.x);
+      EXPECT_EQ(line.vertices[0].y, contour.start.y);
+      expectNoRepeatedVertex(line);
+      expectSameCentres(bulgeCentres(line), arcCentres(movesOf(contour)));
+      for (const auto& vertex : line.vertices) {
+        largestBulge = std::max(largestBulge, std::fabs(vertex.bulge));
+      }
+    }
+    for (std::size_t k = 0; k < centres.size(); ++k) {
+      SCOPED_TRACE(::testing::Message() << "cut " << k + 1);
+      const ToolPath& cut = path.cuts[k].path;
+      const DxfPolylineRead& line = *centres[k];
+      const bool leads = cut.leadIn.has_value();
+      EXPECT_EQ(line.closed(), !leads);
+      ASSERT_EQ(line.vertices.size(), cut.moves.size() + (leads ? 3 : 0));
+      const PathPoint first = leads ? *cut.leadIn : cut.start;
+      EXPECT_EQ(line.vertices[0].x, first.x);
+      EXPECT_EQ(line.vertices[0].y, first.y);
+      expectNoRepeatedVertex(line);
+      expectSameCentres(bulgeCentres(line), arcCentres(cut.moves));
+      for (const auto& vertex : line.vertices) {
+        largestBulge = std::max(largestBulge, std::fabs(vertex.bulge));
+      }
+    }
+    EXPECT_EQ(largestBulge > 1 + 1e-9, c.pastAHalfCircle) << largestBulge;
+  }
+}
+
 namespace fs = std::filesystem;
 
 std::string fileText(const fs::path& path) {
@@ -313,6 +421,119 @@ TEST(DxfExport, PassesEzdxfsAuditWithoutAFix) {
   fs::remove_all(folder);
 }
 
+// Reads a drawing with ezdxf, audits it and prints each entity (its type, layer,
+// whether closed, its vertex count), each of its arcs as ezdxf makes it from the
+// bulge (centre and radius), then the audit's errors and fixes.
+constexpr const char* kArcsScript =
+    "import sys\n"
+    "import ezdxf\n"
+    "from ezdxf.math import bulge_to_arc\n"
+    "doc = ezdxf.readfile(sys.argv[1])\n"
+    "auditor = doc.audit()\n"
+    "for entity in doc.modelspace():\n"
+    "    points = entity.get_points('xyb')\n"
+    "    print(entity.dxftype(), entity.dxf.layer, int(entity.closed), len(points))\n"
+    "    ends = len(points) if entity.closed else len(points) - 1\n"
+    "    for k in range(ends):\n"
+    "        x, y, bulge = points[k]\n"
+    "        if bulge != 0:\n"
+    "            nx, ny, _ = points[(k + 1) % len(points)]\n"
+    "            centre, _, _, radius = bulge_to_arc((x, y), (nx, ny), bulge)\n"
+    "            print('arc', repr(centre.x), repr(centre.y), repr(radius))\n"
+    "for error in auditor.errors:\n"
+    "    print('error', error.code, error.message)\n"
+    "for fix in auditor.fixes:\n"
+    "    print('fix', fix.code, fix.message)\n";
+
+TEST(DxfExport, APartReadsBackThroughEzdxfWithItsArcsAndPassesItsAudit) {
+  const std::optional<fs::path> python = pythonWithEzdxf();
+  if (!python) GTEST_SKIP() << "Python's ezdxf (package python3-ezdxf) is not installed";
+  JobState job = testing::contourJob(testing::plateWithHolesAndSlot());
+  job.contours.push_back(threeQuarterPie());
+  job.contours.back().start.x += 200;  // beside the plate
+  for (Segment& segment : job.contours.back().segments) {
+    segment.to.x += 200;
+    segment.centre.x += 200;
+  }
+  const JobToolPath path = jobToolPath(job);
+  ASSERT_EQ(path.cuts.size(), 7U);
+
+  // What the drawing holds: each contour, then each cut, with its arcs.
+  struct Arc {
+    PathPoint centre;
+    double radius;
+  };
+  struct Entity {
+    std::string line;
+    std::vector<Arc> arcs;
+  };
+  std::vector<Entity> expected;
+  auto add = [&](const char* layer, PathPoint from, const std::vector<ToolMove>& moves,
+                 bool closed) {
+    Entity entity{std::string("LWPOLYLINE ") + layer + (closed ? " 1 " : " 0 ") +
+                      std::to_string(moves.size() + (closed ? 0 : 1)),
+                  {}};
+    for (const ToolMove& move : moves) {
+      if (move.kind == MoveKind::Arc) {
+        entity.arcs.push_back(
+            {move.centre, std::hypot(from.x - move.centre.x, from.y - move.centre.y)});
+      }
+      from = move.to;
+    }
+    expected.push_back(std::move(entity));
+  };
+  for (const PlannedContour& planned : path.plan.contours) {
+    add("PATH", {planned.contour.start.x, planned.contour.start.y}, movesOf(planned.contour), true);
+  }
+  for (const CutPath& cut : path.cuts) add("TOOL_CENTRE", cut.path.start, cut.path.moves, true);
+
+  const fs::path folder =
+      fs::temp_directory_path() / ("vantrel_dxf_arcs_" + std::to_string(::getpid()));
+  fs::create_directories(folder);
+  std::ofstream(folder / "arcs.py", std::ios::binary) << kArcsScript;
+  const Result<std::string> file = dxfDrawing(job);
+  ASSERT_TRUE(file.ok()) << file.error();
+  std::ofstream(folder / "drawing.dxf", std::ios::binary) << file.value();
+  const std::string command = "cd '" + folder.string() + "' && '" + python->string() +
+                              "' arcs.py drawing.dxf </dev/null >report.txt 2>messages.txt";
+  const int raw = std::system(command.c_str());
+  const std::string report = fileText(folder / "report.txt");
+  const std::string messages = fileText(folder / "messages.txt");
+  fs::remove_all(folder);
+  ASSERT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == 0) << messages;
+
+  std::istringstream lines(report);
+  std::string line;
+  std::size_t entity = 0, arc = 0;
+  while (std::getline(lines, line)) {
+    if (line.starts_with("arc ")) {
+      ASSERT_GT(entity, 0U) << line;
+      const Entity& at = expected[entity - 1];
+      ASSERT_LT(arc, at.arcs.size()) << at.line << ": " << line;
+      std::istringstream numbers(line.substr(4));
+      double x = 0, y = 0, radius = 0;
+      numbers >> x >> y >> radius;
+      EXPECT_NEAR(x, at.arcs[arc].centre.x, 1e-9) << at.line << ": " << line;
+      EXPECT_NEAR(y, at.arcs[arc].centre.y, 1e-9) << at.line << ": " << line;
+      EXPECT_NEAR(radius, at.arcs[arc].radius, 1e-9) << at.line << ": " << line;
+      ++arc;
+      continue;
+    }
+    // An entity line; the audit's errors and fixes are none of them.
+    if (entity > 0) {
+      EXPECT_EQ(arc, expected[entity - 1].arcs.size()) << expected[entity - 1].line;
+    }
+    ASSERT_LT(entity, expected.size()) << line;
+    EXPECT_EQ(line, expected[entity].line);
+    ++entity;
+    arc = 0;
+  }
+  EXPECT_EQ(entity, expected.size()) << report;
+  if (entity > 0) {
+    EXPECT_EQ(arc, expected[entity - 1].arcs.size());
+  }
+}
+
 TEST(DxfExport, AJobWithoutTwoDifferentCornersIsRefused) {
   for (std::string_view entry : {std::string_view(""), std::string_view("1,1\r\n"),
                                  std::string_view("1,1\r\n1,1\r\n1,1\r\n")}) {
@@ -322,6 +543,13 @@ TEST(DxfExport, AJobWithoutTwoDifferentCornersIsRefused) {
     EXPECT_EQ(file.error(),
               "There is no path to export: the job needs at least two different corners.");
   }
+  // A part whose only contour is a full circle given as one arc has nothing a
+  // polyline could draw.
+  const Result<std::string> circle = dxfDrawing(
+      testing::contourJob({testing::ContourDrawing(10, 0).arcTo(10, 0, 0, 0, false).contour()}));
+  ASSERT_FALSE(circle.ok());
+  EXPECT_EQ(circle.error(),
+            "There is no path to export: no contour of the part has two different points.");
 }
 
 }  // namespace

@@ -18,10 +18,12 @@
 #include <vector>
 
 #include "geometry/cutter_offset.h"
+#include "geometry/job_tool_path.h"
 #include "job/number_text.h"
 #include "job/settings_table.h"
 #include "output/cnc_program.h"
 #include "support/crlf_lines.h"
+#include "support/sample_contours.h"
 #include "support/sample_jobs.h"
 
 namespace vantrel {
@@ -583,6 +585,127 @@ TEST(JobJson, EverySettingOfTheTableIsWrittenUnderItsName) {
               std::string::npos)
         << jobJson(job);
   }
+}
+
+TEST(JobJson, APartWritesItsContoursInPlaceOfTheMoves) {
+  // An open arc cut on the line (its tool path is the arc itself) and a line
+  // turned off: each contour with its segments as drawn and its tool path.
+  JobState job =
+      testing::contourJob({testing::ContourDrawing(10, 0).arcTo(0, 10, 0, 0, false).contour(),
+                           testing::ContourDrawing(20, 0).lineTo(30, 0).contour()});
+  job.contourCuts = {std::nullopt, ContourCut::Off};
+  EXPECT_EQ(jobJson(job),
+            "{\"units\": \"mm\", \"offsetSide\": -1, \"toolDiameter\": 6, \"toolRadius\": 3, "
+            "\"spindleSpeed\": 1200, \"feedRate\": 15, \"cutDepth\": 0.2, \"clearance\": 0.2, "
+            "\"passDepth\": 0, \"plungeFeed\": 0, \"corners\": \"sharp\", \"lead\": 0, "
+            "\"points\": [], \"contours\": ["
+            "{\"number\": 1, \"closed\": false, \"cut\": \"on\", \"segments\": ["
+            "{\"kind\": \"arc\", \"from\": [10, 0], \"to\": [0, 10], \"centre\": [0, 0], "
+            "\"clockwise\": false}], "
+            "\"toolPath\": [{\"start\": [10, 0], \"moves\": [{\"kind\": \"arc\", \"to\": [0, 10], "
+            "\"centre\": [0, 0], \"clockwise\": false}]}]}, "
+            "{\"number\": 2, \"closed\": false, \"cut\": \"off\", \"segments\": ["
+            "{\"kind\": \"line\", \"from\": [20, 0], \"to\": [30, 0]}], \"toolPath\": []}]}\n");
+}
+
+/// Whether `value` is the JSON literal of `flag`.
+bool holdsFlag(const JsonValue* value, bool flag) {
+  return value != nullptr && value->kind == JsonValue::Kind::Literal &&
+         value->text == (flag ? "true" : "false");
+}
+
+/// The names of an object's members, in order.
+std::vector<std::string> memberNames(const JsonValue& object) {
+  std::vector<std::string> names;
+  for (const auto& [name, value] : object.members) names.push_back(name);
+  return names;
+}
+
+TEST(JobJson, APartsContoursReadBackToItsPlanAndCutsBitForBit) {
+  // The plate with four holes and a slot, cut with a lead, one hole turned off:
+  // every contour in cutting order, each segment's ends from the drawing and
+  // each cut from its lead-in through its moves to its lead-out.
+  JobState job = testing::contourJob(testing::plateWithHolesAndSlot());
+  job.machining.lead = 1.5F;
+  job.contourCuts = {std::nullopt, std::nullopt, ContourCut::Off};
+  const JobToolPath path = jobToolPath(job);
+  ASSERT_EQ(path.plan.contours.size(), 6U);
+  const std::optional<JsonValue> read = JsonReader(jobJson(job)).document();
+  ASSERT_TRUE(read.has_value());
+  EXPECT_EQ(
+      memberNames(*read),
+      (std::vector<std::string>{"units", "offsetSide", "toolDiameter", "toolRadius", "spindleSpeed",
+                                "feedRate", "cutDepth", "clearance", "passDepth", "plungeFeed",
+                                "corners", "lead", "points", "contours"}));
+  const JsonValue* contours = read->member("contours");
+  ASSERT_NE(contours, nullptr);
+  ASSERT_EQ(contours->items.size(), path.plan.contours.size());
+  const char* const cutWords[] = {"outside", "inside", "on", "left", "right", "off"};
+  std::size_t cutAt = 0;
+  for (std::size_t k = 0; k < contours->items.size(); ++k) {
+    SCOPED_TRACE(::testing::Message() << "contour " << k + 1);
+    const JsonValue& contour = contours->items[k];
+    const PlannedContour& planned = path.plan.contours[k];
+    EXPECT_EQ(memberNames(contour),
+              (std::vector<std::string>{"number", "closed", "cut", "segments", "toolPath"}));
+    EXPECT_EQ(numberOf<int>(contour.member("number")), static_cast<int>(k + 1));
+    EXPECT_TRUE(holdsFlag(contour.member("closed"), planned.contour.isClosed()));
+    ASSERT_NE(contour.member("cut"), nullptr);
+    EXPECT_EQ(contour.member("cut")->text, cutWords[static_cast<int>(planned.cut)]);
+
+    const JsonValue* segments = contour.member("segments");
+    ASSERT_NE(segments, nullptr);
+    ASSERT_EQ(segments->items.size(), planned.contour.segments.size());
+    PlanePoint from = planned.contour.start;
+    for (std::size_t s = 0; s < segments->items.size(); ++s) {
+      SCOPED_TRACE(::testing::Message() << "segment " << s + 1);
+      const JsonValue& segment = segments->items[s];
+      const Segment& drawn = planned.contour.segments[s];
+      const bool arc = drawn.kind == SegmentKind::Arc;
+      ASSERT_NE(segment.member("kind"), nullptr);
+      EXPECT_EQ(segment.member("kind")->text, arc ? "arc" : "line");
+      EXPECT_TRUE(holdsPair(segment.member("from"), from.x, from.y));
+      EXPECT_TRUE(holdsPair(segment.member("to"), drawn.to.x, drawn.to.y));
+      EXPECT_EQ(segment.members.size(), arc ? 5U : 3U);
+      if (arc) {
+        EXPECT_TRUE(holdsPair(segment.member("centre"), drawn.centre.x, drawn.centre.y));
+        EXPECT_TRUE(holdsFlag(segment.member("clockwise"), drawn.clockwise));
+      }
+      from = drawn.to;
+    }
+
+    const JsonValue* toolPath = contour.member("toolPath");
+    ASSERT_NE(toolPath, nullptr);
+    ASSERT_EQ(toolPath->kind, JsonValue::Kind::Array);
+    for (const JsonValue& written : toolPath->items) {
+      ASSERT_LT(cutAt, path.cuts.size());
+      const CutPath& cut = path.cuts[cutAt++];
+      EXPECT_EQ(cut.contour, static_cast<int>(k + 1));
+      ASSERT_TRUE(cut.path.leadIn && cut.path.leadOut);
+      EXPECT_TRUE(holdsPair(written.member("start"), cut.path.leadIn->x, cut.path.leadIn->y));
+      const JsonValue* moves = written.member("moves");
+      ASSERT_NE(moves, nullptr);
+      ASSERT_EQ(moves->items.size(), cut.path.moves.size() + 2);
+      EXPECT_TRUE(holdsPair(moves->items.front().member("to"), cut.path.start.x, cut.path.start.y));
+      for (std::size_t m = 0; m < cut.path.moves.size(); ++m) {
+        const ToolMove& move = cut.path.moves[m];
+        const JsonValue& item = moves->items[m + 1];
+        EXPECT_TRUE(holdsPair(item.member("to"), move.to.x, move.to.y));
+        ASSERT_NE(item.member("kind"), nullptr);
+        EXPECT_EQ(item.member("kind")->text, move.kind == MoveKind::Arc ? "arc" : "line");
+        if (move.kind == MoveKind::Arc) {
+          EXPECT_TRUE(holdsPair(item.member("centre"), move.centre.x, move.centre.y));
+          EXPECT_TRUE(holdsFlag(item.member("clockwise"), move.clockwise));
+        }
+      }
+      EXPECT_TRUE(
+          holdsPair(moves->items.back().member("to"), cut.path.leadOut->x, cut.path.leadOut->y));
+    }
+    // The hole turned off is listed, last, with no cut.
+    EXPECT_EQ(toolPath->items.empty(), !planned.isCut());
+  }
+  EXPECT_EQ(cutAt, path.cuts.size());
+  EXPECT_EQ(path.plan.contours.back().cut, ContourCut::Off);
 }
 
 }  // namespace

@@ -4,10 +4,16 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <string>
+#include <vector>
+
 #include "geometry/cutter_offset.h"
 #include "job/machining_settings.h"
 #include "job/settings_table.h"
+#include "support/output_checks.h"
 #include "support/recording_printer.h"
+#include "support/sample_contours.h"
 #include "support/sample_jobs.h"
 
 namespace vantrel {
@@ -243,6 +249,152 @@ TEST(PointPrintoutLines, EverySettingOfTheTableIsListedWhenNotAtItsDefault) {
       EXPECT_EQ(found, listed) << caption;
     }
   }
+}
+
+// A hole in a square plate, cut with a lead: the hole first, then the outline,
+// each under its heading, each move a row of what it is and where the tool
+// centre goes, an arc with its centre and turn.
+TEST(Makelist, APartListsEachContourInCuttingOrderUnderItsHeading) {
+  JobState job =
+      testing::contourJob({testing::filletedPlate(0, 0, 40, 40, 0), testing::circle(20, 20, 8)});
+  job.machining.lead = 2;
+  const std::vector<std::string> expected = {
+      "    Move  X-Cutter  Y-Cutter  X-Centre  Y-Centre      Turn",
+      "Contour 1: closed, inside, 2 segments",
+      " Lead-in,  23.0000,  20.0000",
+      "   Start,  25.0000,  20.0000",
+      "     Arc,  15.0000,  20.0000,  20.0000,  20.0000,      CCW",
+      "     Arc,  25.0000,  20.0000,  20.0000,  20.0000,      CCW",
+      "Lead-out,  23.0000,  20.0000",
+      "Contour 2: closed, outside, 4 segments",
+      " Lead-in,    .0000,  -5.0000",
+      "   Start,    .0000,  -3.0000",
+      "    Line,  40.0000,  -3.0000",
+      "     Arc,  43.0000,    .0000,  40.0000,    .0000,      CCW",
+      "    Line,  43.0000,  40.0000",
+      "     Arc,  40.0000,  43.0000,  40.0000,  40.0000,      CCW",
+      "    Line,    .0000,  43.0000",
+      "     Arc,  -3.0000,  40.0000,    .0000,  40.0000,      CCW",
+      "    Line,  -3.0000,    .0000",
+      "     Arc,    .0000,  -3.0000,    .0000,    .0000,      CCW",
+      "Lead-out,    .0000,  -5.0000",
+  };
+  EXPECT_THAT(offsetTableLines(job), ElementsAreArray(expected));
+  EXPECT_EQ(std::string(kContourTableHeader), expected[0]);
+  EXPECT_EQ(testing::tableFault(job, expected), "");
+  // The check that the fuzz targets and the window tests share sees each of
+  // these faults.
+  struct Fault {
+    const char* name;
+    std::size_t entry;
+    std::string line;  // empty: the entry left out
+  };
+  const Fault faults[] = {
+      {"a tool centre a digit off", 4,
+       "     Arc,  15.0001,  20.0000,  20.0000,  20.0000,      CCW"},
+      {"an arc turning the other way", 4,
+       "     Arc,  15.0000,  20.0000,  20.0000,  20.0000,       CW"},
+      {"another cut in the heading", 1, "Contour 1: closed, outside, 2 segments"},
+      {"the lead-out left out", 6, ""},
+  };
+  for (const Fault& f : faults) {
+    SCOPED_TRACE(f.name);
+    std::vector<std::string> faulty = expected;
+    if (f.line.empty()) {
+      faulty.erase(faulty.begin() + static_cast<std::ptrdiff_t>(f.entry));
+    } else {
+      faulty[f.entry] = f.line;
+    }
+    EXPECT_NE(testing::tableFault(job, faulty), "");
+  }
+
+  // The plate with four holes and a slot: the holes and the slot (four segments)
+  // before the filleted outline, each contour's cuts under its own heading.
+  std::vector<std::string> headings;
+  for (const std::string& line :
+       offsetTableLines(testing::contourJob(testing::plateWithHolesAndSlot()))) {
+    if (line.starts_with("Contour ")) headings.push_back(line);
+  }
+  EXPECT_THAT(
+      headings,
+      ElementsAre("Contour 1: closed, inside, 2 segments", "Contour 2: closed, inside, 4 segments",
+                  "Contour 3: closed, inside, 2 segments", "Contour 4: closed, inside, 2 segments",
+                  "Contour 5: closed, inside, 2 segments",
+                  "Contour 6: closed, outside, 8 segments"));
+}
+
+/// The lines of contour `number`'s block: its heading and what follows it up to
+/// the next contour's heading.
+std::vector<std::string> contourBlock(const std::vector<std::string>& table, int number) {
+  auto isHeading = [](const std::string& line) {
+    return line.starts_with("Contour ") && (line.find(": closed, ") != std::string::npos ||
+                                            line.find(": open, ") != std::string::npos);
+  };
+  const std::string opening = "Contour " + std::to_string(number) + ": ";
+  std::vector<std::string> block;
+  bool in = false;
+  for (const std::string& line : table) {
+    if (isHeading(line)) in = line.starts_with(opening);
+    if (in) block.push_back(line);
+  }
+  return block;
+}
+
+TEST(Makelist, AContourNotCutIsListedWithWhy) {
+  const Contour plate = testing::filletedPlate(0, 0, 40, 40, 0);
+  struct Case {
+    const char* name;
+    std::vector<Contour> contours;
+    std::vector<std::optional<ContourCut>> cuts;
+    int number;
+    std::vector<std::string> block;
+  };
+  const Case cases[] = {
+      {"turned off: its heading alone, after the contours cut",
+       {plate, testing::circle(20, 20, 8)},
+       {std::nullopt, ContourCut::Off},
+       2,
+       {"Contour 2: closed, off, 2 segments: not cut"}},
+      {"a hole smaller than the tool: the tool fits nowhere along it",
+       {plate, testing::circle(20, 20, 2)},
+       {},
+       1,
+       {"Contour 1: closed, inside, 2 segments: not cut",
+        "Contour 1: the tool fits nowhere along it; 12.5664 mm of the contour are not cut"}},
+      {"an open line crossing the plate: the outline names the crossing",
+       {plate, testing::ContourDrawing(-10, 20).lineTo(50, 20).contour()},
+       {},
+       1,
+       {"Contour 1: closed, outside, 4 segments: not cut",
+        "Contour 1 crosses contour 2 at 40, 20"}},
+      {"an open line crossing the plate: the line names it too",
+       {plate, testing::ContourDrawing(-10, 20).lineTo(50, 20).contour()},
+       {},
+       2,
+       {"Contour 2: open, on, 1 segment: not cut", "Contour 1 crosses contour 2 at 40, 20"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    JobState job = testing::contourJob(c.contours);
+    job.contourCuts = c.cuts;
+    const std::vector<std::string> table = offsetTableLines(job);
+    EXPECT_THAT(contourBlock(table, c.number), ElementsAreArray(c.block))
+        << ::testing::PrintToString(table);
+    EXPECT_EQ(testing::tableFault(job, table), "");
+  }
+}
+
+TEST(PointPrintoutLines, APartPrintsItsTableAndSettingsWithoutASide) {
+  // Each contour's heading names its cut, so the job's side would say nothing.
+  const JobState job = testing::contourJob(testing::plateWithHolesAndSlot());
+  const std::vector<std::string> table = offsetTableLines(job);
+  ASSERT_EQ(table.front(), kContourTableHeader);
+  std::vector<std::string> expected = {"", ""};
+  expected.insert(expected.end(), table.begin(), table.end());
+  expected.insert(expected.end(), {"Diameter of Tool= 6 ", "Speed= 1200 ", "Feed= 15 "});
+  EXPECT_THAT(pointPrintoutLines(job, table), ElementsAreArray(expected));
+  EXPECT_EQ(testing::tableFault(job, table), "");
+  EXPECT_EQ(testing::printoutFault(job, table, expected), "");
 }
 
 }  // namespace

@@ -1,13 +1,16 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The offset table and the point printout that carries it.
 
+#include <algorithm>
 #include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "geometry/job_tool_path.h"
 #include "geometry/tool_path.h"
 #include "input/settings_lines.h"
+#include "job/contour.h"
 #include "job/machining_settings.h"
 #include "job/number_text.h"
 #include "output/offset_table.h"
@@ -94,9 +97,104 @@ std::string roundTableFault(const JobState& job, const std::vector<std::string>&
   return {};
 }
 
+/// A row of a part's table: its kind right-aligned in 8 characters, then the
+/// tool centre it goes to, and for an arc its centre and its turn.
+std::string moveRowFault(const std::string& row, std::string_view kind, PathPoint to,
+                         const ToolMove* arc) {
+  const std::vector<std::string_view> fields = rowFields(row);
+  if (fields.size() != (arc != nullptr ? 6U : 3U)) {
+    return "the " + std::string(kind) + " row " + shownField(row) + " has " +
+           std::to_string(fields.size()) + " fields";
+  }
+  auto wordFault = [](std::string_view field, std::string_view word) -> std::string {
+    if (field.size() != 8 || !field.ends_with(word) ||
+        field.find_first_not_of(' ') != 8 - word.size()) {
+      return "field " + shownField(field) + " is not " + std::string(word) +
+             " right-aligned in 8 characters";
+    }
+    return {};
+  };
+  std::string fault = wordFault(fields[0], kind);
+  if (fault.empty()) fault = tableFieldFault(fields[1], to.x);
+  if (fault.empty()) fault = tableFieldFault(fields[2], to.y);
+  if (arc != nullptr) {
+    if (fault.empty()) fault = tableFieldFault(fields[3], arc->centre.x);
+    if (fault.empty()) fault = tableFieldFault(fields[4], arc->centre.y);
+    if (fault.empty()) fault = wordFault(fields[5], arc->clockwise ? "CW" : "CCW");
+  }
+  return fault.empty() ? fault
+                       : "the " + std::string(kind) + " row " + shownField(row) + ": " + fault;
+}
+
+/// The table of a part: the move columns' header, then every contour of the plan
+/// in its order under a heading of its number, shape, cut and segment count,
+/// followed by the rows of its cuts, or, not cut, by the check's lines about it.
+std::string contourTableFault(const JobState& job, const std::vector<std::string>& table) {
+  const JobToolPath path = jobToolPath(job);
+  if (table.empty() || table[0] != kContourTableHeader) {
+    return "the table header is " + (table.empty() ? std::string("missing") : shownField(table[0]));
+  }
+  const std::vector<std::string> findings = jobToolPathFindingTexts(path, job.isMetric());
+  std::size_t at = 1;
+  auto next = [&]() -> const std::string* { return at < table.size() ? &table[at++] : nullptr; };
+  std::size_t cut = 0;
+  for (std::size_t k = 0; k < path.plan.contours.size(); ++k) {
+    const PlannedContour& planned = path.plan.contours[k];
+    const int number = static_cast<int>(k + 1);
+    const std::size_t segments = planned.contour.segments.size();
+    std::string heading = "Contour " + std::to_string(number) + ": " +
+                          (planned.contour.isClosed() ? "closed" : "open") + ", " +
+                          std::string(contourCutWord(planned.cut)) + ", " +
+                          std::to_string(segments) + (segments == 1 ? " segment" : " segments");
+    const bool cutHere = cut < path.cuts.size() && path.cuts[cut].contour == number;
+    if (!cutHere) heading += ": not cut";
+    const std::string* line = next();
+    if (line == nullptr) return "the table ends before contour " + std::to_string(number);
+    if (*line != heading) {
+      return "entry " + std::to_string(at - 1) + " is " + shownField(*line) + " for the heading " +
+             shownField(heading);
+    }
+    if (!cutHere) {
+      // Why: each line the check says about it, none of them a row.
+      while (at < table.size() &&
+             !table[at].starts_with("Contour " + std::to_string(number + 1) + ": ")) {
+        if (std::find(findings.begin(), findings.end(), table[at]) == findings.end()) {
+          return "entry " + std::to_string(at) + " " + shownField(table[at]) +
+                 " is none of the check's lines";
+        }
+        ++at;
+      }
+      continue;
+    }
+    for (; cut < path.cuts.size() && path.cuts[cut].contour == number; ++cut) {
+      const ToolPath& moves = path.cuts[cut].path;
+      std::string fault;
+      auto row = [&](std::string_view kind, PathPoint to, const ToolMove* arc) {
+        if (!fault.empty()) return;
+        const std::string* entry = next();
+        fault = entry == nullptr ? "the table ends within contour " + std::to_string(number)
+                                 : moveRowFault(*entry, kind, to, arc);
+      };
+      if (moves.leadIn) row("Lead-in", *moves.leadIn, nullptr);
+      row("Start", moves.start, nullptr);
+      for (const ToolMove& move : moves.moves) {
+        row(move.kind == MoveKind::Arc ? "Arc" : "Line", move.to,
+            move.kind == MoveKind::Arc ? &move : nullptr);
+      }
+      if (moves.leadOut) row("Lead-out", *moves.leadOut, nullptr);
+      if (!fault.empty()) return "contour " + std::to_string(number) + ": " + fault;
+    }
+  }
+  if (at != table.size()) {
+    return "the table has " + std::to_string(table.size() - at) + " entries after its last contour";
+  }
+  return {};
+}
+
 }  // namespace
 
 std::string tableFault(const JobState& job, const std::vector<std::string>& table) {
+  if (job.hasContours()) return contourTableFault(job, table);
   if (job.machining.corners == CornerStyle::Round) return roundTableFault(job, table);
   if (table.size() != static_cast<std::size_t>(job.pointCount) + 1) {
     return "the table has " + std::to_string(table.size()) + " entries for " +
@@ -136,8 +234,10 @@ std::string printoutFault(const JobState& job, const std::vector<std::string>& t
   const bool zLines = !settingsLinesText(zOnly).empty();
   const bool cornersLine = z.corners == CornerStyle::Round;
   const bool leadLine = generalText(z.lead) != generalText(MachiningSettings{}.lead);
-  if (lines.size() !=
-      table.size() + 6 + (zLines ? 4 : 0) + (cornersLine ? 1 : 0) + (leadLine ? 1 : 0)) {
+  // A part's contours each name their cut in the table: it has no side line.
+  const bool sideLine = !job.hasContours();
+  if (lines.size() != table.size() + 5 + (sideLine ? 1 : 0) + (zLines ? 4 : 0) +
+                          (cornersLine ? 1 : 0) + (leadLine ? 1 : 0)) {
     return "the printout has the wrong number of lines";
   }
   std::size_t shapeAt = table.size() + 5 + (zLines ? 4 : 0);
@@ -185,7 +285,7 @@ std::string printoutFault(const JobState& job, const std::vector<std::string>& t
     if (!fault.empty()) return fault;
   }
   const std::string& side = lines.back();
-  if (side != (job.offsetSide == kOffsetLeft ? "Offset Left" : "Offset Right")) {
+  if (sideLine && side != (job.offsetSide == kOffsetLeft ? "Offset Left" : "Offset Right")) {
     return "the printout's side line is " + shownField(side);
   }
   return {};

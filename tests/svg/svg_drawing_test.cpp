@@ -15,9 +15,11 @@
 #include <QXmlStreamReader>
 #include <cmath>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "job/machining_settings.h"
+#include "support/sample_contours.h"
 #include "support/sample_jobs.h"
 
 namespace vantrel {
@@ -239,6 +241,101 @@ TEST(SvgDrawing, TheEnteredPathShowsOverTheBandOnScreenAndOnPaper) {
     EXPECT_LT(onPath.lightnessF(), 0.5) << onPath.name().toStdString();
     EXPECT_LT(qGray(onPath.rgb()), 96) << onPath.name().toStdString();
     EXPECT_EQ(onPath, QColor(path.colour)) << "no band over it";
+  }
+}
+
+// The plate with four holes and a slot: every contour in the path's stroke and
+// every cut in the tool centres' and the band's, each where the part puts it.
+/// The picture rendered at `pixelsPerUnit`, on black, and its view box.
+std::pair<QImage, QRectF> rendered(const QByteArray& bytes, int pixelsPerUnit) {
+  QSvgRenderer renderer(bytes);
+  EXPECT_TRUE(renderer.isValid());
+  const QRectF box = renderer.viewBoxF();
+  QImage image(static_cast<int>(box.width() * pixelsPerUnit),
+               static_cast<int>(box.height() * pixelsPerUnit), QImage::Format_RGB32);
+  image.fill(Qt::black);
+  QPainter painter(&image);
+  renderer.render(&painter);
+  painter.end();
+  return {image, box};
+}
+
+TEST(SvgDrawing, AnArcPastAHalfCircleIsDrawnRoundItsWholeSweep) {
+  // Three quarters of a circle of radius 10 about X0 Y0, from (10, 0) round to
+  // (0, -10), then back through the centre; cut outside with a 6 mm tool.
+  const Contour pie =
+      testing::ContourDrawing(10, 0).arcTo(0, -10, 0, 0, false).lineTo(0, 0).close().contour();
+  const auto [image, box] = rendered(picture(testing::contourJob({pie})), 10);
+  auto at = [&](double x, double y) {
+    return image.pixelColor(static_cast<int>((x - box.left()) * 10),
+                            static_cast<int>((-y - box.top()) * 10));
+  };
+  const double d = 10 / std::sqrt(2.0);
+  struct Case {
+    const char* name;
+    double x, y;
+    QColor colour;
+  };
+  const Case cases[] = {
+      {"the arc's third quarter", -d, -d, QColor(0, 0, 192)},
+      {"its tool centre, 13 out", -d * 1.3, -d * 1.3, QColor(0, 255, 0)},
+      {"the quarter the pie leaves out, beyond the band", d, -d, Qt::white},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const QColor got = at(c.x, c.y);
+    EXPECT_NEAR(got.red(), c.colour.red(), 4);
+    EXPECT_NEAR(got.green(), c.colour.green(), 4);
+    EXPECT_NEAR(got.blue(), c.colour.blue(), 4);
+  }
+}
+
+TEST(SvgDrawing, APartDrawsEveryContourAndEveryCut) {
+  const QByteArray bytes = picture(testing::contourJob(testing::plateWithHolesAndSlot()));
+  const SvgParts parts = partsOf(bytes);
+  ASSERT_EQ(parts.strokes.size(), 3U);
+  const SvgStroke& band = parts.strokes[0];
+  const SvgStroke& centre = parts.strokes[1];
+  const SvgStroke& path = parts.strokes[2];
+  EXPECT_EQ(band.data, centre.data);
+  EXPECT_EQ(path.colour, "#0000c0");
+  EXPECT_EQ(path.data.count('M'), 6);  // the outline, four holes, the slot
+  EXPECT_EQ(centre.data.count('M'), 6);
+
+  constexpr int kPixelsPerMm = 10;
+  const auto [image, box] = rendered(bytes, kPixelsPerMm);
+  EXPECT_NEAR(box.left(), -12, 1e-9);  // the band 6 beyond the outline, 5 of margin
+  EXPECT_NEAR(box.width(), 124, 1e-9);
+  struct Case {
+    const char* name;
+    double x, y;
+    QColor colour;
+  };
+  const QColor pathBlue(0, 0, 192);
+  const QColor toolGreen(0, 255, 0);
+  const QColor bandGreen(191, 255, 191);
+  // The holes (radius 4) are cut on a tool-centre circle of radius 1, the slot
+  // (10 wide, across the middle) on lines 2 either side of its middle, the
+  // outline 3 outside it.
+  const Case cases[] = {
+      {"the plate between its cuts", 50, 15, Qt::white},
+      {"the outline", 50, 0, pathBlue},
+      {"the outline's tool centre", 50, -3, toolGreen},
+      {"the outline's band", 50, -4.5, bandGreen},
+      {"a hole's edge", 90 + 4, 50, pathBlue},
+      {"a hole's tool centre", 90 - 1, 50, toolGreen},
+      {"a hole's band beyond its tool centre", 90 - 2.5, 50, bandGreen},
+      {"the slot's edge", 50, 25, pathBlue},
+      {"the slot's tool centre", 50, 32, toolGreen},
+      {"the slot's middle, in its band", 50, 30, bandGreen},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const QColor got = image.pixelColor(static_cast<int>((c.x - box.left()) * kPixelsPerMm),
+                                        static_cast<int>((-c.y - box.top()) * kPixelsPerMm));
+    EXPECT_NEAR(got.red(), c.colour.red(), 2);
+    EXPECT_NEAR(got.green(), c.colour.green(), 2);
+    EXPECT_NEAR(got.blue(), c.colour.blue(), 2);
   }
 }
 
