@@ -457,6 +457,9 @@ void MainWindow::showContourList() {
                             new QTableWidgetItem(QString::fromStdString(*texts[column])));
     }
   }
+  // Wide enough for every length and cut word (the header measures at most its
+  // first thousand rows, so a part of many contours fills quickly).
+  contourList_->resizeColumnsToContents();
   fillingContours_ = false;
 }
 
