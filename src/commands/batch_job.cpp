@@ -87,6 +87,8 @@ int runBatch(const BatchOptions& options, std::istream& in, std::ostream& out, s
 
   // What the opened points file held that was not read, for the check.
   std::string openNotice;
+  /// The report of the drawing's import, for the check.
+  std::vector<std::string> openReport;
   if (options.pointsFile) {
     if (Status opened = session.openPointsFile(*options.pointsFile); !opened) {
       err << opened.error() << '\n';
@@ -101,11 +103,22 @@ int runBatch(const BatchOptions& options, std::istream& in, std::ostream& out, s
     }
     session.setEntryText(withCrLfLineEnds(text.value()));
   } else if (options.dxfFile) {
-    if (Status imported = session.importDxfFile(*options.dxfFile); !imported) {
+    DrawingImportOptions reading;
+    reading.gap = options.gap;
+    reading.layers = options.layers;
+    reading.askedMillimetres = options.millimetres;
+    if (Status imported = session.importDxfFile(*options.dxfFile, reading); !imported) {
       err << imported.error() << '\n';
       return 1;
     }
-    if (!session.importNotice().empty()) err << session.importNotice() << '\n';
+    // The report is the check's first word; without the check it goes where
+    // notices go.
+    std::vector<std::string> report = session.importReport();
+    if (options.check) {
+      openReport = std::move(report);
+    } else {
+      for (const std::string& line : report) err << line << '\n';
+    }
   }
 
   // The settings go in as the tool dialog takes them: the unit switch first, then
@@ -189,6 +202,7 @@ int runBatch(const BatchOptions& options, std::istream& in, std::ostream& out, s
     // read, then the notices about the entry text. They leave the exit status
     // alone, since the job is read exactly as the window reads it.
     if (!openNotice.empty()) out << openNotice << '\n';
+    for (const std::string& line : openReport) out << line << '\n';
     for (const std::string& notice : session.lastParse().notices) out << notice << '\n';
     for (const JobFinding& finding : session.findings()) {
       out << finding.text << '\n';
