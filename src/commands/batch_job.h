@@ -31,7 +31,7 @@ struct BatchOptions {
   /// nor off). A unit switch asked for converts the drawing into that unit.
   std::optional<double> gap;
   std::vector<std::string> layers;
-  std::optional<bool> millimetres;     ///< the tool dialog's unit switch
+  std::optional<bool> millimetres;  ///< the tool dialog's unit switch
   std::optional<float> diameter, feed, speed;
   std::optional<bool> offsetLeft;
   /// The machining settings given, each replacing what the input set: which

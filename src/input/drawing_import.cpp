@@ -51,8 +51,8 @@ const char* unitName(bool millimetres) { return millimetres ? "millimetres" : "i
 UnitReading unitOf(std::optional<int> insunits, const DrawingImportOptions& options) {
   const bool fallback = options.askedMillimetres.value_or(options.jobMillimetres);
   if (!insunits || *insunits == 0) {
-    return {1, fallback, std::string("The drawing names no unit: read as ") +
-                             unitName(fallback) + "."};
+    return {1, fallback,
+            std::string("The drawing names no unit: read as ") + unitName(fallback) + "."};
   }
   const auto known = std::find_if(kKnownUnits.begin(), kKnownUnits.end(),
                                   [&](const KnownUnit& u) { return u.insunits == *insunits; });
@@ -85,7 +85,9 @@ double scaled(double value, double factor) {
   return rounded;
 }
 
-PlanePoint scaled(PlanePoint p, double factor) { return {scaled(p.x, factor), scaled(p.y, factor)}; }
+PlanePoint scaled(PlanePoint p, double factor) {
+  return {scaled(p.x, factor), scaled(p.y, factor)};
+}
 
 bool beyondRange(PlanePoint p) {
   return !std::isfinite(p.x) || !std::isfinite(p.y) || isBeyondLargestCoordinate(p.x) ||
@@ -253,8 +255,8 @@ std::vector<std::string> DrawingImportReport::lines(std::size_t mostPlaces) cons
   for (const LayerContent& layer : layers) {
     if (layer.read) continue;
     const char* why = layer.frozen ? " is frozen" : layer.off ? " is off" : " was not asked for";
-    lines.push_back("Layer " + quotedText(layer.name) + why + ": its " + layerHoldings(layer, true) +
-                    " not read.");
+    lines.push_back("Layer " + quotedText(layer.name) + why + ": its " +
+                    layerHoldings(layer, true) + " not read.");
   }
   for (const std::string& name : missingLayers) {
     lines.push_back("No entity lies on layer " + quotedText(name) + ".");
@@ -343,11 +345,18 @@ Result<ImportedDrawing> importDrawing(std::string_view bytes, const DrawingImpor
     if (!holds) report.missingLayers.push_back(name);
   }
   if (chained.contours.empty()) {
-    std::string text = "the drawing has nothing to cut: no line, arc, circle, polyline, ellipse or "
-                       "spline";
-    text += options.layers.empty() ? " in its model space" : " on the layers asked for";
-    const bool leftOut = std::any_of(report.layers.begin(), report.layers.end(),
-                                     [](const LayerContent& l) { return !l.read && l.geometry() > 0; });
+    std::string text = "the drawing has nothing to cut: ";
+    if (const std::size_t dropped = report.chaining.zeroLengthDropped; dropped > 0) {
+      text += counted(dropped, "segment", "segments") +
+              (dropped == 1 ? " has its ends" : " have their ends") + " within the gap of " +
+              widthText(report.gap, unit.millimetres);
+    } else {
+      text += "no line, arc, circle, polyline, ellipse or spline";
+      text += options.layers.empty() ? " in its model space" : " on the layers asked for";
+    }
+    const bool leftOut =
+        std::any_of(report.layers.begin(), report.layers.end(),
+                    [](const LayerContent& l) { return !l.read && l.geometry() > 0; });
     if (leftOut) text += " (frozen, off or not asked for layers hold some)";
     const std::string held = countedKindsText(drawing.notCut.counts, uncutKindWords());
     if (!held.empty()) text += "; it holds " + held;

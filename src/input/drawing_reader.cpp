@@ -456,7 +456,9 @@ class EntityCollector : public DL_CreationAdapter {
   /// nothing for an entity of the paper space, which is counted instead.
   Block* entity() {
     finishOpenEntity();
-    layer_ = layerId(attributes.getLayer());
+    // An entity that names no layer lies on layer 0.
+    const std::string& layer = attributes.getLayer();
+    layer_ = layer.empty() ? kLayerZero : layerId(layer);
     if (current_ == nullptr) {
       if (inPaperSpaceBlock_) ++paperSpaceBlockEntities;
       return nullptr;

@@ -50,10 +50,9 @@ struct DrawingSpec {
 
 std::string written(const DrawingSpec& spec) {
   static int serial = 0;
-  const std::filesystem::path path =
-      std::filesystem::temp_directory_path() /
-      ("vantrel-drawing-import-" + std::to_string(::getpid()) + "-" + std::to_string(++serial) +
-       ".dxf");
+  const std::filesystem::path path = std::filesystem::temp_directory_path() /
+                                     ("vantrel-drawing-import-" + std::to_string(::getpid()) + "-" +
+                                      std::to_string(++serial) + ".dxf");
   DL_Dxf dxf;
   DL_WriterA* writer = dxf.out(path.c_str(), DL_Codes::AC1015);
   EXPECT_NE(writer, nullptr);
@@ -131,10 +130,9 @@ Entity circleEntity(double cx, double cy, double r) { return {Entity::Circle, cx
 
 /// The 100 x 60 plate with 5 mm fillets as CAD programs export an outline.
 std::vector<Entity> filletedOutline() {
-  return {lineEntity(5, 0, 95, 0),      arcEntity(95, 5, 5, 270, 360),
-          lineEntity(100, 5, 100, 55),  arcEntity(95, 55, 5, 0, 90),
-          lineEntity(95, 60, 5, 60),    arcEntity(5, 55, 5, 90, 180),
-          lineEntity(0, 55, 0, 5),      arcEntity(5, 5, 5, 180, 270)};
+  return {lineEntity(5, 0, 95, 0),     arcEntity(95, 5, 5, 270, 360), lineEntity(100, 5, 100, 55),
+          arcEntity(95, 55, 5, 0, 90), lineEntity(95, 60, 5, 60),     arcEntity(5, 55, 5, 90, 180),
+          lineEntity(0, 55, 0, 5),     arcEntity(5, 5, 5, 180, 270)};
 }
 
 /// `entities` shuffled, each line drawn either way round.
@@ -226,7 +224,8 @@ bool sameContour(const Contour& contour, const ExpectedContour& expected) {
   return true;
 }
 
-void expectContours(const std::vector<Contour>& actual, const std::vector<ExpectedContour>& expected) {
+void expectContours(const std::vector<Contour>& actual,
+                    const std::vector<ExpectedContour>& expected) {
   ASSERT_EQ(actual.size(), expected.size());
   std::vector<bool> used(actual.size(), false);
   for (std::size_t e = 0; e < expected.size(); ++e) {
@@ -246,10 +245,10 @@ std::string kinds(const Contour& contour) {
 }
 
 std::vector<ExpectedSegment> filletedOutlineSegments() {
-  return {lineFrom({5, 0}, {95, 0}),       arcFrom({95, 0}, {100, 5}, {95, 5}, false),
-          lineFrom({100, 5}, {100, 55}),   arcFrom({100, 55}, {95, 60}, {95, 55}, false),
-          lineFrom({95, 60}, {5, 60}),     arcFrom({5, 60}, {0, 55}, {5, 55}, false),
-          lineFrom({0, 55}, {0, 5}),       arcFrom({0, 5}, {5, 0}, {5, 5}, false)};
+  return {lineFrom({5, 0}, {95, 0}),     arcFrom({95, 0}, {100, 5}, {95, 5}, false),
+          lineFrom({100, 5}, {100, 55}), arcFrom({100, 55}, {95, 60}, {95, 55}, false),
+          lineFrom({95, 60}, {5, 60}),   arcFrom({5, 60}, {0, 55}, {5, 55}, false),
+          lineFrom({0, 55}, {0, 5}),     arcFrom({0, 5}, {5, 0}, {5, 5}, false)};
 }
 
 ExpectedContour circleContour(PlanePoint centre, double r) {
@@ -315,18 +314,18 @@ PlanePoint placedInNestedBlocks(PlanePoint p) {
 ExpectedContour nestedSlot() {
   auto at = placedInNestedBlocks;
   // One mirror among the placements: the arcs turn clockwise.
-  return {true,
-          {lineFrom(at({0, -2}), at({10, -2})), arcFrom(at({10, -2}), at({10, 2}), at({10, 0}), true),
-           lineFrom(at({10, 2}), at({0, 2})), arcFrom(at({0, 2}), at({0, -2}), at({0, 0}), true)}};
+  return {
+      true,
+      {lineFrom(at({0, -2}), at({10, -2})), arcFrom(at({10, -2}), at({10, 2}), at({10, 0}), true),
+       lineFrom(at({10, 2}), at({0, 2})), arcFrom(at({0, 2}), at({0, -2}), at({0, 0}), true)}};
 }
 
 Draw notesOn(const char* layer) {
   return [layer](DL_Dxf& dxf, DL_WriterA& w) {
     dxf.writeText(w, DL_TextData(0, -10, 0, 0, -10, 0, 2.5, 1, 0, 0, 0, "PLATE 1", "STANDARD", 0),
                   on(layer));
-    dxf.writeDimLinear(
-        w, DL_DimensionData(0, -5, 0, 50, -5, 0, 0, 5, 1, 1, "", "STANDARD", 0),
-        DL_DimLinearData(0, 0, 0, 100, 0, 0, 0, 0), on(layer));
+    dxf.writeDimLinear(w, DL_DimensionData(0, -5, 0, 50, -5, 0, 0, 5, 1, 1, "", "STANDARD", 0),
+                       DL_DimLinearData(0, 0, 0, 100, 0, 0, 0, 0), on(layer));
   };
 }
 
@@ -371,48 +370,53 @@ std::vector<DrawingCase> drawingCases() {
                    withGap(0.2),
                    {{true, squareSegments()}},
                    {"1 closed contour; 4 gaps closed (the widest 0.1)."}});
-  cases.push_back(
-      {"PolylinesWithBulgesKeepTheirArcs",
-       {.entities =
-            [](DL_Dxf& dxf, DL_WriterA& w) {
-              const double b = std::tan(kPi / 8);  // a quarter turn
-              writePolyline(dxf, w,
-                            {{5, 0}, {95, 0, b}, {100, 5}, {100, 55, b}, {95, 60}, {5, 60, b},
-                             {0, 55}, {0, 5, b}},
-                            true);
-              // A hole drawn as a closed polyline of two vertices.
-              writePolyline(dxf, w, {{55, 30, 1}, {45, 30, 1}}, true);
-            }},
-       {},
-       {{true, filletedOutlineSegments()}, circleContour({50, 30}, 5)},
-       {"2 closed contours."}});
+  cases.push_back({"PolylinesWithBulgesKeepTheirArcs",
+                   {.entities =
+                        [](DL_Dxf& dxf, DL_WriterA& w) {
+                          const double b = std::tan(kPi / 8);  // a quarter turn
+                          writePolyline(dxf, w,
+                                        {{5, 0},
+                                         {95, 0, b},
+                                         {100, 5},
+                                         {100, 55, b},
+                                         {95, 60},
+                                         {5, 60, b},
+                                         {0, 55},
+                                         {0, 5, b}},
+                                        true);
+                          // A hole drawn as a closed polyline of two vertices.
+                          writePolyline(dxf, w, {{55, 30, 1}, {45, 30, 1}}, true);
+                        }},
+                   {},
+                   {{true, filletedOutlineSegments()}, circleContour({50, 30}, 5)},
+                   {"2 closed contours."}});
   cases.push_back({"AMirroredTurnedBlockInsideABlock",
                    {.blocks = writeNestedBlocks,
                     .entities =
                         [](DL_Dxf& dxf, DL_WriterA& w) {
-                          dxf.writeInsert(w, DL_InsertData("PAIR", 50, 50, 0, 1, 1, 1, 30, 1, 1, 0, 0),
+                          dxf.writeInsert(w,
+                                          DL_InsertData("PAIR", 50, 50, 0, 1, 1, 1, 30, 1, 1, 0, 0),
                                           on("0"));
                         }},
                    {},
                    {nestedSlot()},
                    {"1 closed contour."}});
-  cases.push_back(
-      {"APlateWithHolesAndASlot",
-       {.entities = drawn({lineEntity(0, 0, 100, 0), lineEntity(100, 0, 100, 60),
-                           lineEntity(100, 60, 0, 60), lineEntity(0, 60, 0, 0),
-                           circleEntity(20, 30, 4), circleEntity(80, 30, 4),
-                           lineEntity(40, 10, 60, 10), arcEntity(60, 15, 5, 270, 90),
-                           lineEntity(60, 20, 40, 20), arcEntity(40, 15, 5, 90, 270)})},
-       {},
-       {{true,
-         {lineFrom({0, 0}, {100, 0}), lineFrom({100, 0}, {100, 60}), lineFrom({100, 60}, {0, 60}),
-          lineFrom({0, 60}, {0, 0})}},
-        circleContour({20, 30}, 4),
-        circleContour({80, 30}, 4),
-        {true,
-         {lineFrom({40, 10}, {60, 10}), arcFrom({60, 10}, {60, 20}, {60, 15}, false),
-          lineFrom({60, 20}, {40, 20}), arcFrom({40, 20}, {40, 10}, {40, 15}, false)}}},
-       {"4 closed contours."}});
+  cases.push_back({"APlateWithHolesAndASlot",
+                   {.entities = drawn({lineEntity(0, 0, 100, 0), lineEntity(100, 0, 100, 60),
+                                       lineEntity(100, 60, 0, 60), lineEntity(0, 60, 0, 0),
+                                       circleEntity(20, 30, 4), circleEntity(80, 30, 4),
+                                       lineEntity(40, 10, 60, 10), arcEntity(60, 15, 5, 270, 90),
+                                       lineEntity(60, 20, 40, 20), arcEntity(40, 15, 5, 90, 270)})},
+                   {},
+                   {{true,
+                     {lineFrom({0, 0}, {100, 0}), lineFrom({100, 0}, {100, 60}),
+                      lineFrom({100, 60}, {0, 60}), lineFrom({0, 60}, {0, 0})}},
+                    circleContour({20, 30}, 4),
+                    circleContour({80, 30}, 4),
+                    {true,
+                     {lineFrom({40, 10}, {60, 10}), arcFrom({60, 10}, {60, 20}, {60, 15}, false),
+                      lineFrom({60, 20}, {40, 20}), arcFrom({40, 20}, {40, 10}, {40, 15}, false)}}},
+                   {"4 closed contours."}});
   cases.push_back({"TextAndDimensionsOnAnotherLayerAreCounted",
                    {.layers = {{"PART"}, {"NOTES"}},
                     .entities =
@@ -428,25 +432,28 @@ std::vector<DrawingCase> drawingCases() {
       drawn(squareWithGaps(0), "PART")(dxf, w);
       writePolyline(dxf, w, {{-5, -5}, {15, -5}, {15, 15}, {-5, 15}}, true, "CONSTRUCTION");
     };
-    const ExpectedContour construction{true,
-                                       {lineFrom({-5, -5}, {15, -5}), lineFrom({15, -5}, {15, 15}),
-                                        lineFrom({15, 15}, {-5, 15}), lineFrom({-5, 15}, {-5, -5})}};
-    cases.push_back({"AFrozenLayerIsNotRead",
-                     {.layers = {{"PART"}, {"CONSTRUCTION", true}}, .entities = partAndConstruction},
-                     {},
-                     {{true, squareSegments()}},
-                     {"Layer \"CONSTRUCTION\" is frozen: its 4 lines not read."}});
-    cases.push_back({"ALayerThatIsOffIsNotRead",
-                     {.layers = {{"PART"}, {"CONSTRUCTION", false, true}},
-                      .entities = partAndConstruction},
-                     {},
-                     {{true, squareSegments()}},
-                     {"Layer \"CONSTRUCTION\" is off: its 4 lines not read."}});
-    cases.push_back({"AFrozenLayerNamedIsReadAndTheOthersAreNot",
-                     {.layers = {{"PART"}, {"CONSTRUCTION", true}}, .entities = partAndConstruction},
-                     withLayers({"construction"}),
-                     {construction},
-                     {"Layer \"PART\" was not asked for: its 4 lines not read."}});
+    const ExpectedContour construction{
+        true,
+        {lineFrom({-5, -5}, {15, -5}), lineFrom({15, -5}, {15, 15}), lineFrom({15, 15}, {-5, 15}),
+         lineFrom({-5, 15}, {-5, -5})}};
+    cases.push_back(
+        {"AFrozenLayerIsNotRead",
+         {.layers = {{"PART"}, {"CONSTRUCTION", true}}, .entities = partAndConstruction},
+         {},
+         {{true, squareSegments()}},
+         {"Layer \"CONSTRUCTION\" is frozen: its 4 lines not read."}});
+    cases.push_back(
+        {"ALayerThatIsOffIsNotRead",
+         {.layers = {{"PART"}, {"CONSTRUCTION", false, true}}, .entities = partAndConstruction},
+         {},
+         {{true, squareSegments()}},
+         {"Layer \"CONSTRUCTION\" is off: its 4 lines not read."}});
+    cases.push_back(
+        {"AFrozenLayerNamedIsReadAndTheOthersAreNot",
+         {.layers = {{"PART"}, {"CONSTRUCTION", true}}, .entities = partAndConstruction},
+         withLayers({"construction"}),
+         {construction},
+         {"Layer \"PART\" was not asked for: its 4 lines not read."}});
     cases.push_back({"LayersNamedThatHoldNothingAreReported",
                      {.layers = {{"PART"}}, .entities = partAndConstruction},
                      withLayers({"PART", "TYPO"}),
@@ -572,8 +579,7 @@ TEST(DrawingImport, EllipsesAndSplinesBecomeArcsAndLinesWithinTheTolerance) {
     }
   };
   const Case cases[] = {
-      {"WholeEllipseTurned",
-       4,
+      {"WholeEllipseTurned", 4,
        [](DL_Dxf& dxf, DL_WriterA& w) {
          dxf.writeEllipse(w, DL_EllipseData(10, 20, 0, 30, 40, 0, 0.4, 0, 2 * kPi), on("0"));
        },
@@ -582,12 +588,13 @@ TEST(DrawingImport, EllipsesAndSplinesBecomeArcsAndLinesWithinTheTolerance) {
                            20 + 40 * std::cos(t) + 0.4 * 30 * std::sin(t)};
        },
        0, 2 * kPi, true, kMillimetreFitTolerance},
-      {"HalfEllipseInInches",
-       1,
+      {"HalfEllipseInInches", 1,
        [](DL_Dxf& dxf, DL_WriterA& w) {
          dxf.writeEllipse(w, DL_EllipseData(0, 0, 0, 4, 0, 0, 0.5, 0, kPi), on("0"));
        },
-       [](double t) { return PlanePoint{4 * std::cos(t), 2 * std::sin(t)}; },
+       [](double t) {
+         return PlanePoint{4 * std::cos(t), 2 * std::sin(t)};
+       },
        0, kPi, false, kInchFitTolerance},
       {"CubicSpline", 4, writeSpline, bezier, 0, 1, false, kMillimetreFitTolerance},
   };
@@ -613,16 +620,16 @@ TEST(DrawingImport, EllipsesAndSplinesBecomeArcsAndLinesWithinTheTolerance) {
 
 TEST(DrawingImport, ACurveThatCannotBeFittedIsReportedWithItsReason) {
   // A spline given only by the points it passes through.
-  Result<ImportedDrawing> imported = importDrawing(
-      written({.entities =
-                   [](DL_Dxf& dxf, DL_WriterA& w) {
-                     drawn(squareWithGaps(0))(dxf, w);
-                     dxf.writeSpline(w, DL_SplineData(3, 0, 0, 3, 8), on("0"));
-                     for (PlanePoint p : {PlanePoint{0, 0}, {1, 1}, {2, 0}}) {
-                       dxf.writeFitPoint(w, DL_FitPointData(p.x, p.y, 0));
-                     }
-                   }}),
-      {});
+  Result<ImportedDrawing> imported =
+      importDrawing(written({.entities =
+                                 [](DL_Dxf& dxf, DL_WriterA& w) {
+                                   drawn(squareWithGaps(0))(dxf, w);
+                                   dxf.writeSpline(w, DL_SplineData(3, 0, 0, 3, 8), on("0"));
+                                   for (PlanePoint p : {PlanePoint{0, 0}, {1, 1}, {2, 0}}) {
+                                     dxf.writeFitPoint(w, DL_FitPointData(p.x, p.y, 0));
+                                   }
+                                 }}),
+                    {});
   ASSERT_TRUE(imported) << imported.error();
   EXPECT_EQ(imported.value().contours.size(), 1u);
   const std::vector<std::string> lines = imported.value().report.lines();
@@ -638,8 +645,8 @@ TEST(DrawingImport, TakesTheDrawingsUnitOrTheJobsAndConvertsIntoTheOneAskedFor) 
     std::optional<int> insunits;
     bool jobMillimetres;
     std::optional<bool> asked;
-    bool millimetres;  ///< the part's unit
-    double scale;      ///< the 10-unit square's side in it
+    bool millimetres;      ///< the part's unit
+    double scale;          ///< the 10-unit square's side in it
     const char* unitLine;  ///< empty: none
   };
   const Case cases[] = {
