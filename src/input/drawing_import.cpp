@@ -284,7 +284,14 @@ Result<ImportedDrawing> importDrawing(std::string_view bytes, const DrawingImpor
   // back into it, and converted with the rest.
   std::vector<DrawnSegment>& segments = drawing.segments;
   const double drawingTolerance = report.fitTolerance / unit.factor;
+  const auto tooManySegments = [] {
+    return Failure{"the drawing holds more than " + std::to_string(kMostDrawingSegments) +
+                   " segments with its ellipses and splines fitted"};
+  };
   for (const DrawnEllipse& ellipse : drawing.ellipses) {
+    // Refused as soon as the curves make too many: a block of curves placed a
+    // million times is not fitted a million times first.
+    if (segments.size() > kMostDrawingSegments) return tooManySegments();
     PlanePoint start;
     Result<std::vector<Segment>> chain =
         approximateEllipse(fittedEllipse(ellipse), drawingTolerance, &start);
@@ -298,6 +305,7 @@ Result<ImportedDrawing> importDrawing(std::string_view bytes, const DrawingImpor
     --drawing.notCut[UncutKind::Ellipse];
   }
   for (const DrawnSpline& spline : drawing.splines) {
+    if (segments.size() > kMostDrawingSegments) return tooManySegments();
     PlanePoint start;
     Result<std::vector<Segment>> chain =
         approximateSpline(fittedSpline(spline), drawingTolerance, &start);
@@ -310,10 +318,7 @@ Result<ImportedDrawing> importDrawing(std::string_view bytes, const DrawingImpor
     ++report.fittedSplines;
     --drawing.notCut[UncutKind::Spline];
   }
-  if (segments.size() > kMostDrawingSegments) {
-    return Failure{"the drawing holds more than " + std::to_string(kMostDrawingSegments) +
-                   " segments with its ellipses and splines fitted"};
-  }
+  if (segments.size() > kMostDrawingSegments) return tooManySegments();
 
   if (unit.factor != 1) {
     for (DrawnSegment& drawn : segments) {

@@ -726,6 +726,10 @@ TEST(DrawingImport, RefusesADrawingWithNothingToCutNamingWhatItHolds) {
        {.entities = drawn(squareWithGaps(0), "PART")},
        withLayers({"NOTES"}),
        "on the layers asked for (frozen, off or not asked for layers hold some)"},
+      {"EverySegmentWithinTheGap",
+       {.entities = drawn(squareWithGaps(0))},
+       withGap(20),
+       "4 segments have their ends within the gap of 20 mm"},
       {"Truncated", {.entities = drawn(squareWithGaps(0))}, {}, ""},
   };
   for (const Case& c : cases) {
