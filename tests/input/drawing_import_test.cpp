@@ -33,7 +33,7 @@ constexpr double kPi = std::numbers::pi;
 // ---------------------------------------------------------------------------
 // Drawings written by dxflib.
 
-struct LayerSpec {
+struct LayerToWrite {
   const char* name;
   bool frozen = false;
   bool off = false;
@@ -41,14 +41,14 @@ struct LayerSpec {
 
 using Draw = std::function<void(DL_Dxf&, DL_WriterA&)>;
 
-struct DrawingSpec {
+struct DrawingToWrite {
   std::optional<int> insunits = 4;
-  std::vector<LayerSpec> layers{};
+  std::vector<LayerToWrite> layers{};
   Draw blocks{};    ///< writes the BLOCKS section's blocks, when set
   Draw entities{};  ///< writes the model space
 };
 
-std::string written(const DrawingSpec& spec) {
+std::string written(const DrawingToWrite& file) {
   static int serial = 0;
   const std::filesystem::path path = std::filesystem::temp_directory_path() /
                                      ("vantrel-drawing-import-" + std::to_string(::getpid()) + "-" +
@@ -58,15 +58,15 @@ std::string written(const DrawingSpec& spec) {
   EXPECT_NE(writer, nullptr);
   if (writer == nullptr) return {};
   dxf.writeHeader(*writer);
-  if (spec.insunits) {
+  if (file.insunits) {
     writer->dxfString(9, "$INSUNITS");
-    writer->dxfInt(70, *spec.insunits);
+    writer->dxfInt(70, *file.insunits);
   }
   writer->sectionEnd();
-  if (!spec.layers.empty()) {
+  if (!file.layers.empty()) {
     writer->sectionTables();
-    writer->tableLayers(static_cast<int>(spec.layers.size()));
-    for (const LayerSpec& layer : spec.layers) {
+    writer->tableLayers(static_cast<int>(file.layers.size()));
+    for (const LayerToWrite& layer : file.layers) {
       // Written group by group: the library's writer drops the negative colour
       // that marks a layer that is off.
       writer->dxfString(0, "LAYER");
@@ -80,13 +80,13 @@ std::string written(const DrawingSpec& spec) {
     writer->tableEnd();
     writer->sectionEnd();
   }
-  if (spec.blocks) {
+  if (file.blocks) {
     writer->sectionBlocks();
-    spec.blocks(dxf, *writer);
+    file.blocks(dxf, *writer);
     writer->sectionEnd();
   }
   writer->sectionEntities();
-  if (spec.entities) spec.entities(dxf, *writer);
+  if (file.entities) file.entities(dxf, *writer);
   writer->sectionEnd();
   writer->dxfEOF();
   writer->close();
@@ -266,7 +266,7 @@ std::vector<ExpectedSegment> squareSegments() {
 
 struct DrawingCase {
   const char* name;
-  DrawingSpec drawing;
+  DrawingToWrite drawing;
   DrawingImportOptions options;
   std::vector<ExpectedContour> contours;
   std::vector<std::string> reportHas;  ///< lines the report holds among others
@@ -715,7 +715,7 @@ TEST(DrawingImport, TheDefaultGapFollowsThePartsUnit) {
 TEST(DrawingImport, RefusesADrawingWithNothingToCutNamingWhatItHolds) {
   struct Case {
     const char* name;
-    DrawingSpec drawing;
+    DrawingToWrite drawing;
     DrawingImportOptions options;
     const char* message;
   };
@@ -764,7 +764,7 @@ TEST(DrawingImport, ListsTheLayersThatHoldGeometryFrozenOnesToo) {
 // An entity of a block on layer 0 lies on the layer of the reference that
 // places it; one on a layer of its own stays there.
 TEST(DrawingImport, BlockEntitiesOnLayerZeroTakeTheReferencesLayer) {
-  const DrawingSpec spec{
+  const DrawingToWrite file{
       .layers = {{"PART"}, {"HIDDEN", true}, {"OWN"}},
       .blocks =
           [](DL_Dxf& dxf, DL_WriterA& w) {
@@ -778,7 +778,7 @@ TEST(DrawingImport, BlockEntitiesOnLayerZeroTakeTheReferencesLayer) {
             dxf.writeInsert(w, DL_InsertData("B", 0, 0, 0, 1, 1, 1, 0, 1, 1, 0, 0), on("PART"));
             dxf.writeInsert(w, DL_InsertData("B", 0, 100, 0, 1, 1, 1, 0, 1, 1, 0, 0), on("HIDDEN"));
           }};
-  Result<ImportedDrawing> imported = importDrawing(written(spec), {});
+  Result<ImportedDrawing> imported = importDrawing(written(file), {});
   ASSERT_TRUE(imported) << imported.error();
   expectContours(imported.value().contours, {{false, {lineFrom({0, 0}, {10, 0})}},
                                              {false, {lineFrom({0, 5}, {10, 5})}},
