@@ -9,6 +9,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "commands/batch_job.h"
@@ -52,6 +53,27 @@ std::function<std::string(const std::string&)> diameterValidator() {
   };
 }
 
+// The gap within which a drawing's ends meet: a number, and not a negative one
+// ("--gap: -0.5 is negative").
+std::function<std::string(const std::string&)> gapValidator() {
+  return [](const std::string& text) -> std::string {
+    auto value = vantrel::strictNumber(text);
+    if (!value) return value.error();
+    if (value.value() < 0) return text + " is negative";
+    return {};
+  };
+}
+
+// The gap as the double its digits give (the validator has taken it): a gap of
+// 0.01 is 0.01, not the float nearest it.
+double gapValue(const std::string& text) {
+  const std::size_t first = text.find_first_not_of(' ');
+  const std::size_t last = text.find_last_not_of(' ');
+  double value = 0;
+  vantrel::readDecimal(std::string_view(text).substr(first, last - first + 1), value);
+  return value;
+}
+
 #ifdef VANTREL_HAVE_QT_GUI
 vantrel::Result<std::string> encodePng(const vantrel::RasterSurface& picture) {
   QImage image(reinterpret_cast<const uchar*>(picture.pixels()), picture.width(), picture.height(),
@@ -86,10 +108,26 @@ int main(int argc, char** argv) {
                      "Take this file's text as the point entry text (- for standard input)")
           ->type_name("FILE");
   pointsOption->excludes(entryOption);
-  std::string dxf;
-  app.add_option("--dxf", dxf, "Import the first path of this DXF drawing as the point entry text")
-      ->type_name("FILE")
-      ->excludes(pointsOption, entryOption);
+  std::string dxf, gap;
+  std::vector<std::string> layers;
+  auto* dxfOption =
+      app.add_option("--dxf", dxf,
+                     "Import the whole part this DXF drawing holds: its lines, arcs, circles, "
+                     "polylines, ellipses, splines and blocks chained into contours")
+          ->type_name("FILE")
+          ->excludes(pointsOption, entryOption);
+  app.add_option("--gap", gap,
+                 "Join the ends of the drawing's segments that lie this close (in the part's "
+                 "unit; 0.01 mm or 0.0004 in unless given)")
+      ->check(gapValidator())
+      ->type_name("NUMBER")
+      ->needs(dxfOption);
+  app.add_option("--layer", layers,
+                 "Read only this layer of the drawing (repeatable; unless given, every layer "
+                 "that is neither frozen nor off)")
+      ->type_name("NAME")
+      ->allow_extra_args(false)
+      ->needs(dxfOption);
   app.add_option("--units", units,
                  "Switch the units as the tool dialog does: in or mm (the unit's default tool; "
                  "the " +
@@ -176,9 +214,10 @@ int main(int argc, char** argv) {
       });
 
   app.add_flag("--check", options.check,
-               "Print the lines of the points file that were not read, the notices about the "
-               "entry text, the contours of a part, where the tool would cut into the path "
-               "or a contour, what of a contour it cannot cut, "
+               "Print the lines of the points file that were not read or the report of the "
+               "drawing's import, the notices about the entry text, the contours of a part, "
+               "where the tool would cut into the path or a contour, what of a contour it "
+               "cannot cut, "
                "and the program lines a controller would refuse (exit status 3 when the tool "
                "cuts in, a contour cannot be cut or a line is refused)");
 
@@ -196,6 +235,8 @@ int main(int argc, char** argv) {
   if (!points.empty()) options.pointsFile = points;
   if (!entry.empty()) options.entryFile = entry;
   if (!dxf.empty()) options.dxfFile = dxf;
+  if (!gap.empty()) options.gap = gapValue(gap);
+  options.layers = layers;
   if (!units.empty()) options.millimetres = units == "mm";
   if (!diameter.empty()) options.diameter = vantrel::strictNumber(diameter).value();
   if (!feed.empty()) options.feed = vantrel::strictNumber(feed).value();

@@ -2,17 +2,23 @@
 // The DXF import of a large drawing, measured against dxflib's bare parse of the
 // same file: a reader that takes every entity and does nothing with it. The
 // import adds its guard's walk over the groups, the gathering of what is not
-// read and the path's corners.
+// read and the path's corners; the import of a whole part adds the placing of
+// every entity, the conversion and the chaining of the loose lines and arcs
+// into contours.
 #include <benchmark/benchmark.h>
 #include <dl_creationadapter.h>
 #include <dl_dxf.h>
 
+#include <algorithm>
 #include <charconv>
 #include <istream>
+#include <random>
 #include <streambuf>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "input/drawing_import.h"
 #include "input/dxf_import.h"
 
 namespace {
@@ -146,5 +152,109 @@ void BM_DxflibBareParseLargeDrawing(benchmark::State& state) {
   state.counters["file_MB"] = static_cast<double>(bytes.size()) / 1e6;
 }
 BENCHMARK(BM_DxflibBareParseLargeDrawing)->Unit(benchmark::kMillisecond);
+
+constexpr int kPartPlates = 625;  ///< of 8 entities each: 5,000 entities
+
+/// A drawing of 625 filleted plates (100 x 60 mm, 5 mm fillets) as CAD programs
+/// export outlines: 5,000 LINE and ARC entities in random order, each line drawn
+/// either way round.
+std::string partDrawing() {
+  struct Entity {
+    bool arc;
+    double a, b, c, d, from = 0, to = 0;
+  };
+  std::vector<Entity> entities;
+  for (int p = 0; p < kPartPlates; ++p) {
+    const double x = 120.0 * (p % 25), y = 80.0 * (p / 25);
+    entities.push_back({false, x + 5, y, x + 95, y});
+    entities.push_back({false, x + 100, y + 5, x + 100, y + 55});
+    entities.push_back({false, x + 95, y + 60, x + 5, y + 60});
+    entities.push_back({false, x, y + 55, x, y + 5});
+    entities.push_back({true, x + 95, y + 5, 5, 0, 270, 360});
+    entities.push_back({true, x + 95, y + 55, 5, 0, 0, 90});
+    entities.push_back({true, x + 5, y + 55, 5, 0, 90, 180});
+    entities.push_back({true, x + 5, y + 5, 5, 0, 180, 270});
+  }
+  std::mt19937 random(23);
+  std::shuffle(entities.begin(), entities.end(), random);
+  std::string text;
+  group(text, 0, "SECTION");
+  group(text, 2, "HEADER");
+  group(text, 9, "$ACADVER");
+  group(text, 1, "AC1015");
+  group(text, 9, "$INSUNITS");
+  group(text, 70, "4");
+  group(text, 0, "ENDSEC");
+  group(text, 0, "SECTION");
+  group(text, 2, "ENTITIES");
+  int handle = 0x100;
+  for (Entity& e : entities) {
+    if (e.arc) {
+      entityStart(text, "ARC", handle++);
+      group(text, 100, "AcDbCircle");
+      group(text, 10, e.a);
+      group(text, 20, e.b);
+      group(text, 30, 0.0);
+      group(text, 40, e.c);
+      group(text, 100, "AcDbArc");
+      group(text, 50, e.from);
+      group(text, 51, e.to);
+      continue;
+    }
+    if (random() % 2 == 0) {
+      std::swap(e.a, e.c);
+      std::swap(e.b, e.d);
+    }
+    entityStart(text, "LINE", handle++);
+    group(text, 100, "AcDbLine");
+    group(text, 10, e.a);
+    group(text, 20, e.b);
+    group(text, 30, 0.0);
+    group(text, 11, e.c);
+    group(text, 21, e.d);
+    group(text, 31, 0.0);
+  }
+  group(text, 0, "ENDSEC");
+  group(text, 0, "EOF");
+  return text;
+}
+
+const std::string& part() {
+  static const std::string text = partDrawing();
+  return text;
+}
+
+void BM_DxfImportPart(benchmark::State& state) {
+  const std::string& bytes = part();
+  std::size_t contours = 0;
+  for (auto _ : state) {
+    auto result = vantrel::importDrawing(bytes, {});
+    if (!result) {
+      state.SkipWithError(result.error().c_str());
+      break;
+    }
+    contours = result.value().contours.size();
+    benchmark::DoNotOptimize(result);
+  }
+  if (contours != static_cast<std::size_t>(kPartPlates)) {
+    state.SkipWithError("the plates did not chain into one outline each");
+  }
+  state.counters["contours"] = static_cast<double>(contours);
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes.size()));
+}
+BENCHMARK(BM_DxfImportPart)->Unit(benchmark::kMillisecond);
+
+void BM_DxflibBareParse(benchmark::State& state) {
+  const std::string& bytes = part();
+  for (auto _ : state) {
+    ByteStreamBuffer buffer(bytes);
+    std::istream stream(&buffer);
+    DL_CreationAdapter nothing;
+    DL_Dxf dxf;
+    benchmark::DoNotOptimize(dxf.in(stream, &nothing));
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes.size()));
+}
+BENCHMARK(BM_DxflibBareParse)->Unit(benchmark::kMillisecond);
 
 }  // namespace

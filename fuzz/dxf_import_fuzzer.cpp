@@ -9,6 +9,11 @@
 // whose segments are then chained into contours: every point it gives is finite
 // and within the largest coordinate, its report is plain text, and the chaining
 // accounts for every segment.
+//
+// The same bytes through the import of the whole part (ellipses and splines
+// fitted, the segments chained into contours): every contour it gives has
+// segments, every point finite and within the largest coordinate, and every
+// line of its report is plain text.
 
 #include <cmath>
 #include <cstddef>
@@ -19,6 +24,7 @@
 #include "fuzz_input.h"
 #include "input/contour_chaining.h"
 #include "input/coordinate_range.h"
+#include "input/drawing_import.h"
 #include "input/drawing_reader.h"
 #include "input/dxf_import.h"
 #include "input/point_parser.h"
@@ -119,6 +125,28 @@ std::string segmentsFault(const DrawingSegments& drawing) {
   return {};
 }
 
+std::string partFault(const ImportedDrawing& part) {
+  if (part.contours.empty()) return "a part without contours was taken";
+  for (const Contour& contour : part.contours) {
+    if (contour.segments.empty()) return "a contour without segments was taken";
+    if (!withinRange(contour.start)) return "a contour beyond the largest coordinate was taken";
+    for (const Segment& s : contour.segments) {
+      if (!withinRange(s.to) || (s.kind == SegmentKind::Arc && !withinRange(s.centre))) {
+        return "a segment beyond the largest coordinate was taken";
+      }
+    }
+  }
+  // Each line may name many kinds with their counts, longer than a refusal.
+  for (const std::string& line : part.report.lines()) {
+    if (line.empty()) return "the report holds an empty line";
+    for (char c : line) {
+      const auto byte = static_cast<unsigned char>(c);
+      if (byte < 0x20 || byte == 0x7F) return "the report holds a control byte: " + line;
+    }
+  }
+  return {};
+}
+
 }  // namespace
 }  // namespace vantrel::fuzzing
 
@@ -136,6 +164,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fuzzing::require(fuzzing::textFault(segments.error(), "the refusal"), "refusal");
   } else {
     fuzzing::require(fuzzing::segmentsFault(segments.value()), "drawing segments");
+  }
+  Result<ImportedDrawing> part = importDrawing(bytes, {});
+  if (!part) {
+    // The refusal of a drawing with nothing to cut names what it holds instead.
+    for (char c : part.error()) {
+      const auto byte = static_cast<unsigned char>(c);
+      fuzzing::require(byte < 0x20 || byte == 0x7F ? "the refusal holds a control byte" : "",
+                       "part refusal");
+    }
+    fuzzing::require(part.error().empty() ? "the refusal is empty" : "", "part refusal");
+  } else {
+    fuzzing::require(fuzzing::partFault(part.value()), "imported part");
   }
   return 0;
 }

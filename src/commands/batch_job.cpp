@@ -136,8 +136,9 @@ Status chooseContourCuts(const std::vector<ContourCutChoice>& choices, JobState&
 
 /// Everything a batch run does after its input is read into the session's job.
 int runOnSession(const BatchOptions& options, JobState& job, JobSession& session, FileSystem& files,
-                 RasterSurface& plot, const std::string& openNotice, std::ostream& out,
-                 std::ostream& err, const PlotEncoder& plotEncoder, const SvgEncoder& svgEncoder);
+                 RasterSurface& plot, const std::string& openNotice,
+                 const std::vector<std::string>& openReport, std::ostream& out, std::ostream& err,
+                 const PlotEncoder& plotEncoder, const SvgEncoder& svgEncoder);
 
 }  // namespace
 
@@ -177,6 +178,8 @@ int runBatch(const BatchOptions& options, std::istream& in, std::ostream& out, s
 
   // What the opened points file held that was not read, for the check.
   std::string openNotice;
+  /// The report of the drawing's import, for the check.
+  std::vector<std::string> openReport;
   if (options.pointsFile) {
     if (Status opened = session.openPointsFile(*options.pointsFile); !opened) {
       err << opened.error() << '\n';
@@ -191,14 +194,25 @@ int runBatch(const BatchOptions& options, std::istream& in, std::ostream& out, s
     }
     session.setEntryText(withCrLfLineEnds(text.value()));
   } else if (options.dxfFile) {
-    if (Status imported = session.importDxfFile(*options.dxfFile); !imported) {
+    DrawingImportOptions reading;
+    reading.gap = options.gap;
+    reading.layers = options.layers;
+    reading.askedMillimetres = options.millimetres;
+    if (Status imported = session.importDxfFile(*options.dxfFile, reading); !imported) {
       err << imported.error() << '\n';
       return 1;
     }
-    if (!session.importNotice().empty()) err << session.importNotice() << '\n';
+    // The report is the check's first word; without the check it goes where
+    // notices go.
+    std::vector<std::string> report = session.importReport();
+    if (options.check) {
+      openReport = std::move(report);
+    } else {
+      for (const std::string& line : report) err << line << '\n';
+    }
   }
-  return runOnSession(options, job, session, files, plot, openNotice, out, err, plotEncoder,
-                      svgEncoder);
+  return runOnSession(options, job, session, files, plot, openNotice, openReport, out, err,
+                      plotEncoder, svgEncoder);
 }
 
 int runBatchOnJob(const BatchOptions& options, const JobState& given, std::istream& in,
@@ -209,14 +223,16 @@ int runBatchOnJob(const BatchOptions& options, const JobState& given, std::istre
   JobState job = given;
   JobSession session(job, files, plot);
   session.load();
-  return runOnSession(options, job, session, files, plot, "", out, err, plotEncoder, svgEncoder);
+  return runOnSession(options, job, session, files, plot, "", {}, out, err, plotEncoder,
+                      svgEncoder);
 }
 
 namespace {
 
 int runOnSession(const BatchOptions& options, JobState& job, JobSession& session, FileSystem& files,
-                 RasterSurface& plot, const std::string& openNotice, std::ostream& out,
-                 std::ostream& err, const PlotEncoder& plotEncoder, const SvgEncoder& svgEncoder) {
+                 RasterSurface& plot, const std::string& openNotice,
+                 const std::vector<std::string>& openReport, std::ostream& out, std::ostream& err,
+                 const PlotEncoder& plotEncoder, const SvgEncoder& svgEncoder) {
   // The cuts are chosen by the contours' numbers as the job was opened, before
   // a setting can change anything.
   if (Status chosen = chooseContourCuts(options.contourCuts, job); !chosen) {
@@ -305,6 +321,7 @@ int runOnSession(const BatchOptions& options, JobState& job, JobSession& session
     // read, then the notices about the entry text. They leave the exit status
     // alone, since the job is read exactly as the window reads it.
     if (!openNotice.empty()) out << openNotice << '\n';
+    for (const std::string& line : openReport) out << line << '\n';
     for (const std::string& notice : session.lastParse().notices) out << notice << '\n';
     // A part of contours is listed as the check numbers them, before what the
     // check found in it.

@@ -40,7 +40,12 @@ struct BatchOptions {
   /// as CR LF does.
   std::optional<std::string> entryFile;
   std::optional<std::string> dxfFile;  ///< imported as Import DXF File does
-  std::optional<bool> millimetres;     ///< the tool dialog's unit switch
+  /// How the drawing is read: ends this close meet (in the part's unit; nothing
+  /// for the default), and the layers read (none named: every layer neither frozen
+  /// nor off). A unit switch asked for converts the drawing into that unit.
+  std::optional<double> gap;
+  std::vector<std::string> layers;
+  std::optional<bool> millimetres;  ///< the tool dialog's unit switch
   std::optional<float> diameter, feed, speed;
   std::optional<bool> offsetLeft;
   /// The machining settings given, each replacing what the input set: which
@@ -56,11 +61,11 @@ struct BatchOptions {
     std::string path;  ///< "-" for standard output
   };
   std::vector<Output> outputs;
-  /// Print the lines of the points file that were not read, the notices about the
-  /// entry text, for a part of contours a line for each contour (its number,
-  /// closed or open, cut, segments and length, in cutting order), then the
-  /// problems and notes of the overcut check and of the program check, one a
-  /// line, after the outputs.
+  /// Print the lines of the points file that were not read or the report of the
+  /// drawing's import, the notices about the entry text, for a part of contours
+  /// a line for each contour (its number, closed or open, cut, segments and
+  /// length, in cutting order), then the problems and notes of the overcut check
+  /// and of the program check, one a line, after the outputs.
   bool check = false;
 };
 

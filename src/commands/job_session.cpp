@@ -3,12 +3,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <string_view>
 
 #include "geometry/job_tool_path.h"
 #include "geometry/overcut_check.h"
 #include "geometry/segment_geometry.h"
-#include "input/dxf_import.h"
 #include "input/entry_notices.h"
 #include "input/file_kind.h"
 #include "input/points_file.h"
@@ -359,30 +359,38 @@ Status JobSession::saveCompact5File(const std::string& path) {
   return saved;
 }
 
-Status JobSession::importDxfFile(const std::string& path) {
+Status JobSession::importDxfFile(const std::string& path, DrawingImportOptions options) {
   Result<std::string> bytes = files_.readFile(path);
   if (!bytes) return bytes.failure();
   // The whole drawing is read before the job changes.
-  Result<DxfDrawing> drawing = importDxf(bytes.value());
+  options.jobMillimetres = job_.isMetric();
+  Result<ImportedDrawing> drawing = importDrawing(bytes.value(), options);
   if (!drawing) return Failure{cannotOpenText(path, drawing.error())};
-  // The drawing's unit is switched to as the tool dialog's unit options switch it.
-  if (drawing.value().millimetres) {
-    switchUnits(job_, *drawing.value().millimetres);
-    ++changes_.settings;
-  }
-  std::string text = entryTextOf(drawing.value().corners);
-  if (text != entryText_) {
-    entryText_ = std::move(text);
+  // The part's unit is switched to as the tool dialog's unit options switch it.
+  switchUnits(job_, drawing.value().millimetres);
+  ++changes_.settings;
+  job_.contours = std::move(drawing.value().contours);
+  job_.contourCuts.clear();
+  job_.pointCount = 0;
+  if (!entryText_.empty()) {
+    entryText_.clear();
     ++changes_.entryText;
-    markModified();
   }
-  importNotice_.clear();
-  for (const std::string& notice : drawing.value().notices) {
-    if (!importNotice_.empty()) importNotice_ += ' ';
-    importNotice_ += notice;
-  }
-  showPath();
+  markModified();
+  importReport_ = std::move(drawing.value().report);
+  importNotice_ = importReport_.lines(0).front();
+  importReportNotice_ = importNotice_;
+  zoomFit();
   return Status::success();
+}
+
+std::vector<std::string> JobSession::importReportLines(std::size_t mostPlaces) const {
+  if (importNotice_.empty() || importNotice_ != importReportNotice_) return {};
+  return importReport_.lines(mostPlaces);
+}
+
+std::vector<std::string> JobSession::importReport() const {
+  return importReportLines(std::numeric_limits<std::size_t>::max());
 }
 
 Status JobSession::exportDxfFile(const std::string& path) {
@@ -434,6 +442,14 @@ std::string JobSession::notice() const {
 
 std::string JobSession::noticeDetails() const {
   std::string details;
+  // The import's report but its first line, which the status line shows; a
+  // drawing's thousands of gaps are not all listed there.
+  constexpr std::size_t kMostPlacesShown = 20;
+  const std::vector<std::string> report = importReportLines(kMostPlacesShown);
+  for (std::size_t i = 1; i < report.size(); ++i) {
+    details += report[i];
+    details += '\n';
+  }
   for (const std::string& entryNotice : last_.parse.notices) {
     details += entryNotice;
     details += '\n';

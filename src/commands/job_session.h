@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "commands/recalculation.h"
+#include "input/drawing_import.h"
 #include "job/contour.h"
 #include "job/job_finding.h"
 #include "job/job_state.h"
@@ -152,15 +153,22 @@ class JobSession {
   /// holding its contours and cuts; a file of corners leaves the job none. A file
   /// that cannot be read or is damaged changes nothing.
   Status openPointsFile(const std::string& path);
-  /// Imports the first path of the DXF drawing at `path` into the entry text, with
-  /// the drawing's unit, and shows the Path view; what was not read or was
-  /// converted goes into `importNotice`. A file that cannot be read, a drawing
-  /// without a path or one of more than 200 corners changes nothing.
-  Status importDxfFile(const std::string& path);
+  /// Imports the whole part the DXF drawing at `path` holds as the job's contours
+  /// (see vantrel::importDrawing; `options` choose the gap, the layers and a unit
+  /// asked for, the job's unit is the session's): the job takes the part's unit
+  /// as the tool dialog's unit options switch it, holds no corners and no cut
+  /// chosen for a contour, the entry text is empty, and the Path view shows the
+  /// whole part (Fit). The import's report goes to `importReport`, its first line
+  /// (the contours found) to `importNotice`. A file that cannot be read, a
+  /// drawing the import refuses or one with nothing to cut changes nothing.
+  Status importDxfFile(const std::string& path, DrawingImportOptions options = {});
   /// What the last import converted or left out, or the lines of the last opened
   /// points file that were not read, for the status line; empty when there is
   /// nothing to say or the entry text has changed since.
   const std::string& importNotice() const { return importNotice_; }
+  /// The whole report of the last DXF import, one line each, its first the
+  /// import notice; empty once the import notice is no longer the drawing's.
+  std::vector<std::string> importReport() const;
   /// Writes the job, as last recalculated, to `path` as a points file.
   Status savePointsFile(const std::string& path);
   /// Writes the CNC program text, as last written, to `path`.
@@ -193,9 +201,11 @@ class JobSession {
   /// ("N problems: " and the first, "No overcut" when there is nothing); before
   /// the first recalculation only what a parse found.
   std::string notice() const;
-  /// Every notice about the entry text, then every finding of both checks after
-  /// the last recalculation, one a line, for the status line's tooltip; empty
-  /// when there is none.
+  /// The rest of the report of a DXF import while its first line is the import
+  /// notice (at most 20 gaps, open ends and branches each), every notice about
+  /// the entry text, then every finding of both checks after the last
+  /// recalculation, one a line, for the status line's tooltip; empty when there
+  /// is none.
   std::string noticeDetails() const;
   /// What the last recalculation's checks found: the overcut check's findings in
   /// path order, then the program's lines a controller would refuse, as problems.
@@ -281,6 +291,12 @@ class JobSession {
   std::string reportedNotice_;
   unsigned reportedEdits_ = 0;
   std::string importNotice_;
+  /// The report of the last DXF import, and the import notice it made.
+  DrawingImportReport importReport_;
+  std::string importReportNotice_;
+  /// The lines of that report while its notice is the import notice, at most
+  /// `mostPlaces` gaps, open ends and branches each; none after.
+  std::vector<std::string> importReportLines(std::size_t mostPlaces) const;
   std::string fitNotice_;  ///< what the last Fit could not show, until a recalculation
 
  public:

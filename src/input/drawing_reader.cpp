@@ -6,7 +6,9 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <cstdint>
 #include <deque>
+#include <limits>
 #include <memory>
 #include <unordered_map>
 #include <utility>
@@ -182,7 +184,20 @@ struct BlockReference {
   PlanePoint columnStep, rowStep;
 };
 
-using BlockItem = std::variant<DrawnSegment, DrawnEllipse, DrawnSpline, BlockReference, UncutKind>;
+using BlockEntity =
+    std::variant<DrawnSegment, DrawnEllipse, DrawnSpline, BlockReference, UncutKind>;
+
+/// The number of a layer among the drawing's layer names.
+using LayerId = std::uint32_t;
+/// Layer 0, the layer whose entities in a block take the reference's layer.
+constexpr LayerId kLayerZero = 0;
+/// No reference places the entity: it is in the model space itself.
+constexpr LayerId kNoLayer = std::numeric_limits<LayerId>::max();
+
+struct BlockItem {
+  BlockEntity entity;
+  LayerId layer = kLayerZero;
+};
 
 struct Block {
   PlanePoint base;
@@ -195,6 +210,13 @@ std::string capitals(std::string_view name) {
   return text;
 }
 
+/// A layer's name and state, from the layer table or from an entity on it.
+struct LayerName {
+  std::string name;
+  bool frozen = false;
+  bool off = false;
+};
+
 // ---------------------------------------------------------------------------
 // What the library reports, gathered into the model space and the blocks.
 
@@ -206,8 +228,18 @@ class EntityCollector : public DL_CreationAdapter {
   std::unordered_map<std::string, std::size_t> blockIndex;
   std::optional<int> insunits;
   std::size_t paperSpaceBlockEntities = 0;
+  /// Every layer the layer table or an entity names, layer 0 first.
+  std::vector<LayerName> layers{LayerName{"0"}};
 
   void finish() { finishOpenEntity(); }
+
+  void addLayer(const DL_LayerData& d) override {
+    // Flag 1 freezes the layer; a layer that is off has a negative colour, which
+    // the library hands over among the attributes of the layer's record.
+    LayerName& layer = layers[layerId(d.name)];
+    layer.frozen = (d.flags & 1) != 0;
+    layer.off = d.off || attributes.getColor() < 0;
+  }
 
   void setVariableInt(const std::string& key, int value, int /*code*/) override {
     if (key == "$INSUNITS") insunits = value;
@@ -239,7 +271,7 @@ class EntityCollector : public DL_CreationAdapter {
   void endSequence() override { finishOpenEntity(); }
 
   void addLine(const DL_LineData& d) override {
-    if (Block* block = entity()) block->items.emplace_back(lineOf({d.x1, d.y1}, {d.x2, d.y2}));
+    if (Block* block = entity()) put(*block, lineOf({d.x1, d.y1}, {d.x2, d.y2}));
   }
 
   void addArc(const DL_ArcData& d) override {
@@ -248,7 +280,7 @@ class EntityCollector : public DL_CreationAdapter {
     const std::optional<Facing> facing = flatFacing(*block);
     if (!facing) return;
     if (!(d.radius > 0)) {
-      block->items.emplace_back(UncutKind::ArcWithoutRadius);
+      put(*block, UncutKind::ArcWithoutRadius);
       return;
     }
     const PlanePoint centre{d.cx, d.cy};
@@ -262,7 +294,7 @@ class EntityCollector : public DL_CreationAdapter {
     add(*block,
         arcOf(onCircle(centre, d.radius, directionOfDegrees(d.angle1)),
               onCircle(centre, d.radius, directionOfDegrees(d.angle2)), centre, false),
-        *facing);
+        *facing, layer_);
   }
 
   void addCircle(const DL_CircleData& d) override {
@@ -271,7 +303,7 @@ class EntityCollector : public DL_CreationAdapter {
     const std::optional<Facing> facing = flatFacing(*block);
     if (!facing) return;
     if (!(d.radius > 0)) {
-      block->items.emplace_back(UncutKind::ArcWithoutRadius);
+      put(*block, UncutKind::ArcWithoutRadius);
       return;
     }
     addCircleHalves(*block, {d.cx, d.cy}, d.radius, 0, *facing);
@@ -285,11 +317,12 @@ class EntityCollector : public DL_CreationAdapter {
     // POLYLINE flags of 3D polylines, polygon meshes and polyface meshes.
     constexpr int kNotFlatPolyline = 8 | 16 | 64;
     if ((d.flags & kNotFlatPolyline) != 0) {
-      block->items.emplace_back(UncutKind::Polyline3D);
+      put(*block, UncutKind::Polyline3D);
       return;
     }
     // Its vertices come next; they are made into segments when it ends.
-    openPolyline_.emplace(OpenPolyline{block, {}, (d.flags & 1) != 0, *facing == Facing::Down});
+    openPolyline_.emplace(
+        OpenPolyline{block, {}, (d.flags & 1) != 0, *facing == Facing::Down, layer_});
   }
   void addVertex(const DL_VertexData& d) override {
     if (openPolyline_) openPolyline_->vertices.push_back({d.x, d.y, d.bulge});
@@ -313,14 +346,14 @@ class EntityCollector : public DL_CreationAdapter {
     const double start = std::remainder(d.angle1, 2 * kPi);
     ellipse.startParameter = start;
     ellipse.endParameter = start + forwardSweep(d.angle2 - d.angle1);
-    block->items.emplace_back(ellipse);
+    put(*block, ellipse);
   }
 
   void addSpline(const DL_SplineData& d) override {
     Block* block = entity();
     if (block == nullptr) return;
     // Its points and knots come next; it is complete when it ends.
-    openSpline_.emplace(OpenSpline{block, {}});
+    openSpline_.emplace(OpenSpline{block, {}, layer_});
     DrawnSpline& spline = openSpline_->spline;
     spline.degree = static_cast<int>(d.degree);
     spline.flags = d.flags;
@@ -364,7 +397,7 @@ class EntityCollector : public DL_CreationAdapter {
     // The array's spacing is turned with the reference but not scaled.
     reference.columnStep = {mirror * turn.x * d.colSp, turn.y * d.colSp};
     reference.rowStep = {mirror * -turn.y * d.rowSp, turn.x * d.rowSp};
-    block->items.emplace_back(std::move(reference));
+    put(*block, std::move(reference));
   }
 
   void addPoint(const DL_PointData&) override { uncut(UncutKind::Point); }
@@ -411,29 +444,47 @@ class EntityCollector : public DL_CreationAdapter {
     std::vector<OpenVertex> vertices;
     bool closed;
     bool mirrored;
+    LayerId layer;
   };
   struct OpenSpline {
     Block* block;
     DrawnSpline spline;
+    LayerId layer;
   };
 
   /// A new entity begins: the open one is complete. The block it belongs to;
   /// nothing for an entity of the paper space, which is counted instead.
   Block* entity() {
     finishOpenEntity();
+    // An entity that names no layer lies on layer 0.
+    const std::string& layer = attributes.getLayer();
+    layer_ = layer.empty() ? kLayerZero : layerId(layer);
     if (current_ == nullptr) {
       if (inPaperSpaceBlock_) ++paperSpaceBlockEntities;
       return nullptr;
     }
     if (current_ == &modelSpace && attributes.isInPaperSpace()) {
-      modelSpace.items.emplace_back(UncutKind::PaperSpace);
+      modelSpace.items.push_back({UncutKind::PaperSpace, layer_});
       return nullptr;
     }
     return current_;
   }
 
   void uncut(UncutKind kind) {
-    if (Block* block = entity()) block->items.emplace_back(kind);
+    if (Block* block = entity()) put(*block, kind);
+  }
+
+  /// Puts an entity of the one being read into `block`, on its layer.
+  void put(Block& block, BlockEntity entity) const {
+    block.items.push_back({std::move(entity), layer_});
+  }
+
+  /// The number of the layer named `name`, a new one for a name not met before.
+  LayerId layerId(const std::string& name) {
+    const auto [found, made] =
+        layerIndex_.try_emplace(capitals(name), static_cast<LayerId>(layers.size()));
+    if (made) layers.push_back(LayerName{name});
+    return found->second;
   }
 
   /// How the entity being read faces; nothing, with the entity counted, when it
@@ -441,20 +492,20 @@ class EntityCollector : public DL_CreationAdapter {
   std::optional<Facing> flatFacing(Block& block) {
     const Facing facing = facingOf(getExtrusion()->getDirection());
     if (facing != Facing::Tilted) return facing;
-    block.items.emplace_back(UncutKind::OutOfPlane);
+    put(block, UncutKind::OutOfPlane);
     return std::nullopt;
   }
 
-  static void add(Block& block, const DrawnSegment& segment, Facing facing) {
-    block.items.emplace_back(facing == Facing::Down ? mirroredAcrossY(segment) : segment);
+  static void add(Block& block, const DrawnSegment& segment, Facing facing, LayerId layer) {
+    block.items.push_back({facing == Facing::Down ? mirroredAcrossY(segment) : segment, layer});
   }
 
-  static void addCircleHalves(Block& block, PlanePoint centre, double radius, double degrees,
-                              Facing facing) {
+  void addCircleHalves(Block& block, PlanePoint centre, double radius, double degrees,
+                       Facing facing) const {
     const PlanePoint first = onCircle(centre, radius, directionOfDegrees(degrees));
     const PlanePoint second = onCircle(centre, radius, directionOfDegrees(degrees + 180));
-    add(block, arcOf(first, second, centre, false), facing);
-    add(block, arcOf(second, first, centre, false), facing);
+    add(block, arcOf(first, second, centre, false), facing, layer_);
+    add(block, arcOf(second, first, centre, false), facing, layer_);
   }
 
   void finishOpenEntity() {
@@ -466,7 +517,7 @@ class EntityCollector : public DL_CreationAdapter {
     if (openSpline_) {
       OpenSpline spline = std::move(*openSpline_);
       openSpline_.reset();
-      spline.block->items.emplace_back(std::move(spline.spline));
+      spline.block->items.push_back({std::move(spline.spline), spline.layer});
     }
   }
 
@@ -474,7 +525,7 @@ class EntityCollector : public DL_CreationAdapter {
     const std::vector<OpenVertex>& v = polyline.vertices;
     Block& block = *polyline.block;
     if (v.size() < 2) {
-      block.items.emplace_back(UncutKind::EmptyPolyline);
+      block.items.push_back({UncutKind::EmptyPolyline, polyline.layer});
       return;
     }
     const Facing facing = polyline.mirrored ? Facing::Down : Facing::Up;
@@ -485,12 +536,15 @@ class EntityCollector : public DL_CreationAdapter {
     for (std::size_t i = 0; i < segments; ++i) {
       const OpenVertex& from = v[i];
       const OpenVertex& to = v[(i + 1) % v.size()];
-      add(block, bulgeSegment({from.x, from.y}, {to.x, to.y}, from.bulge), facing);
+      add(block, bulgeSegment({from.x, from.y}, {to.x, to.y}, from.bulge), facing, polyline.layer);
     }
   }
 
   Block* current_ = &modelSpace;
   Block discarded_;
+  /// The layer of the entity being read.
+  LayerId layer_ = kLayerZero;
+  std::unordered_map<std::string, LayerId> layerIndex_{{"0", kLayerZero}};
   bool inPaperSpaceBlock_ = false;
   std::optional<OpenPolyline> openPolyline_;
   std::optional<OpenSpline> openSpline_;
@@ -501,24 +555,60 @@ class EntityCollector : public DL_CreationAdapter {
 
 class BlockPlacer {
  public:
-  BlockPlacer(const EntityCollector& collected, DrawingSegments& drawing)
-      : collected_(collected), drawing_(drawing), placing_(collected.blocks.size(), false) {}
+  BlockPlacer(const EntityCollector& collected, const LayerChoice& choice, DrawingSegments& drawing)
+      : collected_(collected),
+        drawing_(drawing),
+        placing_(collected.blocks.size(), false),
+        contentOf_(collected.layers.size(), kNoContent),
+        read_(collected.layers.size(), false) {
+    std::vector<std::string> named;
+    for (const std::string& name : choice.named) named.push_back(capitals(name));
+    for (std::size_t id = 0; id < collected.layers.size(); ++id) {
+      const LayerName& layer = collected.layers[id];
+      if (!named.empty()) {
+        read_[id] = std::find(named.begin(), named.end(), capitals(layer.name)) != named.end();
+      } else {
+        read_[id] = choice.everyLayer || (!layer.frozen && !layer.off);
+      }
+    }
+  }
 
-  Status place(const Block& block, const Placement& placement, std::size_t depth) {
+  /// Places the entities of `block`; those on layer 0 lie on `inherited`, the
+  /// layer of the reference placing the block (kNoLayer in the model space).
+  Status place(const Block& block, const Placement& placement, std::size_t depth,
+               LayerId inherited) {
     for (const BlockItem& item : block.items) {
       if (Status counted = countEntity(); !counted) return counted;
-      Status placed =
-          std::visit([&](const auto& entity) { return put(entity, placement, depth); }, item);
+      const LayerId layer =
+          item.layer == kLayerZero && inherited != kNoLayer ? inherited : item.layer;
+      Status placed = std::visit(
+          [&](const auto& entity) { return put(entity, placement, depth, layer); }, item.entity);
       if (!placed) return placed;
     }
     return Status::success();
   }
 
  private:
-  Status put(const DrawnSegment& drawn, const Placement& p, std::size_t /*depth*/) {
-    if (drawn.segment.kind == SegmentKind::Arc && !p.keepsShapes) {
-      return put(stretchedArc(drawn), p, 0);
+  static constexpr std::size_t kNoContent = std::numeric_limits<std::size_t>::max();
+
+  /// What the drawing holds on `layer`, listed as it is first met.
+  LayerContent& content(LayerId layer) {
+    std::size_t& index = contentOf_[layer];
+    if (index == kNoContent) {
+      index = drawing_.layers.size();
+      const LayerName& name = collected_.layers[layer];
+      drawing_.layers.push_back(
+          LayerContent{name.name, name.frozen, name.off, read_[layer], 0, 0, 0, 0, {}});
     }
+    return drawing_.layers[index];
+  }
+
+  Status put(const DrawnSegment& drawn, const Placement& p, std::size_t /*depth*/, LayerId layer) {
+    if (drawn.segment.kind == SegmentKind::Arc && !p.keepsShapes) {
+      return put(stretchedArc(drawn), p, 0, layer);
+    }
+    ++(drawn.segment.kind == SegmentKind::Arc ? content(layer).arcs : content(layer).lines);
+    if (!read_[layer]) return Status::success();
     DrawnSegment placed = drawn;
     placed.start = p.point(drawn.start);
     placed.segment.to = p.point(drawn.segment.to);
@@ -535,7 +625,9 @@ class BlockPlacer {
     return Status::success();
   }
 
-  Status put(const DrawnEllipse& drawn, const Placement& p, std::size_t /*depth*/) {
+  Status put(const DrawnEllipse& drawn, const Placement& p, std::size_t /*depth*/, LayerId layer) {
+    ++content(layer).ellipses;
+    if (!read_[layer]) return Status::success();
     DrawnEllipse placed = drawn;
     placed.centre = p.point(drawn.centre);
     placed.majorAxis = p.vector(drawn.majorAxis);
@@ -550,7 +642,9 @@ class BlockPlacer {
     return Status::success();
   }
 
-  Status put(const DrawnSpline& drawn, const Placement& p, std::size_t /*depth*/) {
+  Status put(const DrawnSpline& drawn, const Placement& p, std::size_t /*depth*/, LayerId layer) {
+    ++content(layer).splines;
+    if (!read_[layer]) return Status::success();
     DrawnSpline placed = drawn;
     for (PlanePoint& point : placed.controlPoints) point = p.point(point);
     for (PlanePoint& point : placed.fitPoints) point = p.point(point);
@@ -568,17 +662,26 @@ class BlockPlacer {
     return Status::success();
   }
 
-  Status put(UncutKind kind, const Placement& /*p*/, std::size_t /*depth*/) {
-    ++drawing_.notCut[kind];
+  Status put(UncutKind kind, const Placement& /*p*/, std::size_t /*depth*/, LayerId layer) {
+    // The paper space is no layer's drawing: it is counted whatever is read.
+    if (kind == UncutKind::PaperSpace) {
+      ++drawing_.notCut[kind];
+      return Status::success();
+    }
+    ++content(layer).notCut[kind];
+    if (read_[layer]) ++drawing_.notCut[kind];
     return Status::success();
   }
 
-  Status put(const BlockReference& reference, const Placement& p, std::size_t depth) {
+  /// The block's entities are placed whatever layer the reference lies on: those
+  /// on layer 0 take the reference's layer, the others keep their own.
+  Status put(const BlockReference& reference, const Placement& p, std::size_t depth,
+             LayerId layer) {
     const auto found = collected_.blockIndex.find(reference.block);
-    if (found == collected_.blockIndex.end()) return put(UncutKind::MissingBlock, p, depth);
-    if (placing_[found->second]) return put(UncutKind::BlockHoldingItself, p, depth);
-    if (depth >= kDeepestBlockNesting) return put(UncutKind::BlockNestedTooDeep, p, depth);
-    if (reference.scaledToNothing) return put(UncutKind::BlockScaledToNothing, p, depth);
+    if (found == collected_.blockIndex.end()) return put(UncutKind::MissingBlock, p, depth, layer);
+    if (placing_[found->second]) return put(UncutKind::BlockHoldingItself, p, depth, layer);
+    if (depth >= kDeepestBlockNesting) return put(UncutKind::BlockNestedTooDeep, p, depth, layer);
+    if (reference.scaledToNothing) return put(UncutKind::BlockScaledToNothing, p, depth, layer);
     const double copies = static_cast<double>(reference.columns) * reference.rows;
     if (copies > static_cast<double>(kMostDrawingSegments - placements_)) {
       return tooManyPlacements();
@@ -595,7 +698,7 @@ class BlockPlacer {
         Placement copy = first;
         copy.dx += column * reference.columnStep.x + row * reference.rowStep.x;
         copy.dy += column * reference.columnStep.y + row * reference.rowStep.y;
-        Status placed = place(block, composed(p, copy), depth + 1);
+        Status placed = place(block, composed(p, copy), depth + 1, layer);
         if (!placed) return placed;
       }
     }
@@ -648,6 +751,9 @@ class BlockPlacer {
   const EntityCollector& collected_;
   DrawingSegments& drawing_;
   std::vector<bool> placing_;
+  /// Each layer's place in `drawing_.layers`, once an entity lies on it.
+  std::vector<std::size_t> contentOf_;
+  std::vector<bool> read_;  ///< whether each layer is read
   std::size_t entities_ = 0;
   std::size_t placements_ = 0;
 };
@@ -656,14 +762,17 @@ class BlockPlacer {
 
 std::string UncutEntities::notice() const { return notReadNotice(counts, kUncutWords); }
 
-Result<DrawingSegments> readDrawingSegments(std::string_view bytes) {
+std::span<const KindWords> uncutKindWords() { return kUncutWords; }
+
+Result<DrawingSegments> readDrawingSegments(std::string_view bytes, const LayerChoice& layers) {
   auto collected = std::make_unique<EntityCollector>();
   if (Status read = readGuardedDxf(bytes, *collected); !read) return read.failure();
   collected->finish();
   DrawingSegments drawing;
   drawing.insunits = collected->insunits;
   drawing.notCut[UncutKind::PaperSpace] += collected->paperSpaceBlockEntities;
-  if (Status placed = BlockPlacer(*collected, drawing).place(collected->modelSpace, Placement{}, 0);
+  if (Status placed = BlockPlacer(*collected, layers, drawing)
+                          .place(collected->modelSpace, Placement{}, 0, kNoLayer);
       !placed) {
     return placed.failure();
   }

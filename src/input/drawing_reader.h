@@ -5,11 +5,13 @@
 #include <cstddef>
 #include <numbers>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "input/contour_chaining.h"
+#include "input/counted_kinds.h"
 #include "job/contour.h"
 #include "job/result.h"
 
@@ -105,6 +107,39 @@ struct UncutEntities {
   std::string notice() const;
 };
 
+/// The words for one entity of each kind not cut and for many, in the kinds' order.
+std::span<const KindWords> uncutKindWords();
+
+/// Which layers of a drawing are read.
+struct LayerChoice {
+  /// The layers to read, by name (DXF names ignore case). None named: every
+  /// layer that is neither frozen nor off.
+  std::vector<std::string> named;
+  /// Every layer is read, frozen and off ones too (to list what a drawing holds).
+  bool everyLayer = false;
+};
+
+/// What one layer holds with the block references placed. An entity of a block
+/// on layer 0 lies on the layer of the reference that places it, as CAD programs
+/// draw it; every other entity on its own layer.
+struct LayerContent {
+  std::string name;  ///< as the drawing first spells it
+  bool frozen = false;
+  bool off = false;
+  /// Whether its entities were read; false when the layer is frozen or off and
+  /// was not named, or other layers were named.
+  bool read = true;
+  std::size_t lines = 0;     ///< line segments, a polyline's among them
+  std::size_t arcs = 0;      ///< arcs, a circle as its two halves
+  std::size_t ellipses = 0;  ///< ellipses and arcs stretched into them
+  std::size_t splines = 0;
+  /// The entities on it that are not cut (paper space aside), ellipses and
+  /// splines not among them.
+  UncutEntities notCut;
+
+  std::size_t geometry() const { return lines + arcs + ellipses + splines; }
+};
+
 /// What a drawing's model space holds, in the drawing's order and unit.
 struct DrawingSegments {
   /// Every line and arc, with block references placed: a circle as two half arcs,
@@ -118,7 +153,11 @@ struct DrawingSegments {
   std::vector<DrawnSpline> splines;
   /// The drawing's $INSUNITS, as the header gives it.
   std::optional<int> insunits;
+  /// What was not cut on the layers read, and the paper space.
   UncutEntities notCut;
+  /// Every layer an entity of the model space lies on, read or not, in the order
+  /// the drawing first places an entity on it.
+  std::vector<LayerContent> layers;
 };
 
 /// Reads every entity of the model space of the text DXF drawing `bytes` through
@@ -129,9 +168,11 @@ struct DrawingSegments {
 /// insertion point, scales (a negative one mirrors), rotation and array of rows
 /// and columns, nested blocks included. Entities drawn from below (extrusion
 /// 0,0,-1) are mirrored into the drawing's plane. Everything else, and whatever
-/// lies in paper space, is counted in `notCut`. Refuses, with the reason, what
-/// the guard refuses, an entity beyond `kLargestCoordinate` or not finite, and a
-/// drawing of more than `kMostDrawingSegments` segments or block placements.
-Result<DrawingSegments> readDrawingSegments(std::string_view bytes);
+/// lies in paper space, is counted in `notCut`. Only the layers `layers` chooses
+/// are read; what lies on the others is counted in their `LayerContent`.
+/// Refuses, with the reason, what the guard refuses, an entity beyond
+/// `kLargestCoordinate` or not finite, and a drawing of more than
+/// `kMostDrawingSegments` segments or block placements.
+Result<DrawingSegments> readDrawingSegments(std::string_view bytes, const LayerChoice& layers = {});
 
 }  // namespace vantrel

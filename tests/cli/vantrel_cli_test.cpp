@@ -190,39 +190,83 @@ TEST_F(VantrelCliTest, FailuresAndUsageErrorsHaveTheirOwnStatus) {
   }
 }
 
-TEST_F(VantrelCliTest, DxfImportsTheDrawingsPathInItsUnitWithTheNoticeOnStandardError) {
-  const std::string square =
+TEST_F(VantrelCliTest, DxfImportsTheWholePartInItsUnitWithItsReport) {
+  const std::string part =
       "0\nSECTION\n2\nHEADER\n9\n$INSUNITS\n70\n4\n0\nENDSEC\n0\nSECTION\n2\nENTITIES\n"
-      "0\nLINE\n10\n0\n20\n0\n11\n2\n21\n0\n0\nLINE\n10\n2\n20\n1\n11\n2\n21\n0\n"
-      "0\nCIRCLE\n10\n1\n20\n1\n40\n0.5\n0\nENDSEC\n0\nEOF\n";
-  spit(dir / "part.dxf", square);
-  CliRun r = run("--dxf part.dxf --save-points -");
+      "0\nLINE\n10\n0\n20\n0\n11\n2\n21\n0\n0\nLINE\n10\n2\n20\n1\n11\n2.02\n21\n0\n"
+      "0\nCIRCLE\n8\nHOLES\n10\n1\n20\n1\n40\n0.5\n0\nENDSEC\n0\nEOF\n";
+  spit(dir / "part.dxf", part);
+  // The report goes where notices go, or with --check to the check's output first.
+  CliRun r = run("--dxf part.dxf");
   EXPECT_EQ(r.status, 0) << r.err;
-  // The unit switch to the drawing's millimetres converts the start-up 0.2 in
-  // depth and clearance as it converts them in the tool dialog.
+  EXPECT_EQ(r.out, "");
+  const std::string report =
+      "1 closed contour and 2 open contours; 4 ends left open.\n"
+      "An open end at 0, 0.\n"
+      "An open end at 2, 0.\n"
+      "An open end at 2, 1.\n"
+      "An open end at 2.02, 0.\n";
+  EXPECT_EQ(r.err, report);
+  r = run("--dxf part.dxf --check");
+  EXPECT_EQ(r.out.rfind(report, 0), 0U) << r.out;
+  EXPECT_EQ(r.err, "");
+
+  // A wider gap closes the open end; only the layers named are read.
+  r = run("--dxf part.dxf --gap 0.05");
+  EXPECT_EQ(r.err.rfind("1 closed contour and 1 open contour; 1 gap closed (0.02) and 2 ends", 0),
+            0U)
+      << r.err;
+  EXPECT_NE(r.err.find("A gap of 0.02 mm closed at 2, 0.\n"), std::string::npos) << r.err;
+  r = run("--dxf part.dxf --layer holes");
+  EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(
-      r.out,
-      " 3 \r\n 0 , 0 \r\n 2 , 0 \r\n 2 , 1 \r\n-1 \r\n 5 \r\n 2.5 \r\n 1200 \r\n 100 \r\nTrue\r\n"
-      "cutDepth=5.08\r\nclearance=5.08\r\n");
-  EXPECT_EQ(r.err, "1 circle was not read.\n");
+      r.err.rfind("1 closed contour.\nLayer \"0\" was not asked for: its 2 lines not read.", 0), 0U)
+      << r.err;
 
-  // The settings follow the input, as after any other: a unit switch after it.
-  r = run("--dxf part.dxf --units in --save-points -");
+  // --units converts the drawing into the unit asked for.
+  r = run("--dxf part.dxf --units in --json -");
   EXPECT_EQ(r.status, 0) << r.err;
-  EXPECT_TRUE(r.out.ends_with(" 0.5 \r\n 0.25 \r\n 1200 \r\n 15 \r\nFalse\r\n")) << r.out;
+  EXPECT_NE(r.err.find("The drawing is in millimetres: its coordinates were converted to inches."),
+            std::string::npos)
+      << r.err;
+  // More than 200 segments: a drawing has no corner limit.
+  std::string zigzag = "0\nSECTION\n2\nENTITIES\n";
+  for (int i = 0; i < 300; ++i) {
+    zigzag += "0\nLINE\n10\n" + std::to_string(i) + "\n20\n" + std::to_string(i % 2) + "\n11\n" +
+              std::to_string(i + 1) + "\n21\n" + std::to_string((i + 1) % 2) + "\n";
+  }
+  spit(dir / "zigzag.dxf", zigzag + "0\nENDSEC\n0\nEOF\n");
+  r = run("--dxf zigzag.dxf");
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.err.rfind(
+                "1 open contour; 2 ends left open.\nThe drawing names no unit: read as inches.", 0),
+            0U)
+      << r.err;
 
-  spit(dir / "cut.dxf", square.substr(0, 60));
+  spit(dir / "cut.dxf", part.substr(0, 60));
   r = run("--dxf cut.dxf --gcode -");
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.out, "");
   EXPECT_NE(r.err.find("cannot open \"cut.dxf\": "), std::string::npos) << r.err;
   EXPECT_NE(r.err.find("truncated"), std::string::npos) << r.err;
 
-  for (const char* both : {"--dxf part.dxf --entry -", "--points a --dxf part.dxf"}) {
-    SCOPED_TRACE(both);
-    r = run(both);
+  struct Usage {
+    const char* args;
+    const char* inError;
+  };
+  const Usage usages[] = {
+      {"--dxf part.dxf --entry -", "excludes"},
+      {"--points a --dxf part.dxf", "excludes"},
+      {"--dxf part.dxf --gap -0.5", "--gap: -0.5 is negative"},
+      {"--dxf part.dxf --gap wide", "not a number"},
+      {"--entry - --gap 0.1", "--gap requires --dxf"},
+      {"--entry - --layer PART", "--layer requires --dxf"},
+  };
+  for (const Usage& u : usages) {
+    SCOPED_TRACE(u.args);
+    r = run(u.args);
     EXPECT_EQ(r.status, 2);
-    EXPECT_NE(r.err.find("excludes"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find(u.inError), std::string::npos) << r.err;
   }
 }
 

@@ -905,7 +905,7 @@ TEST_F(MainWindowTest, AFileThatCannotBeOpenedIsReportedAndChangesNothing) {
   EXPECT_EQ(entryBox()->toPlainText(), QString("0,0\n2,0\n2,1\n0,1\n0,0\n"));
 }
 
-TEST_F(MainWindowTest, ImportDxfFileShowsTheDrawingsPathWithItsNoticeOnTheStatusLine) {
+TEST_F(MainWindowTest, ImportDxfFileShowsTheDrawingsPartWithItsReportOnTheStatusLine) {
   const std::string square =
       "0\nSECTION\n2\nHEADER\n9\n$INSUNITS\n70\n4\n0\nENDSEC\n0\nSECTION\n2\nENTITIES\n"
       "0\nLWPOLYLINE\n90\n4\n70\n1\n10\n0\n20\n0\n10\n10\n20\n0\n10\n10\n20\n10\n10\n0\n"
@@ -923,15 +923,17 @@ TEST_F(MainWindowTest, ImportDxfFileShowsTheDrawingsPathWithItsNoticeOnTheStatus
   chooser.answer("/drawings/plate.dxf");
   choose("importDxf");
   EXPECT_EQ(messages.shown.size(), 1u);
-  EXPECT_EQ(entryBox()->toPlainText(), QString("0,0\n10,0\n10,10\n0,10\n0,0\n"));
+  // The whole part: the square and its hole as the job's contours, no typed corners.
+  EXPECT_EQ(entryBox()->toPlainText(), QString(""));
   EXPECT_TRUE(plotWidget()->isVisible());
   EXPECT_EQ(mainWindow->background(), kGreen);
   EXPECT_TRUE(job.isMetric());
-  EXPECT_EQ(job.pointCount, 5);
-  EXPECT_TRUE(statusLine().startsWith("1 circle was not read.")) << statusLine().toStdString();
-  // The box's copy of the imported text is no edit: the notice stays.
+  EXPECT_EQ(job.pointCount, 0);
+  EXPECT_EQ(job.contours.size(), 2u);
+  EXPECT_TRUE(statusLine().startsWith("2 closed contours.")) << statusLine().toStdString();
+  // The box's copy of the emptied text is no edit: the notice stays.
   choose("zn");
-  EXPECT_TRUE(statusLine().startsWith("1 circle was not read.")) << statusLine().toStdString();
+  EXPECT_TRUE(statusLine().startsWith("2 closed contours.")) << statusLine().toStdString();
 }
 
 TEST_F(MainWindowTest, APointsFileNamedAtStartUpOpensAsOpenPointsFileDoes) {
