@@ -149,16 +149,29 @@ TEST(ToolPathTest, OutsideCornersAreRoundedAndTheRestKeepTheirBisectorCentres) {
     EXPECT_EQ(arcCount(path), c.arcs);
     EXPECT_NEAR(totalSweep(path), c.sweep, 1e-12);
     expectSoundRoundPath(job, path);
-    // Every corner that is not rounded keeps the offset computation's centre.
+    // An inside corner is trimmed where the offsets of its two segments cross,
+    // the tool radius from both, which the offset computation's centre (worked
+    // out with pi to seven digits) misses by a few millionths of the radius;
+    // the ends and straight-on corners keep that centre. The closing corner of
+    // a closed path is its first.
     const std::vector<CornerShape> shapes = cornerShapes(job);
+    const bool closed = isClosedPath(job);
+    const int n = job.pointCount;
     for (const ToolMove& move : path.moves) {
-      const CornerTurn turn = shapes[static_cast<std::size_t>(move.corner)].turn;
+      const int slot = closed && move.corner == n ? 1 : move.corner;
+      SCOPED_TRACE("corner " + std::to_string(slot));
+      const CornerTurn turn = shapes[static_cast<std::size_t>(slot)].turn;
       if (turn == CornerTurn::Outside) continue;
-      if (turn == CornerTurn::End && move.corner == job.pointCount && arcCount(path) > 0 &&
-          path.moves.back().kind == MoveKind::Arc) {
-        continue;  // the closing corner of a rounded first corner
+      if (turn == CornerTurn::Inside) {
+        const PathPoint before = cornerAt(job, slot == 1 ? n - 1 : slot - 1);
+        const PathPoint after = cornerAt(job, slot == n ? 2 : slot + 1);
+        const PathPoint corner = cornerAt(job, slot);
+        EXPECT_NEAR(sideDistance(move.to, before, corner, c.side), job.toolRadius, 1e-15);
+        EXPECT_NEAR(sideDistance(move.to, corner, after, c.side), job.toolRadius, 1e-15);
+        EXPECT_NEAR(distance(move.to, centreAt(job, slot)), 0, 4e-6 * job.toolRadius);
+      } else {
+        EXPECT_EQ(move.to, centreAt(job, slot));
       }
-      EXPECT_EQ(move.to, centreAt(job, move.corner)) << "corner " << move.corner;
     }
     // Open paths start and end square to their end segments, as with sharp corners.
     if (!(cornerAt(job, 1) == cornerAt(job, job.pointCount))) {
