@@ -25,6 +25,10 @@ namespace {
 
 #ifdef VANTREL_HAVE_GEOS
 
+/// Half the program's last digit: an arc bulging less off its chord is cut as
+/// straight moves.
+constexpr double kSmallestShownBulge = 0.00005;
+
 /// A GEOS context for one test, closed with it.
 class Geos {
  public:
@@ -194,9 +198,21 @@ TEST_P(ToolPathGeosTest, TheRoundPathIsGeossRoundJoinedOffsetCurve) {
                                    : geos.roundOffset(line, side == kOffsetLeft ? radius : -radius);
         ASSERT_NE(offset, nullptr);
         // GEOS walks its arcs in 90 chords a quadrant, 4e-5 of the radius off
-        // them, ours in chords 1e-5 of the radius off them; the sharp inside
-        // corners are computed with pi to 7 digits, some 1e-6 of the radius off.
-        EXPECT_LT(geos.hausdorff(ours, offset), 1e-4 * radius)
+        // them, ours in chords 1e-5 of the radius off them; the ends keep the
+        // offset computation's tool centres, some 1e-6 of the radius along the
+        // path. An outside corner whose arc bulges less than the program's
+        // half digit (0.00005) goes round on tangents standing up to 1.42 such
+        // bulges outside it, with GEOS's one chord a bulge inside.
+        double allowed = 1e-4 * radius;
+        const std::vector<CornerShape> shapes = cornerShapes(job);
+        for (const CornerShape& shape : shapes) {
+          const double sweep = std::numbers::pi - shape.angle;
+          if (shape.turn == CornerTurn::Outside &&
+              radius * (1 - std::cos(sweep / 2)) < kSmallestShownBulge) {
+            allowed = 1e-4 * radius + 2.42 * kSmallestShownBulge;
+          }
+        }
+        EXPECT_LT(geos.hausdorff(ours, offset), allowed)
             << entryOf(entered) << (side == kOffsetLeft ? "left" : "right");
         geos.destroy(offset);
         geos.destroy(line);
