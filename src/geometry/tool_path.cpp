@@ -141,8 +141,8 @@ Contour contourOf(const JobState& job, const Outline& outline) {
   contour.start = planePoint(cornerAt(job, outline.slots.front()));
   contour.segments.reserve(outline.segments());
   for (std::size_t k = 1; k < outline.slots.size(); ++k) {
-    contour.segments.push_back({SegmentKind::Line, planePoint(cornerAt(job, outline.slots[k])),
-                                {}, false});
+    contour.segments.push_back(
+        {SegmentKind::Line, planePoint(cornerAt(job, outline.slots[k])), {}, false});
   }
   return contour;
 }
@@ -233,7 +233,8 @@ class CornerMatcher {
       const PathPoint d = outline_.directions[static_cast<std::size_t>(k)];
       const PathPoint normal = outline_.normals[static_cast<std::size_t>(k)];
       if (std::abs(dot(minus(from, v), normal) - radius_) > tolerance_ ||
-          std::abs(dot(minus(to, v), normal) - radius_) > tolerance_ || !(dot(minus(to, from), d) > 0)) {
+          std::abs(dot(minus(to, v), normal) - radius_) > tolerance_ ||
+          !(dot(minus(to, from), d) > 0)) {
         continue;
       }
       const double length = lengths_[static_cast<std::size_t>(k)];
@@ -324,14 +325,15 @@ void addUncutStretches(const CornerMatcher& matcher, const std::vector<MatchedMo
   double lastTo = 0;
   for (const Stretch& s : stretches) {
     const double length = (s.to - s.from) * matcher.length(s.segment);
-    const bool runsOn = !uncut.empty() && ((s.segment == lastSegment && s.from <= lastTo + kJoined) ||
-                                           (s.segment == lastSegment + 1 && lastTo >= 1 - kJoined &&
-                                            s.from <= kJoined));
+    const bool runsOn =
+        !uncut.empty() &&
+        ((s.segment == lastSegment && s.from <= lastTo + kJoined) ||
+         (s.segment == lastSegment + 1 && lastTo >= 1 - kJoined && s.from <= kJoined));
     if (runsOn) {
       if (s.segment != lastSegment || s.to > lastTo) {
         uncut.back().to = pointAlong(s.segment, s.to);
-        uncut.back().length += s.segment == lastSegment ? (s.to - lastTo) * matcher.length(s.segment)
-                                                        : length;
+        uncut.back().length +=
+            s.segment == lastSegment ? (s.to - lastTo) * matcher.length(s.segment) : length;
       }
     } else {
       uncut.push_back({pointAlong(s.segment, s.from), pointAlong(s.segment, s.to), length});
@@ -409,7 +411,7 @@ std::optional<RoundPath> exactRoundPath(const JobState& job, const Outline& outl
     if (turn != CornerTurn::End && turn != CornerTurn::Straight) return exact;
     const PathPoint stored = centreAt(job, matcher.slotOf(vertex));
     return std::hypot(stored.x - exact.x, stored.y - exact.y) <= kStoredCentreShare * r ? stored
-                                                                                       : exact;
+                                                                                        : exact;
   };
   path.start = storedCentre(behind, path.start);
   path.moves.reserve(moves.size());
@@ -507,7 +509,8 @@ ToolPath toolPath(const JobState& job) {
   }
   const Outline outline = outlineOf(job);
   if (roundsCorners(job) && outline.segments() > 0) {
-    if (std::optional<RoundPath> round = exactRoundPath(job, outline)) return std::move(round->path);
+    if (std::optional<RoundPath> round = exactRoundPath(job, outline))
+      return std::move(round->path);
   }
   sharpMoves(job, path);
 

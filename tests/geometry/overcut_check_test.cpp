@@ -497,10 +497,14 @@ TEST(OvercutCheckTest, RoundPathsStopShortOfThePathAndLeadsThatCutIntoItAreProbl
     MoveKind lastMove;
   };
   const Case cases[] = {
-      {"the arc would cross the last segment", "0,0\r\n2,0\r\n2,1\r\n3,1\r\n3,-0.1\r\n2.1,-0.1\r\n",
-       {2.1, -0.1}, MoveKind::Line},
+      {"the arc would cross the last segment",
+       "0,0\r\n2,0\r\n2,1\r\n3,1\r\n3,-0.1\r\n2.1,-0.1\r\n",
+       {2.1, -0.1},
+       MoveKind::Line},
       {"the arc would come near the last segment's end",
-       "0,0\r\n2,0\r\n2,1\r\n3,1\r\n3,0.05\r\n2.3,0.05\r\n", {2.3, 0.05}, MoveKind::Arc},
+       "0,0\r\n2,0\r\n2,1\r\n3,1\r\n3,0.05\r\n2.3,0.05\r\n",
+       {2.3, 0.05},
+       MoveKind::Arc},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

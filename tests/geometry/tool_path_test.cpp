@@ -434,7 +434,8 @@ TEST(ToolPathTest, LeadsStandSquareToTheToolsOwnFirstAndLastMoves) {
 /// The distance from `p` to the segment from a to b.
 double distanceToSegment(PathPoint p, PathPoint a, PathPoint b) {
   const double dx = b.x - a.x, dy = b.y - a.y;
-  const double t = std::clamp(((p.x - a.x) * dx + (p.y - a.y) * dy) / (dx * dx + dy * dy), 0.0, 1.0);
+  const double t =
+      std::clamp(((p.x - a.x) * dx + (p.y - a.y) * dy) / (dx * dx + dy * dy), 0.0, 1.0);
   return distance(p, {a.x + t * dx, a.y + t * dy});
 }
 
@@ -455,7 +456,8 @@ double nearestApproach(const JobState& job, const ToolPath& path) {
   double nearest = std::numeric_limits<double>::infinity();
   const auto along = [&](PathPoint a, PathPoint b) {
     for (int i = 2; i <= job.pointCount; ++i) {
-      nearest = std::min(nearest, distanceBetweenSegments(a, b, cornerAt(job, i - 1), cornerAt(job, i)));
+      nearest =
+          std::min(nearest, distanceBetweenSegments(a, b, cornerAt(job, i - 1), cornerAt(job, i)));
     }
   };
   PathPoint at = path.start;
@@ -490,10 +492,12 @@ TEST(ToolPathTest, ANarrowInsideCornerIsTrimmedWhereTheOffsetsCrossAndNothingCut
   constexpr std::string_view kClosed = "100,0\r\n0,5.2408\r\n0,0\r\n100,0\r\n";
   constexpr std::string_view kOpen = "0,0\r\n100,0\r\n0,5.2408\r\n";
   const Case cases[] = {
-      {"closed, 0.25 mm", kClosed, 0.25, true},  {"closed, 1 mm", kClosed, 1, true},
+      {"closed, 0.25 mm", kClosed, 0.25, true},
+      {"closed, 1 mm", kClosed, 1, true},
       {"closed, 2.5 mm: just fits", kClosed, 2.5, true},
       {"closed, 3 mm: fits nowhere", kClosed, 3, false},
-      {"open, 0.25 mm", kOpen, 0.25, true},      {"open, 1 mm", kOpen, 1, true},
+      {"open, 0.25 mm", kOpen, 0.25, true},
+      {"open, 1 mm", kOpen, 1, true},
       {"open, 3 mm: fits nowhere", kOpen, 3, false},
   };
   for (const Case& c : cases) {
@@ -583,8 +587,9 @@ TEST(ToolPathTest, EveryRoundMoveNamesTheCornerItEndsAtOrGoesAround) {
         EXPECT_EQ(move.centre, cornerAt(job, move.corner));
       } else {
         const int before = move.corner == 1 ? job.pointCount - 1 : move.corner - 1;
-        EXPECT_NEAR(sideDistance(move.to, cornerAt(job, before), cornerAt(job, move.corner), c.side),
-                    job.toolRadius, 4e-6 * job.toolRadius);
+        EXPECT_NEAR(
+            sideDistance(move.to, cornerAt(job, before), cornerAt(job, move.corner), c.side),
+            job.toolRadius, 4e-6 * job.toolRadius);
       }
     }
   }
