@@ -17,11 +17,11 @@ namespace {
 /// straight on (or reversing exactly): the arc would be shorter than a billionth
 /// of the tool radius.
 constexpr double kStraightSine = 1e-9;
-/// An outside corner is rounded only where its coordinates resolve the tool
-/// radius: a radius of at least this fraction of the corner's largest coordinate
-/// spans some four thousand steps of a double there. Farther out the arc's start,
-/// end and centre cannot stand apart (a radius of 0.25 vanishes beside 1e30), so
-/// the corner keeps its sharp tool centre.
+/// Corners are rounded only where the path's coordinates resolve the tool
+/// radius: a radius of at least this fraction of its largest coordinate spans
+/// some four thousand steps of a double there. Farther out an arc's start, end
+/// and centre cannot stand apart (a radius of 0.25 vanishes beside 1e30), so the
+/// corners keep their sharp tool centres.
 constexpr double kResolvedRadius = 0x1p-40;
 /// The exact offset resolves a tool radius of at least this share of the path's
 /// size: its tolerances are ten-billionths of the size, and below this an arc
