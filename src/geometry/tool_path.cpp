@@ -6,6 +6,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "geometry/contour_offset.h"
 #include "geometry/cutter_offset.h"
 
 namespace vantrel {
@@ -16,12 +17,24 @@ namespace {
 /// straight on (or reversing exactly): the arc would be shorter than a billionth
 /// of the tool radius.
 constexpr double kStraightSine = 1e-9;
-/// An outside corner is rounded only where its coordinates resolve the tool
-/// radius: a radius of at least this fraction of the corner's largest coordinate
-/// spans some four thousand steps of a double there. Farther out the arc's start,
-/// end and centre cannot stand apart (a radius of 0.25 vanishes beside 1e30), so
-/// the corner keeps its sharp tool centre.
+/// Corners are rounded only where the path's coordinates resolve the tool
+/// radius: a radius of at least this fraction of its largest coordinate spans
+/// some four thousand steps of a double there. Farther out an arc's start, end
+/// and centre cannot stand apart (a radius of 0.25 vanishes beside 1e30), so the
+/// corners keep their sharp tool centres.
 constexpr double kResolvedRadius = 0x1p-40;
+/// The exact offset resolves a tool radius of at least this share of the path's
+/// size: its tolerances are ten-billionths of the size, and below this an arc
+/// round a corner could vanish among them. A smaller radius keeps the corners
+/// sharp.
+constexpr double kResolvedShareOfSize = 1e-7;
+/// A move of the exact offset lies along a segment's offset, or goes round a
+/// corner, when it is within this share of the path's size of it: the offset
+/// works its points out to a few units of rounding.
+constexpr double kMatchShareOfSize = 1e-9;
+/// The offset computation's tool centre of a path end or a straight-on corner
+/// stands within this share of the radius of the exact one.
+constexpr double kStoredCentreShare = 4e-6;
 
 PathPoint offsetBy(PathPoint p, PathPoint direction, double length) {
   return {p.x + direction.x * length, p.y + direction.y * length};
@@ -108,44 +121,6 @@ CornerShape shapeOf(const Outline& outline, int k, bool withAngle = false) {
   return {cross * outline.side > 0 ? CornerTurn::Outside : CornerTurn::Inside, angle};
 }
 
-/// Whether the offset computation saw the true segments at `slot`: the corners it
-/// takes before and after (on a closed path the next-to-last before the first and
-/// the second after the last; an open end uses its one segment) differ from it.
-bool columnHasTrueSegments(const JobState& job, bool closed, int slot) {
-  const int count = job.pointCount;
-  if (count < 2) return false;
-  int prev = slot - 1;
-  int next = slot + 1;
-  if (closed) {
-    if (prev < 1) prev = count - 1;
-    if (next > count) next = 2;
-  } else {
-    if (prev < 1) prev = next;
-    if (next > count) next = prev;
-  }
-  return !(cornerAt(job, prev) == cornerAt(job, slot)) &&
-         !(cornerAt(job, next) == cornerAt(job, slot));
-}
-
-/// The tool centre where the offset lines of segments `in` and `out` meet at
-/// `corner`, square to `in` where the corner nearly reverses.
-PathPoint bisectorPoint(const Outline& outline, PathPoint corner, std::size_t in, std::size_t out,
-                        double radius) {
-  const PathPoint a = outline.normals[in];
-  const PathPoint b = outline.normals[out];
-  const double dot = outline.directions[in].x * outline.directions[out].x +
-                     outline.directions[in].y * outline.directions[out].y;
-  if (std::sqrt(std::max(0.0, (1 + dot) / 2)) < kReversalSine) return offsetBy(corner, a, radius);
-  const double scale = radius / (1 + dot);
-  return {corner.x + (a.x + b.x) * scale, corner.y + (a.y + b.y) * scale};
-}
-
-/// Whether an arc of `radius` about `corner` has points distinct in double
-/// precision from one another and from the corner.
-bool resolvesArc(PathPoint corner, double radius) {
-  return radius >= kResolvedRadius * std::max(std::abs(corner.x), std::abs(corner.y));
-}
-
 void sharpMoves(const JobState& job, ToolPath& path) {
   path.start = centreAt(job, 1);
   path.moves.reserve(static_cast<std::size_t>(job.pointCount - 1));
@@ -154,67 +129,323 @@ void sharpMoves(const JobState& job, ToolPath& path) {
   }
 }
 
-void roundMoves(const JobState& job, const Outline& outline, ToolPath& path) {
-  const double r = job.toolRadius;
-  const bool clockwise = outline.side < 0;
-  const int last = job.pointCount;
-  // The tool centre of a corner that is not rounded: the offset computation's,
-  // unless it saw a repeated corner as a segment.
-  auto keptCentre = [&](int k, const Neighbours& n) {
-    const int slot = outline.slots[static_cast<std::size_t>(k)];
-    if (columnHasTrueSegments(job, outline.closed, slot)) return centreAt(job, slot);
-    return bisectorPoint(outline, cornerAt(job, slot), n.in, n.out, r);
-  };
-  auto addCorner = [&](int k) {
-    const Neighbours n = neighboursOf(outline, k);
-    const int slot = outline.slots[static_cast<std::size_t>(k)];
-    const PathPoint corner = cornerAt(job, slot);
-    if (shapeOf(outline, k).turn == CornerTurn::Outside && resolvesArc(corner, r)) {
-      path.moves.push_back(
-          {MoveKind::Line, offsetBy(corner, outline.normals[n.in], r), {}, false, slot});
-      path.moves.push_back(
-          {MoveKind::Arc, offsetBy(corner, outline.normals[n.out], r), corner, clockwise, slot});
-    } else {
-      path.moves.push_back({MoveKind::Line, keptCentre(k, n), {}, false, slot});
+double dot(PathPoint a, PathPoint b) { return a.x * b.x + a.y * b.y; }
+PathPoint minus(PathPoint a, PathPoint b) { return {a.x - b.x, a.y - b.y}; }
+PathPoint pathPoint(PlanePoint p) { return {p.x, p.y}; }
+PlanePoint planePoint(PathPoint p) { return {p.x, p.y}; }
+
+/// The entered path's distinct corners as one contour of lines, closed when the
+/// path is.
+Contour contourOf(const JobState& job, const Outline& outline) {
+  Contour contour;
+  contour.start = planePoint(cornerAt(job, outline.slots.front()));
+  contour.segments.reserve(outline.segments());
+  for (std::size_t k = 1; k < outline.slots.size(); ++k) {
+    contour.segments.push_back(
+        {SegmentKind::Line, planePoint(cornerAt(job, outline.slots[k])), {}, false});
+  }
+  return contour;
+}
+
+/// A move of the exact offset with what it was matched to on the entered path:
+/// the corner (index into the outline's distinct corners) it ends at or goes
+/// around, the segments whose travel it has at its start and its end (-1 where it
+/// runs along none), and how far along the path it ends (segment index plus the
+/// share of that segment).
+struct MatchedMove {
+  ToolMove move;
+  int vertex = 0;
+  int inSegment = -1, outSegment = -1;
+  double position = 0;
+  /// For a move along a segment's offset, the stretch of that segment beside it.
+  double from = 0, to = 0;
+};
+
+/// Maps the moves of the exact offset back to the corners of the entered path:
+/// a line along a segment's offset belongs to the corner it ends at (the
+/// segment's end, or where the offsets of an inside corner cross), an arc to the
+/// corner it goes around, a line standing in for a small arc to its corner.
+class CornerMatcher {
+ public:
+  CornerMatcher(const JobState& job, const Outline& outline, double radius, double tolerance)
+      : outline_(outline), radius_(radius), tolerance_(tolerance) {
+    for (const int slot : outline.slots) vertices_.push_back(cornerAt(job, slot));
+    for (std::size_t k = 0; k < outline.segments(); ++k) {
+      lengths_.push_back(dot(minus(vertices_[k + 1], vertices_[k]), outline.directions[k]));
+    }
+  }
+
+  int segments() const { return static_cast<int>(outline_.segments()); }
+
+  std::vector<MatchedMove> match(const Contour& offset) const {
+    std::vector<MatchedMove> moves;
+    moves.reserve(offset.segments.size());
+    PathPoint at = pathPoint(offset.start);
+    int cursor = -1;
+    for (const Segment& segment : offset.segments) {
+      MatchedMove m;
+      m.move.to = pathPoint(segment.to);
+      if (segment.kind == SegmentKind::Arc) {
+        m.move.kind = MoveKind::Arc;
+        m.move.centre = pathPoint(segment.centre);
+        m.move.clockwise = segment.clockwise;
+        aroundVertex(m, cursor, [&](std::size_t v) {
+          return std::hypot(vertices_[v].x - m.move.centre.x, vertices_[v].y - m.move.centre.y) <=
+                 tolerance_;
+        });
+      } else if (!alongSegment(m, at, cursor)) {
+        // A small arc written as lines: its ends stand the radius off its corner,
+        // the tangents' meeting point a bulge farther.
+        aroundVertex(m, cursor, [&](std::size_t v) {
+          const double d = std::hypot(m.move.to.x - vertices_[v].x, m.move.to.y - vertices_[v].y);
+          return d >= radius_ - tolerance_ && d <= radius_ + kBulgeSlack + tolerance_;
+        });
+      }
+      cursor = m.outSegment >= 0 ? m.outSegment : std::min(m.vertex, segments() - 1);
+      at = m.move.to;
+      moves.push_back(m);
+    }
+    return moves;
+  }
+
+  /// The corner index of the distinct corner `vertex`, the closing corner for the
+  /// first of a closed path.
+  int slotOf(int vertex) const { return outline_.slots[static_cast<std::size_t>(vertex)]; }
+
+  PathPoint vertex(int v) const { return vertices_[static_cast<std::size_t>(v)]; }
+  double length(int k) const { return lengths_[static_cast<std::size_t>(k)]; }
+
+ private:
+  /// A line or arc's end beside a corner swept past by the tangents of a small
+  /// arc: they meet at most 1.42 bulges of 0.00005 outside it.
+  static constexpr double kBulgeSlack = 0.0001;
+
+  /// The vertex of a closed path's first corner when a move ends there: the
+  /// closing corner, the last along the path.
+  int closingVertex(int v) const { return outline_.closed && v == 0 ? segments() : v; }
+
+  bool alongSegment(MatchedMove& m, PathPoint from, int cursor) const {
+    const int n = segments();
+    const PathPoint to = m.move.to;
+    for (int step = 0; step < n; ++step) {
+      const int k = (std::max(cursor, 0) + step) % n;
+      const PathPoint v = vertices_[static_cast<std::size_t>(k)];
+      const PathPoint d = outline_.directions[static_cast<std::size_t>(k)];
+      const PathPoint normal = outline_.normals[static_cast<std::size_t>(k)];
+      if (std::abs(dot(minus(from, v), normal) - radius_) > tolerance_ ||
+          std::abs(dot(minus(to, v), normal) - radius_) > tolerance_ ||
+          !(dot(minus(to, from), d) > 0)) {
+        continue;
+      }
+      const double length = lengths_[static_cast<std::size_t>(k)];
+      if (!(length > 0)) continue;
+      const double t0 = dot(minus(from, v), d) / length;
+      const double t1 = dot(minus(to, v), d) / length;
+      const double slack = tolerance_ / length;
+      const double middle = (t0 + t1) / 2;
+      if (middle < -slack || middle > 1 + slack) continue;
+      m.inSegment = m.outSegment = k;
+      m.from = std::clamp(t0, 0.0, 1.0);
+      m.to = std::clamp(t1, 0.0, 1.0);
+      m.vertex = closingVertex(t1 <= slack ? k : k + 1);
+      m.position = m.vertex == n ? n : k + m.to;
+      return true;
+    }
+    return false;
+  }
+
+  template <typename Near>
+  void aroundVertex(MatchedMove& m, int cursor, Near near) const {
+    const int n = segments();
+    // Corners with a segment either side: all of a closed path's, an open
+    // path's inner ones.
+    const int first = outline_.closed ? 0 : 1;
+    const int count = outline_.closed ? n : n - 1;
+    int found = -1;
+    for (int step = 0; step < count && found < 0; ++step) {
+      const int v = first + ((std::max(cursor + 1, first) - first + step) % count);
+      if (near(static_cast<std::size_t>(v))) found = v;
+    }
+    if (found < 0) found = std::clamp(cursor + 1, 0, n);
+    m.vertex = closingVertex(found);
+    m.position = m.vertex;
+    if (found > 0 || outline_.closed) {
+      m.inSegment = (found - 1 + n) % n;
+      m.outSegment = found % n;
+      if (!outline_.closed && found >= n) m.outSegment = -1;
+      if (!outline_.closed && found == 0) m.inSegment = -1;
+    }
+  }
+
+  const Outline& outline_;
+  double radius_, tolerance_;
+  std::vector<PathPoint> vertices_;
+  std::vector<double> lengths_;
+};
+
+/// Starts a closed loop where it passes the entered path's start: after its one
+/// step back along the path (none when it already starts there).
+void rotateToPathStart(std::vector<MatchedMove>& moves) {
+  std::size_t start = 0;
+  double widest = 0;
+  for (std::size_t i = 1; i < moves.size(); ++i) {
+    const double drop = moves[i - 1].position - moves[i].position;
+    if (drop > widest) {
+      widest = drop;
+      start = i;
+    }
+  }
+  std::rotate(moves.begin(), moves.begin() + static_cast<std::ptrdiff_t>(start), moves.end());
+}
+
+/// The stretches of the entered path beside the lines of `moves`, joined where
+/// they run on, as places the tool does not cut.
+void addUncutStretches(const CornerMatcher& matcher, const std::vector<MatchedMove>& moves,
+                       std::vector<UncutPlace>& uncut) {
+  struct Stretch {
+    int segment;
+    double from, to;
+    bool operator<(const Stretch& o) const {
+      return segment != o.segment ? segment < o.segment : from < o.from;
     }
   };
+  std::vector<Stretch> stretches;
+  for (const MatchedMove& m : moves) {
+    if (m.move.kind == MoveKind::Line && m.inSegment >= 0 && m.to > m.from) {
+      stretches.push_back({m.inSegment, m.from, m.to});
+    }
+  }
+  std::sort(stretches.begin(), stretches.end());
+  const auto pointAlong = [&](int k, double t) {
+    const PathPoint a = matcher.vertex(k), b = matcher.vertex(k + 1);
+    return PlanePoint{a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t};
+  };
+  constexpr double kJoined = 1e-9;
+  int lastSegment = -2;
+  double lastTo = 0;
+  for (const Stretch& s : stretches) {
+    const double length = (s.to - s.from) * matcher.length(s.segment);
+    const bool runsOn =
+        !uncut.empty() &&
+        ((s.segment == lastSegment && s.from <= lastTo + kJoined) ||
+         (s.segment == lastSegment + 1 && lastTo >= 1 - kJoined && s.from <= kJoined));
+    if (runsOn) {
+      if (s.segment != lastSegment || s.to > lastTo) {
+        uncut.back().to = pointAlong(s.segment, s.to);
+        uncut.back().length +=
+            s.segment == lastSegment ? (s.to - lastTo) * matcher.length(s.segment) : length;
+      }
+    } else {
+      uncut.push_back({pointAlong(s.segment, s.from), pointAlong(s.segment, s.to), length});
+    }
+    if (s.segment != lastSegment || s.to > lastTo) lastTo = s.to;
+    lastSegment = s.segment;
+  }
+}
 
-  path.moves.reserve(2 * outline.slots.size());
-  if (!outline.closed) {
-    const std::size_t lastSegment = outline.segments() - 1;
-    path.start = columnHasTrueSegments(job, false, 1)
-                     ? centreAt(job, 1)
-                     : offsetBy(cornerAt(job, 1), outline.normals[0], r);
-    for (int k = 1; k + 1 < outline.cornerCount; ++k) addCorner(k);
-    const int endSlot = outline.slots.back();
-    const PathPoint end = endSlot == last && columnHasTrueSegments(job, false, last)
-                              ? centreAt(job, last)
-                              : offsetBy(cornerAt(job, endSlot), outline.normals[lastSegment], r);
-    path.moves.push_back({MoveKind::Line, end, {}, false, endSlot});
-    return;
+/// The tool path with round corners and the stretches of the path it leaves uncut.
+struct RoundPath {
+  ToolPath path;
+  std::vector<UncutPlace> uncut;
+};
+
+/// The exact offset of the entered path by the tool radius, or nothing where the
+/// radius vanishes beside the path (then its corners stay sharp).
+std::optional<RoundPath> exactRoundPath(const JobState& job, const Outline& outline) {
+  const double r = job.toolRadius;
+  const Contour contour = contourOf(job, outline);
+  const double size = partSize(contour, r);
+  double largest = 0;
+  for (const int slot : outline.slots) {
+    largest = std::max({largest, std::abs(cornerAt(job, slot).x), std::abs(cornerAt(job, slot).y)});
+  }
+  if (r < kResolvedShareOfSize * size || r < kResolvedRadius * largest) return std::nullopt;
+
+  ContourOffset offset =
+      offsetContour(contour, r, outline.side < 0 ? CutSide::Left : CutSide::Right);
+  // Nothing cut and nothing missed: every segment vanished beside the tool.
+  if (offset.toolPaths.empty() && offset.uncut.empty()) return std::nullopt;
+
+  RoundPath result;
+  ToolPath& path = result.path;
+  path.start = centreAt(job, 1);
+  const CornerMatcher matcher(job, outline, r, kMatchShareOfSize * size);
+
+  // Where the offset comes apart (a neck narrower than the tool), the tool
+  // follows the piece that reaches farthest back along the path; the stretches
+  // beside the others join those no piece reaches.
+  std::vector<std::vector<MatchedMove>> pieces;
+  for (const Contour& piece : offset.toolPaths) {
+    pieces.push_back(matcher.match(piece));
+    if (outline.closed) rotateToPathStart(pieces.back());
+  }
+  std::size_t chosen = pieces.size();
+  for (std::size_t p = 0; p < pieces.size(); ++p) {
+    if (pieces[p].empty()) continue;
+    if (chosen == pieces.size() || pieces[p].front().position < pieces[chosen].front().position) {
+      chosen = p;
+    }
+  }
+  result.uncut = std::move(offset.uncut);
+  for (std::size_t p = 0; p < pieces.size(); ++p) {
+    if (p != chosen) addUncutStretches(matcher, pieces[p], result.uncut);
+  }
+  if (chosen == pieces.size()) return result;  // the tool fits nowhere: no moves
+
+  std::vector<MatchedMove>& moves = pieces[chosen];
+  const MatchedMove& first = moves.front();
+  const std::size_t last = moves.size() - 1;
+  path.start = outline.closed ? moves[last].move.to : pathPoint(offset.toolPaths[chosen].start);
+  const int behind = first.inSegment >= 0 && first.move.kind == MoveKind::Line
+                         ? first.inSegment
+                         : std::max(first.vertex - 1, 0);
+  path.startCorner = matcher.slotOf(behind);
+
+  // At an end of an open path and where it goes straight on, the tool centre of
+  // the offset computation stands a millionth of the radius at most along the
+  // path from the exact one (pi to seven digits): it is kept, so that those
+  // corners give the same tool centres and offsets as with sharp corners.
+  const auto storedCentre = [&](int vertex, PathPoint exact) {
+    const int shapeVertex = outline.closed && vertex == matcher.segments() ? 0 : vertex;
+    const CornerTurn turn = shapeOf(outline, shapeVertex).turn;
+    if (turn != CornerTurn::End && turn != CornerTurn::Straight) return exact;
+    const PathPoint stored = centreAt(job, matcher.slotOf(vertex));
+    return std::hypot(stored.x - exact.x, stored.y - exact.y) <= kStoredCentreShare * r ? stored
+                                                                                        : exact;
+  };
+  path.start = storedCentre(behind, path.start);
+  path.moves.reserve(moves.size());
+  for (std::size_t i = 0; i < moves.size(); ++i) {
+    ToolMove move = moves[i].move;
+    move.corner = matcher.slotOf(moves[i].vertex);
+    if (outline.closed && i == last) {
+      move.to = path.start;
+    } else if (move.kind == MoveKind::Line) {
+      move.to = storedCentre(moves[i].vertex, move.to);
+    }
+    path.moves.push_back(move);
   }
 
-  const Neighbours first = neighboursOf(outline, 0);
-  const PathPoint firstCorner = cornerAt(job, 1);
-  const bool firstRounded =
-      shapeOf(outline, 0).turn == CornerTurn::Outside && resolvesArc(firstCorner, r);
-  path.start =
-      firstRounded ? offsetBy(firstCorner, outline.normals[first.out], r) : keptCentre(0, first);
-  for (int k = 1; k < outline.cornerCount; ++k) addCorner(k);
-  const int closingSlot = outline.slots.back();
-  if (firstRounded) {
-    path.moves.push_back({MoveKind::Line,
-                          offsetBy(firstCorner, outline.normals[first.in], r),
-                          {},
-                          false,
-                          closingSlot});
-    path.moves.push_back({MoveKind::Arc, path.start, firstCorner, clockwise, closingSlot});
-  } else {
-    const PathPoint end = closingSlot == last && columnHasTrueSegments(job, true, last)
-                              ? centreAt(job, last)
-                              : path.start;
-    path.moves.push_back({MoveKind::Line, end, {}, false, closingSlot});
+  const double lead = job.machining.lead;
+  if (lead > 0 && std::isfinite(lead)) {
+    const auto travel = [&](PathPoint from, const ToolMove& move, int segment, bool atEnd) {
+      if (segment >= 0) return outline.directions[static_cast<std::size_t>(segment)];
+      PathPoint d = move.kind == MoveKind::Line ? minus(move.to, from) : PathPoint{};
+      if (move.kind == MoveKind::Arc) {
+        // Along an arc the travel is square to the radius, turned the arc's way.
+        const PathPoint radial = minus(atEnd ? move.to : from, move.centre);
+        d = move.clockwise ? PathPoint{radial.y, -radial.x} : PathPoint{-radial.y, radial.x};
+      }
+      const double length = std::hypot(d.x, d.y);
+      return length > 0 ? PathPoint{d.x / length, d.y / length} : PathPoint{1, 0};
+    };
+    const PathPoint in = travel(path.start, path.moves.front(), moves.front().inSegment, false);
+    const PathPoint beforeLast = last > 0 ? path.moves[last - 1].to : path.start;
+    const PathPoint out = travel(beforeLast, path.moves.back(), moves.back().outSegment, true);
+    path.leadIn = offsetBy(path.start, {outline.side * in.y, -outline.side * in.x}, lead);
+    path.leadOut = offsetBy(path.end(), {outline.side * out.y, -outline.side * out.x}, lead);
   }
+  return result;
 }
 
 /// The unit normal on the tool's side (`side` as in `Outline`) of a straight
@@ -278,24 +509,20 @@ ToolPath toolPath(const JobState& job) {
   }
   const Outline outline = outlineOf(job);
   if (roundsCorners(job) && outline.segments() > 0) {
-    roundMoves(job, outline, path);
-  } else {
-    sharpMoves(job, path);
+    if (std::optional<RoundPath> round = exactRoundPath(job, outline))
+      return std::move(round->path);
   }
+  sharpMoves(job, path);
 
   const double lead = job.machining.lead;
   if (lead > 0 && std::isfinite(lead) && outline.segments() > 0 && outline.side != 0) {
-    // A closed path whose first corner is rounded ends on the first segment's
-    // offset; any other ends square to its last segment.
-    const bool endsOnFirst =
-        outline.closed && !path.moves.empty() && path.moves.back().kind == MoveKind::Arc;
     PathPoint inNormal = outline.normals.front();
-    PathPoint outNormal = endsOnFirst ? outline.normals.front() : outline.normals.back();
+    PathPoint outNormal = outline.normals.back();
     // Where the path nearly reverses at its start, the tool centre stands square
     // to the segment before the first, so the first move does not run along the
     // first segment: the leads stand square to the tool's own first and last
     // moves, and the tool turns onto and off the path by a right angle.
-    if (!endsOnFirst && !path.moves.empty() && offsetClampsCorner(job, path.startCorner)) {
+    if (!path.moves.empty() && offsetClampsCorner(job, path.startCorner)) {
       if (const auto normal = travelNormal(path.start, path.moves.front(), outline.side)) {
         inNormal = *normal;
       }
@@ -311,6 +538,14 @@ ToolPath toolPath(const JobState& job) {
     path.leadOut = offsetBy(path.end(), outNormal, lead);
   }
   return path;
+}
+
+std::vector<UncutPlace> uncutPlacesOfPath(const JobState& job) {
+  if (job.pointCount <= 0 || !roundsCorners(job)) return {};
+  const Outline outline = outlineOf(job);
+  if (outline.segments() == 0) return {};
+  std::optional<RoundPath> round = exactRoundPath(job, outline);
+  return round ? std::move(round->uncut) : std::vector<UncutPlace>{};
 }
 
 double arcSweep(PathPoint from, const ToolMove& arc) {

@@ -5,6 +5,7 @@
 #include <optional>
 #include <vector>
 
+#include "geometry/contour_offset.h"
 #include "job/job_state.h"
 
 namespace vantrel {
@@ -112,18 +113,34 @@ bool hasShapedPath(const JobState& job);
 /// The tool-centre path of the computed `job` (the tool-centre columns as the
 /// recalculation left them), changing nothing. Sharp corners, a tool radius below
 /// `kSmallestArcRadius` or no offset side: the tool centres of slots 1 to
-/// `pointCount` joined by lines. Round corners: at every outside corner the path
-/// ends the incoming offset at corner + r n_in, goes around on an arc of radius r
-/// about the corner (clockwise when the tool is on the left) and starts the
-/// outgoing offset at corner + r n_out (n the unit normal on the tool's side); a
-/// reversal becomes a half circle; inside and straight-on corners keep their
-/// bisector tool centre, open paths their square ends; an outside corner whose
-/// coordinates are too large to resolve the tool radius (below 2^-40 of its
-/// largest coordinate) keeps its sharp tool centre; consecutive equal corners
-/// give one corner. On a closed path whose first corner is round, the path starts
-/// where the first segment's offset begins and ends with that corner's arc. With
-/// `lead` above 0 and at least one segment, the lead points are set.
+/// `pointCount` joined by lines. Round corners: the exact offset of the path's
+/// distinct corners (`offsetContour`, closed when `isClosedPath`) by the tool
+/// radius to the tool's side: each segment's offset, an arc of radius r about
+/// every outside corner (clockwise when the tool is on the left; a reversal a half
+/// circle), the offsets of an inside corner trimmed where they cross, open paths
+/// square at their ends, the parts nearer than r to the path dropped. An arc too
+/// small for the program's digits comes as lines just outside it. The ends of an
+/// open path and its straight-on corners keep the offset computation's tool
+/// centre (within a millionth of the radius of the exact one). A closed path
+/// starts where the offset passes its first corner: where the first segment's
+/// offset begins when that corner is round, at the trim point when it is an
+/// inside corner. Each move names the corner it ends at or goes around, in the
+/// path's order. Where the offset comes apart (a neck narrower than the tool),
+/// the path is the piece that reaches farthest back along the path, and
+/// `uncutPlacesOfPath` lists what the others would have cut; where the tool fits
+/// nowhere there are no moves (the start the first tool centre). Where the radius
+/// vanishes beside the path (below 1e-7 of its size, or 2^-40 of its largest
+/// coordinate) the corners stay sharp. With `lead` above 0 and some move, the
+/// lead points stand square to the first and last moves on the tool's side.
 ToolPath toolPath(const JobState& job);
+
+/// The stretches of the entered path that `toolPath(job)` does not reach with
+/// round corners: where the path comes nearer to itself than the tool's
+/// diameter, where the tool fits nowhere, and beside the pieces of the offset
+/// that the tool path leaves out, in the path's order (those of the left-out
+/// pieces after the others). None with sharp corners, or where the corners stay
+/// sharp.
+std::vector<UncutPlace> uncutPlacesOfPath(const JobState& job);
 
 /// The angle an arc sweeps from `from` (where the move before it ended) to its
 /// end in its turn, radians, from 0 to below two pi: a typed path's arcs go

@@ -489,28 +489,42 @@ TEST(OvercutCheckTest, WithRoundCornersEachInsideCornerNotesTheMaterialTheToolLe
                                       "Corner 3: the tool leaves 0.2500 in in the corner"}));
 }
 
-TEST(OvercutCheckTest, ArcsAndLeadsThatCutIntoThePathAreProblems) {
-  // The arc about corner 2 crosses the last segment, 0.1 below the corner: the
-  // tool centre crosses to its wrong side, farthest where the segment ends
-  // (x = 2.1), sqrt(0.25^2 - 0.1^2) - 0.1 below it; the tool reaches a radius
-  // farther.
-  const std::vector<OvercutFinding> arc =
-      roundFindings("0,0\r\n2,0\r\n2,1\r\n3,1\r\n3,-0.1\r\n2.1,-0.1\r\n", kOffsetRight, 0);
-  const auto around = std::find_if(arc.begin(), arc.end(), [](const OvercutFinding& f) {
-    return f.text.rfind("Corner 2 (around the corner): the tool cuts ", 0) == 0;
-  });
-  ASSERT_NE(around, arc.end()) << overcutList(arc);
-  EXPECT_EQ(around->kind, FindingKind::Problem);
-  EXPECT_NEAR(around->depth, 0.25 + std::sqrt(0.25 * 0.25 - 0.1 * 0.1) - 0.1, 1e-6);
-  EXPECT_EQ(around->text, "Corner 2 (around the corner): the tool cuts 0.3791 in into the path");
-  // Short of the segment it only comes near: 0.25 - |(2.25, 0) - (2.3, 0.05)|.
-  const std::vector<OvercutFinding> near =
-      roundFindings("0,0\r\n2,0\r\n2,1\r\n3,1\r\n3,0.05\r\n2.3,0.05\r\n", kOffsetRight, 0);
-  const auto nearArc = std::find_if(near.begin(), near.end(), [](const OvercutFinding& f) {
-    return f.text.rfind("Corner 2 (around the corner)", 0) == 0;
-  });
-  ASSERT_NE(nearArc, near.end()) << overcutList(near);
-  EXPECT_NEAR(nearArc->depth, 0.25 - std::hypot(0.05, 0.05), 1e-9);
+TEST(OvercutCheckTest, RoundPathsStopShortOfThePathAndLeadsThatCutIntoItAreProblems) {
+  // The arc about corner 2 would cross the last segment, 0.1 below the corner,
+  // or come within the tool radius of its end: the round path stops where it
+  // would come nearer than the radius (the first segment's offset r from the
+  // last segment's end, the arc r from it), so nothing cuts into the path.
+  struct Case {
+    const char* name;
+    std::string_view entry;
+    PathPoint lastEnd;  ///< the entered path's end, which the tool path stops r from
+    MoveKind lastMove;
+  };
+  const Case cases[] = {
+      {"the arc would cross the last segment",
+       "0,0\r\n2,0\r\n2,1\r\n3,1\r\n3,-0.1\r\n2.1,-0.1\r\n",
+       {2.1, -0.1},
+       MoveKind::Line},
+      {"the arc would come near the last segment's end",
+       "0,0\r\n2,0\r\n2,1\r\n3,1\r\n3,0.05\r\n2.3,0.05\r\n",
+       {2.3, 0.05},
+       MoveKind::Arc},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::vector<OvercutFinding> findings = roundFindings(c.entry, kOffsetRight, 0);
+    EXPECT_TRUE(problemsOf(findings).empty()) << overcutList(findings);
+    JobState job;
+    applyStartUpDefaults(job);
+    job.offsetSide = kOffsetRight;
+    job.machining.corners = CornerStyle::Round;
+    testing::computeFrom(c.entry, job);
+    const ToolPath path = toolPath(job);
+    ASSERT_FALSE(path.moves.empty());
+    EXPECT_EQ(path.moves.back().kind, c.lastMove);
+    EXPECT_EQ(path.moves.back().corner, 2);
+    EXPECT_NEAR(std::hypot(path.end().x - c.lastEnd.x, path.end().y - c.lastEnd.y), 0.25, 1e-12);
+  }
 
   // Leads 2 long inside the 2 x 1 rectangle cross its far sides: the lead-in
   // from (0.25, 0.25) ends 1.25 above the top, the lead-out 0.25 right of the

@@ -11,6 +11,7 @@
 #include <ostream>
 #include <random>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "geometry/tool_path.h"
@@ -24,6 +25,10 @@ namespace vantrel {
 namespace {
 
 #ifdef VANTREL_HAVE_GEOS
+
+/// Half the program's last digit: an arc bulging less off its chord is cut as
+/// straight moves.
+constexpr double kSmallestShownBulge = 0.00005;
 
 /// A GEOS context for one test, closed with it.
 class Geos {
@@ -67,9 +72,29 @@ class Geos {
     return outline;
   }
   static constexpr int kQuadrantSegments = 90;
+  /// The same with arcs in chords two millionths of the radius off them.
+  GEOSGeometry* fineOutline(const GEOSGeometry* area, double width) const {
+    GEOSGeometry* grown = GEOSBuffer_r(context_, area, width, kFineQuadrantSegments);
+    const GEOSGeometry* ring = GEOSGetExteriorRing_r(context_, grown);
+    GEOSGeometry* outline = GEOSGeom_createLineString_r(
+        context_, GEOSCoordSeq_clone_r(context_, GEOSGeom_getCoordSeq_r(context_, ring)));
+    GEOSGeom_destroy_r(context_, grown);
+    return outline;
+  }
+  GEOSGeometry* fineOffset(const GEOSGeometry* path, double width) const {
+    return GEOSOffsetCurve_r(context_, path, width, kFineQuadrantSegments, GEOSBUF_JOIN_ROUND, 5.0);
+  }
+  static constexpr int kFineQuadrantSegments = 400;
   double hausdorff(const GEOSGeometry* a, const GEOSGeometry* b) const {
     double distance = -1;
     GEOSHausdorffDistanceDensify_r(context_, a, b, 0.025, &distance);
+    return distance;
+  }
+  /// The Hausdorff distance from every vertex of either to the other's lines:
+  /// enough between two curves that agree, as neither bows off a straight move.
+  double vertexHausdorff(const GEOSGeometry* a, const GEOSGeometry* b) const {
+    double distance = -1;
+    GEOSHausdorffDistance_r(context_, a, b, &distance);
     return distance;
   }
   void destroy(GEOSGeometry* g) const { GEOSGeom_destroy_r(context_, g); }
@@ -78,14 +103,13 @@ class Geos {
   GEOSContextHandle_t context_;
 };
 
-/// The tool path as a line through its points, each arc in chords far finer
-/// than GEOS's own.
-std::vector<PathPoint> walked(const ToolPath& path, double radius) {
+/// The tool path as a line through its points, each arc in chords at most
+/// `tolerance` off it.
+std::vector<PathPoint> walked(const ToolPath& path, double tolerance) {
   std::vector<PathPoint> points{path.start};
   for (const ToolMove& move : path.moves) {
     if (move.kind == MoveKind::Arc) {
-      for (const PathPoint& p : arcChordPoints(points.back(), move, radius * 1e-5))
-        points.push_back(p);
+      for (const PathPoint& p : arcChordPoints(points.back(), move, tolerance)) points.push_back(p);
     } else {
       points.push_back(move.to);
     }
@@ -179,7 +203,8 @@ TEST_P(ToolPathGeosTest, TheRoundPathIsGeossRoundJoinedOffsetCurve) {
           entered.push_back({job.points.cornerX[i], job.points.cornerY[i]});
         }
         const ToolPath path = toolPath(job);
-        GEOSGeometry* ours = geos.line(walked(path, radius));
+        // Chords far finer than GEOS's own.
+        GEOSGeometry* ours = geos.line(walked(path, radius * 1e-5));
         // A closed path is offset as the area it encloses, outwards where the tool
         // is outside it (on the right of a counterclockwise path).
         const bool closed = entered.front() == entered.back();
@@ -194,9 +219,21 @@ TEST_P(ToolPathGeosTest, TheRoundPathIsGeossRoundJoinedOffsetCurve) {
                                    : geos.roundOffset(line, side == kOffsetLeft ? radius : -radius);
         ASSERT_NE(offset, nullptr);
         // GEOS walks its arcs in 90 chords a quadrant, 4e-5 of the radius off
-        // them, ours in chords 1e-5 of the radius off them; the sharp inside
-        // corners are computed with pi to 7 digits, some 1e-6 of the radius off.
-        EXPECT_LT(geos.hausdorff(ours, offset), 1e-4 * radius)
+        // them, ours in chords 1e-5 of the radius off them; the ends keep the
+        // offset computation's tool centres, some 1e-6 of the radius along the
+        // path. An outside corner whose arc bulges less than the program's
+        // half digit (0.00005) goes round on tangents standing up to 1.42 such
+        // bulges outside it, with GEOS's one chord a bulge inside.
+        double allowed = 1e-4 * radius;
+        const std::vector<CornerShape> shapes = cornerShapes(job);
+        for (const CornerShape& shape : shapes) {
+          const double sweep = std::numbers::pi - shape.angle;
+          if (shape.turn == CornerTurn::Outside &&
+              radius * (1 - std::cos(sweep / 2)) < kSmallestShownBulge) {
+            allowed = 1e-4 * radius + 2.42 * kSmallestShownBulge;
+          }
+        }
+        EXPECT_LT(geos.hausdorff(ours, offset), allowed)
             << entryOf(entered) << (side == kOffsetLeft ? "left" : "right");
         geos.destroy(offset);
         geos.destroy(line);
@@ -205,6 +242,74 @@ TEST_P(ToolPathGeosTest, TheRoundPathIsGeossRoundJoinedOffsetCurve) {
       }
     }
     EXPECT_GE(compared, 35);
+  }
+}
+
+TEST(ToolPathGeosFineTest, OpenAndClosedRoundPathsAreGeossRoundBufferWithinAMillionthOfTheirSize) {
+  // Narrow inside corners trimmed where the offsets cross, outside corners
+  // rounded, the tool fitting only part of the way into a wedge: each path
+  // agrees with GEOS's round-joined offset of the entered corners within a
+  // millionth of the path's size both ways (GEOS's chords stand two
+  // millionths of the radius off the arcs, ours one).
+  struct Case {
+    const char* name;
+    std::string_view entry;
+    std::int16_t side;
+    float radius;
+  };
+  const Case cases[] = {
+      {"a 3-degree triangle, tool inside", "100,0\r\n0,5.2408\r\n0,0\r\n100,0\r\n", kOffsetLeft, 1},
+      {"the 3-degree triangle, tool outside", "100,0\r\n0,5.2408\r\n0,0\r\n100,0\r\n", kOffsetRight,
+       1},
+      {"an L from its inside corner, outwards", "1,1\r\n1,2\r\n0,2\r\n0,0\r\n2,0\r\n2,1\r\n1,1\r\n",
+       kOffsetRight, 0.25F},
+      {"an L from its inside corner, inwards", "1,1\r\n1,2\r\n0,2\r\n0,0\r\n2,0\r\n2,1\r\n1,1\r\n",
+       kOffsetLeft, 0.125F},
+      {"an open 3-degree wedge, tool inside", "0,0\r\n100,0\r\n0,5.2408\r\n", kOffsetLeft, 1},
+      {"an open zigzag with a narrow inside corner", "0,0\r\n4,0\r\n0.5,1\r\n3,3\r\n5,2\r\n",
+       kOffsetLeft, 0.25F},
+      {"the zigzag on the other side", "0,0\r\n4,0\r\n0.5,1\r\n3,3\r\n5,2\r\n", kOffsetRight,
+       0.25F},
+  };
+  const Geos geos;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    JobState job;
+    applyStartUpDefaults(job);
+    job.toolDiameter = 2 * c.radius;
+    job.toolRadius = c.radius;
+    job.offsetSide = c.side;
+    job.machining.corners = CornerStyle::Round;
+    testing::computeFrom(c.entry, job);
+    std::vector<PathPoint> entered;
+    double minX = 1e300, maxX = -1e300, minY = 1e300, maxY = -1e300;
+    for (int i = 1; i <= job.pointCount; ++i) {
+      entered.push_back({job.points.cornerX[i], job.points.cornerY[i]});
+      minX = std::min(minX, entered.back().x);
+      maxX = std::max(maxX, entered.back().x);
+      minY = std::min(minY, entered.back().y);
+      maxY = std::max(maxY, entered.back().y);
+    }
+    const double size = std::max(maxX - minX, maxY - minY);
+    const double radius = c.radius;
+    const ToolPath path = toolPath(job);
+    ASSERT_FALSE(path.moves.empty());
+    EXPECT_TRUE(uncutPlacesOfPath(job).empty());
+    GEOSGeometry* ours = geos.line(walked(path, radius * 1e-6));
+    const bool closed = entered.front() == entered.back();
+    double twiceArea = 0;
+    for (std::size_t k = 0; k + 1 < entered.size(); ++k) {
+      twiceArea += entered[k].x * entered[k + 1].y - entered[k + 1].x * entered[k].y;
+    }
+    const bool outside = (twiceArea > 0) == (c.side == kOffsetRight);
+    GEOSGeometry* line = closed ? geos.area(entered) : geos.line(entered);
+    GEOSGeometry* offset = closed ? geos.fineOutline(line, outside ? radius : -radius)
+                                  : geos.fineOffset(line, c.side == kOffsetLeft ? radius : -radius);
+    ASSERT_NE(offset, nullptr);
+    EXPECT_LT(geos.vertexHausdorff(ours, offset), 1e-6 * size);
+    geos.destroy(offset);
+    geos.destroy(line);
+    geos.destroy(ours);
   }
 }
 

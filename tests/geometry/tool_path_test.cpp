@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 #include <numbers>
 #include <string>
 #include <string_view>
@@ -149,16 +151,29 @@ TEST(ToolPathTest, OutsideCornersAreRoundedAndTheRestKeepTheirBisectorCentres) {
     EXPECT_EQ(arcCount(path), c.arcs);
     EXPECT_NEAR(totalSweep(path), c.sweep, 1e-12);
     expectSoundRoundPath(job, path);
-    // Every corner that is not rounded keeps the offset computation's centre.
+    // An inside corner is trimmed where the offsets of its two segments cross,
+    // the tool radius from both, which the offset computation's centre (worked
+    // out with pi to seven digits) misses by a few millionths of the radius;
+    // the ends and straight-on corners keep that centre. The closing corner of
+    // a closed path is its first.
     const std::vector<CornerShape> shapes = cornerShapes(job);
+    const bool closed = isClosedPath(job);
+    const int n = job.pointCount;
     for (const ToolMove& move : path.moves) {
-      const CornerTurn turn = shapes[static_cast<std::size_t>(move.corner)].turn;
+      const int slot = closed && move.corner == n ? 1 : move.corner;
+      SCOPED_TRACE("corner " + std::to_string(slot));
+      const CornerTurn turn = shapes[static_cast<std::size_t>(slot)].turn;
       if (turn == CornerTurn::Outside) continue;
-      if (turn == CornerTurn::End && move.corner == job.pointCount && arcCount(path) > 0 &&
-          path.moves.back().kind == MoveKind::Arc) {
-        continue;  // the closing corner of a rounded first corner
+      if (turn == CornerTurn::Inside) {
+        const PathPoint before = cornerAt(job, slot == 1 ? n - 1 : slot - 1);
+        const PathPoint after = cornerAt(job, slot == n ? 2 : slot + 1);
+        const PathPoint corner = cornerAt(job, slot);
+        EXPECT_NEAR(sideDistance(move.to, before, corner, c.side), job.toolRadius, 1e-15);
+        EXPECT_NEAR(sideDistance(move.to, corner, after, c.side), job.toolRadius, 1e-15);
+        EXPECT_NEAR(distance(move.to, centreAt(job, slot)), 0, 4e-6 * job.toolRadius);
+      } else {
+        EXPECT_EQ(move.to, centreAt(job, slot));
       }
-      EXPECT_EQ(move.to, centreAt(job, move.corner)) << "corner " << move.corner;
     }
     // Open paths start and end square to their end segments, as with sharp corners.
     if (!(cornerAt(job, 1) == cornerAt(job, job.pointCount))) {
@@ -412,6 +427,170 @@ TEST(ToolPathTest, LeadsStandSquareToTheToolsOwnFirstAndLastMoves) {
       // The computed tool centres stand a few 1e-7 radians off the exact ones.
       EXPECT_NEAR(along, 0, 1e-5 * kLead);
       EXPECT_NEAR(sideDistance(e.lead, e.from, e.to, c.side), kLead, 1e-5 * kLead);
+    }
+  }
+}
+
+/// The distance from `p` to the segment from a to b.
+double distanceToSegment(PathPoint p, PathPoint a, PathPoint b) {
+  const double dx = b.x - a.x, dy = b.y - a.y;
+  const double t =
+      std::clamp(((p.x - a.x) * dx + (p.y - a.y) * dy) / (dx * dx + dy * dy), 0.0, 1.0);
+  return distance(p, {a.x + t * dx, a.y + t * dy});
+}
+
+/// The smallest distance between the segments a-b and c-d: 0 where they cross,
+/// else the nearest of their ends to the other.
+double distanceBetweenSegments(PathPoint a, PathPoint b, PathPoint c, PathPoint d) {
+  const auto cross = [](PathPoint o, PathPoint p, PathPoint q) {
+    return (p.x - o.x) * (q.y - o.y) - (p.y - o.y) * (q.x - o.x);
+  };
+  if (cross(a, b, c) * cross(a, b, d) < 0 && cross(c, d, a) * cross(c, d, b) < 0) return 0;
+  return std::min({distanceToSegment(a, c, d), distanceToSegment(b, c, d),
+                   distanceToSegment(c, a, b), distanceToSegment(d, a, b)});
+}
+
+/// The nearest any move of `path` comes to the entered path (arcs walked in
+/// chords a billionth of the radius off them, which stand inside the arc).
+double nearestApproach(const JobState& job, const ToolPath& path) {
+  double nearest = std::numeric_limits<double>::infinity();
+  const auto along = [&](PathPoint a, PathPoint b) {
+    for (int i = 2; i <= job.pointCount; ++i) {
+      nearest =
+          std::min(nearest, distanceBetweenSegments(a, b, cornerAt(job, i - 1), cornerAt(job, i)));
+    }
+  };
+  PathPoint at = path.start;
+  along(at, at);
+  for (const ToolMove& move : path.moves) {
+    if (move.kind == MoveKind::Arc) {
+      for (const PathPoint& p : arcChordPoints(at, move, job.toolRadius * 1e-9)) {
+        along(p, p);
+        at = p;
+      }
+    } else {
+      along(at, move.to);
+      at = move.to;
+    }
+  }
+  return nearest;
+}
+
+TEST(ToolPathTest, ANarrowInsideCornerIsTrimmedWhereTheOffsetsCrossAndNothingCutsIntoThePath) {
+  // A 3-degree corner with the tool inside it: its tool centre, clamped square to
+  // the incoming segment, stood 300 / |(100, 5.2408)| on the wrong side of the
+  // other leg, and a 6 mm tool cut 5.9959 mm into the part. Trimmed where the
+  // offsets cross, the tool centre stands r from both legs, r / sin(1.5 degrees)
+  // back from the corner; a tool wider than the triangle's inscribed circle
+  // (radius 2.55) fits nowhere and cuts nothing.
+  struct Case {
+    const char* name;
+    std::string_view entry;
+    double radius;
+    bool fits;
+  };
+  constexpr std::string_view kClosed = "100,0\r\n0,5.2408\r\n0,0\r\n100,0\r\n";
+  constexpr std::string_view kOpen = "0,0\r\n100,0\r\n0,5.2408\r\n";
+  const Case cases[] = {
+      {"closed, 0.25 mm", kClosed, 0.25, true},
+      {"closed, 1 mm", kClosed, 1, true},
+      {"closed, 2.5 mm: just fits", kClosed, 2.5, true},
+      {"closed, 3 mm: fits nowhere", kClosed, 3, false},
+      {"open, 0.25 mm", kOpen, 0.25, true},
+      {"open, 1 mm", kOpen, 1, true},
+      {"open, 3 mm: fits nowhere", kOpen, 3, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    JobState job = roundJob(c.entry, kOffsetLeft);
+    job.metric = kTrue;
+    job.toolDiameter = static_cast<float>(2 * c.radius);
+    job.toolRadius = static_cast<float>(c.radius);
+    testing::computeFrom(c.entry, job);
+    const ToolPath path = toolPath(job);
+    const std::vector<UncutPlace> uncut = uncutPlacesOfPath(job);
+    if (!c.fits) {
+      // Nothing to cut: no moves, only the first tool centre as the start.
+      EXPECT_TRUE(path.moves.empty());
+      EXPECT_FALSE(path.leadIn.has_value());
+      ASSERT_EQ(uncut.size(), 1U);
+      double length = 0;
+      for (int i = 2; i <= job.pointCount; ++i) {
+        length += distance(cornerAt(job, i - 1), cornerAt(job, i));
+      }
+      EXPECT_NEAR(uncut.front().length, length, 1e-9) << "the whole path is left uncut";
+      continue;
+    }
+    EXPECT_GE(nearestApproach(job, path), c.radius - 1e-9);
+    // The tool centre at the narrow corner (100, 0).
+    const PathPoint corner{100, 0};
+    const int slot = c.entry == kClosed ? job.pointCount : 2;
+    const auto trimmed = std::find_if(path.moves.begin(), path.moves.end(),
+                                      [&](const ToolMove& m) { return m.corner == slot; });
+    ASSERT_NE(trimmed, path.moves.end());
+    const PathPoint at = c.entry == kClosed ? path.moves.back().to : trimmed->to;
+    EXPECT_EQ(trimmed->kind, MoveKind::Line);
+    const double half = std::atan2(5.2408, 100) / 2;
+    EXPECT_NEAR(distance(at, corner), c.radius / std::sin(half), 1e-9);
+    EXPECT_NEAR(at.y, c.radius, 1e-12);
+    EXPECT_TRUE(uncut.empty());
+  }
+}
+
+TEST(ToolPathTest, EveryRoundMoveNamesTheCornerItEndsAtOrGoesAround) {
+  // The table lists a row per move under its corner, and the check measures
+  // each move with the segment into its corner: the corners run in the path's
+  // order from the start's, an arc goes about its own corner, and a line ends
+  // the tool radius off the segment into its corner (at that segment's end, or
+  // where it is trimmed at an inside corner or by another part of the path).
+  struct Case {
+    const char* name;
+    std::string_view entry;
+    std::int16_t side;
+    std::size_t uncutPlaces;
+  };
+  const Case cases[] = {
+      {"the rectangle outwards", testing::kRectangleEntry, kOffsetRight, 0},
+      {"the rectangle inwards", testing::kRectangleEntry, kOffsetLeft, 0},
+      {"a 3-degree corner inside", "100,0\r\n0,5.2408\r\n0,0\r\n100,0\r\n", kOffsetLeft, 0},
+      {"a 3-degree corner outside", "100,0\r\n0,5.2408\r\n0,0\r\n100,0\r\n", kOffsetRight, 0},
+      {"an L from its inside corner", "1,1\r\n1,2\r\n0,2\r\n0,0\r\n2,0\r\n2,1\r\n1,1\r\n",
+       kOffsetLeft, 0},
+      // Two squares joined by a neck 0.3 wide: the tool cuts the first square and
+      // leaves the neck and the second square (five sides of it) uncut.
+      {"two squares joined by a neck narrower than the tool",
+       "0,0\r\n2,0\r\n2,0.85\r\n3,0.85\r\n3,0\r\n5,0\r\n5,2\r\n3,2\r\n3,1.15\r\n2,1.15\r\n2,2\r\n"
+       "0,2\r\n0,0\r\n",
+       kOffsetLeft, 7},
+      // A path that turns back across its first segment: the tool leaves the
+      // first segment's offset where it meets the last one's and goes down that,
+      // leaving the loop between them (5.5 long) uncut.
+      {"an open path crossing its first segment", "0,0\r\n3,0\r\n3,1\r\n1.5,1\r\n1.5,-1\r\n",
+       kOffsetRight, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const JobState job = roundJob(c.entry, c.side);
+    const ToolPath path = toolPath(job);
+    ASSERT_FALSE(path.moves.empty());
+    EXPECT_GE(nearestApproach(job, path), job.toolRadius - 1e-9);
+    EXPECT_EQ(uncutPlacesOfPath(job).size(), c.uncutPlaces);
+    int corner = path.startCorner;
+    ASSERT_GE(corner, 1);
+    for (std::size_t m = 0; m < path.moves.size(); ++m) {
+      SCOPED_TRACE("move " + std::to_string(m + 1));
+      const ToolMove& move = path.moves[m];
+      EXPECT_GE(move.corner, corner);
+      EXPECT_LE(move.corner, job.pointCount);
+      corner = move.corner;
+      if (move.kind == MoveKind::Arc) {
+        EXPECT_EQ(move.centre, cornerAt(job, move.corner));
+      } else {
+        const int before = move.corner == 1 ? job.pointCount - 1 : move.corner - 1;
+        EXPECT_NEAR(
+            sideDistance(move.to, cornerAt(job, before), cornerAt(job, move.corner), c.side),
+            job.toolRadius, 4e-6 * job.toolRadius);
+      }
     }
   }
 }

@@ -75,7 +75,9 @@ TEST(RoundCornersTest, ArcRadiiFromTheWrittenNumbersAgreeAsGrblRequiresOnRandomJ
   std::mt19937 random(7);
   std::uniform_real_distribution<double> unit(0, 1);
   int arcs = 0;
-  for (int n = 0; n < 400; ++n) {
+  // Random corners cross their own path often, and the round path leaves out
+  // what would cut into it: enough jobs for over a thousand arcs.
+  for (int n = 0; n < 1600; ++n) {
     const bool metric = n % 2 == 1;
     // Small and large tools, the smallest where the four decimals matter most.
     const float diameters[] = {0.01F, 0.0625F, 0.25F, 0.5F, 1.5F};
@@ -199,16 +201,17 @@ TEST(RoundCornersTest, TheCompact5FileWalksArcsInChordsAndRefusesAPathTooLongFor
 TEST(RoundCornersTest, TheCompact5FileHoldsMovesUpToItsBlocksLessTheEndLine) {
   // Its 218 block lines hold the moves (the first to the start, which repeats
   // the origin line) and always the end line after them, so 217 moves fit and
-  // 218 are refused. A line along X through straight-on corners, then seven
-  // reversals, each a half circle in 25 chords: 217 moves with 33 straight-on
-  // corners, 218 with one more.
+  // 218 are refused. The rectangle offset outwards takes 57 (the start, four
+  // sides, four quarter circles in 13 chords each), and each straight-on corner
+  // along its first side one more: 217 moves with 160 such corners, 218 with
+  // one more.
   auto path = [](int straightCorners) {
     std::string entry = "0,0\r\n";
-    for (int k = 1; k <= straightCorners; ++k) entry += std::to_string(0.04 * k) + ",0\r\n";
-    for (int k = 0; k < 8; ++k) entry += k % 2 == 0 ? "2,0\r\n" : "1.5,0\r\n";
-    return roundJob(entry, kOffsetLeft);
+    for (int k = 1; k <= straightCorners; ++k) entry += std::to_string(0.012 * k) + ",0\r\n";
+    entry += "2,0\r\n2,1\r\n0,1\r\n0,0\r\n";
+    return roundJob(entry, kOffsetRight);
   };
-  const JobState fits = path(33);
+  const JobState fits = path(160);
   const Result<std::string> file = compact5File(fits);
   ASSERT_TRUE(file.ok()) << file.error();
   EXPECT_EQ(testing::compact5Fault(fits, file.value()), "");
@@ -220,7 +223,7 @@ TEST(RoundCornersTest, TheCompact5FileHoldsMovesUpToItsBlocksLessTheEndLine) {
   EXPECT_EQ(lines[2 + 218], "1,30,0,0,0,0,0,0,0") << "the end line in the last block";
   EXPECT_EQ(lines[2 + 219], "8000,11000,4000,1000,2000,10000,1");
 
-  const JobState tooLong = path(34);
+  const JobState tooLong = path(161);
   const Result<std::string> refused = compact5File(tooLong);
   ASSERT_FALSE(refused.ok());
   EXPECT_EQ(refused.error(),

@@ -452,7 +452,9 @@ TEST_F(CircleCulling, RoundCornersAndLeadsGiveTheSamePictureAsEveryCircle) {
   // radii much larger than the diameter, so many steps fall on one pixel.
   const float inchDiameters[] = {0.5F, 0.05F, 0.004F, 0.0007F};
   int withArcs = 0;
-  for (int round = 0; round < 60; ++round) {
+  // Random corners cross their own path often, and the round path leaves out
+  // what would cut into it: enough paths for many with arcs.
+  for (int round = 0; round < 150; ++round) {
     SCOPED_TRACE(round);
     const bool metric = round % 2 == 1;
     const double unit = metric ? 12 : 1;
