@@ -79,7 +79,12 @@ ToolPath toolPathOfContour(const Contour& loop, CutSide side, double lead) {
 JobToolPath jobToolPath(const JobState& job) {
   JobToolPath result;
   if (!job.hasContours()) {
-    if (job.pointCount > 0) result.cuts.push_back({1, isClosedPath(job), toolPath(job)});
+    if (job.pointCount <= 0) return result;
+    ToolPath path = toolPath(job);
+    // A path of two corners or more whose tool path has no move is one the tool
+    // fits nowhere along: nothing is cut, rather than a plunge at its start.
+    if (job.pointCount >= 2 && path.moves.empty()) return result;
+    result.cuts.push_back({1, isClosedPath(job), std::move(path)});
     return result;
   }
   result.ofContours = true;

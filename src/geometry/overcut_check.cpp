@@ -1030,9 +1030,22 @@ std::vector<OvercutFinding> checkPartCuts(const JobState& job, const JobToolPath
 std::vector<OvercutFinding> checkOvercut(const JobState& job, const OffsetNotes& notes) {
   const JobToolPath whole = jobToolPath(job);
   if (whole.ofContours) return checkPartCuts(job, whole);
-  if (whole.cuts.empty()) return {};
+  // With round corners the tool path stops short where the tool does not fit
+  // (a neck narrower than the tool, a path it fits nowhere along): those
+  // stretches come first, as problems, since the part there is not cut.
+  const std::vector<UncutPlace> uncut = uncutPlacesOfPath(job);
+  std::vector<OvercutFinding> findings;
+  for (std::string& text : uncutPlaceTexts("The tool ", "the path", "path", uncut,
+                                           whole.cuts.empty(), job.isMetric())) {
+    findings.push_back({FindingKind::Problem, 0, 0, 0, std::move(text)});
+  }
+  if (whole.cuts.empty()) return findings;
   assert(job.pointCount >= 1 && job.pointCount <= kMaxPoints);
-  return checkTypedCut(job, notes, whole.cuts.front().path);
+  std::vector<OvercutFinding> cut = checkTypedCut(job, notes, whole.cuts.front().path);
+  if (findings.empty()) return cut;
+  findings.insert(findings.end(), std::make_move_iterator(cut.begin()),
+                  std::make_move_iterator(cut.end()));
+  return findings;
 }
 
 std::vector<JobFinding> asJobFindings(const std::vector<OvercutFinding>& findings) {

@@ -145,27 +145,38 @@ PartPlan planPart(const std::vector<Contour>& contours,
   return plan;
 }
 
+std::vector<std::string> uncutPlaceTexts(std::string_view subject, std::string_view along,
+                                         std::string_view what,
+                                         const std::vector<UncutPlace>& uncut, bool fitsNowhere,
+                                         bool millimetres) {
+  std::vector<std::string> texts;
+  const std::string notCut = " of the " + std::string(what) + " are not cut";
+  if (fitsNowhere && !uncut.empty()) {
+    // A hole smaller than the tool: one place all round, which has no two ends
+    // to name.
+    double length = 0;
+    for (const UncutPlace& place : uncut) length += place.length;
+    texts.push_back(std::string(subject) + "fits nowhere along " + std::string(along) + "; " +
+                    uncutLengthText(length, millimetres) + notCut);
+    return texts;
+  }
+  for (const UncutPlace& place : uncut) {
+    texts.push_back(std::string(subject) + "does not fit between " + placeText(place.from) +
+                    " and " + placeText(place.to) + "; " +
+                    uncutLengthText(place.length, millimetres) + notCut);
+  }
+  return texts;
+}
+
 std::vector<std::string> partPlanFindingTexts(const PartPlan& plan, bool millimetres) {
   std::vector<std::string> texts;
   for (const ContourFinding& problem : plan.problems) texts.push_back(problem.text);
   for (std::size_t k = 0; k < plan.contours.size(); ++k) {
     const PlannedContour& planned = plan.contours[k];
-    const std::string contour = "Contour " + contourNumberText(k) + ": the tool ";
-    const std::string notCut = " of the contour are not cut";
-    if (planned.toolPaths.empty() && !planned.uncut.empty()) {
-      // A hole smaller than the tool: one place all round, which has no two ends
-      // to name.
-      double length = 0;
-      for (const UncutPlace& place : planned.uncut) length += place.length;
-      texts.push_back(contour + "fits nowhere along it; " + uncutLengthText(length, millimetres) +
-                      notCut);
-      continue;
-    }
-    for (const UncutPlace& place : planned.uncut) {
-      texts.push_back(contour + "does not fit between " + placeText(place.from) + " and " +
-                      placeText(place.to) + "; " + uncutLengthText(place.length, millimetres) +
-                      notCut);
-    }
+    const std::vector<std::string> uncut =
+        uncutPlaceTexts("Contour " + contourNumberText(k) + ": the tool ", "it", "contour",
+                        planned.uncut, planned.toolPaths.empty(), millimetres);
+    texts.insert(texts.end(), uncut.begin(), uncut.end());
   }
   return texts;
 }

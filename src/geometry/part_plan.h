@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "geometry/contour_nesting.h"
@@ -87,5 +88,16 @@ PartPlan planPart(const std::vector<Contour>& contours,
 /// than the tool) is named once, with all of its length. Lengths are in
 /// millimetres or, when not `millimetres`, inches.
 std::vector<std::string> partPlanFindingTexts(const PartPlan& plan, bool millimetres);
+
+/// The check's words for the stretches `uncut` a tool cannot reach along one
+/// contour or typed path, one line each: `subject` begins every line ("Contour
+/// 3: the tool " or "The tool "), `what` names what is not cut ("contour",
+/// "path"). Where the tool fits nowhere (`fitsNowhere`, no tool path at all) it
+/// is one line with the whole length, saying the tool fits nowhere along
+/// `along` ("it", "the path").
+std::vector<std::string> uncutPlaceTexts(std::string_view subject, std::string_view along,
+                                         std::string_view what,
+                                         const std::vector<UncutPlace>& uncut, bool fitsNowhere,
+                                         bool millimetres);
 
 }  // namespace vantrel

@@ -108,6 +108,10 @@ Result<std::string> compact5File(const JobState& job) {
     if (std::optional<std::string> fault = contourCountFault(toolPaths)) {
       return Failure{std::move(*fault)};
     }
+  } else if (toolPaths.cuts.empty() && job.pointCount >= 2) {
+    // A path with round corners the tool fits nowhere along is not cut: the
+    // file would still move the tool onto the part.
+    return Failure{"the tool fits nowhere along the path; there is nothing to cut"};
   }
   std::vector<PathPoint> positions = toolPaths.cuts.empty()
                                          ? std::vector<PathPoint>{centreAt(job, 1)}

@@ -513,7 +513,11 @@ TEST(OvercutCheckTest, RoundPathsStopShortOfThePathAndLeadsThatCutIntoItAreProbl
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const std::vector<OvercutFinding> findings = roundFindings(c.entry, kOffsetRight, 0);
-    EXPECT_TRUE(problemsOf(findings).empty()) << overcutList(findings);
+    // What the tool cannot reach beside the stretches that come near each other
+    // is named, but nothing cuts into the path.
+    for (const OvercutFinding& f : problemsOf(findings)) {
+      EXPECT_EQ(f.text.rfind("The tool does not fit between ", 0), 0U) << f.text;
+    }
     JobState job;
     applyStartUpDefaults(job);
     job.offsetSide = kOffsetRight;
@@ -599,10 +603,13 @@ TEST(OvercutCheckTest, EveryLengthInAFindingCarriesTheJobsUnit) {
     const std::vector<OvercutFinding> findings = checkOvercut(job, computeOffsets(job));
     ASSERT_FALSE(problemsOf(findings).empty());
     for (const OvercutFinding& f : findings) {
-      EXPECT_FALSE(std::regex_search(f.text, bareLength)) << f.text;
+      // The places a finding names are coordinates, not lengths.
+      const std::string lengths = std::regex_replace(f.text, std::regex("between [^;]*;"), ";");
+      EXPECT_FALSE(std::regex_search(lengths, bareLength)) << f.text;
       if (f.kind == FindingKind::Problem) {
-        EXPECT_NE(f.text.find(metric ? " mm into the path" : " in into the path"),
-                  std::string::npos)
+        const std::string unit = metric ? " mm" : " in";
+        EXPECT_TRUE(f.text.find(unit + " into the path") != std::string::npos ||
+                    f.text.find(unit + " of the path are not cut") != std::string::npos)
             << f.text;
       }
     }
@@ -875,6 +882,8 @@ TEST(OvercutCheckGeosTest, DepthsMatchGeossSidesOfClosedPaths) {
     const SampledDepths sampled = sampledDepths(job, toolPath(job), sides);
     double path = -1e300, leadIn = -1e300, leadOut = -1e300;
     for (const OvercutFinding& f : problemsOf(findings)) {
+      // The stretches the tool cannot reach have no depth: nothing cuts there.
+      if (f.text.rfind("The tool ", 0) == 0) continue;
       double& slot = f.text.rfind("The lead-in", 0) == 0    ? leadIn
                      : f.text.rfind("The lead-out", 0) == 0 ? leadOut
                                                             : path;

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "geometry/cutter_offset.h"
+#include "geometry/overcut_check.h"
 #include "geometry/tool_path.h"
 #include "job/machining_settings.h"
 #include "job/number_text.h"
@@ -252,6 +254,24 @@ TEST(RoundCornersTest, TheJsonListsThePathsMovesInBothCornerStyles) {
       "0.25], \"moves\": [{\"kind\": \"line\", \"to\": [1.7500002450960521, 0.25]}, "
       "{\"kind\": \"line\", \"to\": [1.75000000000004, 1.0000001633974482]}]}\n"))
       << jobJson(sharp);
+}
+
+TEST(RoundCornersTest, APathTheToolFitsNowhereAlongIsNotCutAndTheCheckSaysSo) {
+  // The 0.3 wide slot and the 0.5 tool: no place along it keeps the tool clear
+  // of the far wall. Sharp corners cut it (and the check finds the gouges);
+  // round corners cut nothing, rather than plunge into the part at the start.
+  JobState job = roundJob(testing::kNarrowSlotEntry, kOffsetLeft);
+  const std::string program = cncProgram(job);
+  EXPECT_EQ(program.find("G01"), std::string::npos) << program;
+  EXPECT_EQ(offsetTableLines(job).size(), 1U);
+  const Result<std::string> compact5 = compact5File(job);
+  ASSERT_FALSE(compact5);
+  EXPECT_EQ(compact5.error(), "the tool fits nowhere along the path; there is nothing to cut");
+  const std::vector<OvercutFinding> findings = checkOvercut(job, computeOffsets(job));
+  ASSERT_FALSE(findings.empty());
+  EXPECT_EQ(findings.front().kind, FindingKind::Problem);
+  EXPECT_EQ(findings.front().text,
+            "The tool fits nowhere along the path; 4.6 in of the path are not cut");
 }
 
 TEST(RoundCornersTest, EveryOutputOfRoundJobsIsWellFormed) {

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "geometry/job_tool_path.h"
 #include "geometry/tool_path.h"
 #include "job/number_text.h"
 #include "output/compact5_file.h"
@@ -118,6 +119,13 @@ std::string shapedPositionsFault(const JobState& job, const std::vector<std::str
 std::string compact5RefusalFault(const JobState& job, std::string_view refusal) {
   if (!hasShapedPath(job))
     return "the Compact5 file of a plain job is refused: " + std::string(refusal);
+  if (jobToolPath(job).cuts.empty()) {
+    if (refusal != "the tool fits nowhere along the path; there is nothing to cut") {
+      return "a path the tool fits nowhere along is refused for another reason: " +
+             std::string(refusal);
+    }
+    return {};
+  }
   const std::size_t needs = refusal.find("needs ");
   if (needs == std::string_view::npos)
     return "the Compact5 refusal gives no count: " + std::string(refusal);

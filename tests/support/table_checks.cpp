@@ -62,7 +62,8 @@ std::vector<std::string_view> rowFields(const std::string& row) {
 /// end of every move, each with its corner, the offset from it and the tool centre.
 std::string roundTableFault(const JobState& job, const std::vector<std::string>& table) {
   const ToolPath path = toolPath(job);
-  const std::size_t rows = job.pointCount > 0 ? path.moves.size() + 1 : 0;
+  // A path the tool fits nowhere along is not cut and has no rows.
+  const std::size_t rows = !jobToolPath(job).cuts.empty() ? path.moves.size() + 1 : 0;
   if (table.size() != rows + 1) {
     return "the table has " + std::to_string(table.size()) + " entries for a path of " +
            std::to_string(rows) + " points";
