@@ -68,8 +68,13 @@ std::string findingsFault(const JobState& job, const std::vector<OvercutFinding>
     return lower.find("inf") == std::string::npos && lower.find("nan") == std::string::npos;
   };
   for (const OvercutFinding& finding : findings) {
-    if (finding.firstCorner < 1 || finding.firstCorner > finding.lastCorner ||
-        finding.lastCorner > job.pointCount) {
+    // A stretch the tool cannot reach names its ends by their coordinates, not
+    // by corners.
+    const bool unreached = finding.firstCorner == 0 && finding.lastCorner == 0 &&
+                           finding.kind == FindingKind::Problem && finding.depth == 0 &&
+                           finding.text.rfind("The tool ", 0) == 0;
+    if (!unreached && (finding.firstCorner < 1 || finding.firstCorner > finding.lastCorner ||
+                       finding.lastCorner > job.pointCount)) {
       return "a finding names corners outside the job: " + finding.text;
     }
     if (!std::isfinite(finding.depth) || finding.depth < 0 ||

@@ -15,7 +15,8 @@ struct OvercutFinding {
   FindingKind kind = FindingKind::Note;
   /// Corners involved, numbered from 1 as the operator counts lines; equal for a
   /// finding about one corner, consecutive for one about a segment; 0 for a
-  /// finding about a part of contours, whose words name the contour.
+  /// finding about a part of contours, whose words name the contour, and for a
+  /// stretch of a typed path the tool cannot reach, whose words name its ends.
   int firstCorner = 0;
   int lastCorner = 0;
   /// How far the tool's edge reaches past the entered path, drawing units;
