@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "job/controller_profile.h"
 #include "job/job_state.h"
 
 namespace vantrel {
@@ -14,6 +15,10 @@ namespace vantrel {
 /// point's corner, offset and tool centre as doubles, each
 /// number in the shortest form that reads back to the same value. The tool
 /// path's `movesJson` members close the object, in both corner styles.
-std::string jobJson(const JobState& job);
+/// For a grbl or LinuxCNC program (`controller`) the settings only those programs
+/// read follow (toolNumber and spinUpSeconds as 32-bit floats, "coolant": "off",
+/// "mist" or "flood"), then "controller": "grbl" or "linuxcnc", before the points;
+/// the classic job's JSON has neither.
+std::string jobJson(const JobState& job, ControllerProfile controller = ControllerProfile::Classic);
 
 }  // namespace vantrel
