@@ -281,11 +281,11 @@ TEST_F(VantrelCliTest, CheckNamesTheLinesOfThePointsFileThatWereNotRead) {
   CliRun quiet = run("--points noted.scb --gcode prog.nc");
   EXPECT_EQ(quiet.status, 0) << quiet.err;
   EXPECT_EQ(quiet.out, "");
-  spit(dir / "later.scb", std::string(kTwoCornerPoints) + "coolant=on\r\n");
+  spit(dir / "later.scb", std::string(kTwoCornerPoints) + "chipAir=on\r\n");
   CliRun later = run("--points later.scb --check --gcode -");
   EXPECT_EQ(later.status, 1);
   EXPECT_EQ(later.out, "");
-  EXPECT_NE(later.err.find("line 10: unknown setting \"coolant\""), std::string::npos) << later.err;
+  EXPECT_NE(later.err.find("line 10: unknown setting \"chipAir\""), std::string::npos) << later.err;
 }
 
 // The rectangle 6 mm deep in passes of 2 with the rapid moves 5 above the work.

@@ -577,8 +577,8 @@ TEST(JobJson, EverySettingOfTheTableIsWrittenUnderItsName) {
     SCOPED_TRACE(std::string(row.name));
     JobState job = testing::rectangleJob();
     job.machining = testing::withOnlyChanged(row);
-    const std::string value =
-        row.isChoice() ? "\"" + settingText(row, job.machining) + "\"" : std::string("0.1");
+    const std::string value = row.isChoice() ? "\"" + settingText(row, job.machining) + "\""
+                                             : settingText(row, job.machining);
     const std::string member = "\"" + std::string(row.name) + "\": " + value + ",";
     // The tool change, spin-up and coolant are written for the controllers
     // that read them, and left out of a classic job's JSON.

@@ -51,7 +51,8 @@ std::string lineOfPointsEntry(int count) {
 MachiningSettings withOnlyChanged(const SettingRow& row) {
   MachiningSettings settings;
   if (!row.isChoice()) {
-    settings.*row.number = 0.1F;
+    // A tool is named by a whole number.
+    settings.*row.number = row.setting == MachiningSetting::ToolNumber ? 3.0F : 0.1F;
     return settings;
   }
   for (const SettingChoice& choice : row.choices) {

@@ -61,7 +61,7 @@ std::string lineOfPointsEntry(int count);
 JobState contourJob(std::vector<Contour> contours, bool metric = true);
 
 /// The default machining settings with only the setting of `row` changed, to a
-/// value every reader takes: a number to 0.1, a choice to its first word that is
+/// value every reader takes: a number to 0.1 (the tool number to 3), a choice to its first word that is
 /// not the default's.
 MachiningSettings withOnlyChanged(const SettingRow& row);
 
