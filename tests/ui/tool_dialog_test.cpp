@@ -723,5 +723,33 @@ TEST_F(ToolDialogTest, EveryBoxHasATipAndARejectionStandsInFrontOfIt) {
   EXPECT_FALSE(diameter->toolTip().contains("abc"));
 }
 
+// The Controller options show the machine's controller; a click keeps the one
+// chosen for the next run and the CNC Program view shows its program at once.
+// The job does not change: no star in the title, the same points file.
+TEST_F(ToolDialogTest, TheControllerOptionsKeepTheMachinesControllerAndWriteItsProgram) {
+  auto* classic = control<QRadioButton>(dialog, "classicControllerOption");
+  auto* linuxCnc = control<QRadioButton>(dialog, "linuxcncControllerOption");
+  ASSERT_NE(classic, nullptr);
+  ASSERT_NE(linuxCnc, nullptr);
+  EXPECT_EQ(linuxCnc->text(), QString("LinuxCNC"));
+  EXPECT_TRUE(classic->isChecked());
+  typeRectangle();
+  choose("cn");
+  const QString title = mainWindow->windowTitle();
+  activate(dialog);
+  click(linuxCnc);
+  EXPECT_EQ(machine.stored, ControllerProfile::LinuxCnc);
+  const std::string program = programBox()->toPlainText().toStdString();
+  EXPECT_THAT(program, HasSubstr("G17 G20 G40 G49 G80 G90 G91.1 G94\nG54\n"));
+  EXPECT_THAT(program, Not(HasSubstr("G92")));
+  EXPECT_EQ(mainWindow->windowTitle(), title);
+  // The option stays with the machine's controller, whatever a commit or a
+  // reopening does.
+  backToMainWindow();
+  reopen();
+  EXPECT_TRUE(control<QRadioButton>(dialog, "linuxcncControllerOption")->isChecked());
+  EXPECT_EQ(machine.stored, ControllerProfile::LinuxCnc);
+}
+
 }  // namespace
 }  // namespace vantrel::testing
