@@ -91,9 +91,9 @@ std::vector<float> cuttingLevels(const MachiningSettings& settings);
 /// In this order: a value that is not finite; a cutting depth, clearance height,
 /// depth per pass or lead that would be written in exponent form (not 0 and below
 /// 1E-04 in magnitude, or 1E+07 or more), and so a tool number or spin-up time; a
-/// negative depth per pass, plunge feed, lead, tool number or spin-up time; more than 1000 passes; a clearance height not above every cutting level;
-/// a tool number that is not a whole number.
-/// A negative cutting depth (a cut in the air, to try a program) is allowed.
+/// negative depth per pass, plunge feed, lead, tool number or spin-up time; more than 1000 passes;
+/// a clearance height not above every cutting level; a tool number that is not a whole number. A
+/// negative cutting depth (a cut in the air, to try a program) is allowed.
 std::optional<MachiningFault> checkMachiningSettings(const MachiningSettings& settings);
 
 }  // namespace vantrel

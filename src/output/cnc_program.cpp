@@ -300,9 +300,11 @@ void appendControllerStart(std::string& text, const JobState& job, ControllerPro
   const std::string clearance = generalText(m.clearance);
   const std::string tool = generalText(m.toolNumber);
   const bool changesTool = m.toolNumber > 0;
-  appendCrLfLine(text, commentLine("Job: " + std::string(jobName.empty() ? "Vantrel job" : jobName)));
-  appendCrLfLine(text, commentLine("Controller: " + std::string(controllerName(controller).caption) +
-                                   ", units " + (job.isMetric() ? "mm" : "in")));
+  appendCrLfLine(text,
+                 commentLine("Job: " + std::string(jobName.empty() ? "Vantrel job" : jobName)));
+  appendCrLfLine(text,
+                 commentLine("Controller: " + std::string(controllerName(controller).caption) +
+                             ", units " + (job.isMetric() ? "mm" : "in")));
   appendCrLfLine(text, commentLine("Tool: " + lengthText(job, job.toolDiameter) + " diameter, " +
                                    (changesTool ? "T" + tool : std::string("no tool change"))));
   appendCrLfLine(text, commentLine("Depth: " + lengthText(job, m.cutDepth) + " in " +

@@ -49,7 +49,8 @@ inline constexpr float kProgramPrintoutFontSize = 14;
 /// "-0.0000", no move to where the tool already stands, every Z word as "Z5",
 /// and ends with the retract, "M05", "M09" and "M30", without the return to X0 Y0.
 /// Does not recalculate.
-std::string cncProgram(const JobState& job, ControllerProfile controller = ControllerProfile::Classic,
+std::string cncProgram(const JobState& job,
+                       ControllerProfile controller = ControllerProfile::Classic,
                        std::string_view jobName = {});
 
 /// The bytes of the CNC program file: `programText` written as one print line, so

@@ -54,8 +54,8 @@ std::vector<Word> wordsOf(std::string_view line) {
     if (letter < 'A' || letter > 'Z') continue;
     while (i < line.size() && (line[i] == ' ' || line[i] == '\t')) ++i;
     const std::size_t start = i;
-    while (i < line.size() && (line[i] == '+' || line[i] == '-' || line[i] == '.' ||
-                               isAsciiDigit(line[i]))) {
+    while (i < line.size() &&
+           (line[i] == '+' || line[i] == '-' || line[i] == '.' || isAsciiDigit(line[i]))) {
       ++i;
     }
     Word word{letter, line.substr(start, i - start), 0};
@@ -136,15 +136,13 @@ std::vector<ProgramFinding> checkProgram(std::string_view programText) {
         if (word.value < 0) {
           findings.push_back({FindingKind::Problem, number,
                               lineHeading(number, line) + "grbl and LinuxCNC refuse the feed F" +
-                                  std::string(word.number) +
-                                  " (rs274: \"Negative f word used\")"});
+                                  std::string(word.number) + " (rs274: \"Negative f word used\")"});
         }
       } else if (word.letter == 'S' && word.value < 0) {
-        findings.push_back({FindingKind::Problem, number,
-                            lineHeading(number, line) +
-                                "grbl and LinuxCNC refuse the spindle speed S" +
-                                std::string(word.number) +
-                                " (rs274: \"Negative spindle speed used\")"});
+        findings.push_back(
+            {FindingKind::Problem, number,
+             lineHeading(number, line) + "grbl and LinuxCNC refuse the spindle speed S" +
+                 std::string(word.number) + " (rs274: \"Negative spindle speed used\")"});
       }
     }
     if (feed && *feed == 0 && !zeroFeedReported && feedsTheTool(words)) {

@@ -321,9 +321,10 @@ std::vector<QWidget*> ToolDialog::buildSettingControls() {
   // The controller is the machine's, not the job's: its options are its own.
   std::vector<std::pair<std::string_view, QString>> controllers;
   for (const ControllerName& name : controllerNames()) {
-    controllers.emplace_back(name.caption, QString::fromUtf8(name.word.data(),
-                                                             static_cast<qsizetype>(name.word.size())) +
-                                               QStringLiteral("ControllerOption"));
+    controllers.emplace_back(
+        name.caption,
+        QString::fromUtf8(name.word.data(), static_cast<qsizetype>(name.word.size())) +
+            QStringLiteral("ControllerOption"));
   }
   controllerOptions_ = optionFrame("controller", controllers);
   frame_->setGeometry(at(8, 8, kFrameWidth, top));

@@ -20,11 +20,11 @@ namespace vantrel {
 /// side and unit options, below them a box for each number of the settings table
 /// (cut depth, clearance, depth per pass, plunge feed, lead), and below those the
 /// options of each choice (the corners, the coolant) and the "Controller"
-/// options of the machine, two frames abreast. It has no owner window and a fixed size. It fills its
-/// boxes and options from the job when it is created, each time it becomes the active window and
-/// when a job is opened behind it, and commits them to the job when it is left, loses the focus or
-/// is closed. A box the commit cannot read is named, with the reason, on the dialog's own message
-/// line (never in a modal box, which would take the activation away and commit again).
+/// options of the machine, two frames abreast. It has no owner window and a fixed size. It fills
+/// its boxes and options from the job when it is created, each time it becomes the active window
+/// and when a job is opened behind it, and commits them to the job when it is left, loses the focus
+/// or is closed. A box the commit cannot read is named, with the reason, on the dialog's own
+/// message line (never in a modal box, which would take the activation away and commit again).
 class ToolDialog : public QWidget {
   Q_OBJECT
 

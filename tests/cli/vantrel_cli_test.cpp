@@ -572,9 +572,10 @@ TEST_F(VantrelCliTest, HelpListsTheOptionsAndSucceeds) {
 // settings of a tool change and coolant reach it; an unknown controller is a
 // usage error that writes nothing.
 TEST_F(VantrelCliTest, ControllerWritesTheProgramAndTheJsonForIt) {
-  CliRun grbl = run("--entry - --controller grbl --tool-number 2 --coolant mist --gcode g.nc "
-                    "--json -",
-                    kRectangle);
+  CliRun grbl =
+      run("--entry - --controller grbl --tool-number 2 --coolant mist --gcode g.nc "
+          "--json -",
+          kRectangle);
   ASSERT_EQ(grbl.status, 0) << grbl.err;
   const std::string program = slurp(dir / "g.nc");
   EXPECT_TRUE(program.starts_with("(Job: Untitled)\r\n(Controller: grbl 1.1, units in)\r\n"))

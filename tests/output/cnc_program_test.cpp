@@ -10,8 +10,8 @@
 
 #include "job/machining_settings.h"
 #include "job/number_text.h"
-#include "output/program_check.h"
 #include "output/golden_file.h"
+#include "output/program_check.h"
 #include "support/crlf_lines.h"
 #include "support/output_checks.h"
 #include "support/program_moves.h"
@@ -659,8 +659,8 @@ TEST(CncControllers, ProgramsForGrblAndLinuxCncAreCompleteAndCutTheClassicMoves)
       EXPECT_EQ(*std::next(spindle), "G04 P2");
       const std::string clearance = "G00 Z" + generalText(job.machining.clearance);
       EXPECT_THAT(std::vector<std::string>(lines.end() - 4, lines.end()),
-                  ElementsAreArray({clearance, std::string("M05"), std::string("M09"),
-                                    std::string("M30")}));
+                  ElementsAreArray(
+                      {clearance, std::string("M05"), std::string("M09"), std::string("M30")}));
 
       // No move goes to where the tool already stands. Where it stands across is
       // known from the first move across on (the reader starts at the origin,
@@ -694,11 +694,22 @@ TEST(CncControllers, ToolChangeSpinUpAndCoolantFollowTheirSettings) {
     std::vector<std::string> setUp;  ///< the lines from G54 to the first move across
   };
   const Case cases[] = {
-      {"grbl at the defaults", ControllerProfile::Grbl, 0, 2, Coolant::Off,
+      {"grbl at the defaults",
+       ControllerProfile::Grbl,
+       0,
+       2,
+       Coolant::Off,
        {"G54", "G00 Z0.2", "S1200 M03", "G04 P2", "F15"}},
-      {"grbl, tool 3, mist, no wait", ControllerProfile::Grbl, 3, 0, Coolant::Mist,
+      {"grbl, tool 3, mist, no wait",
+       ControllerProfile::Grbl,
+       3,
+       0,
+       Coolant::Mist,
        {"G54", "T3 M06", "G00 Z0.2", "S1200 M03", "M07", "F15"}},
-      {"LinuxCNC, tool 12 with its length, flood, 1.5 s", ControllerProfile::LinuxCnc, 12, 1.5F,
+      {"LinuxCNC, tool 12 with its length, flood, 1.5 s",
+       ControllerProfile::LinuxCnc,
+       12,
+       1.5F,
        Coolant::Flood,
        {"G54", "T12 M06", "G43 H12", "G00 Z0.2", "S1200 M03", "G04 P1.5", "M08", "F15"}},
   };

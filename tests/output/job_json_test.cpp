@@ -582,8 +582,8 @@ TEST(JobJson, EverySettingOfTheTableIsWrittenUnderItsName) {
     const std::string member = "\"" + std::string(row.name) + "\": " + value + ",";
     // The tool change, spin-up and coolant are written for the controllers
     // that read them, and left out of a classic job's JSON.
-    const std::string json = jobJson(job, row.controllerOnly ? ControllerProfile::LinuxCnc
-                                                             : ControllerProfile::Classic);
+    const std::string json =
+        jobJson(job, row.controllerOnly ? ControllerProfile::LinuxCnc : ControllerProfile::Classic);
     EXPECT_NE(json.find(member), std::string::npos) << json;
     if (row.controllerOnly) {
       EXPECT_EQ(jobJson(job).find("\"" + std::string(row.name) + "\""), std::string::npos);
@@ -596,8 +596,8 @@ TEST(JobJson, EverySettingOfTheTableIsWrittenUnderItsName) {
 TEST(JobJson, NamesTheControllerOfAGrblOrLinuxCncProgram) {
   const JobState job = testing::rectangleJob();
   EXPECT_EQ(jobJson(job).find("controller"), std::string::npos);
-  for (const auto& [profile, word] :
-       {std::pair{ControllerProfile::Grbl, "grbl"}, std::pair{ControllerProfile::LinuxCnc, "linuxcnc"}}) {
+  for (const auto& [profile, word] : {std::pair{ControllerProfile::Grbl, "grbl"},
+                                      std::pair{ControllerProfile::LinuxCnc, "linuxcnc"}}) {
     SCOPED_TRACE(word);
     const std::string json = jobJson(job, profile);
     EXPECT_NE(json.find("\"spinUpSeconds\": 2, \"coolant\": \"off\", \"controller\": \"" +

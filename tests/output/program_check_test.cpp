@@ -173,7 +173,8 @@ TEST(CheckProgram, LinesAtTheLimits) {
         "do g1 with zero feed rate\")",
         "Line 6 \"G03 X1 I1\": grbl and LinuxCNC refuse a cutting move at the feed 0 (rs274: "
         "\"Cannot do g1 with zero feed rate\")"}},
-      {"a negative feed and speed on one line", "S-1 F-2.5\r\n",
+      {"a negative feed and speed on one line",
+       "S-1 F-2.5\r\n",
        {"Line 1 \"S-1 F-2.5\": grbl and LinuxCNC refuse the spindle speed S-1 (rs274: \"Negative "
         "spindle speed used\")",
         "Line 1 \"S-1 F-2.5\": grbl and LinuxCNC refuse the feed F-2.5 (rs274: \"Negative f word "

@@ -17,7 +17,9 @@ struct DesktopFakes {
   DesktopFakes() { applyStartUpDefaults(job); }
 
   /// The fakes as the main window's commands take them.
-  DesktopServices services() { return {chooser, messages, printer, folder, files, recent, machine}; }
+  DesktopServices services() {
+    return {chooser, messages, printer, folder, files, recent, machine};
+  }
 
   JobState job;
   Chooser chooser;

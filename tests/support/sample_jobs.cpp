@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "support/sample_jobs.h"
 
+#include <cmath>
+#include <numbers>
+
 #include "geometry/cutter_offset.h"
 #include "input/point_parser.h"
 #include "support/sample_contours.h"
-
-#include <cmath>
-#include <numbers>
 
 namespace vantrel::testing {
 

@@ -75,8 +75,8 @@ struct SampleJob {
 std::vector<SampleJob> controllerSampleJobs();
 
 /// The default machining settings with only the setting of `row` changed, to a
-/// value every reader takes: a number to 0.1 (the tool number to 3), a choice to its first word that is
-/// not the default's.
+/// value every reader takes: a number to 0.1 (the tool number to 3), a choice to its first word
+/// that is not the default's.
 MachiningSettings withOnlyChanged(const SettingRow& row);
 
 }  // namespace vantrel::testing

@@ -16,8 +16,8 @@
 #include <QTimer>
 #include <functional>
 
-#include "ui/qt_message_box.h"
 #include "ui/qt_machine_preferences.h"
+#include "ui/qt_message_box.h"
 #include "ui/qt_recent_files.h"
 #include "when_shown.h"
 

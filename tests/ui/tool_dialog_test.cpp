@@ -631,14 +631,13 @@ TEST_F(ToolDialogTest, TabGoesThroughTheControlsTopToBottom) {
       chain.push_back(w->objectName().toStdString());
     }
   }
-  EXPECT_THAT(chain,
-              ::testing::ElementsAre("Text2", "Text3", "Option1", "Option2", "Option3", "Option4",
-                                     "cutDepthBox", "clearanceBox", "passDepthBox", "plungeFeedBox",
-                                     "leadBox", "toolNumberBox", "spinUpSecondsBox",
-                                     "sharpCornersOption", "roundCornersOption", "coolantOffOption",
-                                     "mistCoolantOption", "floodCoolantOption",
-                                     "classicControllerOption", "grblControllerOption",
-                                     "linuxcncControllerOption"));
+  EXPECT_THAT(
+      chain, ::testing::ElementsAre(
+                 "Text2", "Text3", "Option1", "Option2", "Option3", "Option4", "cutDepthBox",
+                 "clearanceBox", "passDepthBox", "plungeFeedBox", "leadBox", "toolNumberBox",
+                 "spinUpSecondsBox", "sharpCornersOption", "roundCornersOption", "coolantOffOption",
+                 "mistCoolantOption", "floodCoolantOption", "classicControllerOption",
+                 "grblControllerOption", "linuxcncControllerOption"));
 }
 
 TEST_F(ToolDialogTest, EnterCommitsAndGoesBackToTheMainWindow) {
