@@ -15,6 +15,7 @@
 #include "commands/batch_job.h"
 #include "commands/tool_dialog_logic.h"
 #include "input/strict_number.h"
+#include "job/controller_profile.h"
 #include "job/settings_table.h"
 #include "platform/disk_file_system.h"
 #include "vantrel_version.h"
@@ -141,6 +142,16 @@ int main(int argc, char** argv) {
   app.add_option("--speed", speed, "Spindle speed")->check(settingValidator())->type_name("NUMBER");
   app.add_option("--side", side, "Offset side: left or right")
       ->check(CLI::IsMember({"left", "right"}));
+  std::string controller;
+  std::vector<std::string> controllerWords;
+  for (const vantrel::ControllerName& name : vantrel::controllerNames()) {
+    controllerWords.emplace_back(name.word);
+  }
+  app.add_option("--controller", controller,
+                 "The controller the program is written for: classic (the default), grbl or "
+                 "linuxcnc (a comment block, a full modal preamble on G54, the spin-up dwell, "
+                 "tool change and coolant)")
+      ->check(CLI::IsMember(controllerWords));
   // The machining settings, one option each from the settings table: a choice
   // takes one of its words, a number is read as the tool dialog reads its box.
   // The choices stand beside the side option, the numbers after them.
@@ -242,6 +253,7 @@ int main(int argc, char** argv) {
   if (!feed.empty()) options.feed = vantrel::strictNumber(feed).value();
   if (!speed.empty()) options.speed = vantrel::strictNumber(speed).value();
   if (!side.empty()) options.offsetLeft = side == "left";
+  if (!controller.empty()) options.controller = *vantrel::controllerNamed(controller);
   for (const SettingOption& setting : settingOptions) {
     if (setting.text.empty()) continue;
     const vantrel::SettingRow& row = *setting.row;

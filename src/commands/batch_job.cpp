@@ -175,6 +175,7 @@ int runBatch(const BatchOptions& options, std::istream& in, std::ostream& out, s
   // The window's commands without its dialogs: each output names its own path.
   JobSession session(job, files, plot);
   session.load();
+  session.setController(options.controller);
 
   // What the opened points file held that was not read, for the check.
   std::string openNotice;
@@ -223,6 +224,7 @@ int runBatchOnJob(const BatchOptions& options, const JobState& given, std::istre
   JobState job = given;
   JobSession session(job, files, plot);
   session.load();
+  session.setController(options.controller);
   return runOnSession(options, job, session, files, plot, "", {}, out, err, plotEncoder,
                       svgEncoder);
 }
@@ -287,7 +289,7 @@ int runOnSession(const BatchOptions& options, JobState& job, JobSession& session
         break;
       case BatchOutput::Json:
         session.recalculate();
-        written = files.writeFile(output.path, jobJson(job));
+        written = files.writeFile(output.path, jobJson(job, session.controller()));
         break;
       case BatchOutput::Plot:
         session.zoomReset();

@@ -10,6 +10,7 @@
 
 #include "commands/job_session.h"
 #include "job/contour.h"
+#include "job/controller_profile.h"
 #include "job/machining_settings.h"
 #include "job/result.h"
 #include "platform/file_system.h"
@@ -48,6 +49,9 @@ struct BatchOptions {
   std::optional<bool> millimetres;  ///< the tool dialog's unit switch
   std::optional<float> diameter, feed, speed;
   std::optional<bool> offsetLeft;
+  /// The controller the program and the JSON are written for; classic unless
+  /// given, whatever the desktop keeps as the machine's.
+  ControllerProfile controller = ControllerProfile::Classic;
   /// The machining settings given, each replacing what the input set: which
   /// ones in `machiningGiven`, their values in `machining`.
   MachiningSettings machining;

@@ -172,8 +172,12 @@ void JobSession::recalculate() {
   // The program as a controller would read it: a line it would refuse is a
   // problem of the job as much as a cut into the path. It is the program the job
   // gives, not the box's text, which the operator may have typed into.
-  for (ProgramFinding& line : checkProgram(cncProgram(job_))) {
+  for (ProgramFinding& line : checkProgram(program())) {
     findings_.push_back(JobFinding{line.kind, std::move(line.text)});
+  }
+  // Rapid moves just over the work are worth knowing in every profile.
+  if (std::optional<ProgramFinding> note = lowClearanceNote(job_)) {
+    findings_.push_back(JobFinding{note->kind, std::move(note->text)});
   }
   checked_ = true;
   ++changes_.status;
@@ -199,9 +203,9 @@ void JobSession::settingsChanged() {
     case View::CncProgram: {
       recalculate();
       // The same program keeps the box as it is, scrolled where the operator left it.
-      std::string program = cncProgram(job_);
-      if (program != programText_) {
-        programText_ = std::move(program);
+      std::string text = program();
+      if (text != programText_) {
+        programText_ = std::move(text);
         ++changes_.program;
       }
       return;
@@ -231,8 +235,17 @@ void JobSession::rebuildProgram() {
   recalculate();
   // Written afresh even when the text is the same: it replaces whatever the
   // operator typed into the program box.
-  programText_ = cncProgram(job_);
+  programText_ = program();
   ++changes_.program;
+}
+
+std::string JobSession::program() const { return cncProgram(job_, controller_, documentName()); }
+
+void JobSession::setController(ControllerProfile controller) {
+  if (controller == controller_) return;
+  controller_ = controller;
+  // Before the first recalculation nothing shown was written for a controller.
+  if (checked_) settingsChanged();
 }
 
 void JobSession::showEditPoints() { showView(View::EditPoints); }

@@ -11,6 +11,7 @@
 #include "commands/recalculation.h"
 #include "input/drawing_import.h"
 #include "job/contour.h"
+#include "job/controller_profile.h"
 #include "job/job_finding.h"
 #include "job/job_state.h"
 #include "job/result.h"
@@ -114,8 +115,9 @@ class JobSession {
   /// and no unsaved change, then the load step.
   void startUpJob();
 
-  /// The recalculation, followed by the overcut check of its tool centres and
-  /// the check of the job's program as grbl and LinuxCNC read it.
+  /// The recalculation, followed by the overcut check of its tool centres, the
+  /// check of the job's program as grbl and LinuxCNC read it, and the note of a
+  /// clearance below 1 mm (0.04 in).
   void recalculate();
   /// The tool's settings changed (a unit switch, a side option, a dialog commit):
   /// the recalculation and its check run again, so the status line never shows
@@ -130,6 +132,16 @@ class JobSession {
   void rebuildTable();
   /// Recalculates and writes the CNC program afresh.
   void rebuildProgram();
+  /// The controller the program is written for (classic until set): the
+  /// machine's preference, which no points file keeps.
+  ControllerProfile controller() const { return controller_; }
+  /// Writes the program for `controller` from now on; a change after the first
+  /// recalculation refreshes the view shown and the checks as a changed setting
+  /// does (`settingsChanged`). It is no unsaved change of the job.
+  void setController(ControllerProfile controller);
+  /// The program of the job as it stands, for the controller set, its comment
+  /// naming the document (`documentName`). Does not recalculate.
+  std::string program() const;
 
   void showEditPoints();  ///< Edit Points view
   void showPath();        ///< Path view at 1X
@@ -252,6 +264,7 @@ class JobSession {
   void redraw(Draw draw);
 
   JobState& job_;
+  ControllerProfile controller_ = ControllerProfile::Classic;
   ViewState viewState_;
   FileSystem& files_;
   DrawingSurface& plot_;

@@ -50,6 +50,13 @@ MainWindowLogic::MainWindowLogic(JobState& job, DesktopServices services, Drawin
       services_(services),
       recent_(services.recentFiles.load()) {
   if (recent_.size() > kRecentFilesKept) recent_.resize(kRecentFilesKept);
+  session_.setController(services.machine.controller());
+}
+
+void MainWindowLogic::chooseController(ControllerProfile controller) {
+  if (controller == session_.controller()) return;
+  services_.machine.storeController(controller);
+  session_.setController(controller);
 }
 
 void MainWindowLogic::showFailure(const Status& status) {

@@ -10,6 +10,7 @@
 #include "platform/drawing_surface.h"
 #include "platform/file_chooser.h"
 #include "platform/file_system.h"
+#include "platform/machine_preferences.h"
 #include "platform/message_box.h"
 #include "platform/printer.h"
 #include "platform/program_folder.h"
@@ -40,6 +41,7 @@ struct DesktopServices {
   ProgramFolder& programFolder;
   FileSystem& files;
   RecentFiles& recentFiles;
+  MachinePreferences& machine;
 };
 
 /// How many points files the recent list keeps.
@@ -82,6 +84,11 @@ class MainWindowLogic {
   void openRecentFile(const std::string& path);
   /// New: asks about unsaved changes, then starts the start-up job.
   void newJob();
+  /// The controller the program is written for: the machine's, kept between
+  /// runs. Choosing one (the tool dialog's "Controller") keeps it for the next
+  /// run and writes the program for it at once; the job is not changed by it.
+  ControllerProfile controller() const { return session_.controller(); }
+  void chooseController(ControllerProfile controller);
   /// Whether the job may be dropped (by a close, an open or New): without unsaved
   /// changes at once, else as the operator answers "Save changes to part.scb?":
   /// Discard drops it, Save runs Save Points File and drops it once the file is

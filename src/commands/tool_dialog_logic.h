@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "job/controller_profile.h"
 #include "job/job_state.h"
 #include "job/machining_settings.h"
 
@@ -23,6 +24,9 @@ struct ToolDialogControls {
   std::array<std::string, kMachiningSettingCount> settings = defaultSettingControls();
   bool offsetLeft = false;   ///< "Offset Left" selected (else "Offset Right")
   bool millimetres = false;  ///< "Millimeters" selected (else "Inches")
+  /// The "Controller" option selected: the machine's, not the job's, so no
+  /// load, commit or points file touches it.
+  ControllerProfile controller = ControllerProfile::Classic;
 
   std::string& operator[](MachiningSetting setting) {
     return settings[static_cast<std::size_t>(setting)];
@@ -87,7 +91,11 @@ struct CommitReport {
 /// activate step, the commit, the side and corner options and the unit switch.
 class ToolDialogLogic {
  public:
-  explicit ToolDialogLogic(JobState& job) : job_(job) {}
+  /// The dialog of `job`, showing `controller` as the machine's.
+  explicit ToolDialogLogic(JobState& job, ControllerProfile controller = ControllerProfile::Classic)
+      : job_(job) {
+    controls_.controller = controller;
+  }
 
   ToolDialogControls& controls() { return controls_; }
   /// The unit beside `box` (a `ToolBox` or a `MachiningSetting`) for the unit
@@ -134,6 +142,8 @@ class ToolDialogLogic {
   /// why nothing was); empty when the unit is the job's already, which changes
   /// nothing.
   std::string unitClicked(bool millimetres);
+  /// A "Controller" option clicked: it is selected; the job is left as it is.
+  void controllerClicked(ControllerProfile controller) { controls_.controller = controller; }
 
  private:
   void fillToolBoxes();

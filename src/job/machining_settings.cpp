@@ -135,6 +135,12 @@ std::optional<MachiningFault> checkMachiningSettings(const MachiningSettings& s)
                        (severalPasses ? "first cutting level Z" : "cutting level Z") +
                        generalText(topZ));
   }
+  // A controller changes to a tool by its number: T1.5 names none.
+  if (s.toolNumber != std::floor(s.toolNumber)) {
+    return faultOf(MachiningSetting::ToolNumber, MachiningSetting::ToolNumber,
+                   machiningSettingName(MachiningSetting::ToolNumber) + " " +
+                       generalText(s.toolNumber) + " is not a whole number");
+  }
   return std::nullopt;
 }
 

@@ -21,6 +21,10 @@ inline constexpr int kMaxPasses = 1000;
 /// of the tool radius about the corner from one offset line to the other.
 enum class CornerStyle : std::int16_t { Sharp = 0, Round = 1 };
 
+/// The coolant the grbl and LinuxCNC programs turn on after the spindle: none,
+/// mist (M07) or flood (M08). The classic program writes no coolant word.
+enum class Coolant : std::int16_t { Off = 0, Mist = 1, Flood = 2 };
+
 /// The machining settings of a job, drawing units. The values given here are the
 /// defaults of every job, defaulted or not (it cuts at Z-0.2 and moves rapidly at
 /// Z0.2 until the operator changes them), and those a points file without
@@ -34,17 +38,32 @@ struct MachiningSettings {
   float plungeFeed = 0;    ///< feed of each plunge; 0 plunges at the horizontal feed
   CornerStyle corners = CornerStyle::Sharp;  ///< how the tool goes around outside corners
   float lead = 0;  ///< length of the lead-in and lead-out, drawing units; 0 plunges on the path
+  /// The tool the grbl and LinuxCNC programs change to; 0 changes none. A whole number.
+  float toolNumber = 0;
+  /// Seconds the grbl and LinuxCNC programs wait after starting the spindle.
+  float spinUpSeconds = 2;
+  Coolant coolant = Coolant::Off;  ///< coolant of the grbl and LinuxCNC programs
 
   bool operator==(const MachiningSettings&) const = default;
 };
 
 /// One of the machining settings, in the order of the settings table: which one a
 /// row describes and a refusal is about.
-enum class MachiningSetting { CutDepth, Clearance, PassDepth, PlungeFeed, Corners, Lead };
+enum class MachiningSetting {
+  CutDepth,
+  Clearance,
+  PassDepth,
+  PlungeFeed,
+  Corners,
+  Lead,
+  ToolNumber,
+  SpinUpSeconds,
+  Coolant
+};
 
 /// How many machining settings there are: the rows of the settings table.
 inline constexpr std::size_t kMachiningSettingCount =
-    static_cast<std::size_t>(MachiningSetting::Lead) + 1;
+    static_cast<std::size_t>(MachiningSetting::Coolant) + 1;
 
 /// Why a set of Z settings is refused.
 struct MachiningFault {
@@ -71,9 +90,10 @@ std::vector<float> cuttingLevels(const MachiningSettings& settings);
 /// The first reason the settings cannot make a program, or nothing when they can.
 /// In this order: a value that is not finite; a cutting depth, clearance height,
 /// depth per pass or lead that would be written in exponent form (not 0 and below
-/// 1E-04 in magnitude, or 1E+07 or more); a negative depth per pass, plunge feed or
-/// lead; more than 1000 passes; a clearance height not above every cutting level.
-/// A negative cutting depth (a cut in the air, to try a program) is allowed.
+/// 1E-04 in magnitude, or 1E+07 or more), and so a tool number or spin-up time; a
+/// negative depth per pass, plunge feed, lead, tool number or spin-up time; more than 1000 passes;
+/// a clearance height not above every cutting level; a tool number that is not a whole number. A
+/// negative cutting depth (a cut in the air, to try a program) is allowed.
 std::optional<MachiningFault> checkMachiningSettings(const MachiningSettings& settings);
 
 }  // namespace vantrel

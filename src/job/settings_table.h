@@ -73,6 +73,10 @@ struct SettingRow {
   /// The value of a choice setting, and its store; null for a number.
   std::int16_t (*choiceOf)(const MachiningSettings&);
   void (*setChoice)(MachiningSettings&, std::int16_t);
+  /// Whether only the grbl and LinuxCNC programs read it (the tool change, the
+  /// spin-up, the coolant): the classic program has no words for it, and the
+  /// JSON of a job written for the classic controller leaves it out.
+  bool controllerOnly;
 
   bool isChoice() const { return number == nullptr; }
 };

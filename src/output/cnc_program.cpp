@@ -9,9 +9,11 @@
 
 #include "geometry/job_tool_path.h"
 #include "geometry/tool_path.h"
+#include "job/controller_profile.h"
 #include "job/machining_settings.h"
 #include "job/number_text.h"
 #include "job/plain_text.h"
+#include "output/program_check.h"
 
 namespace vantrel {
 
@@ -39,6 +41,10 @@ struct WrittenPoint {
 };
 
 WrittenPoint writtenPoint(PathPoint p) { return {writtenNumber(p.x), writtenNumber(p.y)}; }
+
+/// The longest comment line written: grbl's line, so that even a controller
+/// that counts the comment takes it.
+constexpr std::size_t kCommentLineLimit = kGrblLineLimit;
 
 /// One step of the four-decimal grid the coordinates are written on.
 constexpr double kGridStep = 0.0001;
@@ -135,7 +141,8 @@ MoveWords arcWords(const WrittenPoint& from, const ToolMove& arc) {
 
 /// The words of one cut, worked out once: every pass cuts the same words.
 struct CutWords {
-  /// The X Y words of where each pass plunges: the lead-in point or the start.
+  /// Where each pass plunges: the lead-in point or the start, and its X Y words.
+  WrittenPoint first;
   std::string firstXY;
   /// The moves after the plunge: the lead-in, the path, the lead-out.
   std::vector<MoveWords> body;
@@ -153,10 +160,10 @@ CutWords cutWords(const JobState& job, const CutPath& cut) {
   const ToolPath& path = cut.path;
   CutWords words;
   const PathPoint first = path.leadIn.value_or(path.start);
-  const WrittenPoint firstWritten = writtenPoint(first);
-  words.firstXY = "X" + firstWritten.x.text + " Y" + firstWritten.y.text;
+  words.first = writtenPoint(first);
+  words.firstXY = "X" + words.first.x.text + " Y" + words.first.y.text;
   words.body.reserve(path.moves.size() + 2);
-  WrittenPoint at = firstWritten;
+  WrittenPoint at = words.first;
   auto addLineTo = [&](PathPoint p) {
     const WrittenPoint end = writtenPoint(p);
     words.body.push_back({"G01 X" + end.x.text + " Y" + end.y.text, "", end});
@@ -182,9 +189,152 @@ CutWords cutWords(const JobState& job, const CutPath& cut) {
   return words;
 }
 
+/// The four-decimal text of a value just below zero, which a controller reads as 0.
+constexpr std::string_view kNegativeZero = "-0.0000";
+
+/// `words` with every "-0.0000" written "0.0000": the same number, as a
+/// machinist expects to read it.
+std::string withoutNegativeZeros(std::string_view words) {
+  std::string out(words);
+  for (std::size_t at = out.find(kNegativeZero); at != std::string::npos;
+       at = out.find(kNegativeZero, at)) {
+    const std::size_t end = at + kNegativeZero.size();
+    if (end == out.size() || out[end] == ' ') {
+      out.erase(at, 1);
+    } else {
+      at = end;
+    }
+  }
+  return out;
+}
+
+/// Writes the moves of a program, one a line. The classic program writes every
+/// move as it comes. A tidy one (grbl, LinuxCNC) writes no "-0.0000" and leaves
+/// out a move to where the tool already stands, handing its feed word on to the
+/// next feed move.
+class MoveLines {
+ public:
+  MoveLines(std::string& text, bool tidy) : text_(text), tidy_(tidy) {}
+
+  /// One move: `beforeZ` its G code and any X Y words (ending at `end`, or
+  /// straight up or down when null), `z` the number of its Z word, `afterZ` the
+  /// words after it (I J), `feed` its F word with the blank before it, or empty.
+  void move(std::string_view beforeZ, const WrittenPoint* end, std::string_view z,
+            std::string_view afterZ, std::string_view feed) {
+    if (!tidy_) {
+      text_ += beforeZ;
+      text_ += " Z";
+      text_ += z;
+      text_ += afterZ;
+      text_ += feed;
+      text_ += kCrLf;
+      return;
+    }
+    std::string x = end != nullptr ? withoutNegativeZeros(end->x.text) : x_;
+    std::string y = end != nullptr ? withoutNegativeZeros(end->y.text) : y_;
+    const bool rapid = beforeZ.starts_with("G00");
+    if (known_ && (end == nullptr || standsAt_) && x == x_ && y == y_ && z == z_) {
+      if (!feed.empty()) pendingFeed_ = feed;
+      return;
+    }
+    text_ += withoutNegativeZeros(beforeZ);
+    text_ += " Z";
+    text_ += z;
+    text_ += withoutNegativeZeros(afterZ);
+    if (!feed.empty()) {
+      text_ += feed;
+      pendingFeed_.clear();
+    } else if (!rapid && !pendingFeed_.empty()) {
+      text_ += pendingFeed_;
+      pendingFeed_.clear();
+    }
+    text_ += kCrLf;
+    // A move up or down before any across leaves X and Y unknown.
+    known_ = true;
+    standsAt_ = standsAt_ || end != nullptr;
+    x_ = std::move(x);
+    y_ = std::move(y);
+    z_ = z;
+  }
+
+ private:
+  std::string& text_;
+  bool tidy_;
+  bool known_ = false;     ///< a move was written: Z is known
+  bool standsAt_ = false;  ///< X and Y are known from a move across
+  std::string x_, y_, z_;
+  std::string pendingFeed_;
+};
+
+/// `text` as a comment a controller reads as one: printable ASCII only, no
+/// parenthesis inside (LinuxCNC refuses a nested comment), and with its
+/// parentheses no longer than grbl's line.
+std::string commentLine(std::string_view text) {
+  std::string comment = "(";
+  for (const char c : text) {
+    if (comment.size() + 1 >= kCommentLineLimit) break;
+    if (c == '(') {
+      comment += '[';
+    } else if (c == ')') {
+      comment += ']';
+    } else if (c >= ' ' && c <= '~') {
+      comment += c;
+    } else {
+      comment += '?';
+    }
+  }
+  comment += ')';
+  return comment;
+}
+
+/// A length of the job with its unit: "6 mm", "0.2 in".
+std::string lengthText(const JobState& job, float value) {
+  return generalText(value) + (job.isMetric() ? " mm" : " in");
+}
+
+/// The comment block and the set-up of a grbl or LinuxCNC program, up to the
+/// first move across.
+void appendControllerStart(std::string& text, const JobState& job, ControllerProfile controller,
+                           std::string_view jobName, std::size_t passes, MoveLines& moves) {
+  const MachiningSettings& m = job.machining;
+  const std::string clearance = generalText(m.clearance);
+  const std::string tool = generalText(m.toolNumber);
+  const bool changesTool = m.toolNumber > 0;
+  appendCrLfLine(text,
+                 commentLine("Job: " + std::string(jobName.empty() ? "Vantrel job" : jobName)));
+  appendCrLfLine(text,
+                 commentLine("Controller: " + std::string(controllerName(controller).caption) +
+                             ", units " + (job.isMetric() ? "mm" : "in")));
+  appendCrLfLine(text, commentLine("Tool: " + lengthText(job, job.toolDiameter) + " diameter, " +
+                                   (changesTool ? "T" + tool : std::string("no tool change"))));
+  appendCrLfLine(text, commentLine("Depth: " + lengthText(job, m.cutDepth) + " in " +
+                                   std::to_string(passes) + (passes == 1 ? " pass" : " passes") +
+                                   ", clearance " + lengthText(job, m.clearance)));
+  // Every modal group the moves rely on is set, whatever an earlier program left:
+  // the XY plane, the unit, no compensation, no tool length, no canned cycle,
+  // absolute moves, arc centres from the arc's start, feed per minute.
+  appendCrLfLine(text, job.isMetric() ? "G17 G21 G40 G49 G80 G90 G91.1 G94"
+                                      : "G17 G20 G40 G49 G80 G90 G91.1 G94");
+  // The work offset the operator set on the machine, which it keeps: no G92.
+  appendCrLfLine(text, "G54");
+  if (changesTool) {
+    appendCrLfLine(text, "T" + tool + " M06");
+    if (controller == ControllerProfile::LinuxCnc) appendCrLfLine(text, "G43 H" + tool);
+  }
+  moves.move("G00", nullptr, clearance, "", "");
+  appendCrLfLine(text, "S" + generalText(job.spindleSpeed) + " M03");
+  // The spindle comes up to speed before the tool moves towards the work.
+  if (m.spinUpSeconds > 0) appendCrLfLine(text, "G04 P" + generalText(m.spinUpSeconds));
+  if (m.coolant == Coolant::Mist) appendCrLfLine(text, "M07");
+  if (m.coolant == Coolant::Flood) appendCrLfLine(text, "M08");
+  appendCrLfLine(text, "F" + generalText(job.feedRate));
+}
+
 }  // namespace
 
-std::string cncProgram(const JobState& job) {
+std::string cncProgram(const JobState& job, ControllerProfile controller,
+                       std::string_view jobName) {
+  const bool classic = controller == ControllerProfile::Classic;
   const JobToolPath toolPaths = jobToolPath(job);
   std::vector<CutWords> cuts;
   cuts.reserve(toolPaths.cuts.size());
@@ -207,54 +357,53 @@ std::string cncProgram(const JobState& job) {
 
   std::string text;
   text.reserve(160 + levels.size() * (passBytes + passMoves * 24));
-  appendCrLfLine(text, job.isMetric() ? "G21 G40 G80 G90" : "G20 G40 G80 G90");
-  appendCrLfLine(text, "G92 X0 Y0 Z0");
-  appendCrLfLine(text, "S" + generalText(job.spindleSpeed));
-  text += "G00 Z";
-  appendCrLfLine(text, clearance);
-  appendCrLfLine(text, "M03 F" + feed);
-  std::string levelWord;
+  MoveLines moves(text, !classic);
+  if (classic) {
+    appendCrLfLine(text, job.isMetric() ? "G21 G40 G80 G90" : "G20 G40 G80 G90");
+    appendCrLfLine(text, "G92 X0 Y0 Z0");
+    appendCrLfLine(text, "S" + generalText(job.spindleSpeed));
+    moves.move("G00", nullptr, clearance, "", "");
+    appendCrLfLine(text, "M03 F" + feed);
+  } else {
+    appendControllerStart(text, job, controller, jobName, levels.size(), moves);
+  }
+  std::string level;
+  std::string beforeZ;
   for (std::size_t k = 0; k < cuts.size(); ++k) {
     const CutWords& cut = cuts[k];
     // The tool leaves the cut before at the clearance height.
-    if (k > 0) {
-      text += "G00 Z";
-      appendCrLfLine(text, clearance);
-    }
+    if (k > 0) moves.move("G00", nullptr, clearance, "", "");
     for (std::size_t pass = 0; pass < levels.size(); ++pass) {
-      levelWord = " Z" + generalText(-levels[pass]);
+      level = generalText(-levels[pass]);
       // Where the last pass did not end on the plunge point, the tool retracts
       // and returns above it at the clearance height.
       if (pass == 0 || !cut.plungesInPlace) {
-        if (pass > 0) {
-          text += "G00 Z";
-          appendCrLfLine(text, clearance);
-        }
-        text += "G00 ";
-        text += cut.firstXY;
-        text += " Z";
-        appendCrLfLine(text, clearance);
+        if (pass > 0) moves.move("G00", nullptr, clearance, "", "");
+        beforeZ = "G00 " + cut.firstXY;
+        moves.move(beforeZ, &cut.first, clearance, "", "");
       }
       // The plunge: straight down where the pass starts.
-      text += "G01 ";
-      text += cut.firstXY;
-      text += levelWord;
-      appendCrLfLine(text, plungeFeedWord);
+      beforeZ = "G01 " + cut.firstXY;
+      moves.move(beforeZ, &cut.first, level, "", plungeFeedWord);
       for (std::size_t i = 0; i < cut.body.size(); ++i) {
         const MoveWords& move = cut.body[i];
-        text += move.beforeZ;
-        text += levelWord;
-        if (!move.afterZ.empty()) text += move.afterZ;
-        if (i == 0) text += cuttingFeedWord;
-        text += kCrLf;
+        moves.move(move.beforeZ, &move.end, level, move.afterZ,
+                   i == 0 ? std::string_view(cuttingFeedWord) : std::string_view());
       }
     }
   }
-  text += "G00 Z ";
-  appendCrLfLine(text, clearance);
-  // The return to the origin writes the integer 0, not a coordinate.
-  text += "G00 X" + patternText(0, "#0.0000") + " Y" + patternText(0, "#0.0000") + " Z ";
-  appendCrLfLine(text, clearance);
+  if (classic) {
+    text += "G00 Z ";
+    appendCrLfLine(text, clearance);
+    // The return to the origin writes the integer 0, not a coordinate.
+    text += "G00 X" + patternText(0, "#0.0000") + " Y" + patternText(0, "#0.0000") + " Z ";
+    appendCrLfLine(text, clearance);
+  } else {
+    // The tool ends above the work, spindle and coolant off.
+    moves.move("G00", nullptr, clearance, "", "");
+    appendCrLfLine(text, "M05");
+    appendCrLfLine(text, "M09");
+  }
   appendCrLfLine(text, "M30");
   return text;
 }

@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "job/controller_profile.h"
 #include "job/job_state.h"
 #include "job/result.h"
 #include "platform/printer.h"
@@ -36,8 +37,21 @@ inline constexpr float kProgramPrintoutFontSize = 14;
 /// decimals as they stand, without unit conversion; Z words are the
 /// `generalText` of the clearance and of each level's negative. At the start-up
 /// Z settings this is one pass at Z-0.2 with rapids at Z0.2.
+///
+/// That is the classic program. For grbl and LinuxCNC (`controller`) the cuts are
+/// the same moves, but the program starts with a comment block (`jobName`, the
+/// controller and units, the tool, the depth and passes, the clearance; every
+/// line within grbl's 79 characters), the modal preamble "G17 G21 G40 G49 G80
+/// G90 G91.1 G94" (G20 in inches) and "G54" (no G92 anywhere), then with a tool
+/// number above 0 "T1 M06" (and for LinuxCNC "G43 H1"), the retract to the
+/// clearance, "S... M03", the dwell "G04 P" of the spin-up seconds (none at 0),
+/// M07 or M08 for mist or flood coolant and the feed "F..."; it writes no
+/// "-0.0000", no move to where the tool already stands, every Z word as "Z5",
+/// and ends with the retract, "M05", "M09" and "M30", without the return to X0 Y0.
 /// Does not recalculate.
-std::string cncProgram(const JobState& job);
+std::string cncProgram(const JobState& job,
+                       ControllerProfile controller = ControllerProfile::Classic,
+                       std::string_view jobName = {});
 
 /// The bytes of the CNC program file: `programText` written as one print line, so
 /// the file is the text followed by one more CR LF.

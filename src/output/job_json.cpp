@@ -31,7 +31,8 @@ void appendPair(std::string& out, const char* name, double x, double y) {
 
 }  // namespace
 
-std::string jobJson(const JobState& job) {
+std::string jobJson(const JobState& job, ControllerProfile controller) {
+  const bool classic = controller == ControllerProfile::Classic;
   std::string out = "{\"units\": ";
   out += job.isMetric() ? "\"mm\"" : "\"in\"";
   out += ", \"offsetSide\": " + std::to_string(job.offsetSide);
@@ -49,6 +50,8 @@ std::string jobJson(const JobState& job) {
   // The machining settings, which shape the moves below: a number as the float
   // it is, a choice as the settings lines of the points file spell it.
   for (const SettingRow& row : settingRows()) {
+    // The classic program has no words for the tool change, spin-up or coolant.
+    if (classic && row.controllerOnly) continue;
     out += ", \"";
     out += row.name;
     out += "\": ";
@@ -59,6 +62,11 @@ std::string jobJson(const JobState& job) {
     } else {
       appendNumber(out, job.machining.*row.number);
     }
+  }
+  if (!classic) {
+    out += ", \"controller\": \"";
+    out += controllerName(controller).word;
+    out += '"';
   }
   out += ", \"points\": [";
   const PointTable& p = job.points;

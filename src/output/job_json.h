@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "job/controller_profile.h"
 #include "job/job_state.h"
 
 namespace vantrel {
@@ -12,10 +13,14 @@ namespace vantrel {
 /// their points-file names (cutDepth, clearance, passDepth, plungeFeed as 32-bit
 /// floats, "corners": "sharp" or "round", the lead as a 32-bit float), and every
 /// point's corner, offset and tool centre as doubles, each
-/// number in the shortest form that reads back to the same value. A typed path's
-/// tool path, as `movesJson` members, closes the object, in both corner styles. A
-/// part of contours has no points and no moves of its own: its `contoursJson`
-/// member closes the object instead, each contour with its segments and its cuts.
-std::string jobJson(const JobState& job);
+/// number in the shortest form that reads back to the same value. For a grbl or
+/// LinuxCNC program (`controller`) the settings only those programs read follow
+/// (toolNumber and spinUpSeconds as 32-bit floats, "coolant": "off", "mist" or
+/// "flood"), then "controller": "grbl" or "linuxcnc", before the points; the
+/// classic job's JSON has neither. A typed path's tool path, as `movesJson`
+/// members, closes the object, in both corner styles. A part of contours has no
+/// points and no moves of its own: its `contoursJson` member closes the object
+/// instead, each contour with its segments and its cuts.
+std::string jobJson(const JobState& job, ControllerProfile controller = ControllerProfile::Classic);
 
 }  // namespace vantrel

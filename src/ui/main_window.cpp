@@ -519,7 +519,7 @@ void MainWindow::showStatus() {
 
 void MainWindow::showTool() {
   if (!toolDialog_) {
-    toolDialog_ = new ToolDialog(job_);
+    toolDialog_ = new ToolDialog(job_, logic_.controller());
     // The status line follows the settings at once, not only at the next
     // command, so it never shows findings for a tool that no longer holds.
     connect(toolDialog_, &ToolDialog::committed, this, [this](const QString& rejection) {
@@ -530,6 +530,10 @@ void MainWindow::showTool() {
     connect(toolDialog_, &ToolDialog::settingsChanged, this,
             [this] { run(&JobSession::settingsChanged); });
     connect(toolDialog_, &ToolDialog::rejectionCleared, this, [this] { toolRejection_.clear(); });
+    connect(toolDialog_, &ToolDialog::controllerChosen, this, [this] {
+      const ControllerProfile chosen = toolDialog_->controller();
+      run([chosen](MainWindowLogic& logic) { logic.chooseController(chosen); });
+    });
     connect(toolDialog_, &ToolDialog::returnRequested, this, &MainWindow::returnFromTool);
   }
   toolDialog_->show();

@@ -13,6 +13,8 @@
 #include <algorithm>
 #include <initializer_list>
 #include <iterator>
+#include <span>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -56,6 +58,8 @@ constexpr int kFirstSettingTop = 216;
 constexpr int kSettingRowStep = 40;
 constexpr int kChoiceOptionStep = 24;
 constexpr int kGap = 8;
+// The right-hand frames stand under the unit options.
+constexpr int kRightColumnLeft = 160;
 
 // The window around the main frame: its left and top margin, and what stands
 // right of and below it.
@@ -81,7 +85,8 @@ void fitCaption(QWidget* control) {
 
 }  // namespace
 
-ToolDialog::ToolDialog(JobState& job) : QWidget(nullptr), logic_(job) {
+ToolDialog::ToolDialog(JobState& job, ControllerProfile controller)
+    : QWidget(nullptr), logic_(job, controller) {
   setObjectName(QStringLiteral("Form2"));
   setWindowTitle(QStringLiteral("Tool Description"));
   setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
@@ -226,6 +231,14 @@ void ToolDialog::build() {
       });
     }
   }
+  const std::span<const ControllerName> names = controllerNames();
+  for (std::size_t i = 0; i < controllerOptions_.size(); ++i) {
+    const ControllerProfile profile = names[i].profile;
+    connect(controllerOptions_[i], &QRadioButton::clicked, this, [this, profile] {
+      logic_.controllerClicked(profile);
+      emit controllerChosen();
+    });
+  }
   auto unit = [this](bool millimetres) {
     readControls();
     const std::string note = logic_.unitClicked(millimetres);
@@ -261,25 +274,25 @@ std::vector<QWidget*> ToolDialog::buildSettingControls() {
     top += kSettingRowStep;
   }
   // Each choice in a frame of its own: its options are one choice, apart from
-  // every other option of the dialog.
+  // every other option of the dialog. The frames stand two abreast, under the
+  // boxes and right of them, the controller's last.
   top += kGap;
-  for (const SettingRow& row : settingRows()) {
-    if (!row.isChoice()) continue;
-    std::string frameName(row.name);
+  int rowTop = top;
+  int column = 0;
+  auto optionFrame = [&](const std::string& frameName,
+                         const std::vector<std::pair<std::string_view, QString>>& captions) {
     auto* frame = new QFrame(frame_);
     frame->setObjectName(QString::fromStdString(frameName + "Frame"));
     frame->setFrameStyle(QFrame::Box | QFrame::Sunken);
-    const int height =
-        kGap + kChoiceOptionStep * static_cast<int>(row.choices.size() - 1) + 17 + kGap;
-    frame->setGeometry(at(24, top, 121, height));
+    const int height = kGap + kChoiceOptionStep * static_cast<int>(captions.size() - 1) + 17 + kGap;
+    frame->setGeometry(at(column == 0 ? 24 : kRightColumnLeft, rowTop, 121, height));
     auto* group = new QButtonGroup(this);
-    std::vector<QRadioButton*>& options = choiceOptions_[static_cast<std::size_t>(row.setting)];
+    std::vector<QRadioButton*> options;
     int optionTop = kGap;
-    for (const SettingChoice& choice : row.choices) {
+    for (const auto& [caption, objectName] : captions) {
       auto* option = new QRadioButton(
-          QString::fromUtf8(choice.caption.data(), static_cast<qsizetype>(choice.caption.size())),
-          frame);
-      option->setObjectName(optionName(choice.caption));
+          QString::fromUtf8(caption.data(), static_cast<qsizetype>(caption.size())), frame);
+      option->setObjectName(objectName);
       option->setGeometry(at(8, optionTop, 105, 17));
       fitCaption(option);
       group->addButton(option);
@@ -287,10 +300,33 @@ std::vector<QWidget*> ToolDialog::buildSettingControls() {
       tabOrder.push_back(option);
       optionTop += kChoiceOptionStep;
     }
+    top = std::max(top, rowTop + height + kGap);
+    if (++column == 2) {
+      column = 0;
+      rowTop = top;
+    }
+    return options;
+  };
+  for (const SettingRow& row : settingRows()) {
+    if (!row.isChoice()) continue;
+    std::vector<std::pair<std::string_view, QString>> captions;
+    for (const SettingChoice& choice : row.choices) {
+      captions.emplace_back(choice.caption, optionName(choice.caption));
+    }
+    std::vector<QRadioButton*>& options = choiceOptions_[static_cast<std::size_t>(row.setting)];
+    options = optionFrame(std::string(row.name), captions);
     options[static_cast<std::size_t>(&heldChoice(row, MachiningSettings{}) - row.choices.data())]
         ->setChecked(true);
-    top += height + kGap;
   }
+  // The controller is the machine's, not the job's: its options are its own.
+  std::vector<std::pair<std::string_view, QString>> controllers;
+  for (const ControllerName& name : controllerNames()) {
+    controllers.emplace_back(
+        name.caption,
+        QString::fromUtf8(name.word.data(), static_cast<qsizetype>(name.word.size())) +
+            QStringLiteral("ControllerOption"));
+  }
+  controllerOptions_ = optionFrame("controller", controllers);
   frame_->setGeometry(at(8, 8, kFrameWidth, top));
   setFixedSize(kWindowWidth, 8 + top + kWindowBelowFrame);
   return tabOrder;
@@ -347,6 +383,10 @@ void ToolDialog::showControls() {
   }
   (controls.offsetLeft ? offsetLeftOption_ : offsetRightOption_)->setChecked(true);
   (controls.millimetres ? millimetresOption_ : inchesOption_)->setChecked(true);
+  const std::span<const ControllerName> names = controllerNames();
+  for (std::size_t i = 0; i < controllerOptions_.size(); ++i) {
+    if (names[i].profile == controls.controller) controllerOptions_[i]->setChecked(true);
+  }
   showUnits();
   // Tab stops at the selected option of each pair, the arrow keys move within
   // it. The toolkit moves that stop only when the selection changes, so an
@@ -356,6 +396,7 @@ void ToolDialog::showControls() {
   for (const std::vector<QRadioButton*>& options : choiceOptions_) {
     if (!options.empty()) choices.push_back(options);
   }
+  choices.push_back(controllerOptions_);
   for (const std::vector<QRadioButton*>& options : choices) {
     for (QRadioButton* option : options) {
       const int policy = option->isChecked() ? (option->focusPolicy() | Qt::TabFocus)

@@ -19,17 +19,22 @@ namespace vantrel {
 /// The modeless "Tool Description" window: diameter, feed and speed boxes, the
 /// side and unit options, below them a box for each number of the settings table
 /// (cut depth, clearance, depth per pass, plunge feed, lead), and below those the
-/// options of each choice (the corners). It has no owner window and a fixed size. It fills its
-/// boxes and options from the job when it is created, each time it becomes the active window and
-/// when a job is opened behind it, and commits them to the job when it is left, loses the focus or
-/// is closed. A box the commit cannot read is named, with the reason, on the dialog's own message
-/// line (never in a modal box, which would take the activation away and commit again).
+/// options of each choice (the corners, the coolant) and the "Controller"
+/// options of the machine, two frames abreast. It has no owner window and a fixed size. It fills
+/// its boxes and options from the job when it is created, each time it becomes the active window
+/// and when a job is opened behind it, and commits them to the job when it is left, loses the focus
+/// or is closed. A box the commit cannot read is named, with the reason, on the dialog's own
+/// message line (never in a modal box, which would take the activation away and commit again).
 class ToolDialog : public QWidget {
   Q_OBJECT
 
  public:
-  /// Creates the dialog and fills it from `job` (which must outlive it).
-  explicit ToolDialog(JobState& job);
+  /// Creates the dialog and fills it from `job` (which must outlive it), its
+  /// "Controller" options showing `controller`.
+  explicit ToolDialog(JobState& job, ControllerProfile controller = ControllerProfile::Classic);
+
+  /// The controller selected among the "Controller" options.
+  ControllerProfile controller() const { return logic_.controls().controller; }
 
   /// The boxes the last commit rejected and why, as the message line showed them;
   /// empty when it took everything, and again after a unit switch or a new job.
@@ -51,6 +56,9 @@ class ToolDialog : public QWidget {
   void committed(const QString& rejection);
   /// The operator clicked a side, unit or corner option, which changes the job at once.
   void settingsChanged();
+  /// The operator clicked a "Controller" option: the machine's controller, which
+  /// the main window keeps and writes the program for (`controller`).
+  void controllerChosen();
   /// A unit switch cleared the last commit's rejections, which were about numbers
   /// of the other unit; `settingsChanged` follows.
   void rejectionCleared();
@@ -99,6 +107,8 @@ class ToolDialog : public QWidget {
   std::array<QLineEdit*, kMachiningSettingCount> settingBoxes_{};
   /// The options of each choice setting, in the order of its words; empty for a number.
   std::array<std::vector<QRadioButton*>, kMachiningSettingCount> choiceOptions_;
+  /// The "Controller" options, in the order of `controllerNames`.
+  std::vector<QRadioButton*> controllerOptions_;
   QRadioButton* offsetLeftOption_ = nullptr;
   QRadioButton* offsetRightOption_ = nullptr;
   QRadioButton* millimetresOption_ = nullptr;

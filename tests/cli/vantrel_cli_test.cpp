@@ -325,11 +325,11 @@ TEST_F(VantrelCliTest, CheckNamesTheLinesOfThePointsFileThatWereNotRead) {
   CliRun quiet = run("--points noted.scb --gcode prog.nc");
   EXPECT_EQ(quiet.status, 0) << quiet.err;
   EXPECT_EQ(quiet.out, "");
-  spit(dir / "later.scb", std::string(kTwoCornerPoints) + "coolant=on\r\n");
+  spit(dir / "later.scb", std::string(kTwoCornerPoints) + "chipAir=on\r\n");
   CliRun later = run("--points later.scb --check --gcode -");
   EXPECT_EQ(later.status, 1);
   EXPECT_EQ(later.out, "");
-  EXPECT_NE(later.err.find("line 10: unknown setting \"coolant\""), std::string::npos) << later.err;
+  EXPECT_NE(later.err.find("line 10: unknown setting \"chipAir\""), std::string::npos) << later.err;
 }
 
 // The rectangle 6 mm deep in passes of 2 with the rapid moves 5 above the work.
@@ -609,6 +609,61 @@ TEST_F(VantrelCliTest, HelpListsTheOptionsAndSucceeds) {
         "--lead",   "--gcode", "--compact5",   "--table",      "--printout",    "--save-points",
         "--json",   "--check", "--export-dxf", "--cut"}) {
     EXPECT_NE(r.out.find(option), std::string::npos) << option;
+  }
+}
+
+// --controller writes the program and the JSON for that controller; the
+// settings of a tool change and coolant reach it; an unknown controller is a
+// usage error that writes nothing.
+TEST_F(VantrelCliTest, ControllerWritesTheProgramAndTheJsonForIt) {
+  CliRun grbl =
+      run("--entry - --controller grbl --tool-number 2 --coolant mist --gcode g.nc "
+          "--json -",
+          kRectangle);
+  ASSERT_EQ(grbl.status, 0) << grbl.err;
+  const std::string program = slurp(dir / "g.nc");
+  EXPECT_TRUE(program.starts_with("(Job: Untitled)\r\n(Controller: grbl 1.1, units in)\r\n"))
+      << program;
+  EXPECT_NE(program.find("\r\nG17 G20 G40 G49 G80 G90 G91.1 G94\r\nG54\r\nT2 M06\r\nG00 Z0.2\r\n"
+                         "S1200 M03\r\nG04 P2\r\nM07\r\nF15\r\n"),
+            std::string::npos)
+      << program;
+  EXPECT_TRUE(program.ends_with("G00 Z0.2\r\nM05\r\nM09\r\nM30\r\n\r\n")) << program;
+  EXPECT_NE(grbl.out.find("\"toolNumber\": 2, \"spinUpSeconds\": 2, \"coolant\": \"mist\", "
+                          "\"controller\": \"grbl\""),
+            std::string::npos)
+      << grbl.out;
+
+  // Without the option the program is the classic one, whatever the settings.
+  CliRun classic = run("--entry - --tool-number 2 --coolant mist --gcode -", kRectangle);
+  EXPECT_EQ(classic.out, kRectangleProgram);
+
+  CliRun refused = run("--entry - --controller fanuc --gcode out.nc", kRectangle);
+  EXPECT_EQ(refused.status, 2);
+  EXPECT_NE(refused.err.find("--controller"), std::string::npos) << refused.err;
+  EXPECT_FALSE(fs::exists(dir / "out.nc"));
+}
+
+// The check names the feeds and speeds the controllers refuse as problems
+// (exit status 3) and rapid moves just over the work as a note, which leaves
+// the status alone, in every controller's program.
+TEST_F(VantrelCliTest, CheckNamesRefusedFeedsAndALowClearance) {
+  for (const char* controller : {"classic", "grbl", "linuxcnc"}) {
+    SCOPED_TRACE(controller);
+    const std::string options = std::string("--entry - --check --controller ") + controller;
+    CliRun low =
+        run(options + " --units mm --clearance 0.2", "0,0\r\n40,0\r\n40,20\r\n0,20\r\n0,0\r\n");
+    EXPECT_EQ(low.status, 0) << low.err;
+    EXPECT_NE(low.out.find("Rapid moves pass 0.2 mm over the work surface"), std::string::npos)
+        << low.out;
+    CliRun zeroFeed = run(options + " --feed 0", kRectangle);
+    EXPECT_EQ(zeroFeed.status, 3);
+    EXPECT_NE(zeroFeed.out.find("\"Cannot do g1 with zero feed rate\""), std::string::npos)
+        << zeroFeed.out;
+    CliRun negativeSpeed = run(options + " --speed -500", kRectangle);
+    EXPECT_EQ(negativeSpeed.status, 3);
+    EXPECT_NE(negativeSpeed.out.find("refuse the spindle speed S-500"), std::string::npos)
+        << negativeSpeed.out;
   }
 }
 

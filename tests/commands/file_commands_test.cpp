@@ -528,10 +528,10 @@ TEST_F(FileCommandsTest, ALineOfThePointsFileThatIsNoSettingIsNamedOnTheStatusLi
   EXPECT_EQ(session.notice().find("not read"), std::string::npos) << session.notice();
 
   // A setting of a later version is no note: the file is refused and the job kept.
-  files.files["/jobs/later.scb"] = std::string(kTwoCornerPointsFile) + "coolant=on\r\n";
+  files.files["/jobs/later.scb"] = std::string(kTwoCornerPointsFile) + "chipAir=on\r\n";
   window.openNamedPointsFile("/jobs/later.scb");
   ASSERT_EQ(messages.shown.size(), 1U);
-  EXPECT_NE(messages.shown[0].find("line 10: unknown setting \"coolant\""), std::string::npos)
+  EXPECT_NE(messages.shown[0].find("line 10: unknown setting \"chipAir\""), std::string::npos)
       << messages.shown[0];
   EXPECT_EQ(session.pointsFilePath(), "/jobs/two.scb");
 }

@@ -987,5 +987,43 @@ TEST_F(MainWindowLogicTest, ATypedJobHasNoContourList) {
   EXPECT_EQ(session.changes().contourList, counted);
 }
 
+// The controller is the machine's: the one kept from the last run writes the
+// program from the start, a choice is kept for the next run and rewrites the
+// program shown at once, and neither is a change of the job or of its file.
+TEST(MainWindowLogicController, TheMachinesControllerIsKeptAndWritesTheProgram) {
+  testing::DesktopFakes<> fakes;
+  fakes.machine.stored = ControllerProfile::LinuxCnc;
+  RecordingSurface plot;
+  MainWindowLogic logic(fakes.job, fakes.services(), plot);
+  JobSession& session = logic.session();
+  session.load();
+  EXPECT_EQ(logic.controller(), ControllerProfile::LinuxCnc);
+  session.setEntryText(kRectangle);
+  session.showCncProgram();
+  EXPECT_EQ(session.programText(), cncProgram(fakes.job, ControllerProfile::LinuxCnc, "Untitled"));
+  ASSERT_TRUE(session.savePointsFile("/jobs/part.scb").ok());
+  const std::string saved = fakes.files.files["/jobs/part.scb"];
+
+  const unsigned programs = session.changes().program;
+  logic.chooseController(ControllerProfile::Grbl);
+  EXPECT_EQ(fakes.machine.stored, ControllerProfile::Grbl);
+  EXPECT_EQ(fakes.machine.stores, 1);
+  EXPECT_GT(session.changes().program, programs);
+  EXPECT_EQ(session.programText(), cncProgram(fakes.job, ControllerProfile::Grbl, "part.scb"));
+  EXPECT_FALSE(session.modified());
+  ASSERT_TRUE(session.savePointsFile("/jobs/part.scb").ok());
+  EXPECT_EQ(fakes.files.files["/jobs/part.scb"], saved);
+
+  // New keeps the machine's controller; the classic program comes back only
+  // when it is chosen.
+  logic.newJob();
+  EXPECT_EQ(logic.controller(), ControllerProfile::Grbl);
+  logic.chooseController(ControllerProfile::Classic);
+  session.setEntryText(kRectangle);
+  session.showCncProgram();
+  EXPECT_EQ(session.programText(), cncProgram(fakes.job));
+  EXPECT_EQ(fakes.machine.stored, ControllerProfile::Classic);
+}
+
 }  // namespace
 }  // namespace vantrel

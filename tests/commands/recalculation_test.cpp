@@ -52,6 +52,8 @@ TEST(RecalculateSession, TheFindingsOfAPartOfContoursAreTheJobs) {
   const std::vector<Contour> part = {testing::filletedPlate(0, 0, 100, 60, 5),
                                      testing::circle(50, 30, 2)};
   JobState job = testing::contourJob(part);
+  // Rapid moves well above the work, which leave nothing to note about them.
+  job.machining.clearance = 5;
   testing::MemoryFileSystem files;
   RecordingSurface plot;
   JobSession session(job, files, plot);

@@ -116,9 +116,9 @@ TEST(SettingsLinesTest, ALineWithoutAnEqualsSignIsNotReadAndNamed) {
     EXPECT_EQ(notRead, c.notRead);
   }
   // A line that is not read does not hide a refusal after it.
-  Result<MachiningSettings> refused = readSettingsLines("zzz\r\ncoolant=on\r\n", 9);
+  Result<MachiningSettings> refused = readSettingsLines("zzz\r\nchipAir=on\r\n", 9);
   ASSERT_FALSE(refused.ok());
-  EXPECT_EQ(refused.error().rfind("line 10: unknown setting \"coolant\"", 0), 0U)
+  EXPECT_EQ(refused.error().rfind("line 10: unknown setting \"chipAir\"", 0), 0U)
       << refused.error();
 }
 
@@ -136,15 +136,15 @@ TEST(SettingsLinesTest, RefusesWithTheLineNumber) {
        "line 10: expected lead=value, found \"lead: 2\""},
       {"a setting's name alone", "corners\r\n",
        "line 9: expected corners=value, found \"corners\""},
-      {"unknown name", "cutDepth=6\r\ncoolant=on\r\n",
-       "line 10: unknown setting \"coolant\" (known: cutDepth, clearance, passDepth, plungeFeed, "
-       "corners, lead)"},
+      {"unknown name", "cutDepth=6\r\nchipAir=on\r\n",
+       "line 10: unknown setting \"chipAir\" (known: cutDepth, clearance, passDepth, plungeFeed, "
+       "corners, lead, toolNumber, spinUpSeconds, coolant)"},
       {"names are written as the file writes them", "CutDepth=6\r\n",
        "line 9: unknown setting \"CutDepth\" (known: cutDepth, clearance, passDepth, plungeFeed, "
-       "corners, lead)"},
+       "corners, lead, toolNumber, spinUpSeconds, coolant)"},
       {"empty name", "=6\r\n",
        "line 9: unknown setting \"\" (known: cutDepth, clearance, passDepth, plungeFeed, corners, "
-       "lead)"},
+       "lead, toolNumber, spinUpSeconds, coolant)"},
       {"set twice", "cutDepth=6\r\n\r\ncutDepth=7\r\n",
        "line 11: the cutting depth is set twice (first on line 9)"},
       {"not a number", "passDepth=abc\r\n",
@@ -234,9 +234,9 @@ TEST(PointsFileSettingsTest, ARefusedSettingLineRefusesTheFile) {
     std::string expected;
   };
   const Case cases[] = {
-      {"unknown name", "cutDepth=6\r\ncoolant=2\r\n",
-       "line 10: unknown setting \"coolant\" (known: cutDepth, clearance, passDepth, plungeFeed, "
-       "corners, lead)"},
+      {"unknown name", "cutDepth=6\r\nchipAir=2\r\n",
+       "line 10: unknown setting \"chipAir\" (known: cutDepth, clearance, passDepth, plungeFeed, "
+       "corners, lead, toolNumber, spinUpSeconds, coolant)"},
       {"bad value", "\r\nclearance=high\r\n",
        "line 10: expected a number for the clearance height, found \"high\""},
       {"refused setting", "passDepth=-1\r\n", "line 9: the depth per pass -1 is negative"},

@@ -227,6 +227,19 @@ TEST(MachiningSettingsTest, RefusesNamingTheSettingAndWhy) {
        "the clearance height -0.1 is not above the first cutting level Z-0.1"},
       // The first failure in order: the value itself before how it weighs with others.
       {{-0.5F, 0.2F, -1, -1}, S::PassDepth, S::PassDepth, "the depth per pass -1 is negative"},
+      // A controller changes to a tool by a whole number, and waits no negative time.
+      {{0.2F, 0.2F, 0, 0, CornerStyle::Sharp, 0, 1.5F},
+       S::ToolNumber,
+       S::ToolNumber,
+       "the tool number 1.5 is not a whole number"},
+      {{0.2F, 0.2F, 0, 0, CornerStyle::Sharp, 0, -2},
+       S::ToolNumber,
+       S::ToolNumber,
+       "the tool number -2 is negative"},
+      {{0.2F, 0.2F, 0, 0, CornerStyle::Sharp, 0, 0, -1},
+       S::SpinUpSeconds,
+       S::SpinUpSeconds,
+       "the spin-up time -1 is negative"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);

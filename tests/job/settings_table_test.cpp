@@ -65,6 +65,8 @@ TEST(SettingsTable, EveryTipNamesTheSelectedUnitAndFillsItsPlaceholders) {
       const std::string tip = settingToolTip(row, millimetres);
       EXPECT_TRUE(tip.starts_with(std::string(row.caption) + ": ")) << tip;
       EXPECT_EQ(tip.find_first_of("{}"), std::string::npos) << tip;
+      // A number of no unit (a tool number, seconds) names none.
+      if (row.unit == SettingUnit::None) continue;
       EXPECT_NE(tip.find(unitName(row.unit, millimetres)), std::string::npos) << tip;
       EXPECT_EQ(tip.find(unitName(row.unit, !millimetres)), std::string::npos) << tip;
     }

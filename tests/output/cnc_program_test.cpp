@@ -9,7 +9,9 @@
 #include <numbers>
 
 #include "job/machining_settings.h"
+#include "job/number_text.h"
 #include "output/golden_file.h"
+#include "output/program_check.h"
 #include "support/crlf_lines.h"
 #include "support/output_checks.h"
 #include "support/program_moves.h"
@@ -605,6 +607,141 @@ TEST(PrintCncProgram, FailureToEndTheDocumentIsReturned) {
   EXPECT_FALSE(status.ok());
   EXPECT_EQ(status.error(), "the printer reported an error: out of paper");
   EXPECT_EQ(printer.calls().back(), PrinterCall::end());
+}
+
+/// The lines of `program` that move the tool at the feed (G01, G02, G03).
+std::vector<std::string> feedLines(const std::string& program) {
+  std::vector<std::string> lines;
+  for (const std::string& line : splitCrLfLines(program)) {
+    if (line.starts_with("G01") || line.starts_with("G02") || line.starts_with("G03")) {
+      lines.push_back(line);
+    }
+  }
+  return lines;
+}
+
+/// `line` with every "-0.0000" word written "0.0000", as a controller reads it.
+std::string unsignedZeros(std::string line) {
+  for (std::size_t at = line.find("-0.0000"); at != std::string::npos; at = line.find("-0.0000")) {
+    line.erase(at, 1);
+  }
+  return line;
+}
+
+// A grbl or LinuxCNC program sets every mode its moves rely on, names the job in
+// comments a controller takes, works on G54 with no G92, waits for the spindle,
+// cuts the classic program's moves without a "-0.0000" or a move to where the
+// tool stands, and ends above the work with spindle and coolant off.
+TEST(CncControllers, ProgramsForGrblAndLinuxCncAreCompleteAndCutTheClassicMoves) {
+  for (const testing::SampleJob& sample : testing::controllerSampleJobs()) {
+    for (const ControllerProfile controller :
+         {ControllerProfile::Grbl, ControllerProfile::LinuxCnc}) {
+      SCOPED_TRACE(sample.name + ", " + std::string(controllerName(controller).word));
+      const JobState& job = sample.job;
+      const std::string program = cncProgram(job, controller, "plate (copy).scb");
+      const std::vector<std::string> lines = splitCrLfLines(program);
+      ASSERT_GT(lines.size(), 12U);
+      EXPECT_TRUE(checkProgram(program).empty()) << program;
+      EXPECT_EQ(lines[0], "(Job: plate [copy].scb)");
+      for (std::size_t i = 0; i < 4; ++i) {
+        EXPECT_TRUE(lines[i].starts_with("(") && lines[i].ends_with(")")) << lines[i];
+        EXPECT_EQ(std::count(lines[i].begin(), lines[i].end(), '('), 1) << lines[i];
+        EXPECT_LE(lines[i].size(), kGrblLineLimit) << lines[i];
+      }
+      EXPECT_EQ(lines[4], job.isMetric() ? "G17 G21 G40 G49 G80 G90 G91.1 G94"
+                                         : "G17 G20 G40 G49 G80 G90 G91.1 G94");
+      EXPECT_EQ(lines[5], "G54");
+      EXPECT_EQ(program.find("G92"), std::string::npos);
+      EXPECT_EQ(program.find("-0.0000"), std::string::npos);
+      EXPECT_EQ(program.find("Z "), std::string::npos);
+      const auto spindle = std::find(lines.begin(), lines.end(), "S1200 M03");
+      ASSERT_NE(spindle, lines.end());
+      EXPECT_EQ(*std::next(spindle), "G04 P2");
+      const std::string clearance = "G00 Z" + generalText(job.machining.clearance);
+      EXPECT_THAT(std::vector<std::string>(lines.end() - 4, lines.end()),
+                  ElementsAreArray(
+                      {clearance, std::string("M05"), std::string("M09"), std::string("M30")}));
+
+      // No move goes to where the tool already stands. Where it stands across is
+      // known from the first move across on (the reader starts at the origin,
+      // where the tool need not be).
+      const testing::ProgramReading reading = testing::readProgramMoves(program);
+      ASSERT_TRUE(reading.fault.empty()) << reading.fault;
+      for (std::size_t i = 2; i < reading.moves.size(); ++i) {
+        const testing::ProgramMove& m = reading.moves[i];
+        EXPECT_FALSE(m.from.x == m.to.x && m.from.y == m.to.y && m.fromZ == m.toZ)
+            << "move " << i << " stays at X" << m.to.x << " Y" << m.to.y << " Z" << m.toZ;
+      }
+      // The cuts are the classic program's, each written once.
+      std::vector<std::string> classic;
+      for (const std::string& line : feedLines(cncProgram(job))) {
+        std::string tidy = unsignedZeros(line);
+        if (classic.empty() || classic.back() != tidy) classic.push_back(std::move(tidy));
+      }
+      EXPECT_EQ(feedLines(program), classic);
+    }
+  }
+}
+
+// The tool change, the spin-up and the coolant follow their settings and the
+// controller; the classic program has no words for them and stays as it is.
+TEST(CncControllers, ToolChangeSpinUpAndCoolantFollowTheirSettings) {
+  struct Case {
+    const char* name;
+    ControllerProfile controller;
+    float toolNumber, spinUpSeconds;
+    Coolant coolant;
+    std::vector<std::string> setUp;  ///< the lines from G54 to the first move across
+  };
+  const Case cases[] = {
+      {"grbl at the defaults",
+       ControllerProfile::Grbl,
+       0,
+       2,
+       Coolant::Off,
+       {"G54", "G00 Z0.2", "S1200 M03", "G04 P2", "F15"}},
+      {"grbl, tool 3, mist, no wait",
+       ControllerProfile::Grbl,
+       3,
+       0,
+       Coolant::Mist,
+       {"G54", "T3 M06", "G00 Z0.2", "S1200 M03", "M07", "F15"}},
+      {"LinuxCNC, tool 12 with its length, flood, 1.5 s",
+       ControllerProfile::LinuxCnc,
+       12,
+       1.5F,
+       Coolant::Flood,
+       {"G54", "T12 M06", "G43 H12", "G00 Z0.2", "S1200 M03", "G04 P1.5", "M08", "F15"}},
+  };
+  const std::string classicAtDefaults = cncProgram(rectangleJob());
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    JobState job = rectangleJob();
+    job.machining.toolNumber = c.toolNumber;
+    job.machining.spinUpSeconds = c.spinUpSeconds;
+    job.machining.coolant = c.coolant;
+    const std::vector<std::string> lines = splitCrLfLines(cncProgram(job, c.controller));
+    const auto g54 = std::find(lines.begin(), lines.end(), "G54");
+    ASSERT_NE(g54, lines.end());
+    const auto across = std::find_if(
+        g54, lines.end(), [](const std::string& line) { return line.starts_with("G00 X"); });
+    EXPECT_EQ(std::vector<std::string>(g54, across), c.setUp);
+    EXPECT_EQ(lines[2], c.toolNumber > 0
+                            ? "(Tool: 0.5 in diameter, T" + generalText(c.toolNumber) + ")"
+                            : std::string("(Tool: 0.5 in diameter, no tool change)"));
+    EXPECT_EQ(cncProgram(job), classicAtDefaults);
+  }
+}
+
+// A name too long for grbl's line, or with characters a controller cannot take
+// in a comment, is cut and replaced; the comment stays one.
+TEST(CncControllers, TheJobNameCommentStaysOneCommentWithinGrblsLine) {
+  const std::string name = std::string(100, 'a') + "(b)\x01";
+  const std::vector<std::string> lines =
+      splitCrLfLines(cncProgram(rectangleJob(), ControllerProfile::Grbl, name));
+  EXPECT_EQ(lines[0], "(Job: " + std::string(kGrblLineLimit - 7, 'a') + ")");
+  EXPECT_EQ(splitCrLfLines(cncProgram(rectangleJob(), ControllerProfile::Grbl, "x(y)\x01"))[0],
+            "(Job: x[y]?)");
 }
 
 }  // namespace

@@ -579,11 +579,33 @@ TEST(JobJson, EverySettingOfTheTableIsWrittenUnderItsName) {
     SCOPED_TRACE(std::string(row.name));
     JobState job = testing::rectangleJob();
     job.machining = testing::withOnlyChanged(row);
-    const std::string value =
-        row.isChoice() ? "\"" + settingText(row, job.machining) + "\"" : std::string("0.1");
-    EXPECT_NE(jobJson(job).find("\"" + std::string(row.name) + "\": " + value + ","),
+    const std::string value = row.isChoice() ? "\"" + settingText(row, job.machining) + "\""
+                                             : settingText(row, job.machining);
+    const std::string member = "\"" + std::string(row.name) + "\": " + value + ",";
+    // The tool change, spin-up and coolant are written for the controllers
+    // that read them, and left out of a classic job's JSON.
+    const std::string json =
+        jobJson(job, row.controllerOnly ? ControllerProfile::LinuxCnc : ControllerProfile::Classic);
+    EXPECT_NE(json.find(member), std::string::npos) << json;
+    if (row.controllerOnly) {
+      EXPECT_EQ(jobJson(job).find("\"" + std::string(row.name) + "\""), std::string::npos);
+    }
+  }
+}
+
+// The JSON names the controller a grbl or LinuxCNC program is written for, after
+// the settings; a classic job's JSON is as it always was.
+TEST(JobJson, NamesTheControllerOfAGrblOrLinuxCncProgram) {
+  const JobState job = testing::rectangleJob();
+  EXPECT_EQ(jobJson(job).find("controller"), std::string::npos);
+  for (const auto& [profile, word] : {std::pair{ControllerProfile::Grbl, "grbl"},
+                                      std::pair{ControllerProfile::LinuxCnc, "linuxcnc"}}) {
+    SCOPED_TRACE(word);
+    const std::string json = jobJson(job, profile);
+    EXPECT_NE(json.find("\"spinUpSeconds\": 2, \"coolant\": \"off\", \"controller\": \"" +
+                        std::string(word) + "\", \"points\": ["),
               std::string::npos)
-        << jobJson(job);
+        << json;
   }
 }
 

@@ -66,6 +66,26 @@ TEST(CheckProgram, ProgramsOfJobs) {
        },
        {"Line 7 \"G01 X0.2500 Y0.2500 Z-0.2 F1.5E-05\": grbl and LinuxCNC refuse the number in "
         "exponent form"}},
+      {"a feed of 0 is refused at the first move it would cut",
+       [](JobState& j) { j.feedRate = 0; },
+       {"Line 7 \"G01 X0.2500 Y0.2500 Z-0.2\": grbl and LinuxCNC refuse a cutting move at the "
+        "feed 0 (rs274: \"Cannot do g1 with zero feed rate\")"}},
+      {"a feed of 0 after a plunge feed of its own",
+       [](JobState& j) {
+         j.feedRate = 0;
+         j.machining = {0.2F, 0.2F, 0, 5};
+       },
+       {"Line 8 \"G01 X1.7500 Y0.2500 Z-0.2 F0\": grbl and LinuxCNC refuse a cutting move at the "
+        "feed 0 (rs274: \"Cannot do g1 with zero feed rate\")"}},
+      {"a negative feed",
+       [](JobState& j) { j.feedRate = -5; },
+       {"Line 5 \"M03 F-5\": grbl and LinuxCNC refuse the feed F-5 (rs274: \"Negative f word "
+        "used\")"}},
+      {"a negative spindle speed",
+       [](JobState& j) { j.spindleSpeed = -1200; },
+       {"Line 3 \"S-1200\": grbl and LinuxCNC refuse the spindle speed S-1200 (rs274: \"Negative "
+        "spindle speed used\")"}},
+      {"a speed of 0 stops no program", [](JobState& j) { j.spindleSpeed = 0; }, {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -146,12 +166,65 @@ TEST(CheckProgram, LinesAtTheLimits) {
             "...\": grbl and LinuxCNC refuse the number in exponent form",
         "Line 1 \"F1E-05" + std::string(34, '0') +
             "...\": grbl refuses a line of 86 characters without blanks (it takes 79)"}},
+      {"words in comments are not read", "F10\r\n(S-5 F-1)\r\nG01 X1 ;F0 S-2\r\n", {}},
+      {"a feed of 0 is named at the first cutting move after each F0, blanks or not",
+       "F0\r\nG00 X1\r\nG01 X2\r\ng2 x3 i1\r\nF 0\r\nG03 X1 I1\r\nF1\r\nG01 X0\r\n",
+       {"Line 3 \"G01 X2\": grbl and LinuxCNC refuse a cutting move at the feed 0 (rs274: \"Cannot "
+        "do g1 with zero feed rate\")",
+        "Line 6 \"G03 X1 I1\": grbl and LinuxCNC refuse a cutting move at the feed 0 (rs274: "
+        "\"Cannot do g1 with zero feed rate\")"}},
+      {"a negative feed and speed on one line",
+       "S-1 F-2.5\r\n",
+       {"Line 1 \"S-1 F-2.5\": grbl and LinuxCNC refuse the spindle speed S-1 (rs274: \"Negative "
+        "spindle speed used\")",
+        "Line 1 \"S-1 F-2.5\": grbl and LinuxCNC refuse the feed F-2.5 (rs274: \"Negative f word "
+        "used\")"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     EXPECT_THAT(findingTexts(c.program), ElementsAreArray(c.findings));
   }
   EXPECT_THAT(checkProgram("G20\r\nM30\r\n"), IsEmpty());
+}
+
+// Rapid moves under 1 mm (0.04 in) over the work are noted, whatever the
+// controller; from there up, nothing is said.
+TEST(LowClearanceNote, NotesRapidMovesJustOverTheWork) {
+  struct Case {
+    const char* name;
+    bool metric;
+    float clearance;
+    const char* note;  ///< empty for none
+  };
+  const Case cases[] = {
+      {"0.2 mm", true, 0.2F,
+       "Rapid moves pass 0.2 mm over the work surface: a clearance of 1 mm or more keeps them "
+       "clear of clamps and stock"},
+      {"just under 1 mm", true, 0.999F,
+       "Rapid moves pass 0.999 mm over the work surface: a clearance of 1 mm or more keeps them "
+       "clear of clamps and stock"},
+      {"1 mm", true, 1, ""},
+      {"5 mm", true, 5, ""},
+      {"0.02 in", false, 0.02F,
+       "Rapid moves pass 0.02 in over the work surface: a clearance of 0.04 in or more keeps them "
+       "clear of clamps and stock"},
+      {"0.04 in", false, 0.04F, ""},
+      {"the start-up 0.2 in", false, 0.2F, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    JobState job = computedJob(kRectangleEntry);
+    job.metric = c.metric ? kTrue : kFalse;
+    job.machining.clearance = c.clearance;
+    const std::optional<ProgramFinding> note = lowClearanceNote(job);
+    if (std::string(c.note).empty()) {
+      EXPECT_FALSE(note.has_value()) << note->text;
+      continue;
+    }
+    ASSERT_TRUE(note.has_value());
+    EXPECT_EQ(note->kind, FindingKind::Note);
+    EXPECT_EQ(note->text, c.note);
+  }
 }
 
 }  // namespace

@@ -39,6 +39,9 @@ struct Rs274Run {
   int status = -1;
   std::string canonical;  ///< the canonical calls, one a line
   std::string messages;   ///< what it wrote besides: its errors and the refused line
+  /// The parameter file it kept as the run ended, one "number value" a line:
+  /// the offsets a controller carries into the next program.
+  std::string parameters;
 };
 
 std::string fileText(const fs::path& path) {
@@ -48,8 +51,11 @@ std::string fileText(const fs::path& path) {
   return text.str();
 }
 
-/// Runs `rs274 -g` on the program file bytes of `program` in a folder of its own.
-Rs274Run runRs274(const fs::path& rs274, const std::string& program) {
+/// Runs `rs274 -g` on the program file bytes of `program` in a folder of its own,
+/// `before` ahead of it in the same file (what an earlier program left set), and
+/// with a parameter file of its own that starts empty.
+Rs274Run runRs274(const fs::path& rs274, const std::string& program,
+                  const std::string& before = {}) {
   static int runs = 0;
   const fs::path folder =
       fs::temp_directory_path() /
@@ -57,19 +63,22 @@ Rs274Run runRs274(const fs::path& rs274, const std::string& program) {
   fs::create_directories(folder);
   {
     std::ofstream out(folder / "program.nc", std::ios::binary);
-    out << cncFileBytes(program);
+    out << before << cncFileBytes(program);
+    std::ofstream parameters(folder / "params.var", std::ios::binary);
   }
   // The interpreter keeps its tool table in $HOME/.tool.mmap, which every run
   // truncates and maps: runs side by side (the suites of the test command) would
   // share it and die of a bus error. Each run gets the scratch folder as its home.
   const std::string command = "cd '" + folder.string() + "' && HOME='" + folder.string() + "' '" +
                               rs274.string() +
-                              "' -g program.nc canonical.txt < /dev/null > messages.txt 2>&1";
+                              "' -v params.var -g program.nc canonical.txt < /dev/null > "
+                              "messages.txt 2>&1";
   Rs274Run run;
   const int raw = std::system(command.c_str());
   run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
   run.canonical = fileText(folder / "canonical.txt");
   run.messages = fileText(folder / "messages.txt");
+  run.parameters = fileText(folder / "params.var");
   fs::remove_all(folder);
   return run;
 }
@@ -492,6 +501,103 @@ TEST(Rs274Program, PartsOfContoursAreReadWithEveryCutAndArc) {
           << "arc " << k << " at Z" << arc.z;
     }
   }
+}
+
+/// The value of parameter `number` in a parameter file's text, 0 when absent.
+double parameterValue(const std::string& parameters, int number) {
+  std::istringstream lines(parameters);
+  int n = 0;
+  double value = 0;
+  while (lines >> n >> value) {
+    if (n == number) return value;
+  }
+  return 0;
+}
+
+/// The canonical calls that cut (straight feeds and arcs), without their
+/// numbers, each written once where the same call repeats, and -0 written 0.
+std::vector<std::string> canonicalCuts(const std::string& canonical) {
+  std::vector<std::string> cuts;
+  std::istringstream lines(canonical);
+  std::string line;
+  while (std::getline(lines, line)) {
+    for (const char* call : {"STRAIGHT_FEED(", "ARC_FEED("}) {
+      const std::size_t at = line.find(call);
+      if (at == std::string::npos) continue;
+      std::string cut = line.substr(at);
+      for (std::size_t minus = cut.find("-0.0000"); minus != std::string::npos;
+           minus = cut.find("-0.0000", minus)) {
+        cut.erase(minus, 1);
+      }
+      if (cuts.empty() || cuts.back() != cut) cuts.push_back(std::move(cut));
+    }
+  }
+  return cuts;
+}
+
+// Every controller's program reads in the interpreter with no error. The grbl
+// and LinuxCNC programs read so after a program that left the tool away from
+// the origin with the XZ plane, absolute arc centres and incremental moves set:
+// their preamble puts every mode right, so they cut what the classic program
+// cuts on a fresh controller; they start the cut 2 s after the spindle, and
+// leave no G92 offset behind for the next program.
+TEST(Rs274Program, EveryControllersProgramReadsAndLeavesNoOffsetBehind) {
+  const std::optional<fs::path> rs274 = rs274Program();
+  if (!rs274)
+    GTEST_SKIP() << "LinuxCNC's rs274 interpreter (package linuxcnc-uspace) is not installed";
+  const std::string earlierProgram = "G21 G00 X3 Y4 Z5\r\nG18 G90.1 G91\r\n";
+  for (const testing::SampleJob& sample : testing::controllerSampleJobs()) {
+    SCOPED_TRACE(sample.name);
+    const Rs274Run classic = runRs274(*rs274, cncProgram(sample.job));
+    ASSERT_EQ(classic.status, 0) << classic.messages;
+    const std::vector<std::string> classicCuts = canonicalCuts(classic.canonical);
+    ASSERT_FALSE(classicCuts.empty());
+    for (const ControllerProfile controller :
+         {ControllerProfile::Grbl, ControllerProfile::LinuxCnc}) {
+      SCOPED_TRACE(std::string(controllerName(controller).word));
+      const std::string program = cncProgram(sample.job, controller, "plate.scb");
+      const Rs274Run run = runRs274(*rs274, program, earlierProgram);
+      ASSERT_EQ(run.status, 0) << run.messages << "\n" << program;
+      EXPECT_EQ(canonicalCuts(run.canonical), classicCuts);
+      for (const int offset : {5211, 5212, 5213}) {
+        EXPECT_EQ(parameterValue(run.parameters, offset), 0) << "G92 offset parameter " << offset;
+      }
+      // The spindle starts, the interpreter waits 2 s, and only then does the
+      // tool feed.
+      const std::size_t spindle = run.canonical.find("START_SPINDLE_CLOCKWISE(");
+      const std::size_t dwell = run.canonical.find("DWELL(2.0000)");
+      const std::size_t firstCut = run.canonical.find("STRAIGHT_FEED(");
+      ASSERT_NE(spindle, std::string::npos);
+      ASSERT_NE(dwell, std::string::npos);
+      EXPECT_LT(spindle, dwell);
+      EXPECT_LT(dwell, firstCut);
+    }
+  }
+  // A tool change (with its length offset for LinuxCNC) and coolant read as well.
+  JobState withTool = testing::rectangleJob();
+  withTool.machining.toolNumber = 1;
+  withTool.machining.coolant = Coolant::Flood;
+  for (const ControllerProfile controller :
+       {ControllerProfile::Grbl, ControllerProfile::LinuxCnc}) {
+    SCOPED_TRACE(std::string(controllerName(controller).word) + " with tool 1 and flood coolant");
+    const Rs274Run run = runRs274(*rs274, cncProgram(withTool, controller), earlierProgram);
+    ASSERT_EQ(run.status, 0) << run.messages;
+    EXPECT_NE(run.canonical.find("CHANGE_TOOL(1)"), std::string::npos);
+    EXPECT_NE(run.canonical.find("FLOOD_ON()"), std::string::npos) << run.canonical;
+    EXPECT_NE(run.canonical.find("FLOOD_OFF()"), std::string::npos);
+  }
+}
+
+// The classic program sets G92 where it starts: after a program that left the
+// tool away from the origin, the offset stays in the controller when it ends,
+// which the grbl and LinuxCNC programs never leave.
+TEST(Rs274Program, TheClassicProgramLeavesItsG92OffsetBehind) {
+  const std::optional<fs::path> rs274 = rs274Program();
+  if (!rs274)
+    GTEST_SKIP() << "LinuxCNC's rs274 interpreter (package linuxcnc-uspace) is not installed";
+  const Rs274Run run = runRs274(*rs274, cncProgram(testing::rectangleJob()), "G20 G00 Z5\r\n");
+  ASSERT_EQ(run.status, 0) << run.messages;
+  EXPECT_NEAR(parameterValue(run.parameters, 5213), 5, 1e-6);
 }
 
 }  // namespace

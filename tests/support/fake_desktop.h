@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/file_chooser.h"
+#include "platform/machine_preferences.h"
 #include "platform/message_box.h"
 #include "platform/program_folder.h"
 #include "platform/recent_files.h"
@@ -113,6 +114,19 @@ class MemoryRecentFiles : public RecentFiles {
   }
 
   std::vector<std::string> paths;
+  int stores = 0;
+};
+
+/// The machine's preferences kept in memory, as the settings would keep them.
+class MemoryMachinePreferences : public MachinePreferences {
+ public:
+  ControllerProfile controller() const override { return stored; }
+  void storeController(ControllerProfile controller) override {
+    stored = controller;
+    ++stores;
+  }
+
+  ControllerProfile stored = ControllerProfile::Classic;
   int stores = 0;
 };
 

@@ -1,8 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "support/sample_jobs.h"
 
+#include <cmath>
+#include <numbers>
+
 #include "geometry/cutter_offset.h"
 #include "input/point_parser.h"
+#include "support/sample_contours.h"
 
 namespace vantrel::testing {
 
@@ -48,10 +52,64 @@ std::string lineOfPointsEntry(int count) {
   return text;
 }
 
+std::vector<SampleJob> controllerSampleJobs() {
+  std::vector<SampleJob> jobs;
+  jobs.push_back({"the rectangle, inches", rectangleJob()});
+
+  // A five-pointed star, its points 2 from the centre and its inner corners 0.8.
+  std::string star;
+  for (int k = 0; k <= 10; ++k) {
+    const double angle = std::numbers::pi / 2 + k * std::numbers::pi / 5;
+    const double radius = k % 2 == 0 ? 2.0 : 0.8;
+    star += std::to_string(radius * std::cos(angle)) + "," +
+            std::to_string(radius * std::sin(angle)) + "\r\n";
+  }
+  JobState starJob = roundJob(star, kOffsetRight);
+  setToolDiameter(starJob, 0.25F);
+  computeFrom(star, starJob);
+  jobs.push_back({"a star outwards with round corners, inches", starJob});
+
+  JobState leads;
+  applyStartUpDefaults(leads);
+  leads.metric = kTrue;
+  setToolDiameter(leads, 6);
+  leads.feedRate = 300;
+  leads.machining = {6, 5, 2, 30, CornerStyle::Round, 4};
+  computeFrom("0,0\r\n10,10\r\n20,0\r\n30,10\r\n40,0\r\n", leads);
+  jobs.push_back({"round corners, leads and passes, millimetres", leads});
+
+  JobState open;
+  applyStartUpDefaults(open);
+  open.machining = {0.3F, 0.25F, 0.1F, 5};
+  computeFrom(kOpenCornerEntry, open);
+  jobs.push_back({"an open path in passes with a plunge feed, inches", open});
+
+  JobState zeroTool;
+  applyStartUpDefaults(zeroTool);
+  setToolDiameter(zeroTool, 0);
+  computeFrom("0,0\r\n-0.00003,0.5\r\n1,0.5\r\n1,0.5\r\n1,-0.00002\r\n", zeroTool);
+  jobs.push_back({"tool centres just below 0, one repeated, inches", zeroTool});
+
+  JobState outline;
+  applyStartUpDefaults(outline);
+  outline.metric = kTrue;
+  setToolDiameter(outline, 5);
+  outline.feedRate = 100;
+  outline.machining = {6, 5, 2, 0};
+  computeFrom("0,0\r\n40,0\r\n40,20\r\n0,20\r\n0,0\r\n", outline);
+  jobs.push_back({"the 40 x 20 mm outline in three passes", outline});
+
+  JobState plate = contourJob(plateWithHolesAndSlot());
+  plate.machining = {6, 5, 2, 0};
+  jobs.push_back({"a plate of contours with holes and a slot, millimetres", plate});
+  return jobs;
+}
+
 MachiningSettings withOnlyChanged(const SettingRow& row) {
   MachiningSettings settings;
   if (!row.isChoice()) {
-    settings.*row.number = 0.1F;
+    // A tool is named by a whole number.
+    settings.*row.number = row.setting == MachiningSetting::ToolNumber ? 3.0F : 0.1F;
     return settings;
   }
   for (const SettingChoice& choice : row.choices) {

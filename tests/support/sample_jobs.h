@@ -60,9 +60,23 @@ std::string lineOfPointsEntry(int count);
 /// drawing gives it, nothing typed.
 JobState contourJob(std::vector<Contour> contours, bool metric = true);
 
+/// A job the programs of every controller are tried on, and what it shows.
+struct SampleJob {
+  std::string name;
+  JobState job;
+};
+
+/// The jobs every controller's program is tried on: the rectangle, a star
+/// outwards with round corners, round corners with leads and passes in
+/// millimetres, an open path in inches in passes with a plunge feed, a path
+/// whose tool centres stand just below 0 and repeat (a tool of diameter 0), the
+/// 40 x 20 mm outline 6 deep in passes of 2 at clearance 5, and a plate with
+/// holes and a slot of contours. All recalculated.
+std::vector<SampleJob> controllerSampleJobs();
+
 /// The default machining settings with only the setting of `row` changed, to a
-/// value every reader takes: a number to 0.1, a choice to its first word that is
-/// not the default's.
+/// value every reader takes: a number to 0.1 (the tool number to 3), a choice to its first word
+/// that is not the default's.
 MachiningSettings withOnlyChanged(const SettingRow& row);
 
 }  // namespace vantrel::testing

@@ -507,6 +507,10 @@ struct SessionModel {
     for (const ProgramFinding& line : checkProgram(cncProgram(job))) {
       findings.push_back({line.kind, line.text});
     }
+    // Rapid moves under 1 mm (0.04 in) over the work are noted last.
+    if (const std::optional<ProgramFinding> note = lowClearanceNote(job)) {
+      findings.push_back({note->kind, note->text});
+    }
     overcut = findingsSummary(findings);
     if (overcut.empty()) overcut = "No overcut";
     ++jobVersion;

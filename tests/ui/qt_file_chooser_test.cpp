@@ -10,11 +10,13 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <functional>
 
+#include "ui/qt_machine_preferences.h"
 #include "ui/qt_message_box.h"
 #include "ui/qt_recent_files.h"
 #include "when_shown.h"
@@ -201,6 +203,21 @@ TEST(QtRecentFiles, TheListComesBackFromItsSettingsFile) {
   EXPECT_EQ(QtRecentFiles(file).load(), paths);
   QtRecentFiles(file).store({});
   EXPECT_TRUE(QtRecentFiles(file).load().empty());
+}
+
+TEST(QtMachinePreferences, TheControllerComesBackFromItsSettingsFile) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const QString file = dir.filePath("settings.ini");
+  EXPECT_EQ(QtMachinePreferences(file).controller(), ControllerProfile::Classic);
+  for (const ControllerProfile controller :
+       {ControllerProfile::Grbl, ControllerProfile::LinuxCnc, ControllerProfile::Classic}) {
+    QtMachinePreferences(file).storeController(controller);
+    EXPECT_EQ(QtMachinePreferences(file).controller(), controller);
+  }
+  // A word no controller has, written by hand or by a later version, reads as classic.
+  QSettings(file, QSettings::IniFormat).setValue(QStringLiteral("controller"), "fanuc");
+  EXPECT_EQ(QtMachinePreferences(file).controller(), ControllerProfile::Classic);
 }
 
 }  // namespace

@@ -70,8 +70,9 @@ TEST_F(ToolDialogTest, FirstOpeningShowsTheStartUpTool) {
   EXPECT_EQ(dialog->windowTitle(), QString("Tool Description"));
   EXPECT_EQ(dialog->parentWidget(), nullptr);
   // The original 4890 x 3660 twips, taller by the four rows of the Z settings,
-  // the lead's row and the corner options.
-  EXPECT_EQ(dialog->size(), QSize(4890 / 15, 7620 / 15));
+  // the rows of the lead, the tool number and the spin-up, the frames of the
+  // corner and coolant options side by side, and the controller's frame.
+  EXPECT_EQ(dialog->size(), QSize(4890 / 15, 10515 / 15));
   EXPECT_EQ(dialog->minimumSize(), dialog->maximumSize());
   EXPECT_EQ(dialog->palette().color(QPalette::Window), QColor(128, 0, 128));
   expectBoxes("0.5", "15", "1200");
@@ -607,7 +608,8 @@ TEST_F(ToolDialogTest, TabGoesThroughTheControlsTopToBottom) {
   EXPECT_THAT(tabWalk(diameter),
               ::testing::ElementsAre("Text1", "Text2", "Text3", "Option1", "Option4", "cutDepthBox",
                                      "clearanceBox", "passDepthBox", "plungeFeedBox", "leadBox",
-                                     "sharpCornersOption"));
+                                     "toolNumberBox", "spinUpSecondsBox", "sharpCornersOption",
+                                     "coolantOffOption", "classicControllerOption"));
   int top = -1;
   for (const std::string& name : tabWalk(diameter)) {
     const int y = control<QWidget>(dialog, name.c_str())->mapTo(dialog, QPoint()).y();
@@ -620,7 +622,8 @@ TEST_F(ToolDialogTest, TabGoesThroughTheControlsTopToBottom) {
   EXPECT_THAT(tabWalk(diameter),
               ::testing::ElementsAre("Text1", "Text2", "Text3", "Option2", "Option3", "cutDepthBox",
                                      "clearanceBox", "passDepthBox", "plungeFeedBox", "leadBox",
-                                     "roundCornersOption"));
+                                     "toolNumberBox", "spinUpSecondsBox", "roundCornersOption",
+                                     "coolantOffOption", "classicControllerOption"));
   // The whole chain, unselected options included, in the order they stand.
   std::vector<std::string> chain;
   for (QWidget* w = diameter->nextInFocusChain(); w != diameter; w = w->nextInFocusChain()) {
@@ -628,10 +631,13 @@ TEST_F(ToolDialogTest, TabGoesThroughTheControlsTopToBottom) {
       chain.push_back(w->objectName().toStdString());
     }
   }
-  EXPECT_THAT(chain,
-              ::testing::ElementsAre("Text2", "Text3", "Option1", "Option2", "Option3", "Option4",
-                                     "cutDepthBox", "clearanceBox", "passDepthBox", "plungeFeedBox",
-                                     "leadBox", "sharpCornersOption", "roundCornersOption"));
+  EXPECT_THAT(
+      chain, ::testing::ElementsAre(
+                 "Text2", "Text3", "Option1", "Option2", "Option3", "Option4", "cutDepthBox",
+                 "clearanceBox", "passDepthBox", "plungeFeedBox", "leadBox", "toolNumberBox",
+                 "spinUpSecondsBox", "sharpCornersOption", "roundCornersOption", "coolantOffOption",
+                 "mistCoolantOption", "floodCoolantOption", "classicControllerOption",
+                 "grblControllerOption", "linuxcncControllerOption"));
 }
 
 TEST_F(ToolDialogTest, EnterCommitsAndGoesBackToTheMainWindow) {
@@ -714,6 +720,34 @@ TEST_F(ToolDialogTest, EveryBoxHasATipAndARejectionStandsInFrontOfIt) {
   EXPECT_THAT(feed->toolTip().toStdString(), HasSubstr("millimetres per minute"));
   backToMainWindow();
   EXPECT_FALSE(diameter->toolTip().contains("abc"));
+}
+
+// The Controller options show the machine's controller; a click keeps the one
+// chosen for the next run and the CNC Program view shows its program at once.
+// The job does not change: no star in the title, the same points file.
+TEST_F(ToolDialogTest, TheControllerOptionsKeepTheMachinesControllerAndWriteItsProgram) {
+  auto* classic = control<QRadioButton>(dialog, "classicControllerOption");
+  auto* linuxCnc = control<QRadioButton>(dialog, "linuxcncControllerOption");
+  ASSERT_NE(classic, nullptr);
+  ASSERT_NE(linuxCnc, nullptr);
+  EXPECT_EQ(linuxCnc->text(), QString("LinuxCNC"));
+  EXPECT_TRUE(classic->isChecked());
+  typeRectangle();
+  choose("cn");
+  const QString title = mainWindow->windowTitle();
+  activate(dialog);
+  click(linuxCnc);
+  EXPECT_EQ(machine.stored, ControllerProfile::LinuxCnc);
+  const std::string program = programBox()->toPlainText().toStdString();
+  EXPECT_THAT(program, HasSubstr("G17 G20 G40 G49 G80 G90 G91.1 G94\nG54\n"));
+  EXPECT_THAT(program, Not(HasSubstr("G92")));
+  EXPECT_EQ(mainWindow->windowTitle(), title);
+  // The option stays with the machine's controller, whatever a commit or a
+  // reopening does.
+  backToMainWindow();
+  reopen();
+  EXPECT_TRUE(control<QRadioButton>(dialog, "linuxcncControllerOption")->isChecked());
+  EXPECT_EQ(machine.stored, ControllerProfile::LinuxCnc);
 }
 
 }  // namespace
