@@ -8,6 +8,7 @@
 #include "platform/disk_file_system.h"
 #include "ui/main_window.h"
 #include "ui/qt_file_chooser.h"
+#include "ui/qt_import_chooser.h"
 #include "ui/qt_message_box.h"
 #include "ui/qt_printer.h"
 #include "ui/qt_program_folder.h"
@@ -63,8 +64,10 @@ int main(int argc, char* argv[]) {
   vantrel::QtProgramFolder programFolder;
   vantrel::DiskFileSystem files;
   vantrel::QtRecentFiles recentFiles;
+  vantrel::QtImportChooser importChooser;
 
-  vantrel::MainWindow window(job, {chooser, messages, printer, programFolder, files, recentFiles});
+  vantrel::MainWindow window(
+      job, {chooser, messages, printer, programFolder, files, recentFiles, importChooser});
   window.show();
   // A points file named on the command line (a file manager's "Open with")
   // opens as Open Points File would open it.

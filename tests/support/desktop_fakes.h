@@ -17,7 +17,9 @@ struct DesktopFakes {
   DesktopFakes() { applyStartUpDefaults(job); }
 
   /// The fakes as the main window's commands take them.
-  DesktopServices services() { return {chooser, messages, printer, folder, files, recent}; }
+  DesktopServices services() {
+    return {chooser, messages, printer, folder, files, recent, importChooser};
+  }
 
   JobState job;
   Chooser chooser;
@@ -26,6 +28,7 @@ struct DesktopFakes {
   FixedProgramFolder folder;
   Files files;
   MemoryRecentFiles recent;
+  RecordingImportChooser importChooser;
 };
 
 /// The main window's command logic on the fakes, loaded as the window loads it,
