@@ -89,8 +89,8 @@ std::optional<ImportChoice> QtImportChooser::chooseImport(const std::vector<Impo
   QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, [&] {
     // A gap that cannot be read keeps the dialog open with what was typed.
     const QByteArray typed = gapBox->text().toUtf8();
-    const Result<double> gap =
-        importGapFromText(std::string_view(typed.constData(), static_cast<std::size_t>(typed.size())));
+    const Result<double> gap = importGapFromText(
+        std::string_view(typed.constData(), static_cast<std::size_t>(typed.size())));
     if (!gap) {
       gapMessage->setText(QStringLiteral("The gap ") + fromUtf8(gap.error()) + QStringLiteral("."));
       gapMessage->show();
