@@ -287,7 +287,8 @@ int runOnSession(const BatchOptions& options, JobState& job, JobSession& session
         break;
       case BatchOutput::Json:
         session.recalculate();
-        written = files.writeFile(output.path, jobJson(job));
+        // A part imported from a drawing carries the import's report.
+        written = files.writeFile(output.path, jobJson(job, session.importReport()));
         break;
       case BatchOutput::Plot:
         session.zoomReset();

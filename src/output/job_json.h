@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "job/job_state.h"
 
@@ -16,6 +17,9 @@ namespace vantrel {
 /// tool path, as `movesJson` members, closes the object, in both corner styles. A
 /// part of contours has no points and no moves of its own: its `contoursJson`
 /// member closes the object instead, each contour with its segments and its cuts.
-std::string jobJson(const JobState& job);
+/// A job imported from a drawing is given the import's report, one line each:
+/// an "import" array of those lines then closes the object; without a report
+/// there is no such member.
+std::string jobJson(const JobState& job, const std::vector<std::string>& importReport = {});
 
 }  // namespace vantrel
