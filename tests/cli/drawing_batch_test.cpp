@@ -34,9 +34,9 @@ namespace fs = std::filesystem;
 template <class Draw>
 std::string writtenDrawing(const Draw& entities) {
   static int serial = 0;
-  const fs::path path = fs::temp_directory_path() / ("vantrel-drawing-batch-" +
-                                                     std::to_string(::getpid()) + "-" +
-                                                     std::to_string(++serial) + ".dxf");
+  const fs::path path =
+      fs::temp_directory_path() / ("vantrel-drawing-batch-" + std::to_string(::getpid()) + "-" +
+                                   std::to_string(++serial) + ".dxf");
   DL_Dxf dxf;
   DL_WriterA* writer = dxf.out(path.c_str(), DL_Codes::AC1015);
   if (writer == nullptr) {
@@ -193,7 +193,8 @@ TEST(DrawingBatch, TheFilletedPlateIsCutInOneProgramHoleFirstItsArcsAsArcsAtEver
 
   // LinuxCNC's interpreter reads the program, every arc with it.
   const std::optional<fs::path> rs274 = testing::programOnPath("rs274");
-  if (!rs274) GTEST_SKIP() << "LinuxCNC's rs274 interpreter (package linuxcnc-uspace) is not installed";
+  if (!rs274)
+    GTEST_SKIP() << "LinuxCNC's rs274 interpreter (package linuxcnc-uspace) is not installed";
   const testing::Rs274Run interpreted = testing::runRs274(*rs274, program);
   EXPECT_EQ(interpreted.status, 0) << interpreted.messages;
   std::size_t arcs = 0;
@@ -243,6 +244,18 @@ TEST(DrawingBatch, TheJsonOfAnImportedPartCarriesItsReportAndNoOtherJsonDoes) {
     EXPECT_EQ(files.files["job.json"].find("\"import\""), std::string::npos)
         << files.files["job.json"];
   }
+}
+
+// The drawing the README shows: what it says of it holds.
+TEST(DrawingBatch, TheReadmesExampleDrawingImportsAsItSays) {
+  std::ifstream in(fs::path(VANTREL_EXAMPLES_DIR) / "plate-with-holes.dxf", std::ios::binary);
+  ASSERT_TRUE(in.good());
+  const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  const Result<ImportedDrawing> imported = importDrawing(bytes, {});
+  ASSERT_TRUE(imported) << imported.error();
+  EXPECT_TRUE(imported.value().millimetres);
+  EXPECT_EQ(imported.value().report.lines(),
+            (std::vector<std::string>{"7 closed contours.", "Layer \"NOTES\": 1 text not read."}));
 }
 
 }  // namespace
