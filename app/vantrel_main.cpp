@@ -8,6 +8,7 @@
 #include "platform/disk_file_system.h"
 #include "ui/main_window.h"
 #include "ui/qt_file_chooser.h"
+#include "ui/qt_import_chooser.h"
 #include "ui/qt_machine_preferences.h"
 #include "ui/qt_message_box.h"
 #include "ui/qt_printer.h"
@@ -65,9 +66,10 @@ int main(int argc, char* argv[]) {
   vantrel::DiskFileSystem files;
   vantrel::QtRecentFiles recentFiles;
   vantrel::QtMachinePreferences machine;
+  vantrel::QtImportChooser importChooser;
 
   vantrel::MainWindow window(
-      job, {chooser, messages, printer, programFolder, files, recentFiles, machine});
+      job, {chooser, messages, printer, programFolder, files, recentFiles, machine, importChooser});
   window.show();
   // A points file named on the command line (a file manager's "Open with")
   // opens as Open Points File would open it.

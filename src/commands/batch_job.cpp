@@ -289,7 +289,9 @@ int runOnSession(const BatchOptions& options, JobState& job, JobSession& session
         break;
       case BatchOutput::Json:
         session.recalculate();
-        written = files.writeFile(output.path, jobJson(job, session.controller()));
+        // A part imported from a drawing carries the import's report.
+        written = files.writeFile(output.path,
+                                  jobJson(job, session.controller(), session.importReport()));
         break;
       case BatchOutput::Plot:
         session.zoomReset();

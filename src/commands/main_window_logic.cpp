@@ -3,6 +3,9 @@
 
 #include <algorithm>
 
+#include "input/contour_chaining.h"
+#include "input/drawing_import.h"
+#include "input/strict_number.h"
 #include "output/cnc_program.h"
 #include "output/offset_table.h"
 
@@ -30,6 +33,20 @@ const FileFilters kDxfFilters{{"DXF drawings", {"*.dxf"}}, kAllFiles};
 const FileFilters kSvgFilters{{"SVG pictures", {"*.svg"}}, kAllFiles};
 
 }  // namespace
+
+Result<double> importGapFromText(std::string_view text) {
+  // Checked as the command line checks --gap, then taken as the double its
+  // digits give: a gap of 0.01 is 0.01, not the float nearest it.
+  const Result<float> checked = strictNumber(text);
+  if (!checked) return checked.failure();
+  const std::size_t first = text.find_first_not_of(' ');
+  const std::size_t last = text.find_last_not_of(' ');
+  const std::string_view digits = text.substr(first, last - first + 1);
+  if (checked.value() < 0) return Failure{std::string(digits) + " is negative"};
+  double gap = 0;
+  readDecimal(digits, gap);
+  return gap;
+}
 
 ViewLayout viewLayout(View view) {
   switch (view) {
@@ -133,7 +150,51 @@ void MainWindowLogic::importDxfFile() {
   if (!mayDropJob()) return;
   auto path = services_.chooser.chooseOpen(startFolder(), kDxfFilters);
   if (!path) return;
-  showFailure(session_.importDxfFile(*path));
+  // A drawing that cannot be read is refused by the import itself, with its
+  // reason, as without the question.
+  DrawingImportOptions options;
+  if (Result<std::string> bytes = services_.files.readFile(*path)) {
+    std::optional<DrawingImportOptions> chosen = askHowToImport(bytes.value());
+    if (!chosen) return;
+    options = std::move(*chosen);
+  }
+  showFailure(session_.importDxfFile(*path, options));
+}
+
+std::optional<DrawingImportOptions> MainWindowLogic::askHowToImport(std::string_view bytes) {
+  Result<std::vector<LayerContent>> found = layersWithGeometry(bytes);
+  if (!found) return DrawingImportOptions{};
+  const std::vector<LayerContent>& layers = found.value();
+  // The gap is read in the unit the part is read in: the drawing's when it names
+  // one, else the job's. That unit is learnt by reading the part from every
+  // layer offered.
+  DrawingImportOptions everyLayer;
+  everyLayer.jobMillimetres = session_.job().isMetric();
+  for (const LayerContent& layer : layers) everyLayer.layers.push_back(layer.name);
+  Result<ImportedDrawing> whole = importDrawing(bytes, everyLayer);
+  if (!whole) return DrawingImportOptions{};
+  const bool millimetres = whole.value().millimetres;
+
+  // A drawing with one layer to cut offers the gap alone.
+  std::vector<ImportLayer> offered;
+  std::vector<std::string> readAnyway;
+  if (layers.size() > 1) {
+    for (const LayerContent& layer : layers) {
+      offered.push_back({layer.name, layer.frozen || layer.off});
+      if (!offered.back().hidden) readAnyway.push_back(layer.name);
+    }
+  }
+  const std::optional<ImportChoice> choice = services_.importChooser.chooseImport(
+      offered, millimetres ? kMillimetreGapTolerance : kInchGapTolerance, millimetres);
+  // No layer ticked would name none, which reads every visible layer: it is
+  // taken as no import.
+  if (!choice || (!offered.empty() && choice->layers.empty())) return std::nullopt;
+  DrawingImportOptions options;
+  options.gap = choice->gap;
+  // The layers read without naming any are left unnamed, so that the report
+  // tells of the others as it does in an import without the question.
+  if (choice->layers != readAnyway) options.layers = choice->layers;
+  return options;
 }
 
 bool MainWindowLogic::savePoints() {

@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -10,6 +12,7 @@
 #include "platform/drawing_surface.h"
 #include "platform/file_chooser.h"
 #include "platform/file_system.h"
+#include "platform/import_chooser.h"
 #include "platform/machine_preferences.h"
 #include "platform/message_box.h"
 #include "platform/printer.h"
@@ -42,7 +45,14 @@ struct DesktopServices {
   FileSystem& files;
   RecentFiles& recentFiles;
   MachinePreferences& machine;
+  ImportChooser& importChooser;
 };
+
+/// The gap typed into the import's box, read as the command line's --gap reads
+/// it: a number of the strict decimal form, blanks around it allowed, zero or
+/// more. A failure says what is wrong, to follow the box's name ("is empty",
+/// "\"abc\" is not a number", "-0.5 is negative").
+Result<double> importGapFromText(std::string_view text);
 
 /// How many points files the recent list keeps.
 inline constexpr std::size_t kRecentFilesKept = 5;
@@ -70,10 +80,12 @@ class MainWindowLogic {
   void saveCompact5File();  ///< Save Compact5 File
   void printPointFile();    ///< Print Point File
   void printCncProgram();   ///< Print CNC Program
-  void importDxfFile();     ///< Import DXF File, after asking about unsaved changes; ends with the
-                            ///< Path view
-  void exportDxfFile();     ///< Export DXF File
-  void exportSvgFile();     ///< Export SVG File, through the encoder set
+  /// Import DXF File: asks about unsaved changes, then for the drawing, then
+  /// which of its layers to read (when more than one holds something to cut)
+  /// and the gap within which ends meet; ends with the Path view.
+  void importDxfFile();
+  void exportDxfFile();  ///< Export DXF File
+  void exportSvgFile();  ///< Export SVG File, through the encoder set
   /// The picture writer Export SVG File draws with; the window sets it.
   void setSvgEncoder(SvgEncoder encoder) { svgEncoder_ = std::move(encoder); }
   /// Opens the points file at `path` as Open Points File does after its dialog,
@@ -115,6 +127,11 @@ class MainWindowLogic {
   /// The folder a dialog starts in where it would start in the program's own:
   /// the documents folder instead when the program's folder takes no files.
   std::string startFolder() const;
+  /// Asks the operator how to read the drawing `bytes`: the layers, when more
+  /// than one holds something to cut, and the gap, in the unit the part will be
+  /// read in. Nothing when the operator cancelled; the options as they stand
+  /// when the drawing cannot be imported at all (the import then says why).
+  std::optional<DrawingImportOptions> askHowToImport(std::string_view bytes);
   /// Puts `path` first in the recent list, and stores the list.
   void rememberRecent(const std::string& path);
   void forgetRecent(const std::string& path);

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "output/job_json.h"
 
+#include <cstddef>
+#include <string_view>
 #include <utility>
 
 #include "geometry/job_tool_path.h"
@@ -29,9 +31,31 @@ void appendPair(std::string& out, const char* name, double x, double y) {
   out += ']';
 }
 
+/// `text` as a JSON string: quotes, backslashes and control characters escaped,
+/// every other byte as it is (the report's lines are UTF-8).
+void appendString(std::string& out, std::string_view text) {
+  static constexpr char kHexDigits[] = "0123456789abcdef";
+  out += '"';
+  for (const char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (c == '"' || c == '\\') {
+      out += '\\';
+      out += c;
+    } else if (byte < 0x20) {
+      out += "\\u00";
+      out += kHexDigits[byte >> 4];
+      out += kHexDigits[byte & 0xF];
+    } else {
+      out += c;
+    }
+  }
+  out += '"';
+}
+
 }  // namespace
 
-std::string jobJson(const JobState& job, ControllerProfile controller) {
+std::string jobJson(const JobState& job, ControllerProfile controller,
+                    const std::vector<std::string>& importReport) {
   const bool classic = controller == ControllerProfile::Classic;
   std::string out = "{\"units\": ";
   out += job.isMetric() ? "\"mm\"" : "\"in\"";
@@ -91,6 +115,14 @@ std::string jobJson(const JobState& job, ControllerProfile controller) {
     ToolPath noCorners;
     noCorners.startCorner = 0;
     out += ", " + movesJson(path.cuts.empty() ? noCorners : path.cuts.front().path);
+  }
+  if (!importReport.empty()) {
+    out += ", \"import\": [";
+    for (std::size_t i = 0; i < importReport.size(); ++i) {
+      if (i > 0) out += ", ";
+      appendString(out, importReport[i]);
+    }
+    out += ']';
   }
   out += "}\n";
   return out;

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "job/controller_profile.h"
 #include "job/job_state.h"
@@ -19,8 +20,11 @@ namespace vantrel {
 /// "flood"), then "controller": "grbl" or "linuxcnc", before the points; the
 /// classic job's JSON has neither. A typed path's tool path, as `movesJson`
 /// members, closes the object, in both corner styles. A part of contours has no
-/// points and no moves of its own: its `contoursJson` member closes the object
-/// instead, each contour with its segments and its cuts.
-std::string jobJson(const JobState& job, ControllerProfile controller = ControllerProfile::Classic);
+/// points and no moves of its own: its `contoursJson` member follows instead,
+/// each contour with its segments and its cuts. A job imported from a drawing is
+/// given the import's report, one line each: an "import" array of those lines
+/// then closes the object; without a report there is no such member.
+std::string jobJson(const JobState& job, ControllerProfile controller = ControllerProfile::Classic,
+                    const std::vector<std::string>& importReport = {});
 
 }  // namespace vantrel

@@ -3,6 +3,9 @@
 // unit, and its report goes to the status line; a refused drawing changes nothing.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -23,6 +26,55 @@ std::string drawing(const std::string& entities, int insunits = -1) {
 const std::string kSquare =
     "0\nLWPOLYLINE\n90\n4\n70\n1\n10\n0\n20\n0\n10\n10\n20\n0\n10\n10\n20\n10\n10\n0\n20\n10\n";
 const std::string kCircle = "0\nCIRCLE\n10\n5\n20\n5\n40\n1\n";
+
+/// A layer of the drawing's LAYER table: frozen, off, or neither.
+struct TableLayer {
+  const char* name;
+  bool frozen = false;
+  bool off = false;
+};
+
+/// A text DXF as `drawing` writes it, with the layers `layers` in its table.
+std::string layeredDrawing(const std::string& entities, const std::vector<TableLayer>& layers,
+                           int insunits = 4) {
+  std::string tables =
+      "0\nSECTION\n2\nTABLES\n0\nTABLE\n2\nLAYER\n70\n" + std::to_string(layers.size()) + "\n";
+  for (const TableLayer& layer : layers) {
+    tables += "0\nLAYER\n2\n" + std::string(layer.name) + "\n70\n" + (layer.frozen ? "1" : "0") +
+              "\n62\n" + (layer.off ? "-7" : "7") + "\n6\nCONTINUOUS\n";
+  }
+  tables += "0\nENDTAB\n0\nENDSEC\n";
+  std::string text = drawing(entities, insunits);
+  return text.insert(text.find("0\nSECTION\n2\nENTITIES"), tables);
+}
+
+/// `entities` with each entity placed on `layer`: its kind ("0", then a line of
+/// letters; every value here is a number) followed by "8" and the layer's name.
+std::string onLayer(const std::string& entities, const std::string& layer) {
+  std::string placed;
+  std::size_t at = 0;
+  bool afterCodeZero = false;
+  while (at < entities.size()) {
+    const std::size_t end = entities.find('\n', at) + 1;
+    const std::string line = entities.substr(at, end - at);
+    placed += line;
+    const bool kind = afterCodeZero && std::isalpha(static_cast<unsigned char>(line[0]));
+    if (kind) placed += "8\n" + layer + "\n";
+    afterCodeZero = !kind && line == "0\n";
+    at = end;
+  }
+  return placed;
+}
+
+/// A square of four lines from 20,0, each corner `gap` apart where its lines meet.
+std::string squareWithGaps(double gap) {
+  const auto line = [](double x1, double y1, double x2, double y2) {
+    return "0\nLINE\n10\n" + std::to_string(x1) + "\n20\n" + std::to_string(y1) + "\n11\n" +
+           std::to_string(x2) + "\n21\n" + std::to_string(y2) + "\n";
+  };
+  return line(20, 0, 30, 0) + line(30 + gap, 0, 30, 10) + line(30, 10 + gap, 20, 10) +
+         line(20 - gap, 10, 20, gap);
+}
 
 class DxfImportSessionTest : public ::testing::Test, protected testing::FakeDesktop<> {};
 
@@ -164,6 +216,210 @@ TEST_F(DxfImportSessionTest, ARefusedDrawingIsReportedAndChangesNothing) {
     EXPECT_EQ(job.toolDiameter, before.toolDiameter);
     EXPECT_TRUE(job.contours.empty());
     EXPECT_EQ(session.importNotice(), "");
+  }
+}
+
+// The part, its holes and a frozen construction square, each on its own layer,
+// with the notes on a layer of text alone.
+const std::string kLayeredPlate =
+    layeredDrawing(onLayer(kSquare, "PART") + onLayer(kCircle, "HOLES") +
+                       onLayer(squareWithGaps(0), "CONSTRUCTION") + kText,
+                   {{"PART"}, {"HOLES"}, {"CONSTRUCTION", true}, {"NOTES"}});
+
+TEST_F(DxfImportSessionTest, ADrawingOfSeveralLayersAsksWhichToReadHiddenOnesUnticked) {
+  files.files["/drawings/plate.dxf"] = kLayeredPlate;
+  chooser.answer("/drawings/plate.dxf");
+  window.importDxfFile();
+  ASSERT_TRUE(messages.shown.empty()) << messages.shown[0];
+  // The layers that hold something to cut, in the drawing's order; the notes
+  // hold none. The drawing is in millimetres, the job in inches: the gap is
+  // offered in the unit the part is read in.
+  ASSERT_EQ(importChooser.asked.size(), 1U);
+  const auto& asked = importChooser.asked[0];
+  ASSERT_EQ(asked.layers.size(), 3U);
+  EXPECT_EQ(asked.layers[0].name, "PART");
+  EXPECT_FALSE(asked.layers[0].hidden);
+  EXPECT_EQ(asked.layers[1].name, "HOLES");
+  EXPECT_FALSE(asked.layers[1].hidden);
+  EXPECT_EQ(asked.layers[2].name, "CONSTRUCTION");
+  EXPECT_TRUE(asked.layers[2].hidden);
+  EXPECT_EQ(asked.defaultGap, 0.01);
+  EXPECT_TRUE(asked.millimetres);
+  // What the dialog offered at first reads as an import without the question:
+  // the frozen layer is named as frozen, the notes' layer as before.
+  EXPECT_EQ(job.contours.size(), 2U);
+  EXPECT_EQ(session.importReport(),
+            (std::vector<std::string>{"2 closed contours.", "Layer \"NOTES\": 1 text not read.",
+                                      "Layer \"CONSTRUCTION\" is frozen: its 4 lines not read."}));
+}
+
+TEST_F(DxfImportSessionTest, TheLayersTickedAreReadAndNoOthers) {
+  files.files["/drawings/plate.dxf"] = kLayeredPlate;
+  struct Case {
+    const char* name;
+    std::vector<std::string> ticked;
+    std::size_t contours;
+    std::vector<std::size_t> segments;  ///< of each contour, in the drawing's order
+    const char* reportLine;             ///< one line the report must hold
+  };
+  const Case cases[] = {
+      {"a layer left unticked is not read",
+       {"PART"},
+       1,
+       {4},
+       "Layer \"HOLES\" was not asked for: its 2 arcs not read."},
+      {"a frozen layer ticked is read",
+       {"PART", "HOLES", "CONSTRUCTION"},
+       3,
+       {4, 2, 4},
+       "3 closed contours."},
+      {"the frozen layer alone",
+       {"CONSTRUCTION"},
+       1,
+       {4},
+       "Layer \"PART\" was not asked for: its 4 lines not read."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    chooser.answer("/drawings/plate.dxf");
+    importChooser.answer({c.ticked, 0.01});
+    window.importDxfFile();
+    ASSERT_TRUE(messages.shown.empty()) << messages.shown[0];
+    ASSERT_EQ(job.contours.size(), c.contours);
+    for (std::size_t k = 0; k < c.contours; ++k) {
+      EXPECT_EQ(job.contours[k].segments.size(), c.segments[k]) << "contour " << k;
+    }
+    const std::vector<std::string> report = session.importReport();
+    EXPECT_NE(std::find(report.begin(), report.end(), c.reportLine), report.end())
+        << ::testing::PrintToString(report);
+  }
+}
+
+TEST_F(DxfImportSessionTest, TheGapIsOfferedInTheUnitThePartIsReadIn) {
+  struct Case {
+    const char* name;
+    int insunits;  ///< none when negative
+    bool jobMillimetres;
+    double gap;
+    bool millimetres;
+  };
+  const Case cases[] = {
+      {"a drawing in inches, the job in millimetres", 1, true, 0.0004, false},
+      {"a drawing in millimetres, the job in inches", 4, false, 0.01, true},
+      {"a drawing in metres, converted to millimetres", 6, false, 0.01, true},
+      {"a drawing in feet, converted to inches", 2, true, 0.0004, false},
+      {"no unit, the job in inches", -1, false, 0.0004, false},
+      {"no unit, the job in millimetres", -1, true, 0.01, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    importChooser.asked.clear();
+    if (job.isMetric() != c.jobMillimetres) ToolDialogLogic(job).unitClicked(c.jobMillimetres);
+    files.files["/drawings/part.dxf"] = drawing(kSquare, c.insunits);
+    chooser.answer("/drawings/part.dxf");
+    window.importDxfFile();
+    ASSERT_EQ(importChooser.asked.size(), 1U);
+    // One layer: the gap alone is asked.
+    EXPECT_TRUE(importChooser.asked[0].layers.empty());
+    EXPECT_EQ(importChooser.asked[0].defaultGap, c.gap);
+    EXPECT_EQ(importChooser.asked[0].millimetres, c.millimetres);
+    EXPECT_EQ(job.isMetric(), c.millimetres);
+  }
+}
+
+TEST_F(DxfImportSessionTest, TheGapChosenJoinsTheEnds) {
+  files.files["/drawings/gaps.dxf"] = drawing(squareWithGaps(0.05), 4);
+  // At the default gap the square stays open at its four corners.
+  chooser.answer("/drawings/gaps.dxf");
+  window.importDxfFile();
+  ASSERT_EQ(job.contours.size(), 4U);
+  EXPECT_FALSE(job.contours[0].isClosed());
+
+  chooser.answer("/drawings/gaps.dxf");
+  importChooser.answer({{}, 0.1});
+  window.importDxfFile();
+  ASSERT_TRUE(messages.shown.empty()) << messages.shown[0];
+  ASSERT_EQ(job.contours.size(), 1U);
+  EXPECT_TRUE(job.contours[0].isClosed());
+  EXPECT_EQ(session.importNotice(), "1 closed contour; 4 gaps closed (the widest 0.05).");
+}
+
+TEST_F(DxfImportSessionTest, ACancelledQuestionOrNoLayerTickedImportsNothing) {
+  files.files["/drawings/plate.dxf"] = kLayeredPlate;
+  session.setEntryText("0,0\r\n2,0\r\n");
+  session.showPointFile();
+  const JobState before = job;
+  const std::string title = session.windowTitle();
+  struct Case {
+    const char* name;
+    std::optional<ImportChoice> answer;
+  };
+  const Case cases[] = {
+      {"cancelled", std::nullopt},
+      {"no layer ticked", ImportChoice{{}, 0.01}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    chooser.answer("/drawings/plate.dxf");
+    if (c.answer) {
+      importChooser.answer(*c.answer);
+    } else {
+      importChooser.cancel();
+    }
+    window.importDxfFile();
+    EXPECT_TRUE(messages.shown.empty());
+    EXPECT_EQ(session.entryText(), "0,0\r\n2,0\r\n");
+    EXPECT_EQ(session.view(), View::PointFile);
+    EXPECT_EQ(job.metric, before.metric);
+    EXPECT_EQ(job.toolDiameter, before.toolDiameter);
+    EXPECT_TRUE(job.contours.empty());
+    EXPECT_EQ(session.importNotice(), "");
+    EXPECT_EQ(session.windowTitle(), title);
+  }
+}
+
+TEST_F(DxfImportSessionTest, ADrawingThatCannotBeImportedIsRefusedWithoutTheQuestion) {
+  const std::string whole = drawing(kSquare, 4);
+  files.files["/drawings/cut.dxf"] = whole.substr(0, whole.size() / 2);
+  files.files["/drawings/notes.dxf"] = drawing(kText, 4);
+  for (const char* path : {"/drawings/cut.dxf", "/drawings/notes.dxf", "/drawings/missing.dxf"}) {
+    SCOPED_TRACE(path);
+    messages.shown.clear();
+    chooser.answer(path);
+    window.importDxfFile();
+    EXPECT_TRUE(importChooser.asked.empty());
+    ASSERT_EQ(messages.shown.size(), 1U);
+    EXPECT_NE(messages.shown[0].find(path), std::string::npos) << messages.shown[0];
+  }
+}
+
+TEST(ImportGapFromText, ReadsTheGapAsTheCommandLineDoes) {
+  struct Case {
+    const char* text;
+    std::optional<double> gap;  ///< none: refused
+    const char* refusal;
+  };
+  const Case cases[] = {
+      {"0.05", 0.05, ""},
+      {" 0.1 ", 0.1, ""},
+      {"0", 0.0, ""},
+      {"1E-3", 0.001, ""},
+      {"", std::nullopt, "is empty"},
+      {"abc", std::nullopt, "\"abc\" is not a number"},
+      {"0,05", std::nullopt, "\"0,05\" is not a number"},
+      {" -0.5", std::nullopt, "-0.5 is negative"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    const Result<double> gap = importGapFromText(c.text);
+    if (c.gap) {
+      ASSERT_TRUE(gap) << gap.error();
+      // The double the digits give, not the float nearest them.
+      EXPECT_EQ(gap.value(), *c.gap);
+    } else {
+      ASSERT_FALSE(gap);
+      EXPECT_EQ(gap.error(), c.refusal);
+    }
   }
 }
 

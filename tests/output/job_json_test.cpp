@@ -643,6 +643,45 @@ std::vector<std::string> memberNames(const JsonValue& object) {
   return names;
 }
 
+TEST(JobJson, AnImportReportClosesTheObjectAsAnArrayOfItsLines) {
+  const JobState job = testing::contourJob({testing::circle(0, 0, 5)});
+  const std::vector<std::string> report{"1 closed contour.",
+                                        "The drawing names no unit: read as millimetres."};
+  const std::string withReport = jobJson(job, ControllerProfile::Classic, report);
+  const std::string without = jobJson(job);
+  // The job's own members as without a report, then the lines in their order.
+  EXPECT_EQ(withReport, without.substr(0, without.size() - 2) +
+                            ", \"import\": [\"1 closed contour.\", \"The drawing names no unit: "
+                            "read as millimetres.\"]}\n");
+  const std::optional<JsonValue> read = JsonReader(withReport).document();
+  ASSERT_TRUE(read.has_value()) << withReport;
+  EXPECT_EQ(memberNames(*read).back(), "import");
+  const JsonValue* lines = read->member("import");
+  ASSERT_EQ(lines->items.size(), 2U);
+  EXPECT_EQ(lines->items[1].kind, JsonValue::Kind::String);
+  EXPECT_EQ(lines->items[1].text, report[1]);
+
+  // A layer's name may hold anything a drawing spells.
+  struct Case {
+    const char* name;
+    std::string line;
+    const char* written;
+  };
+  const Case cases[] = {
+      {"quotes around a layer's name", "Layer \"NOTES\": 1 text not read.",
+       "\"Layer \\\"NOTES\\\": 1 text not read.\""},
+      {"a backslash", "Layer \"caf\\xE9\"", "\"Layer \\\"caf\\\\xE9\\\"\""},
+      {"control characters, NUL among them", std::string("a\tb\x01\x1f\0", 6),
+       "\"a\\u0009b\\u0001\\u001f\\u0000\""},
+      {"UTF-8 as it is", "Layer \"Bohrungen \xC3\xBC\"", "\"Layer \\\"Bohrungen \xC3\xBC\\\"\""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string json = jobJson(job, ControllerProfile::Classic, {c.line});
+    EXPECT_EQ(json.substr(without.size() - 2), ", \"import\": [" + std::string(c.written) + "]}\n");
+  }
+}
+
 TEST(JobJson, APartsContoursReadBackToItsPlanAndCutsBitForBit) {
   // The plate with four holes and a slot, cut with a lead, one hole turned off:
   // every contour in cutting order, each segment's ends from the drawing and

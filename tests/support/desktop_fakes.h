@@ -18,7 +18,7 @@ struct DesktopFakes {
 
   /// The fakes as the main window's commands take them.
   DesktopServices services() {
-    return {chooser, messages, printer, folder, files, recent, machine};
+    return {chooser, messages, printer, folder, files, recent, machine, importChooser};
   }
 
   JobState job;
@@ -29,6 +29,7 @@ struct DesktopFakes {
   Files files;
   MemoryRecentFiles recent;
   MemoryMachinePreferences machine;
+  RecordingImportChooser importChooser;
 };
 
 /// The main window's command logic on the fakes, loaded as the window loads it,

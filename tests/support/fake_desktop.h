@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/file_chooser.h"
+#include "platform/import_chooser.h"
 #include "platform/machine_preferences.h"
 #include "platform/message_box.h"
 #include "platform/program_folder.h"
@@ -81,6 +82,44 @@ class RecordingMessageBox : public MessageBox {
 
  private:
   std::deque<Choice> answers_;
+};
+
+/// The question before an import, answered from a queue of prepared choices
+/// (nothing = the operator cancelled), recording every question asked.
+/// Unscripted, it answers as an operator who takes what the dialog offers:
+/// the layers ticked at first and the gap shown.
+class RecordingImportChooser : public ImportChooser {
+ public:
+  struct Question {
+    std::vector<ImportLayer> layers;
+    double defaultGap;
+    bool millimetres;
+  };
+
+  /// The next question is answered with `choice`.
+  void answer(ImportChoice choice) { answers_.emplace_back(std::move(choice)); }
+  /// The next question is cancelled.
+  void cancel() { answers_.emplace_back(std::nullopt); }
+
+  std::optional<ImportChoice> chooseImport(const std::vector<ImportLayer>& layers,
+                                           double defaultGap, bool millimetres) override {
+    asked.push_back({layers, defaultGap, millimetres});
+    if (answers_.empty()) {
+      ImportChoice offered{{}, defaultGap};
+      for (const ImportLayer& layer : layers) {
+        if (!layer.hidden) offered.layers.push_back(layer.name);
+      }
+      return offered;
+    }
+    auto answer = answers_.front();
+    answers_.pop_front();
+    return answer;
+  }
+
+  std::vector<Question> asked;
+
+ private:
+  std::deque<std::optional<ImportChoice>> answers_;
 };
 
 /// A program folder at a fixed path, writable unless told otherwise, beside a

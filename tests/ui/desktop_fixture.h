@@ -45,7 +45,7 @@ class DesktopTest : public ::testing::Test, protected DesktopFakes<> {
     mainWindow.reset();
     mainWindow = std::make_unique<MainWindow>(
         job, DesktopServices{fileChooser != nullptr ? *fileChooser : chooser, messages, printer,
-                             folder, fileSystem, recent, machine});
+                             folder, fileSystem, recent, machine, importChooser});
     mainWindow->show();
     activate(mainWindow.get());
   }

@@ -337,7 +337,8 @@ TEST_F(MainWindowTest, KeysTypedAfterACommandsDialogGoToTheMainWindowNotTheToolD
   QtPrinter noPrinter{[] { return std::unique_ptr<QPrinter>(); }, &QtPrinter::askForPdf};
   mainWindow.reset();
   mainWindow = std::make_unique<MainWindow>(
-      job, DesktopServices{dialogs, boxes, noPrinter, folder, files, recent, machine});
+      job,
+      DesktopServices{dialogs, boxes, noPrinter, folder, files, recent, machine, importChooser});
   mainWindow->show();
   activate(mainWindow.get());
   QTemporaryFile broken(QDir::tempPath() + "/broken-XXXXXX.scb");
