@@ -377,7 +377,9 @@ std::optional<RoundPath> exactRoundPath(const JobState& job, const Outline& outl
   std::vector<std::vector<MatchedMove>> pieces;
   for (const Contour& piece : offset.toolPaths) {
     pieces.push_back(matcher.match(piece));
-    if (outline.closed) rotateToPathStart(pieces.back());
+    // A path that crosses itself can leave an open piece even when it closes:
+    // only a closed loop is turned to start where it passes the first corner.
+    if (outline.closed && piece.isClosed()) rotateToPathStart(pieces.back());
   }
   std::size_t chosen = pieces.size();
   for (std::size_t p = 0; p < pieces.size(); ++p) {
@@ -395,7 +397,8 @@ std::optional<RoundPath> exactRoundPath(const JobState& job, const Outline& outl
   std::vector<MatchedMove>& moves = pieces[chosen];
   const MatchedMove& first = moves.front();
   const std::size_t last = moves.size() - 1;
-  path.start = outline.closed ? moves[last].move.to : pathPoint(offset.toolPaths[chosen].start);
+  const bool loop = outline.closed && offset.toolPaths[chosen].isClosed();
+  path.start = loop ? moves[last].move.to : pathPoint(offset.toolPaths[chosen].start);
   const int behind = first.inSegment >= 0 && first.move.kind == MoveKind::Line
                          ? first.inSegment
                          : std::max(first.vertex - 1, 0);
@@ -418,7 +421,7 @@ std::optional<RoundPath> exactRoundPath(const JobState& job, const Outline& outl
   for (std::size_t i = 0; i < moves.size(); ++i) {
     ToolMove move = moves[i].move;
     move.corner = matcher.slotOf(moves[i].vertex);
-    if (outline.closed && i == last) {
+    if (loop && i == last) {
       move.to = path.start;
     } else if (move.kind == MoveKind::Line) {
       move.to = storedCentre(moves[i].vertex, move.to);

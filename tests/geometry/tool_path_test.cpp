@@ -595,6 +595,34 @@ TEST(ToolPathTest, EveryRoundMoveNamesTheCornerItEndsAtOrGoesAround) {
   }
 }
 
+TEST(ToolPathTest, AClosedPathThatCrossesItselfGivesAToolPathWithoutJumps) {
+  // The path returns to its first corner three times; its offset comes out as
+  // an open piece and a loop, and the tool follows the piece as it runs: every
+  // move starts where the one before it ended (an arc on its own circle),
+  // rather than a loop closed across the gap the piece leaves.
+  const std::string_view entry =
+      "0,0\r\n2,0\r\n0,130\r\n0,2\r\n0,0\r\n0,44\r\n23,46\r\n24,48\r\n27,5\r\n"
+      "28,56\r\n32,64\r\n0,0\r\n33,66\r\n0,0\r\n";
+  for (const std::int16_t side : {kOffsetLeft, kOffsetRight}) {
+    SCOPED_TRACE(side);
+    JobState job = roundJob(entry, side);
+    job.metric = kTrue;
+    job.toolRadius = 6.35F;
+    testing::computeFrom(entry, job);
+    const ToolPath path = toolPath(job);
+    ASSERT_FALSE(path.moves.empty());
+    PathPoint at = path.start;
+    for (const ToolMove& move : path.moves) {
+      if (move.kind == MoveKind::Arc) {
+        const double from = std::hypot(at.x - move.centre.x, at.y - move.centre.y);
+        const double to = std::hypot(move.to.x - move.centre.x, move.to.y - move.centre.y);
+        EXPECT_NEAR(from, to, 1e-6) << "arc to " << move.to.x << ", " << move.to.y;
+      }
+      at = move.to;
+    }
+  }
+}
+
 TEST(ToolPathTest, ArcChordsStayWithinTheirToleranceAndEndOnTheArcsEnd) {
   const JobState job = roundJob("0,0\r\n2,0\r\n1,0\r\n", kOffsetLeft);
   const ToolPath path = toolPath(job);
