@@ -84,7 +84,7 @@ JobToolPath jobToolPath(const JobState& job) {
     // A path of two corners or more whose tool path has no move is one the tool
     // fits nowhere along: nothing is cut, rather than a plunge at its start.
     if (job.pointCount >= 2 && path.moves.empty()) return result;
-    result.cuts.push_back({1, isClosedPath(job), std::move(path)});
+    result.cuts.push_back({1, isClosedPath(job), std::move(path), std::nullopt});
     return result;
   }
   result.ofContours = true;
@@ -104,8 +104,8 @@ JobToolPath jobToolPath(const JobState& job) {
     const PlannedContour& planned = result.plan.contours[k];
     if (!planned.isCut()) continue;
     for (const Contour& loop : planned.toolPaths) {
-      result.cuts.push_back(
-          {static_cast<int>(k + 1), loop.isClosed(), toolPathOfContour(loop, planned.side, lead)});
+      result.cuts.push_back({static_cast<int>(k + 1), loop.isClosed(),
+                             toolPathOfContour(loop, planned.side, lead), std::nullopt});
     }
   }
   last.valid = false;

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -27,7 +28,13 @@ struct CutPath {
   /// Whether the tool path runs round and back to its start (a closed contour's
   /// loop); a typed path's is closed when the path is (`isClosedPath`).
   bool closed = false;
+  /// The tool path every pass follows. With a finishing allowance it runs that
+  /// much further from the contour than the tool radius, and `finish` is the
+  /// exact offset the last pass follows at full depth.
   ToolPath path;
+  /// The finishing pass's own tool path, with its leads; empty without a
+  /// finishing allowance.
+  std::optional<ToolPath> finish;
 };
 
 /// The tool path of a whole job.

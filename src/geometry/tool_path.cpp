@@ -477,6 +477,19 @@ bool isClosedPath(const JobState& job) {
   return false;
 }
 
+std::vector<ToolMove> leadInMoves(const ToolPath& path) {
+  if (!path.leadIn) return {};
+  if (path.leadInArc) return {*path.leadInArc};
+  return {{MoveKind::Line, path.start, {}, false, path.startCorner}};
+}
+
+std::vector<ToolMove> leadOutMoves(const ToolPath& path) {
+  if (!path.leadOut) return {};
+  if (path.leadOutArc) return {*path.leadOutArc};
+  const int corner = path.moves.empty() ? path.startCorner : path.moves.back().corner;
+  return {{MoveKind::Line, *path.leadOut, {}, false, corner}};
+}
+
 bool ToolPath::hasArcs() const {
   return std::any_of(moves.begin(), moves.end(),
                      [](const ToolMove& m) { return m.kind == MoveKind::Arc; });

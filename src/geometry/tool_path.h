@@ -69,12 +69,25 @@ struct ToolPath {
   /// the tool's side, square to the travel there (to the last move at such a
   /// corner); empty without a lead.
   std::optional<PathPoint> leadOut;
+  /// With arc leads, the quarter arc from `leadIn` to `start` (its `to` the start)
+  /// and from the end to `leadOut` (its `to` the lead-out point); empty for
+  /// straight leads. Readers go through `leadInMoves` and `leadOutMoves`.
+  std::optional<ToolMove> leadInArc;
+  std::optional<ToolMove> leadOutArc;
 
   /// Where the path ends: the last move's end, or `start` when there is none.
   PathPoint end() const { return moves.empty() ? start : moves.back().to; }
   /// Whether any move is an arc.
   bool hasArcs() const;
 };
+
+/// The moves from the lead-in point to the start of `path`: none without a lead,
+/// else one straight move or, with arc leads, the quarter arc.
+std::vector<ToolMove> leadInMoves(const ToolPath& path);
+
+/// The moves from the end of `path` to its lead-out point: none without a lead,
+/// else one straight move or, with arc leads, the quarter arc.
+std::vector<ToolMove> leadOutMoves(const ToolPath& path);
 
 /// The smallest tool radius that rounds corners, drawing units: below it an arc
 /// would be shorter than the program's last digit, so corners stay sharp.

@@ -25,6 +25,20 @@ enum class CornerStyle : std::int16_t { Sharp = 0, Round = 1 };
 /// mist (M07) or flood (M08). The classic program writes no coolant word.
 enum class Coolant : std::int16_t { Off = 0, Mist = 1, Flood = 2 };
 
+/// How each pass goes down to its level: straight down where it starts, along its
+/// own tool path at most the ramp angle from horizontal, or on a helix in the
+/// waste beside the cut.
+enum class EntryStyle : std::int16_t { Plunge = 0, Ramp = 1, Helix = 2 };
+
+/// Which way round a contour is cut: as drawn, or so that the material stays on
+/// the tool's right (climb, with the spindle turning clockwise) or its left
+/// (conventional).
+enum class CutDirection : std::int16_t { AsDrawn = 0, Climb = 1, Conventional = 2 };
+
+/// The shape of the lead-in and lead-out: a straight move square to the path, or
+/// a quarter arc of the lead's radius tangent to it.
+enum class LeadStyle : std::int16_t { Straight = 0, Arc = 1 };
+
 /// The machining settings of a job, drawing units. The values given here are the
 /// defaults of every job, defaulted or not (it cuts at Z-0.2 and moves rapidly at
 /// Z0.2 until the operator changes them), and those a points file without
@@ -43,6 +57,24 @@ struct MachiningSettings {
   /// Seconds the grbl and LinuxCNC programs wait after starting the spindle.
   float spinUpSeconds = 2;
   Coolant coolant = Coolant::Off;  ///< coolant of the grbl and LinuxCNC programs
+  /// Holding tabs on every closed contour cut outside or inside; 0 leaves none.
+  /// A whole number.
+  float tabs = 0;
+  /// The material each tab leaves along the part's edge; 0 is the tool diameter.
+  float tabWidth = 0;
+  /// The material each tab leaves, up from the cutting depth; 0 is a third of
+  /// the cutting depth.
+  float tabHeight = 0;
+  EntryStyle entryStyle = EntryStyle::Plunge;  ///< how each pass goes down to its level
+  float rampAngle = 3;  ///< the steepest ramp or helix, degrees from horizontal
+  CutDirection direction = CutDirection::AsDrawn;  ///< which way round contours are cut
+  /// How much further from the contour than the tool radius every pass runs; a
+  /// last pass at full depth then follows the exact offset. 0 cuts no finishing pass.
+  float finishAllowance = 0;
+  LeadStyle leadStyle = LeadStyle::Straight;  ///< the shape of the leads
+  /// Where each plunge starts feeding: this far above the level the last pass
+  /// reached (Z0 for the first); 0 feeds from the clearance height.
+  float feedHeight = 0;
 
   bool operator==(const MachiningSettings&) const = default;
 };

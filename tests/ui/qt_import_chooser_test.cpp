@@ -49,6 +49,18 @@ QPushButton* okButton(QDialog& dialog) {
   return buttons == nullptr ? nullptr : buttons->button(QDialogButtonBox::Ok);
 }
 
+/// The widget of `dialog` that holds the keyboard focus, once the window system
+/// has given the dialog the focus (on a busy machine that comes a little after
+/// the dialog is shown): keys sent before would go nowhere.
+QWidget* focusIn(QDialog& dialog) {
+  for (int waited = 0; waited < 5000; waited += 10) {
+    QWidget* focus = QApplication::focusWidget();
+    if (focus != nullptr && dialog.isAncestorOf(focus)) return focus;
+    QTest::qWait(10);
+  }
+  return &dialog;
+}
+
 class QtImportChooserTest : public ::testing::Test {
  protected:
   QtImportChooser chooser;
@@ -61,8 +73,8 @@ TEST_F(QtImportChooserTest, TheLayersAreListedTickedButTheHiddenOnesAndTheGapSho
   whenShown<QDialog>([&](QDialog& dialog) {
     shown = shownList(dialog);
     gap = dialog.findChild<QLineEdit*>("gapBox")->text();
-    focus = QApplication::focusWidget()->objectName();
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    focus = focusIn(dialog)->objectName();
+    QTest::keyClick(focusIn(dialog), Qt::Key_Return);
   });
   const std::optional<ImportChoice> choice = chooser.chooseImport(kLayers, 0.01, true);
   EXPECT_EQ(shown.texts,
@@ -77,7 +89,7 @@ TEST_F(QtImportChooserTest, TheLayersAreListedTickedButTheHiddenOnesAndTheGapSho
 
 TEST_F(QtImportChooserTest, KeysTickTheLayersAndTypeTheGap) {
   whenShown<QDialog>([&](QDialog& dialog) {
-    QWidget* list = QApplication::focusWidget();
+    QWidget* list = focusIn(dialog);
     // Down to HOLES, untick it; down to CONSTRUCTION, tick it.
     QTest::keyClick(list, Qt::Key_Down);
     QTest::keyClick(list, Qt::Key_Space);
@@ -95,8 +107,7 @@ TEST_F(QtImportChooserTest, KeysTickTheLayersAndTypeTheGap) {
 }
 
 TEST_F(QtImportChooserTest, EscapeCancels) {
-  whenShown<QDialog>(
-      [&](QDialog&) { QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape); });
+  whenShown<QDialog>([&](QDialog& dialog) { QTest::keyClick(focusIn(dialog), Qt::Key_Escape); });
   EXPECT_FALSE(chooser.chooseImport(kLayers, 0.01, true).has_value());
 }
 
@@ -104,7 +115,7 @@ TEST_F(QtImportChooserTest, OkIsOffWhileNoLayerIsTicked) {
   bool okWithNone = true;
   bool okWithOne = false;
   whenShown<QDialog>([&](QDialog& dialog) {
-    QWidget* list = QApplication::focusWidget();
+    QWidget* list = focusIn(dialog);
     QTest::keyClick(list, Qt::Key_Space);
     QTest::keyClick(list, Qt::Key_Down);
     QTest::keyClick(list, Qt::Key_Space);
@@ -131,7 +142,7 @@ TEST_F(QtImportChooserTest, AGapThatIsNoGapIsNamedAndKeptUntilMended) {
     // One layer: no list, the gap box has the focus, its text selected.
     EXPECT_EQ(dialog.findChild<QListWidget*>("layerList"), nullptr);
     auto* box = dialog.findChild<QLineEdit*>("gapBox");
-    EXPECT_EQ(QApplication::focusWidget(), box);
+    EXPECT_EQ(focusIn(dialog), box);
     QTest::keyClicks(box, "-1");
     QTest::keyClick(box, Qt::Key_Return);
     open = dialog.isVisible();
@@ -182,14 +193,14 @@ TEST_F(ImportQuestionTest, TheLayersChosenAreImportedAndTheMainWindowKeepsTheKey
   };
 
   // Cancelled: nothing imported.
-  importWith([](QDialog&) { QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape); });
+  importWith([](QDialog& dialog) { QTest::keyClick(&dialog, Qt::Key_Escape); });
   EXPECT_TRUE(messages.shown.empty());
   EXPECT_TRUE(job.contours.empty());
   EXPECT_TRUE(entryBox()->isVisible());
 
   // HOLES unticked: the square alone.
-  importWith([](QDialog&) {
-    QWidget* list = QApplication::focusWidget();
+  importWith([](QDialog& dialog) {
+    QWidget* list = dialog.findChild<QListWidget*>("layerList");
     QTest::keyClick(list, Qt::Key_Down);
     QTest::keyClick(list, Qt::Key_Space);
     QTest::keyClick(list, Qt::Key_Return);
