@@ -623,6 +623,12 @@ std::string lengthText(const JobState& job, double length) {
 
 OvercutFinding cutFinding(const JobState& job, int first, int last, double depth,
                           const std::string& where) {
+  // Corners near the largest numbers a coordinate can hold put distances beyond
+  // them: the tool cuts in, by more than a number can say.
+  if (!std::isfinite(depth)) {
+    return {FindingKind::Problem, first, last, std::numeric_limits<double>::max(),
+            where + ": the tool cuts into the path, too deep to measure at these coordinates"};
+  }
   return {FindingKind::Problem, first, last, depth,
           where + ": the tool cuts " + lengthText(job, depth) + " into the path"};
 }

@@ -467,6 +467,24 @@ std::vector<OvercutFinding> roundFindings(std::string_view entry, std::int16_t s
   return checkOvercut(job, computeOffsets(job));
 }
 
+TEST(OvercutCheckTest, ACutTooDeepToMeasureAtHugeCoordinatesSaysSoWithAFiniteDepth) {
+  // Corners at 1e300: the distances between tool centres and segments go past
+  // the largest double, so the depth has no number; the finding says the tool
+  // cuts in rather than "0.0000 in".
+  JobState job;
+  applyStartUpDefaults(job);
+  testing::computeFrom("0,0\r\n1e300,-1e300\r\n-1e300,0\r\n1e300,0\r\n0,1e-300\r\n0,0\r\n", job);
+  bool found = false;
+  for (const OvercutFinding& f : checkOvercut(job, computeOffsets(job))) {
+    EXPECT_TRUE(std::isfinite(f.depth)) << f.text;
+    EXPECT_EQ(f.text.find("0.0000 in into"), std::string::npos) << f.text;
+    found = found || f.text ==
+                         "Corners 4 to 5: the tool cuts into the path, too deep to "
+                         "measure at these coordinates";
+  }
+  EXPECT_TRUE(found);
+}
+
 TEST(OvercutCheckTest, WithRoundCornersEachInsideCornerNotesTheMaterialTheToolLeaves) {
   // Inside the rectangle: 0.25 x (1 / sin 45 degrees - 1) in each corner.
   const std::vector<OvercutFinding> inside =
