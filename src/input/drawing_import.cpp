@@ -71,22 +71,8 @@ UnitReading unitOf(std::optional<int> insunits, const DrawingImportOptions& opti
               unitName(millimetres) + "."};
 }
 
-/// A coordinate in the part's unit. A converted one is rounded to 15 significant
-/// digits, so that 1.1 cm gives 11 mm rather than the product's 11.000000000000002.
-double scaled(double value, double factor) {
-  if (factor == 1.0) return value;
-  const double product = value * factor;
-  if (!std::isfinite(product)) return product;
-  std::array<char, 64> text{};
-  auto written = std::to_chars(text.data(), text.data() + text.size(), product,
-                               std::chars_format::general, 15);
-  double rounded = product;
-  std::from_chars(text.data(), written.ptr, rounded);
-  return rounded;
-}
-
 PlanePoint scaled(PlanePoint p, double factor) {
-  return {scaled(p.x, factor), scaled(p.y, factor)};
+  return {convertedCoordinate(p.x, factor), convertedCoordinate(p.y, factor)};
 }
 
 bool beyondRange(PlanePoint p) {

@@ -232,20 +232,6 @@ UnitReading unitOf(std::optional<int> insunits) {
   }
 }
 
-/// A coordinate in the job's unit. A converted one is rounded to 15 significant
-/// digits, so that 1.1 cm gives 11 mm rather than the product's 11.000000000000002.
-double scaled(double value, double factor) {
-  if (factor == 1.0) return value;
-  const double product = value * factor;
-  if (!std::isfinite(product)) return product;
-  std::array<char, 64> text{};
-  auto written = std::to_chars(text.data(), text.data() + text.size(), product,
-                               std::chars_format::general, 15);
-  double rounded = product;
-  std::from_chars(text.data(), written.ptr, rounded);
-  return rounded;
-}
-
 bool beyondRange(ImportedCorner p) {
   return !std::isfinite(p.x) || !std::isfinite(p.y) || isBeyondLargestCoordinate(p.x) ||
          isBeyondLargestCoordinate(p.y);
@@ -336,7 +322,7 @@ Result<std::vector<ImportedCorner>> polylineCorners(const RawPolyline& polyline,
   };
   std::vector<ImportedCorner> points;
   for (const RawVertex& v : polyline.vertices) {
-    points.push_back({scaled(v.x, factor), scaled(v.y, factor)});
+    points.push_back({convertedCoordinate(v.x, factor), convertedCoordinate(v.y, factor)});
     // Beyond it, sizes and chords would no longer be finite.
     if (beyondRange(points.back())) return beyondRangeFailure();
   }
@@ -392,8 +378,9 @@ Result<std::vector<ImportedCorner>> chainedLines(const std::vector<RawLine>& raw
   std::vector<RawLine> lines;
   std::vector<ImportedCorner> ends;
   for (const RawLine& line : raw) {
-    lines.push_back({{scaled(line.start.x, factor), scaled(line.start.y, factor)},
-                     {scaled(line.end.x, factor), scaled(line.end.y, factor)}});
+    lines.push_back(
+        {{convertedCoordinate(line.start.x, factor), convertedCoordinate(line.start.y, factor)},
+         {convertedCoordinate(line.end.x, factor), convertedCoordinate(line.end.y, factor)}});
     ends.push_back(lines.back().start);
     ends.push_back(lines.back().end);
     // Beyond it, the drawing's size and the grid of ends would no longer be finite.
