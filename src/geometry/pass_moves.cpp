@@ -79,7 +79,9 @@ std::vector<PathPiece> piecesOverTabs(const ToolPath& path, const std::vector<Ta
     while (span < spans.size()) {
       const bool inside = along >= spans[span].first;
       const double boundary = inside ? spans[span].second : spans[span].first;
-      if (boundary >= end) break;
+      // A tab end at the move's end, short of it by rounding alone, is where the
+      // next move begins: no piece too short to write.
+      if (boundary >= end - 1e-9 * std::max(1.0, std::abs(end))) break;
       if (boundary > along) {
         const ToolMove part = movePart(at, whole, boundary - along);
         pieces.push_back({part, inside});

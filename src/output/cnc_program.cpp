@@ -259,7 +259,30 @@ CutWords cutWords(const JobState& job, const CutPath& cut, const ToolPath& path,
   if (!tabs.empty()) {
     // A ramp along the path stays short of the first tab, so that it never
     // cuts below the tab's top.
-    if (!path.leadIn) words.rampTrackLimit = std::max(0.0, tabs.front().from);
+    if (!path.leadIn) {
+      words.rampTrackLimit = std::max(0.0, tabs.front().from);
+      // Where a tab comes sooner after the start than the last one ends before
+      // it, a closed loop ramps back along its end instead.
+      double length = 0;
+      PathPoint at = path.start;
+      for (const ToolMove& move : path.moves) {
+        length += moveLength(at, move);
+        at = move.to;
+      }
+      const double behind = length - tabs.back().to;
+      if (cut.closed && behind > words.rampTrackLimit) {
+        std::vector<ToolMove> reversed;
+        reversed.reserve(path.moves.size());
+        for (std::size_t k = path.moves.size(); k-- > 0;) {
+          ToolMove move = path.moves[k];
+          move.to = k == 0 ? path.start : path.moves[k - 1].to;
+          move.clockwise = !move.clockwise;
+          reversed.push_back(move);
+        }
+        words.rampTrack = std::move(reversed);
+        words.rampTrackLimit = behind;
+      }
+    }
     words.tabbedBody = tabbedWords(words.first, path, tabs);
   }
   return words;
