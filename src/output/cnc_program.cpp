@@ -7,6 +7,7 @@
 #include <limits>
 #include <optional>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "geometry/holding_tabs.h"
@@ -483,6 +484,9 @@ std::string cncProgram(const JobState& job, ControllerProfile controller,
     appendControllerStart(text, job, controller, jobName, levels.size(), moves);
   }
   std::string beforeZ;
+  const CutWords* rampOf = nullptr;
+  double rampFall = 0;
+  std::vector<std::pair<MoveWords, double>> rampWords;
   // One pass of `cut` at `levelZ` (written `level`), from `top` (written
   // `topText`), the level the material stands at above it: from above the
   // plunge point at the clearance height, or where the tool stands when
@@ -498,39 +502,49 @@ std::string cncProgram(const JobState& job, ControllerProfile controller,
         moves.move(beforeZ, &cut.first, zText(top + feedHeight), "", "");
       }
     }
-    const std::vector<RampMove> ramp =
-        ramps ? rampMoves(cut.firstPoint, cut.rampTrack, cut.rampTrackLimit, top - levelZ,
-                          settings.rampAngle)
-              : std::vector<RampMove>();
+    // The passes of a cut fall alike but for the last, so a ramp's words are
+    // worked out again only where its fall differs from the pass before.
+    const double fall = top - levelZ;
+    if (ramps && (rampOf != &cut || rampFall != fall)) {
+      rampOf = &cut;
+      rampFall = fall;
+      rampWords.clear();
+      WrittenPoint at = cut.first;
+      for (const RampMove& step :
+           rampMoves(cut.firstPoint, cut.rampTrack, cut.rampTrackLimit, fall, settings.rampAngle)) {
+        if (step.move.kind == MoveKind::Arc) {
+          rampWords.emplace_back(arcWords(at, step.move), step.drop);
+        } else {
+          const WrittenPoint end = writtenPoint(step.move.to);
+          rampWords.emplace_back(MoveWords{"G01 X" + end.x.text + " Y" + end.y.text, "", end},
+                                 step.drop);
+        }
+        at = rampWords.back().first.end;
+      }
+    }
+    const bool ramped = ramps && !rampWords.empty();
     beforeZ = "G01 " + cut.firstXY;
-    if (ramp.empty()) {
+    if (!ramped) {
       // The plunge: straight down where the pass starts.
       moves.move(beforeZ, &cut.first, level, "", plungeFeedWord);
     } else {
       if (!inPlace) moves.move(beforeZ, &cut.first, topText, "", plungeFeedWord);
-      WrittenPoint at = cut.first;
-      for (std::size_t i = 0; i < ramp.size(); ++i) {
-        MoveWords words;
-        if (ramp[i].move.kind == MoveKind::Arc) {
-          words = arcWords(at, ramp[i].move);
-        } else {
-          const WrittenPoint end = writtenPoint(ramp[i].move.to);
-          words = {"G01 X" + end.x.text + " Y" + end.y.text, "", end};
-        }
-        const bool last = i + 1 == ramp.size();
+      for (std::size_t i = 0; i < rampWords.size(); ++i) {
+        const MoveWords& words = rampWords[i].first;
+        const bool last = i + 1 == rampWords.size();
         moves.move(words.beforeZ, &words.end,
-                   last ? level : zText(top + (levelZ - top) * ramp[i].drop), words.afterZ,
+                   last ? level : zText(top + (levelZ - top) * rampWords[i].second), words.afterZ,
                    i == 0 ? std::string_view(cuttingFeedWord) : std::string_view());
-        at = words.end;
       }
       // An arc's end may be written a grid step beside the plunge point.
+      const WrittenPoint& at = rampWords.back().first.end;
       if (at.x.text != cut.first.x.text || at.y.text != cut.first.y.text) {
         moves.move(beforeZ, &cut.first, level, "", "");
       }
     }
     const bool belowTabs = !cut.tabbedBody.empty() && levelZ < tabTop - tabTopTolerance;
     const std::vector<MoveWords>& body = belowTabs ? cut.tabbedBody : cut.body;
-    bool feedAgain = ramp.empty();
+    bool feedAgain = !ramped;
     for (const MoveWords& move : body) {
       std::string_view feedWord;
       if (move.drops) {
