@@ -132,7 +132,8 @@ std::vector<RampMove> rampMoves(PathPoint from, const std::vector<ToolMove>& tra
   ramp.reserve(static_cast<std::size_t>(trips) * (out.size() + back.size()));
   double done = 0;
   for (int trip = 0; trip < static_cast<int>(trips); ++trip) {
-    for (const std::vector<ToolMove>* legMoves : {&out, static_cast<const std::vector<ToolMove>*>(&back)}) {
+    for (const std::vector<ToolMove>* legMoves :
+         {&out, static_cast<const std::vector<ToolMove>*>(&back)}) {
       PathPoint start = legMoves == &out ? from : out.back().to;
       for (const ToolMove& move : *legMoves) {
         done += moveLength(start, move);

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "output/cnc_program.h"
 
-#include <charconv>
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <limits>
 #include <optional>
@@ -451,8 +451,7 @@ std::string cncProgram(const JobState& job, ControllerProfile controller,
     if (cut.finish) {
       // The finishing pass keeps the same tabs, placed along its own path.
       const CutPath finishing{cut.contour, cut.closed, *cut.finish, std::nullopt};
-      finishes.back() =
-          cutWords(job, finishing, *cut.finish, tabPlaces(job, toolPaths, finishing));
+      finishes.back() = cutWords(job, finishing, *cut.finish, tabPlaces(job, toolPaths, finishing));
     }
   }
   const std::vector<float> levels = cuttingLevels(settings);
@@ -491,8 +490,8 @@ std::string cncProgram(const JobState& job, ControllerProfile controller,
   // `topText`), the level the material stands at above it: from above the
   // plunge point at the clearance height, or where the tool stands when
   // `inPlace`. Feeds down straight, or on a ramp along its track, then cuts.
-  auto writePass = [&](const CutWords& cut, double top, const std::string& topText,
-                       double levelZ, const std::string& level, bool inPlace) {
+  auto writePass = [&](const CutWords& cut, double top, const std::string& topText, double levelZ,
+                       const std::string& level, bool inPlace) {
     if (!inPlace) {
       beforeZ = "G00 " + cut.firstXY;
       moves.move(beforeZ, &cut.first, clearance, "", "");

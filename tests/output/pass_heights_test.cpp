@@ -58,7 +58,8 @@ std::vector<SheetJob> sheetJobs() {
     job.machining.tabWidth = depth / 3;
     return job;
   };
-  jobs.push_back({"the rectangle outside, inches", deep(testing::rectangleJob(kOffsetRight), 0.3F)});
+  jobs.push_back(
+      {"the rectangle outside, inches", deep(testing::rectangleJob(kOffsetRight), 0.3F)});
   jobs.push_back({"the rectangle inside, inches", deep(testing::rectangleJob(kOffsetLeft), 0.3F)});
   JobState star = testing::roundJob(starEntry(2, 0.8), kOffsetRight);
   setToolDiameter(star, 0.25F);
@@ -69,11 +70,10 @@ std::vector<SheetJob> sheetJobs() {
   setToolDiameter(starInside, 3);
   testing::computeFrom(starEntry(40, 20), starInside);
   jobs.push_back({"a star cut inside with sharp corners, millimetres", deep(starInside, 6)});
-  jobs.push_back(
-      {"the filleted plate with a hole, millimetres",
-       deep(testing::contourJob(
-                {testing::filletedPlate(0, 0, 100, 60, 5), testing::circle(50, 30, 12)}),
-            6)});
+  jobs.push_back({"the filleted plate with a hole, millimetres",
+                  deep(testing::contourJob(
+                           {testing::filletedPlate(0, 0, 100, 60, 5), testing::circle(50, 30, 12)}),
+                       6)});
   jobs.push_back(
       {"the plate with holes and a slot, inches",
        deep(testing::contourJob(
@@ -81,7 +81,6 @@ std::vector<SheetJob> sheetJobs() {
             0.3F)});
   return jobs;
 }
-
 
 /// A move straight up or down.
 bool isVertical(const ProgramMove& m) {
@@ -175,7 +174,8 @@ class FloorKeeper {
   /// The floor where the tool works now, moving it on with `m`. Returns the
   /// floor before the move.
   double before(const ProgramMove& m) {
-    if (m.code == 0 && !isVertical(m)) key_ = {std::lround(m.to.x / kGrid), std::lround(m.to.y / kGrid)};
+    if (m.code == 0 && !isVertical(m))
+      key_ = {std::lround(m.to.x / kGrid), std::lround(m.to.y / kGrid)};
     auto [at, added] = floors_.try_emplace(key_, 0.0);
     const double floor = at->second;
     if (m.code != 0) at->second = std::min(floor, m.toZ);
@@ -256,7 +256,8 @@ TEST(PassHeightsTest, PlungesFeedOnlyFromTheFeedHeightAboveTheLastLevelReached) 
 
 TEST(PassHeightsTest, LinuxCncReadsEveryProgramOfASheetJob) {
   const std::optional<std::filesystem::path> rs274 = testing::programOnPath("rs274");
-  if (!rs274) GTEST_SKIP() << "LinuxCNC's rs274 interpreter (package linuxcnc-uspace) is not installed";
+  if (!rs274)
+    GTEST_SKIP() << "LinuxCNC's rs274 interpreter (package linuxcnc-uspace) is not installed";
   for (SheetJob& sheet : sheetJobs()) {
     SCOPED_TRACE(sheet.name);
     JobState job = sheet.job;
