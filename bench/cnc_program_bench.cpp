@@ -5,6 +5,7 @@
 #include <benchmark/benchmark.h>
 
 #include <charconv>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -57,6 +58,54 @@ void BM_CncProgram200x100(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * kCorners * kPasses);
 }
 BENCHMARK(BM_CncProgram200x100);
+
+/// A closed ring of 200 corners, zig-zagging between radii 50 and 45, cut
+/// outside 10 deep in passes of 0.1 (mm): 100 passes of 200 moves round a loop.
+vantrel::JobState deepRingJob() {
+  std::string text;
+  for (int k = 0; k <= kCorners; ++k) {
+    const double angle = 2 * 3.14159265358979 * (k % kCorners) / kCorners;
+    const double radius = k % 2 == 0 ? 50.0 : 45.0;
+    text += std::to_string(radius * std::cos(angle)) + "," +
+            std::to_string(radius * std::sin(angle)) + "\r\n";
+  }
+  vantrel::JobState job;
+  vantrel::applyStartUpDefaults(job);
+  job.metric = vantrel::kTrue;
+  job.offsetSide = vantrel::kOffsetRight;
+  vantrel::setToolDiameter(job, 3);
+  vantrel::recalculate(text, job);
+  job.machining.cutDepth = 10.0F;
+  job.machining.passDepth = 0.1F;
+  job.machining.plungeFeed = 5.0F;
+  return job;
+}
+
+/// The ring's program as it is cut plunging, and with 4 holding tabs, ramp
+/// entry and a finishing allowance (its finishing pass where the tool path has
+/// one): the second should take at most half as long again.
+void BM_CncProgramRing200x100(benchmark::State& state) {
+  vantrel::JobState job = deepRingJob();
+  if (state.range(0) != 0) {
+    job.machining.tabs = 4;
+    job.machining.tabWidth = 5;
+    job.machining.tabHeight = 2;
+    job.machining.entryStyle = vantrel::EntryStyle::Ramp;
+    job.machining.rampAngle = 3;
+    job.machining.finishAllowance = 0.3F;
+  }
+  if (vantrel::cuttingLevels(job.machining).size() != kPasses) {
+    state.SkipWithError("the job does not cut 100 passes");
+    return;
+  }
+  for (auto _ : state) {
+    std::string program = vantrel::cncProgram(job);
+    benchmark::DoNotOptimize(program.data());
+    benchmark::ClobberMemory();
+  }
+  state.SetItemsProcessed(state.iterations() * kCorners * kPasses);
+}
+BENCHMARK(BM_CncProgramRing200x100)->Arg(0)->Arg(1);
 
 /// The least any writer of the same moves does: for each of the 20,000 moves, the
 /// X and Y of its tool centre with four decimals and the Z of its level, each by

@@ -1,13 +1,18 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "output/cnc_program.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <limits>
+#include <optional>
 #include <string_view>
+#include <utility>
 #include <vector>
 
+#include "geometry/holding_tabs.h"
 #include "geometry/job_tool_path.h"
+#include "geometry/pass_moves.h"
 #include "geometry/tool_path.h"
 #include "job/controller_profile.h"
 #include "job/machining_settings.h"
@@ -18,6 +23,16 @@
 namespace vantrel {
 
 namespace {
+
+/// A Z word's number for a height that is not a cutting level: four decimals,
+/// trailing zeros dropped, never "-0".
+std::string zText(double z) {
+  std::string out = patternText(z, "#0.0000");
+  while (out.ends_with('0')) out.pop_back();
+  if (out.ends_with('.')) out.pop_back();
+  if (out == "-0") out = "0";
+  return out;
+}
 
 /// The X and Y words of a move: four decimals, at least one digit before the point.
 std::string xyWords(double x, double y) {
@@ -70,6 +85,10 @@ struct MoveWords {
   std::string beforeZ;
   std::string afterZ;
   WrittenPoint end;
+  /// Over a holding tab the move runs at the tab's top (the rise up to it too).
+  bool atTabTop = false;
+  /// A move straight down onto the level after a tab, fed like a plunge.
+  bool drops = false;
 };
 
 /// The words of an arc from the written point `from`. A controller takes the
@@ -139,28 +158,74 @@ MoveWords arcWords(const WrittenPoint& from, const ToolMove& arc) {
   return words;
 }
 
+/// The words of `path`'s moves from the written point `first` (its lead-in
+/// point or its start), split at the ends of `tabs`: over each tab the tool
+/// rises straight up to the tab's top where the path reaches it, runs there, and
+/// goes straight back down where the path leaves it.
+std::vector<MoveWords> tabbedWords(const WrittenPoint& first, const ToolPath& path,
+                                   const std::vector<TabPlace>& tabs) {
+  std::vector<MoveWords> body;
+  WrittenPoint at = first;
+  auto lineTo = [&](PathPoint p, bool atTabTop) {
+    const WrittenPoint end = writtenPoint(p);
+    body.push_back({"G01 X" + end.x.text + " Y" + end.y.text, "", end, atTabTop, false});
+    at = end;
+  };
+  auto upOrDown = [&](bool up) {
+    body.push_back({"G01 X" + at.x.text + " Y" + at.y.text, "", at, up, !up});
+  };
+  if (path.leadIn) lineTo(path.start, false);
+  bool raised = false;
+  for (const PathPiece& piece : piecesOverTabs(path, tabs)) {
+    if (piece.overTab != raised) {
+      upOrDown(piece.overTab);
+      raised = piece.overTab;
+    }
+    if (piece.move.kind == MoveKind::Arc) {
+      body.push_back(arcWords(at, piece.move));
+      body.back().atTabTop = raised;
+      at = body.back().end;
+    } else {
+      lineTo(piece.move.to, raised);
+    }
+  }
+  // The pass ends at its level, where the next one may plunge.
+  if (raised) upOrDown(false);
+  if (path.leadOut) lineTo(*path.leadOut, false);
+  return body;
+}
+
 /// The words of one cut, worked out once: every pass cuts the same words.
 struct CutWords {
   /// Where each pass plunges: the lead-in point or the start, and its X Y words.
   WrittenPoint first;
   std::string firstXY;
+  PathPoint firstPoint;
   /// The moves after the plunge: the lead-in, the path, the lead-out.
   std::vector<MoveWords> body;
   /// Whether each pass ends where the next one plunges (see `endsWhereItStarted`).
   bool plungesInPlace = false;
   /// The bytes of one pass's moves, less their level and feed words.
   std::size_t bytes = 0;
+  /// With holding tabs, the moves of a pass deeper than the tabs' top: the path
+  /// split at the tab ends, rising to the top over each tab and back down after.
+  std::vector<MoveWords> tabbedBody;
+  /// The moves a ramp runs out and back along from the plunge point: the lead-in,
+  /// or the path up to its first tab.
+  std::vector<ToolMove> rampTrack;
+  double rampTrackLimit = 0;
 };
 
 /// The words of `cut` of `job`. A pass without leads that ends on the words it
 /// started on plunges to the next level where it stands: for a typed path as its
 /// corners say (`endsWhereItStarted`), for a contour's tool path when the path is
 /// closed.
-CutWords cutWords(const JobState& job, const CutPath& cut) {
-  const ToolPath& path = cut.path;
+CutWords cutWords(const JobState& job, const CutPath& cut, const ToolPath& path,
+                  const std::vector<TabPlace>& tabs) {
   CutWords words;
   const PathPoint first = path.leadIn.value_or(path.start);
   words.first = writtenPoint(first);
+  words.firstPoint = first;
   words.firstXY = "X" + words.first.x.text + " Y" + words.first.y.text;
   words.body.reserve(path.moves.size() + 2);
   WrittenPoint at = words.first;
@@ -185,6 +250,41 @@ CutWords cutWords(const JobState& job, const CutPath& cut) {
   words.plungesInPlace = !path.leadIn && endsOnFirstWords;
   for (const MoveWords& move : words.body) {
     words.bytes += move.beforeZ.size() + move.afterZ.size() + 2;
+  }
+  if (path.leadIn) {
+    words.rampTrack.push_back({MoveKind::Line, path.start, {}, false, 0});
+  } else {
+    words.rampTrack = path.moves;
+  }
+  words.rampTrackLimit = std::numeric_limits<double>::infinity();
+  if (!tabs.empty()) {
+    // A ramp along the path stays short of the first tab, so that it never
+    // cuts below the tab's top.
+    if (!path.leadIn) {
+      words.rampTrackLimit = std::max(0.0, tabs.front().from);
+      // Where a tab comes sooner after the start than the last one ends before
+      // it, a closed loop ramps back along its end instead.
+      double length = 0;
+      PathPoint at = path.start;
+      for (const ToolMove& move : path.moves) {
+        length += moveLength(at, move);
+        at = move.to;
+      }
+      const double behind = length - tabs.back().to;
+      if (cut.closed && behind > words.rampTrackLimit) {
+        std::vector<ToolMove> reversed;
+        reversed.reserve(path.moves.size());
+        for (std::size_t k = path.moves.size(); k-- > 0;) {
+          ToolMove move = path.moves[k];
+          move.to = k == 0 ? path.start : path.moves[k - 1].to;
+          move.clockwise = !move.clockwise;
+          reversed.push_back(move);
+        }
+        words.rampTrack = std::move(reversed);
+        words.rampTrackLimit = behind;
+      }
+    }
+    words.tabbedBody = tabbedWords(words.first, path, tabs);
   }
   return words;
 }
@@ -336,24 +436,39 @@ std::string cncProgram(const JobState& job, ControllerProfile controller,
                        std::string_view jobName) {
   const bool classic = controller == ControllerProfile::Classic;
   const JobToolPath toolPaths = jobToolPath(job);
+  const MachiningSettings& settings = job.machining;
   std::vector<CutWords> cuts;
+  std::vector<std::optional<CutWords>> finishes;
   cuts.reserve(toolPaths.cuts.size());
+  finishes.reserve(toolPaths.cuts.size());
   std::size_t passBytes = 0;
   std::size_t passMoves = 0;
   for (const CutPath& cut : toolPaths.cuts) {
-    cuts.push_back(cutWords(job, cut));
+    cuts.push_back(cutWords(job, cut, cut.path, tabPlaces(job, toolPaths, cut)));
     passBytes += cuts.back().bytes + 2 * cuts.back().firstXY.size();
     passMoves += cuts.back().body.size() + 3;
+    finishes.emplace_back();
+    if (cut.finish) {
+      // The finishing pass keeps the same tabs, placed along its own path.
+      const CutPath finishing{cut.contour, cut.closed, *cut.finish, std::nullopt};
+      finishes.back() = cutWords(job, finishing, *cut.finish, tabPlaces(job, toolPaths, finishing));
+    }
   }
-  const std::vector<float> levels = cuttingLevels(job.machining);
-  const std::string clearance = generalText(job.machining.clearance);
+  const std::vector<float> levels = cuttingLevels(settings);
+  const std::string clearance = generalText(settings.clearance);
   const std::string feed = generalText(job.feedRate);
   // With a plunge feed of its own, each plunge names it and the cutting move after
   // it names the horizontal feed again; without one, no move names a feed.
-  const bool ownPlungeFeed = job.machining.plungeFeed > 0;
-  const std::string plungeFeedWord =
-      ownPlungeFeed ? " F" + generalText(job.machining.plungeFeed) : "";
+  const bool ownPlungeFeed = settings.plungeFeed > 0;
+  const std::string plungeFeedWord = ownPlungeFeed ? " F" + generalText(settings.plungeFeed) : "";
   const std::string cuttingFeedWord = ownPlungeFeed ? " F" + feed : "";
+  // A helix is not cut yet: it goes down on a ramp instead, which the check reports.
+  const bool ramps = settings.entryStyle != EntryStyle::Plunge;
+  const double feedHeight = settings.feedHeight > 0 ? settings.feedHeight : 0;
+  const double tabTop = -static_cast<double>(settings.cutDepth) + tabHeightOf(job);
+  const std::string tabTopText = zText(tabTop);
+  // A pass this little below the tab's top is at it, not deeper.
+  const double tabTopTolerance = 1e-6 * std::max(1.0, std::abs(tabTop));
 
   std::string text;
   text.reserve(160 + levels.size() * (passBytes + passMoves * 24));
@@ -367,29 +482,104 @@ std::string cncProgram(const JobState& job, ControllerProfile controller,
   } else {
     appendControllerStart(text, job, controller, jobName, levels.size(), moves);
   }
-  std::string level;
   std::string beforeZ;
+  const CutWords* rampOf = nullptr;
+  double rampFall = 0;
+  std::vector<std::pair<MoveWords, double>> rampWords;
+  // One pass of `cut` at `levelZ` (written `level`), from `top` (written
+  // `topText`), the level the material stands at above it: from above the
+  // plunge point at the clearance height, or where the tool stands when
+  // `inPlace`. Feeds down straight, or on a ramp along its track, then cuts.
+  auto writePass = [&](const CutWords& cut, double top, const std::string& topText, double levelZ,
+                       const std::string& level, bool inPlace) {
+    if (!inPlace) {
+      beforeZ = "G00 " + cut.firstXY;
+      moves.move(beforeZ, &cut.first, clearance, "", "");
+      // With a feed height the tool rapids down to just above the material and
+      // feeds only from there.
+      if (feedHeight > 0 && top + feedHeight < static_cast<double>(settings.clearance)) {
+        moves.move(beforeZ, &cut.first, zText(top + feedHeight), "", "");
+      }
+    }
+    // The passes of a cut fall alike but for the last, so a ramp's words are
+    // worked out again only where its fall differs from the pass before.
+    const double fall = top - levelZ;
+    if (ramps && (rampOf != &cut || rampFall != fall)) {
+      rampOf = &cut;
+      rampFall = fall;
+      rampWords.clear();
+      WrittenPoint at = cut.first;
+      for (const RampMove& step :
+           rampMoves(cut.firstPoint, cut.rampTrack, cut.rampTrackLimit, fall, settings.rampAngle)) {
+        if (step.move.kind == MoveKind::Arc) {
+          rampWords.emplace_back(arcWords(at, step.move), step.drop);
+        } else {
+          const WrittenPoint end = writtenPoint(step.move.to);
+          rampWords.emplace_back(MoveWords{"G01 X" + end.x.text + " Y" + end.y.text, "", end},
+                                 step.drop);
+        }
+        at = rampWords.back().first.end;
+      }
+    }
+    const bool ramped = ramps && !rampWords.empty();
+    beforeZ = "G01 " + cut.firstXY;
+    if (!ramped) {
+      // The plunge: straight down where the pass starts.
+      moves.move(beforeZ, &cut.first, level, "", plungeFeedWord);
+    } else {
+      if (!inPlace) moves.move(beforeZ, &cut.first, topText, "", plungeFeedWord);
+      for (std::size_t i = 0; i < rampWords.size(); ++i) {
+        const MoveWords& words = rampWords[i].first;
+        const bool last = i + 1 == rampWords.size();
+        moves.move(words.beforeZ, &words.end,
+                   last ? level : zText(top + (levelZ - top) * rampWords[i].second), words.afterZ,
+                   i == 0 ? std::string_view(cuttingFeedWord) : std::string_view());
+      }
+      // An arc's end may be written a grid step beside the plunge point.
+      const WrittenPoint& at = rampWords.back().first.end;
+      if (at.x.text != cut.first.x.text || at.y.text != cut.first.y.text) {
+        moves.move(beforeZ, &cut.first, level, "", "");
+      }
+    }
+    const bool belowTabs = !cut.tabbedBody.empty() && levelZ < tabTop - tabTopTolerance;
+    const std::vector<MoveWords>& body = belowTabs ? cut.tabbedBody : cut.body;
+    bool feedAgain = !ramped;
+    for (const MoveWords& move : body) {
+      std::string_view feedWord;
+      if (move.drops) {
+        feedWord = plungeFeedWord;
+      } else if (feedAgain) {
+        feedWord = cuttingFeedWord;
+      }
+      moves.move(move.beforeZ, &move.end, move.atTabTop ? std::string_view(tabTopText) : level,
+                 move.afterZ, feedWord);
+      feedAgain = move.drops;
+    }
+  };
+  std::string level;
+  std::string topText;
   for (std::size_t k = 0; k < cuts.size(); ++k) {
     const CutWords& cut = cuts[k];
     // The tool leaves the cut before at the clearance height.
     if (k > 0) moves.move("G00", nullptr, clearance, "", "");
+    topText = "0";
+    double top = 0;
     for (std::size_t pass = 0; pass < levels.size(); ++pass) {
       level = generalText(-levels[pass]);
       // Where the last pass did not end on the plunge point, the tool retracts
       // and returns above it at the clearance height.
-      if (pass == 0 || !cut.plungesInPlace) {
-        if (pass > 0) moves.move("G00", nullptr, clearance, "", "");
-        beforeZ = "G00 " + cut.firstXY;
-        moves.move(beforeZ, &cut.first, clearance, "", "");
-      }
-      // The plunge: straight down where the pass starts.
-      beforeZ = "G01 " + cut.firstXY;
-      moves.move(beforeZ, &cut.first, level, "", plungeFeedWord);
-      for (std::size_t i = 0; i < cut.body.size(); ++i) {
-        const MoveWords& move = cut.body[i];
-        moves.move(move.beforeZ, &move.end, level, move.afterZ,
-                   i == 0 ? std::string_view(cuttingFeedWord) : std::string_view());
-      }
+      const bool inPlace = pass > 0 && cut.plungesInPlace;
+      if (pass > 0 && !inPlace) moves.move("G00", nullptr, clearance, "", "");
+      const double levelZ = -static_cast<double>(levels[pass]);
+      writePass(cut, top, topText, levelZ, level, inPlace);
+      top = levelZ;
+      topText = level;
+    }
+    // The finishing pass at full depth, in the slot the passes left: it goes
+    // down from the last pass's level.
+    if (finishes[k] && !levels.empty()) {
+      moves.move("G00", nullptr, clearance, "", "");
+      writePass(*finishes[k], top, topText, top, topText, false);
     }
   }
   if (classic) {
