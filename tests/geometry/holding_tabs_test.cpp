@@ -174,8 +174,8 @@ std::vector<Case> placementCases() {
       {"rectangle, three tabs, in", scaled(rectangle, in), false, 6 * in, 5 * in, 3, true},
       {"rectangle, eight tabs, mm", rectangle, true, 6, 5, 8, true},
       {"star with inside corners, four tabs, mm", starShape, true, 6, 5, 4, true},
-      {"star with inside corners, seven tabs, in", scaled(starShape, in), false, 6 * in, 5 * in,
-       7, true},
+      {"star with inside corners, seven tabs, in", scaled(starShape, in), false, 6 * in, 5 * in, 7,
+       true},
       {"filleted plate with a hole, four tabs, mm", plate, true, 6, 5, 4, true},
       {"filleted plate with a hole, four tabs, in", scaled(plate, in), false, 6 * in, 5 * in, 4,
        true},
@@ -198,7 +198,8 @@ TEST(HoldingTabsTest, TabsAreSpreadEvenlyRoundEveryCutAndKeptOffCorners) {
     const double size = c.metric ? 100 : 100 / 25.4;
     for (const CutPath& cut : whole.cuts) {
       SCOPED_TRACE("contour " + std::to_string(cut.contour));
-      const Contour& contour = whole.plan.contours[static_cast<std::size_t>(cut.contour - 1)].contour;
+      const Contour& contour =
+          whole.plan.contours[static_cast<std::size_t>(cut.contour - 1)].contour;
       const std::vector<TabPlace> tabs = tabPlaces(job, whole, cut);
       ASSERT_EQ(tabs.size(), static_cast<std::size_t>(c.tabs));
       const double length = lengthOf(cut.path);
@@ -285,8 +286,8 @@ TEST(HoldingTabsTest, ATypedClosedPathCutToASideHasTabsAnOpenOneNone) {
     bool onOneSide = false;
     for (const ToolMove& move : path.moves) {
       const double length = std::hypot(move.to.x - at.x, move.to.y - at.y);
-      onOneSide = onOneSide || (tab.from >= before + 0.25 - 1e-12 &&
-                                tab.to <= before + length - 0.25 + 1e-12);
+      onOneSide = onOneSide ||
+                  (tab.from >= before + 0.25 - 1e-12 && tab.to <= before + length - 0.25 + 1e-12);
       before += length;
       at = move.to;
     }
@@ -308,8 +309,8 @@ TEST(HoldingTabsTest, ATypedClosedPathCutToASideHasTabsAnOpenOneNone) {
 TEST(HoldingTabsTest, MoreTabsThanFitAreRefusedNamingTheContour) {
   // A hole of radius 8 cut inside by a 6 mm tool: a tool path of 2 pi 5 = 31.4
   // mm, where four tabs of 5 + 6 do not fit; the outline takes its four.
-  JobState job = testing::contourJob(
-      {testing::filletedPlate(0, 0, 100, 60, 5), testing::circle(50, 30, 8)});
+  JobState job =
+      testing::contourJob({testing::filletedPlate(0, 0, 100, 60, 5), testing::circle(50, 30, 8)});
   job.machining.tabs = 4;
   job.machining.tabWidth = 5;
   const JobToolPath whole = jobToolPath(job);
