@@ -385,7 +385,10 @@ TEST(DxfExport, TabsLieOnALayerOfTheirOwnAlongTheToolPathTheySpan) {
   };
   const Case cases[] = {
       {"a filleted plate with a hole, mm", plate, platePart, 8},
-      {"the typed rectangle cut outside, in", rectangle, {testing::filletedPlate(0, 0, 2, 1, 0)}, 3},
+      {"the typed rectangle cut outside, in",
+       rectangle,
+       {testing::filletedPlate(0, 0, 2, 1, 0)},
+       3},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -499,8 +502,7 @@ TEST(DxfExport, PassesEzdxfsAuditWithoutAFix) {
                                 "' audit.py drawing.dxf </dev/null >report.txt 2>messages.txt";
     const int raw = std::system(command.c_str());
     ASSERT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == 0) << fileText(folder / "messages.txt");
-    EXPECT_EQ(fileText(folder / "report.txt"), c.entities)
-        << fileText(folder / "messages.txt");
+    EXPECT_EQ(fileText(folder / "report.txt"), c.entities) << fileText(folder / "messages.txt");
   }
   fs::remove_all(folder);
 }

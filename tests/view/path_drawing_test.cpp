@@ -1005,8 +1005,10 @@ TEST(PartDrawing, TabsAreDrawnAcrossTheToolPathOverTheirSpansAndNothingElseChang
   JobState plate = testing::contourJob(platePart);
   plate.machining.tabWidth = 5;
   const Case cases[] = {{"a filleted plate with a hole, mm", plate, 4, platePart},
-                        {"the typed rectangle cut outside, in", testing::rectangleJob(kOffsetRight),
-                         3, {testing::filletedPlate(0, 0, 2, 1, 0)}}};
+                        {"the typed rectangle cut outside, in",
+                         testing::rectangleJob(kOffsetRight),
+                         3,
+                         {testing::filletedPlate(0, 0, 2, 1, 0)}}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     JobState job = c.job;
