@@ -11,6 +11,7 @@
 #include <tuple>
 #include <utility>
 
+#include "geometry/holding_tabs.h"
 #include "geometry/job_tool_path.h"
 #include "geometry/segment_geometry.h"
 #include "geometry/tool_path.h"
@@ -961,6 +962,9 @@ std::vector<OvercutFinding> checkPartCuts(const JobState& job, const JobToolPath
   for (std::string& text : jobToolPathFindingTexts(whole, job.isMetric())) {
     findings.push_back({FindingKind::Problem, 0, 0, 0, std::move(text)});
   }
+  for (std::string& text : tabFindingTexts(job, whole)) {
+    findings.push_back({FindingKind::Problem, 0, 0, 0, std::move(text)});
+  }
   const double toolRadius = job.toolRadius;
   const PartPlan& plan = whole.plan;
   if (toolRadius > 0 && std::isfinite(toolRadius) && !whole.cuts.empty()) {
@@ -1043,6 +1047,9 @@ std::vector<OvercutFinding> checkOvercut(const JobState& job, const OffsetNotes&
   std::vector<OvercutFinding> findings;
   for (std::string& text : uncutPlaceTexts("The tool ", "the path", "path", uncut,
                                            whole.cuts.empty(), job.isMetric())) {
+    findings.push_back({FindingKind::Problem, 0, 0, 0, std::move(text)});
+  }
+  for (std::string& text : tabFindingTexts(job, whole)) {
     findings.push_back({FindingKind::Problem, 0, 0, 0, std::move(text)});
   }
   if (whole.cuts.empty()) return findings;

@@ -31,7 +31,8 @@ struct OvercutFinding {
 /// reading its one tool path (`jobToolPath`) and changing nothing.
 ///
 /// A job of contours: first the plan's problems (what the drawing does not let be
-/// cut, the places the tool cannot reach: `jobToolPathFindingTexts`), then, cut by
+/// cut, the places the tool cannot reach: `jobToolPathFindingTexts`), the cuts
+/// whose holding tabs do not fit (`tabFindingTexts`), then, cut by
 /// cut in cutting order, where its lead-in, its moves or its lead-out come nearer
 /// than the tool radius to a contour of the part (one that is cut or held in
 /// another, without a problem of its own): the deepest place for each contour,
@@ -40,7 +41,8 @@ struct OvercutFinding {
 /// through every cut's entry and exit points ("Rapid moves travel 284.3873 mm at
 /// the clearance height"), where some contour is cut.
 ///
-/// A typed path: its one cut is measured against the corners, reading
+/// A typed path: first the stretches the tool cannot reach and whether its holding
+/// tabs do not fit, as problems; then its one cut is measured against the corners, reading
 /// `pointCount`, the corner and tool-centre columns and `toolRadius`. A problem
 /// is a tool-centre segment (tool centre i-1 to i) that comes closer to some
 /// segment of the entered path than the tool radius;

@@ -25,6 +25,8 @@ constexpr int kMillimetres = 4;
 // tool centres.
 constexpr int kYellowColour = 2;
 constexpr int kGreenColour = 3;
+// The tabs in red, which stands out from both.
+constexpr int kRedColour = 1;
 
 /// The shortest text that reads back as exactly `value`: plain digits from a
 /// billionth up to 10^16, the exponent form beyond (a coordinate may be as large
@@ -114,7 +116,7 @@ class MemoryDxfWriter final : public DL_WriterA {
   mutable std::map<std::string, std::string> owners_;
 };
 
-void writeTables(DL_Dxf& dxf, MemoryDxfWriter& dw) {
+void writeTables(DL_Dxf& dxf, MemoryDxfWriter& dw, bool withTabs) {
   dw.sectionTables();
   dxf.writeVPort(dw);
   dw.tableLinetypes(3);
@@ -122,12 +124,16 @@ void writeTables(DL_Dxf& dxf, MemoryDxfWriter& dw) {
   dxf.writeLinetype(dw, DL_LinetypeData("BYLAYER", "BYLAYER", 0, 0, 0.0));
   dxf.writeLinetype(dw, DL_LinetypeData("CONTINUOUS", "Continuous", 0, 0, 0.0));
   dw.tableEnd();
-  dw.tableLayers(3);
+  dw.tableLayers(withTabs ? 4 : 3);
   dxf.writeLayer(dw, DL_LayerData("0", 0), DL_Attributes("", 7, 0x00FFFFFF, 100, "CONTINUOUS"));
   dxf.writeLayer(dw, DL_LayerData(kDxfPathLayer, 0),
                  DL_Attributes("", kYellowColour, 0x00FFFF00, 100, "CONTINUOUS"));
   dxf.writeLayer(dw, DL_LayerData(kDxfToolCentreLayer, 0),
                  DL_Attributes("", kGreenColour, 0x0000FF00, 100, "CONTINUOUS"));
+  if (withTabs) {
+    dxf.writeLayer(dw, DL_LayerData(kDxfTabLayer, 0),
+                   DL_Attributes("", kRedColour, 0x00FF0000, 100, "CONTINUOUS"));
+  }
   dw.tableEnd();
   dw.tableStyle(1);
   // The library keeps the handle of the style named "Standard" (so spelt) for
@@ -179,7 +185,7 @@ Result<std::string> dxfDrawing(const JobState& job) {
   dw.dxfString(9, "$INSUNITS");
   dw.dxfInt(70, drawing.value().metric ? kMillimetres : kInches);
   dw.sectionEnd();
-  writeTables(dxf, dw);
+  writeTables(dxf, dw, !drawing.value().tabs.empty());
   writeBlocks(dxf, dw);
   dw.sectionEntities();
   for (const DrawingPolyline& line : drawing.value().paths) {
@@ -187,6 +193,9 @@ Result<std::string> dxfDrawing(const JobState& job) {
   }
   for (const DrawingPolyline& line : drawing.value().toolCentres) {
     writePolyline(dxf, dw, line, kDxfToolCentreLayer);
+  }
+  for (const DrawingPolyline& line : drawing.value().tabs) {
+    writePolyline(dxf, dw, line, kDxfTabLayer);
   }
   dw.sectionEnd();
   dxf.writeObjects(dw);

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "geometry/holding_tabs.h"
 #include "geometry/job_tool_path.h"
 
 namespace vantrel {
@@ -97,6 +98,11 @@ Result<ExportDrawing> exportDrawing(const JobState& job) {
     }
   }
   for (const CutPath& cut : path.cuts) drawing.toolCentres.push_back(toolCentrePath(cut.path));
+  for (const CutPath& cut : path.cuts) {
+    for (const TabPlace& tab : tabPlaces(job, path, cut)) {
+      drawing.tabs.push_back(toolCentrePath(tabStretch(cut.path, tab)));
+    }
+  }
   drawing.toolRadius = job.toolRadius;
   drawing.metric = job.isMetric();
   return drawing;

@@ -10,9 +10,9 @@
 namespace vantrel {
 
 // The job as a drawing program sees it: the entered path (or every contour of a
-// part) and the tool-centre path of every cut, as polylines, each a list of
-// vertices whose segments are straight or arcs. The DXF and SVG exports both draw
-// from it.
+// part), the tool-centre path of every cut and its holding tabs, as polylines,
+// each a list of vertices whose segments are straight or arcs. The DXF and SVG
+// exports both draw from it.
 
 /// A vertex of a polyline and the segment that leaves it.
 struct DrawingVertex {
@@ -44,6 +44,10 @@ struct ExportDrawing {
   /// job cuts it in every pass: the lead-in, the path with its arcs, the
   /// lead-out; closed when it ends where it starts and has no lead.
   std::vector<DrawingPolyline> toolCentres;
+  /// The holding tabs of every cut (`tabPlaces`), in cutting order: each the
+  /// stretch of its cut's tool-centre path that the tab spans, where the tool
+  /// rises to the tab's top; none without tabs.
+  std::vector<DrawingPolyline> tabs;
   double toolRadius = 0;  ///< drawing units
   bool metric = false;    ///< millimetres, else inches
 };

@@ -7,6 +7,7 @@
 #include <initializer_list>
 #include <string_view>
 
+#include "geometry/holding_tabs.h"
 #include "geometry/job_tool_path.h"
 #include "job/contour.h"
 #include "job/number_text.h"
@@ -42,6 +43,16 @@ std::string tableRow(std::initializer_list<double> values) {
 /// Whether two table values are the same, a NaN being the same as a NaN.
 bool sameValue(double a, double b) { return a == b || (std::isnan(a) && std::isnan(b)); }
 
+/// The rows of a cut's holding tabs, in the order the tool reaches them: "Tab"
+/// right-aligned in 8 characters as the numbers are, and the tool centre at the
+/// tab's middle.
+void addTabRows(std::vector<std::string>& table, const JobState& job, const JobToolPath& path,
+                const CutPath& cut) {
+  for (const TabPlace& tab : tabPlaces(job, path, cut)) {
+    table.push_back(patternText("Tab", "@@@@@@@@") + ", " + tableRow({tab.at.x, tab.at.y}));
+  }
+}
+
 /// The rows of a typed path: one for the start and one for the end of each move
 /// of its tool path, each with the corner it belongs to. With sharp corners that
 /// is one row per corner; a rounded corner gives two rows (the arc's start and
@@ -65,6 +76,7 @@ std::vector<std::string> typedPathTableLines(const JobState& job, const JobToolP
     addRow(cut.path.startCorner, cut.path.start);
     for (const ToolMove& move : cut.path.moves) addRow(move.corner, move.to);
   }
+  for (const CutPath& cut : path.cuts) addTabRows(table, job, path, cut);
   return table;
 }
 
@@ -145,6 +157,7 @@ std::vector<std::string> contourTableLines(const JobState& job, const JobToolPat
     table.push_back(std::move(heading));
     for (; cut < path.cuts.size() && path.cuts[cut].contour == number; ++cut) {
       addCutRows(table, path.cuts[cut].path);
+      addTabRows(table, job, path, path.cuts[cut]);
     }
   }
   return table;

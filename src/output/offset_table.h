@@ -33,6 +33,9 @@ inline constexpr float kPointPrintoutFontSize = 14;
 /// the rows follow `toolPath` instead: one for its start and one for the end of
 /// each move, each with the corner it belongs to, the offset from that corner and
 /// the tool centre, so a rounded corner gives two rows (the arc's start and end).
+/// With holding tabs a row follows for each tab (`tabPlaces`) in the order the
+/// tool reaches them: "Tab" right-aligned in 8 characters and the tool centre at
+/// the tab's middle.
 ///
 /// A part of contours instead: entry 0 is `kContourTableHeader`, then every
 /// contour in cutting order under a heading such as "Contour 2: closed, inside,
@@ -40,7 +43,8 @@ inline constexpr float kPointPrintoutFontSize = 14;
 /// the rows of each of its tool paths: "Lead-in" where it has one, "Start", a
 /// "Line" or "Arc" row for each move (the point the tool centre goes to, and for
 /// an arc its centre and "CW" or "CCW"), "Lead-out" where it has one; the kind
-/// right-aligned in 8 characters and the numbers as in the corner rows. A contour
+/// right-aligned in 8 characters and the numbers as in the corner rows; after
+/// each tool path's rows a "Tab" row for each of its holding tabs. A contour
 /// that is not cut has its heading with ": not cut" after it, then the check's
 /// lines that say why (none when its cut is off).
 /// Does not recalculate.

@@ -27,6 +27,12 @@ const QColor kPathColour(0, 0, 192);
 const QColor kToolColour(0, 255, 0);
 /// How much of the tool's green the band shows over the white.
 constexpr double kBandOpacity = 0.25;
+/// The holding tabs in an orange that stands out from the green and the blue:
+/// across the band over each tab's span, where the tool rises to the tab's top,
+/// and along its tool-centre line.
+const QColor kTabColour(240, 112, 0);
+/// How much of the orange the tabs show over the band.
+constexpr double kTabOpacity = 0.6;
 
 /// The picture's units: the width of the tool-centre line and of the entered
 /// path's line (twice as wide, so that it shows when printed), the margin beyond
@@ -171,6 +177,20 @@ Result<std::string> svgDrawing(const JobState& job) {
     painter.strokePath(toolCentre, pen(band, 2 * radius));
   }
   painter.strokePath(toolCentre, pen(kToolColour, units.lineWidth));
+  if (!drawing.tabs.empty()) {
+    QPainterPath tabs;
+    for (const DrawingPolyline& line : drawing.tabs) tabs.addPath(painterPath(line));
+    if (radius > 0) {
+      // As wide as the band and cut square at the tab's ends, so that it covers
+      // just the stretch the tool does not cut to full depth.
+      QColor across = kTabColour;
+      across.setAlphaF(static_cast<float>(kTabOpacity));
+      QPen square = pen(across, 2 * radius);
+      square.setCapStyle(Qt::FlatCap);
+      painter.strokePath(tabs, square);
+    }
+    painter.strokePath(tabs, pen(kTabColour, 2 * units.lineWidth));
+  }
   // The entered path (or the part's contours) last, over the band and the
   // tool-centre lines.
   QPainterPath entered;

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "geometry/holding_tabs.h"
 #include "geometry/job_tool_path.h"
 #include "geometry/tool_path.h"
 #include "view/arc_walk.h"
@@ -190,9 +191,66 @@ void drawCut(const ToolPath& path, const JobState& job, DrawingSurface& surface,
   if (path.leadOut) straight(*path.leadOut);
 }
 
+// The unit direction of travel at the start (`atEnd` false) or the end of a
+// move from `from`; along X for a move of no length.
+PathPoint travelAt(PathPoint from, const ToolMove& move, bool atEnd) {
+  double dx = 0, dy = 0;
+  if (move.kind == MoveKind::Line) {
+    dx = move.to.x - from.x;
+    dy = move.to.y - from.y;
+  } else {
+    // Along an arc the travel is square to the radius, turned the arc's way.
+    const PathPoint at = atEnd ? move.to : from;
+    const double rx = at.x - move.centre.x, ry = at.y - move.centre.y;
+    dx = move.clockwise ? ry : -ry;
+    dy = move.clockwise ? -rx : rx;
+  }
+  const double length = std::hypot(dx, dy);
+  if (!(length > 0) || !std::isfinite(length)) return {1, 0};
+  return {dx / length, dy / length};
+}
+
+// A bar across the tool path at `at`, square to the travel `direction`, as wide
+// as the tool: the line the tool rises or goes down at, over the band it cuts.
+void drawTabBar(PathPoint at, PathPoint direction, double radius, DrawingSurface& surface) {
+  const double nx = -direction.y * radius, ny = direction.x * radius;
+  surface.dot(surfaceFloat(at.x + nx), surfaceFloat(at.y + ny), kTabColour);
+  surface.lineTo(surfaceFloat(at.x - nx), surfaceFloat(at.y - ny));
+}
+
+// The holding tabs of one cut over its tool path: each tab's stretch of the
+// path in the tab colour, with a bar across the path at each end.
+void drawTabs(const JobState& job, const JobToolPath& toolPath, const CutPath& cut,
+              DrawingSurface& surface) {
+  const std::vector<TabPlace> tabs = tabPlaces(job, toolPath, cut);
+  if (tabs.empty()) return;
+  const PixelMapping mapping = PixelMapping::forPlot(surface.window());
+  const double radius = job.toolRadius;
+  surface.setForeColour(kTabColour);
+  for (const TabPlace& tab : tabs) {
+    const ToolPath stretch = tabStretch(cut.path, tab);
+    if (stretch.moves.empty()) continue;
+    drawTabBar(stretch.start, travelAt(stretch.start, stretch.moves.front(), false), radius,
+               surface);
+    surface.dot(surfaceFloat(stretch.start.x), surfaceFloat(stretch.start.y), kTabColour);
+    PathPoint at = stretch.start;
+    PathPoint beforeLast = at;
+    for (const ToolMove& move : stretch.moves) {
+      drawMoveLines(at, move, mapping, surface);
+      beforeLast = at;
+      at = move.to;
+    }
+    drawTabBar(at, travelAt(beforeLast, stretch.moves.back(), true), radius, surface);
+  }
+  surface.setForeColour(kGreen);
+}
+
 void drawCuts(const JobState& job, const JobToolPath& toolPath, DrawingSurface& surface,
               CircleRunSink* culled) {
-  for (const CutPath& cut : toolPath.cuts) drawCut(cut.path, job, surface, culled);
+  for (const CutPath& cut : toolPath.cuts) {
+    drawCut(cut.path, job, surface, culled);
+    drawTabs(job, toolPath, cut, surface);
+  }
 }
 
 }  // namespace

@@ -34,6 +34,9 @@ inline constexpr Colour kUncutContourColour = 0x00008080;
 /// The colour of the contour picked in the contour list: magenta, unlike every
 /// other colour of the picture, drawn over the tool paths so that it shows.
 inline constexpr Colour kHighlightedContourColour = 0x00FF00FF;
+/// The colour of the holding tabs over the tool paths: orange, which stands
+/// out from the green tool and the yellow part.
+inline constexpr Colour kTabColour = 0x000080FF;
 
 /// Draws the Path view's picture from the job and its tool path (`toolPath`,
 /// `jobToolPath(job)`) onto `surface`, whose window is already set: clear; the
@@ -50,7 +53,12 @@ inline constexpr Colour kHighlightedContourColour = 0x00FF00FF;
 /// circle and dot at the start; each move as its line or chords (as a contour's
 /// arcs), the circles along it (every tool diameter / 3, see ToolCentreWalk and
 /// ToolArcWalk, handed over as `culling` says) and a circle at its end; the lead
-/// line to its lead-out point with its circles and end circle. The circles at
+/// line to its lead-out point with its circles and end circle; then, where the
+/// cut has holding tabs (`tabPlaces`), in kTabColour each tab's stretch of the
+/// tool path (a dot at its start, then its lines or chords) with a bar across
+/// the path, as long as the tool's diameter, at each of its ends (each a dot at
+/// one end of the bar and a line to the other), and the colour back to green.
+/// The circles at
 /// the ends of moves are always handed over, on the device or not, because the
 /// next line starts where they leave the current position. A typed path with
 /// sharp corners and no lead is thus its tool centres joined by lines.

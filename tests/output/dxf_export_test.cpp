@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "geometry/cutter_offset.h"
+#include "geometry/holding_tabs.h"
 #include "geometry/job_tool_path.h"
 #include "geometry/tool_path.h"
 #include "job/machining_settings.h"
@@ -353,6 +354,87 @@ TEST(DxfExport, APartPutsEveryContourOnPathAndEveryCutOnToolCentre) {
   }
 }
 
+/// The length of an open polyline, its bulges as arcs.
+double polylineLength(const DxfPolylineRead& line) {
+  double length = 0;
+  for (std::size_t k = 0; k + 1 < line.vertices.size(); ++k) {
+    const auto& a = line.vertices[k];
+    const auto& b = line.vertices[k + 1];
+    const double chord = std::hypot(b.x - a.x, b.y - a.y);
+    const double sweep = 4 * std::atan(std::fabs(a.bulge));
+    length += sweep > 0 ? chord * sweep / (2 * std::sin(sweep / 2)) : chord;
+  }
+  return length;
+}
+
+TEST(DxfExport, TabsLieOnALayerOfTheirOwnAlongTheToolPathTheySpan) {
+  // Each tab is the stretch of the tool-centre path where the tool rises: the
+  // tab width plus the tool's diameter long, a tool radius from the part.
+  const std::vector<Contour> platePart{testing::filletedPlate(0, 0, 100, 60, 5),
+                                       testing::filletedPlate(30, 20, 40, 20, 4)};
+  JobState plate = testing::contourJob(platePart);
+  plate.machining.tabs = 4;
+  plate.machining.tabWidth = 5;
+  JobState rectangle = testing::rectangleJob(kOffsetRight);
+  rectangle.machining.tabs = 3;
+  struct Case {
+    const char* name;
+    JobState job;
+    std::vector<Contour> part;
+    std::size_t tabs;
+  };
+  const Case cases[] = {
+      {"a filleted plate with a hole, mm", plate, platePart, 8},
+      {"the typed rectangle cut outside, in",
+       rectangle,
+       {testing::filletedPlate(0, 0, 2, 1, 0)},
+       3},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const DxfDrawingRead drawing = exported(c.job);
+    EXPECT_EQ(drawing.layers, (std::vector<std::string>{"0", "PATH", "TOOL_CENTRE", "TABS"}));
+    const JobToolPath whole = jobToolPath(c.job);
+    std::vector<ToolPath> stretches;
+    for (const CutPath& cut : whole.cuts) {
+      for (const TabPlace& tab : tabPlaces(c.job, whole, cut)) {
+        stretches.push_back(tabStretch(cut.path, tab));
+      }
+    }
+    ASSERT_EQ(stretches.size(), c.tabs);
+    std::vector<const DxfPolylineRead*> tabs;
+    for (const DxfPolylineRead& line : drawing.polylines) {
+      if (line.layer == "TABS") tabs.push_back(&line);
+    }
+    // After the paths and the tool centres.
+    ASSERT_EQ(tabs.size(), c.tabs);
+    EXPECT_EQ(tabs.front(), &drawing.polylines[drawing.polylines.size() - c.tabs]);
+    const double span = tabWidthOf(c.job) + c.job.toolDiameter;
+    for (std::size_t k = 0; k < tabs.size(); ++k) {
+      SCOPED_TRACE(::testing::Message() << "tab " << k + 1);
+      const DxfPolylineRead& line = *tabs[k];
+      EXPECT_FALSE(line.closed());
+      ASSERT_GE(line.vertices.size(), 2U);
+      EXPECT_EQ(line.vertices.front().x, stretches[k].start.x);
+      EXPECT_EQ(line.vertices.front().y, stretches[k].start.y);
+      EXPECT_EQ(line.vertices.back().x, stretches[k].end().x);
+      EXPECT_EQ(line.vertices.back().y, stretches[k].end().y);
+      EXPECT_NEAR(polylineLength(line), span, 1e-9 * span);
+      for (const auto& vertex : line.vertices) {
+        double nearest = HUGE_VAL;
+        for (const Contour& contour : c.part) {
+          nearest = std::min(nearest, testing::distanceToContour({vertex.x, vertex.y}, contour));
+        }
+        EXPECT_NEAR(nearest, c.job.toolRadius, 1e-6);
+      }
+    }
+    // Without tabs the drawing has no such layer.
+    JobState none = c.job;
+    none.machining.tabs = 0;
+    EXPECT_EQ(exported(none).layers, (std::vector<std::string>{"0", "PATH", "TOOL_CENTRE"}));
+  }
+}
+
 namespace fs = std::filesystem;
 
 std::string fileText(const fs::path& path) {
@@ -393,14 +475,19 @@ TEST(DxfExport, PassesEzdxfsAuditWithoutAFix) {
   if (!python) GTEST_SKIP() << "Python's ezdxf (package python3-ezdxf) is not installed";
   JobState millimetres = roundJob(testing::kRectangleEntry, kOffsetRight, 0.25F);
   millimetres.metric = kTrue;
+  JobState tabbed = testing::rectangleJob(kOffsetRight);
+  tabbed.machining.tabs = 2;
   struct Case {
     const char* name;
     JobState job;
+    const char* entities = "LWPOLYLINE PATH\nLWPOLYLINE TOOL_CENTRE\n";
   };
   const Case cases[] = {
       {"an open corner, sharp, inches", testing::computedJob(testing::kOpenCornerEntry)},
       {"the rectangle, round, with a lead, millimetres", millimetres},
       {"a reversal with leads", roundJob("0,0\r\n3,0\r\n0,0\r\n", kOffsetRight, 0.5F)},
+      {"the rectangle with two tabs", tabbed,
+       "LWPOLYLINE PATH\nLWPOLYLINE TOOL_CENTRE\nLWPOLYLINE TABS\nLWPOLYLINE TABS\n"},
   };
   const fs::path folder =
       fs::temp_directory_path() / ("vantrel_dxf_audit_" + std::to_string(::getpid()));
@@ -415,8 +502,7 @@ TEST(DxfExport, PassesEzdxfsAuditWithoutAFix) {
                                 "' audit.py drawing.dxf </dev/null >report.txt 2>messages.txt";
     const int raw = std::system(command.c_str());
     ASSERT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == 0) << fileText(folder / "messages.txt");
-    EXPECT_EQ(fileText(folder / "report.txt"), "LWPOLYLINE PATH\nLWPOLYLINE TOOL_CENTRE\n")
-        << fileText(folder / "messages.txt");
+    EXPECT_EQ(fileText(folder / "report.txt"), c.entities) << fileText(folder / "messages.txt");
   }
   fs::remove_all(folder);
 }

@@ -384,6 +384,60 @@ TEST(Makelist, AContourNotCutIsListedWithWhy) {
   }
 }
 
+TEST(Makelist, EachCutsTabsFollowItsRowsWhereTheToolCentreIsAtTheirMiddles) {
+  // The 40 mm square cut outside and a hole of radius 8 inside, 6 mm tool, two
+  // tabs 2 + 6 long each. On the hole's circle of radius 5 they stay at their
+  // even places, a quarter turn either side of its start; on the outline they
+  // would stand on corners, and move a tool radius along the next side.
+  JobState job =
+      testing::contourJob({testing::filletedPlate(0, 0, 40, 40, 0), testing::circle(20, 20, 8)});
+  job.machining.tabs = 2;
+  job.machining.tabWidth = 2;
+  const std::vector<std::string> expected = {
+      "    Move  X-Cutter  Y-Cutter  X-Centre  Y-Centre      Turn",
+      "Contour 1: closed, inside, 2 segments",
+      "   Start,  25.0000,  20.0000",
+      "     Arc,  15.0000,  20.0000,  20.0000,  20.0000,      CCW",
+      "     Arc,  25.0000,  20.0000,  20.0000,  20.0000,      CCW",
+      "     Tab,  20.0000,  25.0000",
+      "     Tab,  20.0000,  15.0000",
+      "Contour 2: closed, outside, 4 segments",
+      "   Start,    .0000,  -3.0000",
+      "    Line,  40.0000,  -3.0000",
+      "     Arc,  43.0000,    .0000,  40.0000,    .0000,      CCW",
+      "    Line,  43.0000,  40.0000",
+      "     Arc,  40.0000,  43.0000,  40.0000,  40.0000,      CCW",
+      "    Line,    .0000,  43.0000",
+      "     Arc,  -3.0000,  40.0000,    .0000,  40.0000,      CCW",
+      "    Line,  -3.0000,    .0000",
+      "     Arc,    .0000,  -3.0000,    .0000,    .0000,      CCW",
+      "     Tab,  43.0000,   7.0000",
+      "     Tab,  -3.0000,  33.0000",
+  };
+  const std::vector<std::string> table = offsetTableLines(job);
+  EXPECT_THAT(table, ElementsAreArray(expected));
+  EXPECT_EQ(testing::tableFault(job, table), "");
+  std::vector<std::string> noTabRows = expected;
+  std::erase_if(noTabRows, [](const std::string& row) { return row.starts_with("     Tab"); });
+  EXPECT_NE(testing::tableFault(job, noTabRows), "");
+  job.machining.tabs = 0;
+  EXPECT_THAT(offsetTableLines(job), ElementsAreArray(noTabRows));
+
+  // A typed path's tabs follow the rows of its corners: the 2 x 1 in rectangle
+  // cut outside, tabs 0.5 + 0.5 long along its sharp tool path of 2.5 x 1.5,
+  // each moved from the middle of a long side to a tool radius off its end.
+  JobState typed = rectangleJob(kOffsetRight);
+  typed.machining.tabs = 2;
+  const std::vector<std::string> typedTable = offsetTableLines(typed);
+  ASSERT_EQ(typedTable.size(), 8U);
+  EXPECT_THAT(std::vector<std::string>(typedTable.begin() + 6, typedTable.end()),
+              ElementsAre("     Tab,   1.5000,   -.2500", "     Tab,    .5000,   1.2500"));
+  EXPECT_EQ(testing::tableFault(typed, typedTable), "");
+  EXPECT_NE(testing::tableFault(typed,
+                                std::vector<std::string>(typedTable.begin(), typedTable.end() - 1)),
+            "");
+}
+
 TEST(PointPrintoutLines, APartPrintsItsTableAndSettingsWithoutASide) {
   // Each contour's heading names its cut, so the job's side would say nothing.
   const JobState job = testing::contourJob(testing::plateWithHolesAndSlot());

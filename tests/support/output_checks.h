@@ -23,8 +23,8 @@ std::string jobFault(const JobState& job);
 
 /// The offset table `offsetTableLines` built for `job`: the header, then one row of six "##.0000"
 /// fields per point showing its corner, offset and tool centre. For a part of contours, the move
-/// columns' header, then each contour's heading and the rows of its cuts' moves, or the check's
-/// lines on why it is not cut.
+/// columns' header, then each contour's heading and the rows of its cuts' moves and tabs, or the
+/// check's lines on why it is not cut. A typed path's rows are followed by one row per tab.
 std::string tableFault(const JobState& job, const std::vector<std::string>& table);
 
 /// The point printout's lines for `job` and its `table`: two empty lines, the table, the diameter,

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "geometry/holding_tabs.h"
 #include "geometry/job_tool_path.h"
 #include "geometry/tool_path.h"
 #include "input/settings_lines.h"
@@ -58,13 +59,37 @@ std::vector<std::string_view> rowFields(const std::string& row) {
   return fields;
 }
 
+std::string moveRowFault(const std::string& row, std::string_view kind, PathPoint to,
+                         const ToolMove* arc);
+
+/// The tab rows that follow the rows of a typed path's corners, from entry
+/// `first` on: one "Tab" row for each holding tab, its tool centre at the
+/// tab's middle.
+std::string typedTabRowsFault(const JobState& job, const std::vector<std::string>& table,
+                              std::size_t first) {
+  const JobToolPath path = jobToolPath(job);
+  std::vector<TabPlace> tabs;
+  for (const CutPath& cut : path.cuts) {
+    for (const TabPlace& tab : tabPlaces(job, path, cut)) tabs.push_back(tab);
+  }
+  if (table.size() != first + tabs.size()) {
+    return "the table has " + std::to_string(table.size() - std::min(first, table.size())) +
+           " entries after its corners for " + std::to_string(tabs.size()) + " tabs";
+  }
+  for (std::size_t k = 0; k < tabs.size(); ++k) {
+    std::string fault = moveRowFault(table[first + k], "Tab", tabs[k].at, nullptr);
+    if (!fault.empty()) return "tab " + std::to_string(k + 1) + ": " + fault;
+  }
+  return {};
+}
+
 /// The table of a path with round corners: a row for the start and one for the
 /// end of every move, each with its corner, the offset from it and the tool centre.
 std::string roundTableFault(const JobState& job, const std::vector<std::string>& table) {
   const ToolPath path = toolPath(job);
   // A path the tool fits nowhere along is not cut and has no rows.
   const std::size_t rows = !jobToolPath(job).cuts.empty() ? path.moves.size() + 1 : 0;
-  if (table.size() != rows + 1) {
+  if (table.size() < rows + 1) {
     return "the table has " + std::to_string(table.size()) + " entries for a path of " +
            std::to_string(rows) + " points";
   }
@@ -95,7 +120,7 @@ std::string roundTableFault(const JobState& job, const std::vector<std::string>&
       if (!fault.empty()) return "row " + std::to_string(r) + ": " + fault;
     }
   }
-  return {};
+  return typedTabRowsFault(job, table, rows + 1);
 }
 
 /// A row of a part's table: its kind right-aligned in 8 characters, then the
@@ -183,6 +208,7 @@ std::string contourTableFault(const JobState& job, const std::vector<std::string
             move.kind == MoveKind::Arc ? &move : nullptr);
       }
       if (moves.leadOut) row("Lead-out", *moves.leadOut, nullptr);
+      for (const TabPlace& tab : tabPlaces(job, path, path.cuts[cut])) row("Tab", tab.at, nullptr);
       if (!fault.empty()) return "contour " + std::to_string(number) + ": " + fault;
     }
   }
@@ -197,7 +223,7 @@ std::string contourTableFault(const JobState& job, const std::vector<std::string
 std::string tableFault(const JobState& job, const std::vector<std::string>& table) {
   if (job.hasContours()) return contourTableFault(job, table);
   if (job.machining.corners == CornerStyle::Round) return roundTableFault(job, table);
-  if (table.size() != static_cast<std::size_t>(job.pointCount) + 1) {
+  if (table.size() < static_cast<std::size_t>(job.pointCount) + 1) {
     return "the table has " + std::to_string(table.size()) + " entries for " +
            std::to_string(job.pointCount) + " points";
   }
@@ -221,7 +247,7 @@ std::string tableFault(const JobState& job, const std::vector<std::string>& tabl
       if (!fault.empty()) return "row " + std::to_string(i) + ": " + fault;
     }
   }
-  return {};
+  return typedTabRowsFault(job, table, static_cast<std::size_t>(job.pointCount) + 1);
 }
 
 std::string printoutFault(const JobState& job, const std::vector<std::string>& table,

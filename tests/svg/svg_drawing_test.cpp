@@ -290,6 +290,58 @@ TEST(SvgDrawing, AnArcPastAHalfCircleIsDrawnRoundItsWholeSweep) {
   }
 }
 
+TEST(SvgDrawing, TabsCoverTheBandOverTheirSpansInOrange) {
+  // The 20 x 10 mm rectangle cut outside with round corners and two tabs 6 + 6
+  // long: the first lies along the bottom, its middle moved to X11 so that it
+  // stays a tool radius off the corner, from X5 to X17; the second along the top.
+  JobState job = millimetreJob(kRectangleMm, CornerStyle::Round);
+  job.machining.tabs = 2;
+  const QByteArray bytes = picture(job);
+  const SvgParts parts = partsOf(bytes);
+  // The band, the tool centres, the tabs across the band and along the tool
+  // centres, the entered path over all.
+  ASSERT_EQ(parts.strokes.size(), 5U);
+  const SvgStroke& across = parts.strokes[2];
+  const SvgStroke& along = parts.strokes[3];
+  EXPECT_EQ(across.colour, "#f07000");
+  EXPECT_EQ(across.width, "6");
+  EXPECT_EQ(along.colour, "#f07000");
+  EXPECT_EQ(along.opacity, "1");
+  EXPECT_EQ(across.data, along.data);
+  EXPECT_TRUE(along.data.startsWith("M5,3 L17,3")) << along.data.toStdString();
+  EXPECT_EQ(parts.strokes[4].colour, "#0000c0");
+
+  const auto [image, box] = rendered(bytes, 10);
+  auto at = [&](double x, double y) {
+    return image.pixelColor(static_cast<int>((x - box.left()) * 10),
+                            static_cast<int>((-y - box.top()) * 10));
+  };
+  // Six tenths of the orange over the band's green over white.
+  const QColor tabOverBand(220, 169, 76);
+  const QColor bandGreen(191, 255, 191);
+  struct Case {
+    const char* name;
+    double x, y;
+    QColor colour;
+  };
+  const Case cases[] = {
+      {"the tab between the part and the tool centre", 11, -1.5, tabOverBand},
+      {"the tab beyond the tool centre", 11, -4.5, tabOverBand},
+      {"the tab's tool centre", 11, -3, QColor(240, 112, 0)},
+      {"just inside the tab's end", 16.7, -1.5, tabOverBand},
+      {"just past the tab's end: it stops square", 17.3, -1.5, bandGreen},
+      {"the band before the tab", 2, -1.5, bandGreen},
+      {"the second tab, along the top", 9, 11.5, tabOverBand},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const QColor got = at(c.x, c.y);
+    EXPECT_NEAR(got.red(), c.colour.red(), 4);
+    EXPECT_NEAR(got.green(), c.colour.green(), 4);
+    EXPECT_NEAR(got.blue(), c.colour.blue(), 4);
+  }
+}
+
 TEST(SvgDrawing, APartDrawsEveryContourAndEveryCut) {
   const QByteArray bytes = picture(testing::contourJob(testing::plateWithHolesAndSlot()));
   const SvgParts parts = partsOf(bytes);

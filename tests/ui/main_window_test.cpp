@@ -15,6 +15,7 @@
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QPrinter>
+#include <QRegularExpression>
 #include <QStatusTipEvent>
 #include <QTableWidget>
 #include <QTemporaryDir>
@@ -687,6 +688,35 @@ TEST_F(MainWindowTest, PathViewAlwaysStartsAtOneXAndShowsTheDrawing) {
     for (int x = 0; x < shown.width(); ++x) lit += (shown.pixel(x, y) & 0xFFFFFF) != 0 ? 1 : 0;
   }
   EXPECT_GT(lit, 0) << "the plot area shows only black";
+}
+
+TEST_F(MainWindowTest, ThePathViewAndThePointFileShowTheTabs) {
+  // The rectangle cut outside with three tabs: the Path view shows them in the
+  // tab colour over the tool path, the Point File lists a row for each.
+  typeRectangle();
+  job.offsetSide = kOffsetRight;
+  auto tabPixels = [this] {
+    const QImage shown = plotWidget()->grab().toImage();
+    const QRgb tab = qRgb(0xFF, 0x80, 0x00);
+    int count = 0;
+    for (int y = 0; y < shown.height(); ++y) {
+      for (int x = 0; x < shown.width(); ++x)
+        count += (shown.pixel(x, y) & 0xFFFFFF) == (tab & 0xFFFFFF) ? 1 : 0;
+    }
+    return count;
+  };
+  auto tabRows = [this] {
+    return listItems(tableList()).filter(QRegularExpression("^     Tab, ")).size();
+  };
+  choose("pth");
+  EXPECT_EQ(tabPixels(), 0);
+  choose("pf");
+  EXPECT_EQ(tabRows(), 0);
+  job.machining.tabs = 3;
+  choose("pth");
+  EXPECT_GT(tabPixels(), 20);
+  choose("pf");
+  EXPECT_EQ(tabRows(), 3);
 }
 
 TEST_F(MainWindowTest, ZoomResetOutsideThePathViewKeepsTheView) {

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "geometry/cutter_offset.h"
+#include "geometry/holding_tabs.h"
 #include "geometry/job_tool_path.h"
 #include "geometry/tool_path.h"
 #include "input/point_parser.h"
@@ -985,6 +986,130 @@ TEST(PartDrawing, ThePickedContourShowsInItsColourWhereTheToolOutlineTouchesIt) 
       if (s.pixel(p.x, p.y) == highlight) ++shown;
     }
     EXPECT_EQ(shown, highlighted == plate ? 81 : 0);
+  }
+}
+
+TEST(PartDrawing, TabsAreDrawnAcrossTheToolPathOverTheirSpansAndNothingElseChanges) {
+  // A filleted plate with a filleted hole, in millimetres with the 6 mm tool,
+  // and the typed rectangle in inches: each tab's stretch of its tool path in
+  // the tab colour, a bar across the path, the tool's diameter long, at each
+  // of its ends.
+  struct Case {
+    const char* name;
+    JobState job;
+    float tabs;
+    std::vector<Contour> part;
+  };
+  const std::vector<Contour> platePart{testing::filletedPlate(0, 0, 100, 60, 5),
+                                       testing::filletedPlate(30, 20, 40, 20, 4)};
+  JobState plate = testing::contourJob(platePart);
+  plate.machining.tabWidth = 5;
+  const Case cases[] = {{"a filleted plate with a hole, mm", plate, 4, platePart},
+                        {"the typed rectangle cut outside, in",
+                         testing::rectangleJob(kOffsetRight),
+                         3,
+                         {testing::filletedPlate(0, 0, 2, 1, 0)}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    JobState job = c.job;
+    const bool metric = job.isMetric();
+    auto drawn = [&](float tabs) {
+      job.machining.tabs = tabs;
+      RecordingSurface surface;
+      if (metric) {
+        surface.setWindow(-16, 72, 116, -12);
+      } else {
+        surface.setWindow(-1, 3, 3, -1.5);
+      }
+      surface.forget();
+      drawPath(job, surface);
+      return surface;
+    };
+    const RecordingSurface without = drawn(0);
+    const RecordingSurface with = drawn(c.tabs);
+    const JobToolPath whole = jobToolPath(job);
+
+    // The tab drawing of each cut comes after the cut, between a change to the
+    // tab colour and one back to green; taken out, the picture is as without tabs.
+    std::vector<DrawCall> rest;
+    std::vector<std::vector<DrawCall>> tabCalls;
+    bool inTabs = false;
+    for (const DrawCall& call : with.calls()) {
+      if (call.kind == Kind::ForeColour && call.colour == kTabColour) {
+        inTabs = true;
+        tabCalls.emplace_back();
+        continue;
+      }
+      if (inTabs && call.kind == Kind::ForeColour && call.colour == kGreen) {
+        inTabs = false;
+        continue;
+      }
+      (inTabs ? tabCalls.back() : rest).push_back(call);
+    }
+    EXPECT_FALSE(inTabs);
+    EXPECT_EQ(rest, without.calls());
+    ASSERT_EQ(tabCalls.size(), whole.cuts.size());
+
+    const double radius = job.toolRadius;
+    const double tolerance = metric ? 1e-4 : 1e-5;
+    for (std::size_t k = 0; k < whole.cuts.size(); ++k) {
+      SCOPED_TRACE("cut " + std::to_string(k + 1));
+      const CutPath& cut = whole.cuts[k];
+      const std::vector<TabPlace> tabs = tabPlaces(job, whole, cut);
+      ASSERT_EQ(tabs.size(), static_cast<std::size_t>(c.tabs));
+      RecordingSurface replay;
+      for (const DrawCall& call : tabCalls[k]) {
+        if (call.kind == Kind::Dot) replay.dot(call.x, call.y, call.colour);
+        if (call.kind == Kind::Line) replay.lineTo(call.x, call.y);
+        ASSERT_TRUE(call.kind == Kind::Dot || call.kind == Kind::Line)
+            << ::testing::PrintToString(call);
+        if (call.kind == Kind::Dot) {
+          EXPECT_EQ(call.colour, kTabColour);
+        }
+      }
+      DrawnPicture picture = replayed(replay);
+      for (DrawnLine& line : picture.lines) line.colour = kTabColour;
+      // Bars: lines the tool's diameter long whose middle is where a tab
+      // begins or ends on the tool path; the rest lie along the tool path
+      // within a tab's span.
+      std::size_t bars = 0;
+      for (const DrawnLine& line : picture.lines) {
+        const double length = std::hypot(line.to.x - line.from.x, line.to.y - line.from.y);
+        const PathPoint middle{(line.from.x + line.to.x) / 2, (line.from.y + line.to.y) / 2};
+        bool atATabEnd = false;
+        for (const TabPlace& tab : tabs) {
+          const ToolPath stretch = tabStretch(cut.path, tab);
+          for (const PathPoint end : {stretch.start, stretch.end()}) {
+            atATabEnd = atATabEnd || std::hypot(middle.x - end.x, middle.y - end.y) < tolerance;
+          }
+        }
+        if (!atATabEnd || !(std::abs(length - 2 * radius) < tolerance)) continue;
+        ++bars;
+        // Across the cut: from the tool centre a radius either way, one end on
+        // the part's edge, which is then the foot of the tool centre on it.
+        EXPECT_LT(std::min(distanceToAny(line.from, c.part), distanceToAny(line.to, c.part)),
+                  tolerance);
+      }
+      EXPECT_EQ(bars, 2 * tabs.size());
+      // Every point of every tab's stretch is drawn.
+      for (const TabPlace& tab : tabs) {
+        const ToolPath stretch = tabStretch(cut.path, tab);
+        PathPoint at = stretch.start;
+        for (const ToolMove& move : stretch.moves) {
+          for (int i = 0; i <= 8; ++i) {
+            PathPoint p = at;
+            if (move.kind == MoveKind::Line) {
+              p = {at.x + (move.to.x - at.x) * i / 8, at.y + (move.to.y - at.y) * i / 8};
+            } else if (i == 8) {
+              p = move.to;
+            }
+            EXPECT_LT(distanceToDrawn({p.x, p.y}, picture, kTabColour), tolerance)
+                << p.x << ", " << p.y;
+          }
+          at = move.to;
+        }
+      }
+    }
   }
 }
 
