@@ -196,7 +196,11 @@ std::string contourTableFault(const JobState& job, const std::vector<std::string
 
 std::string tableFault(const JobState& job, const std::vector<std::string>& table) {
   if (job.hasContours()) return contourTableFault(job, table);
-  if (job.machining.corners == CornerStyle::Round) return roundTableFault(job, table);
+  // A closed path whose leads fit only in the middle of a segment starts there:
+  // its rows follow the tool path, as with round corners.
+  if (job.machining.corners == CornerStyle::Round || toolPath(job).startsInSegment) {
+    return roundTableFault(job, table);
+  }
   if (table.size() != static_cast<std::size_t>(job.pointCount) + 1) {
     return "the table has " + std::to_string(table.size()) + " entries for " +
            std::to_string(job.pointCount) + " points";
