@@ -46,11 +46,11 @@ inline constexpr Colour kHighlightedContourColour = 0x00FF00FF;
 /// the contour numbered `highlightedContour` (cutting order, 0 for none) is left
 /// out here and drawn last, in kHighlightedContourColour. Then in green each cut
 /// of the tool path in cutting order: a circle of the tool radius at its lead-in
-/// point and a lead line to its start with its circles, where it has a lead; the
+/// point and the lead (a line or an arc) to its start with its circles, where it has a lead; the
 /// circle and dot at the start; each move as its line or chords (as a contour's
 /// arcs), the circles along it (every tool diameter / 3, see ToolCentreWalk and
 /// ToolArcWalk, handed over as `culling` says) and a circle at its end; the lead
-/// line to its lead-out point with its circles and end circle. The circles at
+/// to its lead-out point with its circles and end circle. The circles at
 /// the ends of moves are always handed over, on the device or not, because the
 /// next line starts where they leave the current position. A typed path with
 /// sharp corners and no lead is thus its tool centres joined by lines.

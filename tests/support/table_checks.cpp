@@ -176,13 +176,17 @@ std::string contourTableFault(const JobState& job, const std::vector<std::string
         fault = entry == nullptr ? "the table ends within contour " + std::to_string(number)
                                  : moveRowFault(*entry, kind, to, arc);
       };
-      if (moves.leadIn) row("Lead-in", *moves.leadIn, nullptr);
+      if (moves.leadIn) {
+        row("Lead-in", *moves.leadIn, moves.leadInArc ? &*moves.leadInArc : nullptr);
+      }
       row("Start", moves.start, nullptr);
       for (const ToolMove& move : moves.moves) {
         row(move.kind == MoveKind::Arc ? "Arc" : "Line", move.to,
             move.kind == MoveKind::Arc ? &move : nullptr);
       }
-      if (moves.leadOut) row("Lead-out", *moves.leadOut, nullptr);
+      if (moves.leadOut) {
+        row("Lead-out", *moves.leadOut, moves.leadOutArc ? &*moves.leadOutArc : nullptr);
+      }
       if (!fault.empty()) return "contour " + std::to_string(number) + ": " + fault;
     }
   }
