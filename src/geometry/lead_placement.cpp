@@ -122,8 +122,8 @@ bool LeadWalls::clear(PathPoint from, const std::vector<ToolMove>& moves, PathPo
   for (const ToolMove& move : moves) {
     const SegmentShape shape = moveShape(at, move);
     grid_.forEachNear(boundingBox(shape).grown(radius_), [&](int k) {
-      if (clear && distanceBetweenSegments(shape, walls_[static_cast<std::size_t>(k)]) <
-                       radius_ - slack_) {
+      if (clear &&
+          distanceBetweenSegments(shape, walls_[static_cast<std::size_t>(k)]) < radius_ - slack_) {
         clear = false;
       }
     });
@@ -152,8 +152,8 @@ void placeLeads(ToolPath& path, bool closed, double side, double lead, LeadStyle
     const std::optional<PathPoint> inTravel = travelOf(place.start, place.moves.front(), false);
     const std::optional<PathPoint> outTravel = travelOf(beforeLast, place.moves.back(), true);
     if ((!inN && !inTravel) || (!outN && !outTravel)) return false;
-    place.in = inN ? endFromNormal(place.start, *inN, side)
-                   : endFromTravel(place.start, *inTravel, side);
+    place.in =
+        inN ? endFromNormal(place.start, *inN, side) : endFromTravel(place.start, *inTravel, side);
     place.out = outN ? endFromNormal(end, *outN, side) : endFromTravel(end, *outTravel, side);
     place.inCorner = place.startCorner;
     place.outCorner = place.moves.back().corner;

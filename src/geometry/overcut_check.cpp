@@ -628,9 +628,7 @@ std::string lengthText(const JobState& job, double length) {
 /// lead fits. The lengths are rounded down, to what the cut stays within.
 std::string shortenedLeadText(const JobState& job, const std::string& lead, const std::string& what,
                               const ShortenedLead& shortened) {
-  const auto shown = [&](double length) {
-    return lengthText(job, std::floor(length * 1e4) / 1e4);
-  };
+  const auto shown = [&](double length) { return lengthText(job, std::floor(length * 1e4) / 1e4); };
   const std::string wanted = " is shortened from " + shown(shortened.wanted) + " to ";
   const std::string clear = " to keep the tool clear of " + what;
   if (shortened.leadIn == 0 && shortened.leadOut == 0) {
@@ -638,6 +636,14 @@ std::string shortenedLeadText(const JobState& job, const std::string& lead, cons
            ": the tool goes down on the path";
   }
   if (shortened.leadIn == shortened.leadOut) return lead + wanted + shown(shortened.leadIn) + clear;
+  // The lead-in and lead-out of an open path, or an arc lead's two quarter
+  // arcs, may fit to different lengths: each one shortened is named.
+  if (shortened.leadOut == shortened.wanted) {
+    return lead + "-in" + wanted + shown(shortened.leadIn) + clear;
+  }
+  if (shortened.leadIn == shortened.wanted) {
+    return lead + "-out" + wanted + shown(shortened.leadOut) + clear;
+  }
   return lead + "-in" + wanted + shown(shortened.leadIn) + " and the lead-out to " +
          shown(shortened.leadOut) + clear;
 }
@@ -1055,10 +1061,10 @@ std::vector<OvercutFinding> checkPartCuts(const JobState& job, const JobToolPath
         from = move.to;
       }
       if (path.shortenedLead) {
-        findings.push_back({FindingKind::Note, 0, 0, 0,
-                            "Contour " + generalText(cut.contour) + ": " +
-                                shortenedLeadText(job, "the lead", "the part",
-                                                  *path.shortenedLead)});
+        findings.push_back(
+            {FindingKind::Note, 0, 0, 0,
+             "Contour " + generalText(cut.contour) + ": " +
+                 shortenedLeadText(job, "the lead", "the part", *path.shortenedLead)});
       }
       for (const auto& [key, worst] : deepest) {
         const char* what = key.first == LeadIn    ? "the lead-in"

@@ -352,7 +352,8 @@ void placeTypedLeads(const JobState& job, const Outline& outline, bool closed, P
     const PathPoint corner = cornerAt(job, outline.slots[k]);
     largest = std::max({largest, std::abs(corner.x), std::abs(corner.y)});
     if (k + 1 < outline.slots.size()) {
-      walls.push_back(lineShape(planePoint(corner), planePoint(cornerAt(job, outline.slots[k + 1]))));
+      walls.push_back(
+          lineShape(planePoint(corner), planePoint(cornerAt(job, outline.slots[k + 1]))));
     }
   }
   const double lead = job.machining.lead;

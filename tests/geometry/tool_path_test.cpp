@@ -426,10 +426,9 @@ TEST(ToolPathTest, LeadsStandSquareToTheToolsOwnFirstAndLastMoves) {
       double length;
       PathPoint onPath, from, to;
     };
-    for (const End& e : {End{"lead-in", path.leadIn, inLength, path.start, path.start,
-                             path.moves[0].to},
-                         End{"lead-out", path.leadOut, outLength, path.end(), beforeLast,
-                             path.end()}}) {
+    for (const End& e :
+         {End{"lead-in", path.leadIn, inLength, path.start, path.start, path.moves[0].to},
+          End{"lead-out", path.leadOut, outLength, path.end(), beforeLast, path.end()}}) {
       SCOPED_TRACE(e.which);
       if (!e.lead) continue;
       const PathPoint lead = *e.lead;
