@@ -1,8 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "geometry/job_tool_path.h"
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
+
+#include "geometry/lead_placement.h"
 
 namespace vantrel {
 
@@ -42,8 +45,24 @@ struct LastPlan {
   std::vector<std::optional<ContourCut>> cuts;
   double radius = 0;
   double lead = 0;
+  LeadStyle leadStyle = LeadStyle::Straight;
   JobToolPath path;
 };
+
+/// The walls of a part its leads keep the tool clear of: every contour that is
+/// cut or held in another, but none the drawing check found a problem with.
+LeadWalls leadWallsOf(const PartPlan& plan, double radius, double lead) {
+  std::vector<SegmentShape> walls;
+  double largest = 0;
+  for (const PlannedContour& planned : plan.contours) {
+    if (planned.hasProblem || (!planned.isCut() && planned.depth == 0)) continue;
+    for (const SegmentShape& shape : shapesOf(planned.contour)) {
+      largest = std::max({largest, std::abs(shape.to.x), std::abs(shape.to.y)});
+      walls.push_back(shape);
+    }
+  }
+  return LeadWalls(std::move(walls), radius, largest + radius + lead);
+}
 
 }  // namespace
 
@@ -95,17 +114,24 @@ JobToolPath jobToolPath(const JobState& job) {
   // used again while the contours, their cuts, the radius and the lead are the
   // same (comparing them costs a small part of planning them).
   thread_local LastPlan last;
-  if (last.valid && last.radius == radius && last.lead == lead && last.cuts == job.contourCuts &&
-      last.contours == job.contours) {
+  const LeadStyle leadStyle = job.machining.leadStyle;
+  if (last.valid && last.radius == radius && last.lead == lead && last.leadStyle == leadStyle &&
+      last.cuts == job.contourCuts && last.contours == job.contours) {
     return last.path;
   }
   result.plan = planPart(job.contours, job.contourCuts, radius);
+  std::optional<LeadWalls> walls;
   for (std::size_t k = 0; k < result.plan.contours.size(); ++k) {
     const PlannedContour& planned = result.plan.contours[k];
     if (!planned.isCut()) continue;
     for (const Contour& loop : planned.toolPaths) {
       result.cuts.push_back({static_cast<int>(k + 1), loop.isClosed(),
-                             toolPathOfContour(loop, planned.side, lead), std::nullopt});
+                             toolPathOfContour(loop, planned.side, 0), std::nullopt});
+      if (planned.side == CutSide::On || !(lead > 0) || !std::isfinite(lead)) continue;
+      if (!walls) walls.emplace(leadWallsOf(result.plan, radius, lead));
+      placeLeads(result.cuts.back().path, loop.isClosed(),
+                 planned.side == CutSide::Left ? -1.0 : 1.0, lead, leadStyle, std::nullopt,
+                 std::nullopt, *walls);
     }
   }
   last.valid = false;
@@ -113,6 +139,7 @@ JobToolPath jobToolPath(const JobState& job) {
   last.cuts = job.contourCuts;
   last.radius = radius;
   last.lead = lead;
+  last.leadStyle = leadStyle;
   last.path = result;
   last.valid = true;
   return result;

@@ -55,8 +55,9 @@ struct JobToolPath {
 /// The tool path of the computed `job`, changing nothing. A typed path gives
 /// `toolPath(job)` as its one cut. A job of contours is planned with the tool
 /// radius (`planPart`, the operator's cuts kept); each of its tool-centre loops
-/// becomes a cut, with lead points square to its first and last moves on the
-/// tool's side when the job has a lead and the contour is cut to a side.
+/// becomes a cut, with leads on the tool's side when the job has a lead and the
+/// contour is cut to a side, placed clear of every contour of the part
+/// (`placeLeads`).
 JobToolPath jobToolPath(const JobState& job);
 
 /// A tool-centre path of contour segments as moves (corner numbers 0), with the

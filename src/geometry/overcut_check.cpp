@@ -622,6 +622,33 @@ std::string lengthText(const JobState& job, double length) {
   return patternText(length, "#0.0000") + (job.isMetric() ? " mm" : " in");
 }
 
+/// The note of a lead shortened to keep the tool clear of `what` ("the path",
+/// "the part"), opening with `lead` ("The lead", "the lead"): e.g. "The lead is
+/// shortened from 5.0000 mm to 1.2500 mm to keep the tool clear of the path",
+/// naming the lead-in and lead-out apart where they differ, and saying where no
+/// lead fits. The lengths are rounded down, to what the cut stays within.
+std::string shortenedLeadText(const JobState& job, const std::string& lead, const std::string& what,
+                              const ShortenedLead& shortened) {
+  const auto shown = [&](double length) { return lengthText(job, std::floor(length * 1e4) / 1e4); };
+  const std::string wanted = " is shortened from " + shown(shortened.wanted) + " to ";
+  const std::string clear = " to keep the tool clear of " + what;
+  if (shortened.leadIn == 0 && shortened.leadOut == 0) {
+    return lead + " of " + shown(shortened.wanted) + " fits nowhere" + clear +
+           ": the tool goes down on the path";
+  }
+  if (shortened.leadIn == shortened.leadOut) return lead + wanted + shown(shortened.leadIn) + clear;
+  // The lead-in and lead-out of an open path, or an arc lead's two quarter
+  // arcs, may fit to different lengths: each one shortened is named.
+  if (shortened.leadOut == shortened.wanted) {
+    return lead + "-in" + wanted + shown(shortened.leadIn) + clear;
+  }
+  if (shortened.leadIn == shortened.wanted) {
+    return lead + "-out" + wanted + shown(shortened.leadOut) + clear;
+  }
+  return lead + "-in" + wanted + shown(shortened.leadIn) + " and the lead-out to " +
+         shown(shortened.leadOut) + clear;
+}
+
 OvercutFinding cutFinding(const JobState& job, int first, int last, double depth,
                           const std::string& where) {
   // Corners near the largest numbers a coordinate can hold put distances beyond
@@ -739,17 +766,44 @@ std::vector<OvercutFinding> checkTypedCut(const JobState& job, const OffsetNotes
     return reach >= 0 ? toolRadius + reach : toolRadius - distance;
   };
 
+  // A lead's deepest cut into the path, along its line or its arc.
+  auto leadDepth = [&](PathPoint from, const std::vector<ToolMove>& moves) {
+    double deepest = -std::numeric_limits<double>::infinity();
+    for (const ToolMove& move : moves) {
+      if (move.kind == MoveKind::Line) {
+        deepest = std::max(deepest, lineDepth(from, move.to));
+      } else {
+        const ArcPiece arc{from, move.to, move.centre,
+                           std::hypot(from.x - move.centre.x, from.y - move.centre.y),
+                           move.clockwise};
+        deepest = std::max(deepest, arcDepth(from, move, arc));
+      }
+      from = move.to;
+    }
+    return deepest;
+  };
   if (canCut && path.leadIn) {
-    const double depth = lineDepth(*path.leadIn, path.start);
+    const double depth = leadDepth(*path.leadIn, leadInMoves(path));
     if (depth > tolerance) {
       findings.push_back(cutFinding(job, path.startCorner, path.startCorner, depth, "The lead-in"));
     }
+  }
+  if (path.shortenedLead) {
+    findings.push_back({FindingKind::Note, path.startCorner, path.startCorner, 0,
+                        shortenedLeadText(job, "The lead", "the path", *path.shortenedLead)});
   }
 
   std::size_t next = 0;  // the first move not yet measured
   PathPoint at = path.start;
   int atCorner = path.startCorner;
-  for (int i = 1; i <= pointCount; ++i) {
+  // A closed path turned to start in the middle of a segment is walked from the
+  // corner that segment ends at round to it again, where the segment's first
+  // half ends.
+  const int firstCorner =
+      path.startsInSegment && !path.moves.empty() ? path.moves.front().corner : 1;
+  for (int step = 0; step <= pointCount; ++step) {
+    const int i = (firstCorner - 1 + step) % pointCount + 1;
+    if (step == pointCount && !path.startsInSegment) break;
     // The moves that end at corner i or go around it: a line's findings come
     // before the corner's notes, an arc's with them.
     std::vector<OvercutFinding> arcFindings;
@@ -778,6 +832,11 @@ std::vector<OvercutFinding> checkTypedCut(const JobState& job, const OffsetNotes
       }
       at = move.to;
       atCorner = i;
+    }
+    // The last step only measures the first half of the segment started in.
+    if (step == pointCount) {
+      findings.insert(findings.end(), arcFindings.begin(), arcFindings.end());
+      break;
     }
     if (i >= 2) {
       const Point before = cornerAt(job, i - 1);
@@ -831,7 +890,7 @@ std::vector<OvercutFinding> checkTypedCut(const JobState& job, const OffsetNotes
   }
 
   if (canCut && path.leadOut) {
-    const double depth = lineDepth(path.end(), *path.leadOut);
+    const double depth = leadDepth(path.end(), leadOutMoves(path));
     if (depth > tolerance) {
       const int last = path.moves.empty() ? path.startCorner : path.moves.back().corner;
       findings.push_back(cutFinding(job, last, last, depth, "The lead-out"));
@@ -995,15 +1054,27 @@ std::vector<OvercutFinding> checkPartCuts(const JobState& job, const JobToolPath
       };
       const ToolPath& path = cut.path;
       if (path.leadIn) {
-        measure(LeadIn, lineShape(planePoint(*path.leadIn), planePoint(path.start)));
+        PathPoint from = *path.leadIn;
+        for (const ToolMove& move : leadInMoves(path)) {
+          measure(LeadIn, moveShape(from, move));
+          from = move.to;
+        }
       }
       PathPoint at = path.start;
       for (const ToolMove& move : path.moves) {
         measure(Moves, moveShape(at, move));
         at = move.to;
       }
-      if (path.leadOut) {
-        measure(LeadOut, lineShape(planePoint(path.end()), planePoint(*path.leadOut)));
+      PathPoint from = path.end();
+      for (const ToolMove& move : leadOutMoves(path)) {
+        measure(LeadOut, moveShape(from, move));
+        from = move.to;
+      }
+      if (path.shortenedLead) {
+        findings.push_back(
+            {FindingKind::Note, 0, 0, 0,
+             "Contour " + generalText(cut.contour) + ": " +
+                 shortenedLeadText(job, "the lead", "the part", *path.shortenedLead)});
       }
       for (const auto& [key, worst] : deepest) {
         const char* what = key.first == LeadIn    ? "the lead-in"

@@ -8,6 +8,7 @@
 
 #include "geometry/contour_offset.h"
 #include "geometry/cutter_offset.h"
+#include "geometry/lead_placement.h"
 
 namespace vantrel {
 
@@ -35,10 +36,6 @@ constexpr double kMatchShareOfSize = 1e-9;
 /// The offset computation's tool centre of a path end or a straight-on corner
 /// stands within this share of the radius of the exact one.
 constexpr double kStoredCentreShare = 4e-6;
-
-PathPoint offsetBy(PathPoint p, PathPoint direction, double length) {
-  return {p.x + direction.x * length, p.y + direction.y * length};
-}
 
 /// The entered path with consecutive equal corners taken as one: its distinct
 /// corners, the unit direction of every segment between them and the unit normal
@@ -343,6 +340,28 @@ void addUncutStretches(const CornerMatcher& matcher, const std::vector<MatchedMo
   }
 }
 
+/// Places the leads of a typed path's tool path, `inNormal` and `outNormal` on
+/// the tool's side at its start and end, keeping the tool clear of the entered
+/// path (`placeLeads`); `closed` where the tool path runs round to its start.
+void placeTypedLeads(const JobState& job, const Outline& outline, bool closed, PathPoint inNormal,
+                     PathPoint outNormal, ToolPath& path) {
+  std::vector<SegmentShape> walls;
+  walls.reserve(outline.segments());
+  double largest = 0;
+  for (std::size_t k = 0; k < outline.slots.size(); ++k) {
+    const PathPoint corner = cornerAt(job, outline.slots[k]);
+    largest = std::max({largest, std::abs(corner.x), std::abs(corner.y)});
+    if (k + 1 < outline.slots.size()) {
+      walls.push_back(
+          lineShape(planePoint(corner), planePoint(cornerAt(job, outline.slots[k + 1]))));
+    }
+  }
+  const double lead = job.machining.lead;
+  LeadWalls clearance(std::move(walls), job.toolRadius, largest + job.toolRadius + lead);
+  placeLeads(path, closed, outline.side, lead, job.machining.leadStyle, inNormal, outNormal,
+             clearance);
+}
+
 /// The tool path with round corners and the stretches of the path it leaves uncut.
 struct RoundPath {
   ToolPath path;
@@ -445,8 +464,8 @@ std::optional<RoundPath> exactRoundPath(const JobState& job, const Outline& outl
     const PathPoint in = travel(path.start, path.moves.front(), moves.front().inSegment, false);
     const PathPoint beforeLast = last > 0 ? path.moves[last - 1].to : path.start;
     const PathPoint out = travel(beforeLast, path.moves.back(), moves.back().outSegment, true);
-    path.leadIn = offsetBy(path.start, {outline.side * in.y, -outline.side * in.x}, lead);
-    path.leadOut = offsetBy(path.end(), {outline.side * out.y, -outline.side * out.x}, lead);
+    placeTypedLeads(job, outline, loop, PathPoint{outline.side * in.y, -outline.side * in.x},
+                    PathPoint{outline.side * out.y, -outline.side * out.x}, path);
   }
   return result;
 }
@@ -550,8 +569,8 @@ ToolPath toolPath(const JobState& job) {
         }
       }
     }
-    path.leadIn = offsetBy(path.start, inNormal, lead);
-    path.leadOut = offsetBy(path.end(), outNormal, lead);
+    placeTypedLeads(job, outline, outline.closed && path.end() == path.start, inNormal, outNormal,
+                    path);
   }
   return path;
 }

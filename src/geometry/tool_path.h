@@ -56,6 +56,14 @@ struct ToolMove {
   int corner = 0;          ///< the slot of the corner the move ends at or goes around
 };
 
+/// A lead shortened so that the tool stays clear of the job's walls: the length
+/// the job asks for and the lengths of the lead-in and lead-out (0 where none
+/// fits and the tool goes down on the path), drawing units.
+struct ShortenedLead {
+  double wanted = 0;
+  double leadIn = 0, leadOut = 0;
+};
+
 /// The tool-centre path of one pass at the cutting level, and its leads.
 struct ToolPath {
   PathPoint start;              ///< where the path begins (the first tool centre)
@@ -74,6 +82,13 @@ struct ToolPath {
   /// straight leads. Readers go through `leadInMoves` and `leadOutMoves`.
   std::optional<ToolMove> leadInArc;
   std::optional<ToolMove> leadOutArc;
+  /// Whether a closed path was turned to start in the middle of a straight move
+  /// (its longest), where its leads fit and at its first corner they did not:
+  /// the move's two halves come first and last, and both name its corner.
+  bool startsInSegment = false;
+  /// Where the whole lead fits nowhere, what it was shortened to; empty where
+  /// the leads have the length the job sets.
+  std::optional<ShortenedLead> shortenedLead;
 
   /// Where the path ends: the last move's end, or `start` when there is none.
   PathPoint end() const { return moves.empty() ? start : moves.back().to; }

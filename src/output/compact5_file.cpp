@@ -45,25 +45,28 @@ std::string positionLine(PathPoint at, std::string_view code, std::string_view f
 }
 
 /// The points a cut moves through, in order: the lead-in point (or the start)
-/// twice, as origin and first move, then the end of every move with each arc
-/// walked in chords, then the lead-out point.
+/// twice, as origin and first move, then the end of every move of the lead-in,
+/// the path and the lead-out, each arc walked in chords.
 std::vector<PathPoint> cutPositions(const ToolPath& path) {
   std::vector<PathPoint> positions;
   const PathPoint first = path.leadIn.value_or(path.start);
   positions.push_back(first);
   positions.push_back(first);
-  if (path.leadIn) positions.push_back(path.start);
-  PathPoint at = path.start;
-  for (const ToolMove& move : path.moves) {
-    if (move.kind == MoveKind::Arc) {
-      for (const PathPoint& p : arcChordPoints(at, move, kCompact5ChordTolerance))
-        positions.push_back(p);
-    } else {
-      positions.push_back(move.to);
+  PathPoint at = first;
+  const auto walk = [&](const std::vector<ToolMove>& moves) {
+    for (const ToolMove& move : moves) {
+      if (move.kind == MoveKind::Arc) {
+        for (const PathPoint& p : arcChordPoints(at, move, kCompact5ChordTolerance))
+          positions.push_back(p);
+      } else {
+        positions.push_back(move.to);
+      }
+      at = move.to;
     }
-    at = move.to;
-  }
-  if (path.leadOut) positions.push_back(*path.leadOut);
+  };
+  walk(leadInMoves(path));
+  walk(path.moves);
+  walk(leadOutMoves(path));
   return positions;
 }
 

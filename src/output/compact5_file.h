@@ -26,13 +26,12 @@ inline constexpr double kCompact5ChordTolerance = 0.0005;
 /// Positions are signed thousandths of the drawing unit, Y before X; the feed is
 /// in tenths. The origin and the moves follow the job's one cut (`jobToolPath`):
 /// the lead-in point (or the start) as origin and first move, the end of each
-/// move with every arc in chords (`kCompact5ChordTolerance`), then the lead-out
-/// point; with sharp corners these are the tool centres of the point table. A
-/// typed job without corners writes no move and its origin from the tool centre
-/// of slot 1 as it stands. A job of contours that cuts other than one contour in
-/// one tool path fails with a line giving the count, and a path of more than
-/// `kCompact5Moves` moves with a line giving its moves; nothing is written then.
-/// Does not recalculate.
+/// move with every arc in chords (`kCompact5ChordTolerance`), an arc lead's
+/// too, then the lead-out point; with sharp corners these are the tool centres of the point table.
+/// A typed job without corners writes no move and its origin from the tool centre of slot 1 as it
+/// stands. A job of contours that cuts other than one contour in one tool path fails with a line
+/// giving the count, and a path of more than `kCompact5Moves` moves with a line giving its moves;
+/// nothing is written then. Does not recalculate.
 Result<std::string> compact5File(const JobState& job);
 
 }  // namespace vantrel

@@ -69,10 +69,10 @@ DrawingPolyline contourPath(const Contour& contour) {
 
 DrawingPolyline toolCentrePath(const ToolPath& path) {
   DrawingPolyline line;
-  if (path.leadIn) addVertex(line, *path.leadIn);
-  addVertex(line, path.start);
+  addVertex(line, path.leadIn.value_or(path.start));
+  for (const ToolMove& move : leadInMoves(path)) addMove(line, move);
   for (const ToolMove& move : path.moves) addMove(line, move);
-  if (path.leadOut) addVertex(line, *path.leadOut);
+  for (const ToolMove& move : leadOutMoves(path)) addMove(line, move);
   if (!path.leadIn && !path.leadOut) closeIfItReturns(line);
   return line;
 }

@@ -89,10 +89,20 @@ std::string pointRow(std::string_view kind, PathPoint at) {
   return wordField(kind) + ", " + tableRow({at.x, at.y});
 }
 
+/// The centre and turn an arc row ends with.
+std::string arcFields(const ToolMove& arc) {
+  return ", " + tableRow({arc.centre.x, arc.centre.y}) + ", " +
+         wordField(arc.clockwise ? "CW" : "CCW");
+}
+
 /// The rows of one cut: its lead-in, its start, each move (an arc with its
-/// centre and turn) and its lead-out.
+/// centre and turn) and its lead-out; an arc lead's row has its centre and turn
+/// too (the lead-in's arc runs from its point to the start).
 void addCutRows(std::vector<std::string>& table, const ToolPath& path) {
-  if (path.leadIn) table.push_back(pointRow("Lead-in", *path.leadIn));
+  if (path.leadIn) {
+    table.push_back(pointRow("Lead-in", *path.leadIn) +
+                    (path.leadInArc ? arcFields(*path.leadInArc) : std::string()));
+  }
   table.push_back(pointRow("Start", path.start));
   for (const ToolMove& move : path.moves) {
     if (move.kind == MoveKind::Line) {
@@ -102,7 +112,10 @@ void addCutRows(std::vector<std::string>& table, const ToolPath& path) {
                       ", " + wordField(move.clockwise ? "CW" : "CCW"));
     }
   }
-  if (path.leadOut) table.push_back(pointRow("Lead-out", *path.leadOut));
+  if (path.leadOut) {
+    table.push_back(pointRow("Lead-out", *path.leadOut) +
+                    (path.leadOutArc ? arcFields(*path.leadOutArc) : std::string()));
+  }
 }
 
 /// The heading of a contour: its number in cutting order, whether it is closed,

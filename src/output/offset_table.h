@@ -42,9 +42,11 @@ inline constexpr float kPointPrintoutFontSize = 14;
 /// 2 segments" (its number, closed or open, its cut and its segment count), then
 /// the rows of each of its tool paths: "Lead-in" where it has one, "Start", a
 /// "Line" or "Arc" row for each move (the point the tool centre goes to, and for
-/// an arc its centre and "CW" or "CCW"), "Lead-out" where it has one; the kind
-/// right-aligned in 8 characters and the numbers as in the corner rows; after
-/// each tool path's rows a "Tab" row for each of its holding tabs. A contour
+/// an arc its centre and "CW" or "CCW"), "Lead-out" where it has one (an arc
+/// lead's row with its centre and turn too, the lead-in's arc running from its
+/// point to the start); the kind right-aligned in 8 characters and the numbers as
+/// in the corner rows; after each tool path's rows a "Tab" row for each of its
+/// holding tabs. A contour
 /// that is not cut has its heading with ": not cut" after it, then the check's
 /// lines that say why (none when its cut is off).
 /// Does not recalculate.

@@ -48,11 +48,7 @@ std::string movesJson(const ToolPath& path) {
   appendPoint(out, path.leadIn.value_or(path.start));
   out += ", \"moves\": [";
   bool first = true;
-  if (path.leadIn) {
-    appendLine(out, path.start, first);
-    first = false;
-  }
-  for (const ToolMove& move : path.moves) {
+  const auto append = [&](const ToolMove& move) {
     if (move.kind == MoveKind::Line) {
       appendLine(out, move.to, first);
     } else {
@@ -64,8 +60,10 @@ std::string movesJson(const ToolPath& path) {
       out += move.clockwise ? ", \"clockwise\": true}" : ", \"clockwise\": false}";
     }
     first = false;
-  }
-  if (path.leadOut) appendLine(out, *path.leadOut, first);
+  };
+  for (const ToolMove& move : leadInMoves(path)) append(move);
+  for (const ToolMove& move : path.moves) append(move);
+  for (const ToolMove& move : leadOutMoves(path)) append(move);
   out += ']';
   return out;
 }

@@ -13,8 +13,8 @@ namespace vantrel {
 /// `"start": [x, y], "moves": [...]`, where the start is the lead-in point (or the
 /// path's start) and each move is {"kind": "line" or "arc", "to": [x, y]} with,
 /// on arcs only, "centre": [x, y] and "clockwise": true or false; a lead-in and a
-/// lead-out are the first and last line. A path of no points (a `startCorner` of
-/// 0) has no start: only `"moves": []`. Numbers are doubles in the shortest form
+/// lead-out are the first and last move (a line, or an arc for arc leads). A path of no points (a
+/// `startCorner` of 0) has no start: only `"moves": []`. Numbers are doubles in the shortest form
 /// that reads back to the same value.
 std::string movesJson(const ToolPath& path);
 

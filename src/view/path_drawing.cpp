@@ -164,19 +164,12 @@ void drawCut(const ToolPath& path, const JobState& job, DrawingSurface& surface,
     surface.circle(surfaceFloat(to.x), surfaceFloat(to.y), radius);
     at = to;
   };
-  if (path.leadIn) {
-    // The plunge point's circle leaves the current position there for the lead.
-    surface.circle(surfaceFloat(path.leadIn->x), surfaceFloat(path.leadIn->y), radius);
-    at = *path.leadIn;
-    straight(path.start);
-  } else {
-    surface.circle(surfaceFloat(at.x), surfaceFloat(at.y), radius);
-  }
-  surface.dot(surfaceFloat(path.start.x), surfaceFloat(path.start.y), kGreen);
-  for (const ToolMove& move : path.moves) {
+  // A move from `at`: a straight stretch, or the arc's chords, its circles and
+  // the end circle.
+  auto moveTo = [&](const ToolMove& move) {
     if (move.kind == MoveKind::Line) {
       straight(move.to);
-      continue;
+      return;
     }
     drawMoveLines(at, move, mapping, surface);
     const ToolArcWalk walk(at, move, job.toolDiameter);
@@ -187,8 +180,18 @@ void drawCut(const ToolPath& path, const JobState& job, DrawingSurface& surface,
     }
     surface.circle(surfaceFloat(move.to.x), surfaceFloat(move.to.y), radius);
     at = move.to;
+  };
+  if (path.leadIn) {
+    // The plunge point's circle leaves the current position there for the lead.
+    surface.circle(surfaceFloat(path.leadIn->x), surfaceFloat(path.leadIn->y), radius);
+    at = *path.leadIn;
+    for (const ToolMove& move : leadInMoves(path)) moveTo(move);
+  } else {
+    surface.circle(surfaceFloat(at.x), surfaceFloat(at.y), radius);
   }
-  if (path.leadOut) straight(*path.leadOut);
+  surface.dot(surfaceFloat(path.start.x), surfaceFloat(path.start.y), kGreen);
+  for (const ToolMove& move : path.moves) moveTo(move);
+  for (const ToolMove& move : leadOutMoves(path)) moveTo(move);
 }
 
 // The unit direction of travel at the start (`atEnd` false) or the end of a

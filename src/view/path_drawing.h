@@ -49,11 +49,11 @@ inline constexpr Colour kTabColour = 0x000080FF;
 /// the contour numbered `highlightedContour` (cutting order, 0 for none) is left
 /// out here and drawn last, in kHighlightedContourColour. Then in green each cut
 /// of the tool path in cutting order: a circle of the tool radius at its lead-in
-/// point and a lead line to its start with its circles, where it has a lead; the
+/// point and the lead (a line or an arc) to its start with its circles, where it has a lead; the
 /// circle and dot at the start; each move as its line or chords (as a contour's
 /// arcs), the circles along it (every tool diameter / 3, see ToolCentreWalk and
 /// ToolArcWalk, handed over as `culling` says) and a circle at its end; the lead
-/// line to its lead-out point with its circles and end circle; then, where the
+/// to its lead-out point with its circles and end circle; then, where the
 /// cut has holding tabs (`tabPlaces`), in kTabColour each tab's stretch of the
 /// tool path (a dot at its start, then its lines or chords) with a bar across
 /// the path, as long as the tool's diameter, at each of its ends (each a dot at

@@ -548,19 +548,22 @@ TEST(OvercutCheckTest, RoundPathsStopShortOfThePathAndLeadsThatCutIntoItAreProbl
     EXPECT_NEAR(std::hypot(path.end().x - c.lastEnd.x, path.end().y - c.lastEnd.y), 0.25, 1e-12);
   }
 
-  // Leads 2 long inside the 2 x 1 rectangle cross its far sides: the lead-in
-  // from (0.25, 0.25) ends 1.25 above the top, the lead-out 0.25 right of the
-  // right side.
-  const std::vector<OvercutFinding> leads = roundFindings(testing::kRectangleEntry, kOffsetLeft, 2);
-  ASSERT_GE(leads.size(), 2u);
-  EXPECT_EQ(leads.front().text, "The lead-in: the tool cuts 1.5000 in into the path");
-  EXPECT_EQ(leads.front().kind, FindingKind::Problem);
-  EXPECT_EQ(leads.back().text, "The lead-out: the tool cuts 0.5000 in into the path");
-  EXPECT_EQ(leads.back().firstCorner, 5);
-  // Leads of a sharp path are checked too; outwards they cut nothing.
-  EXPECT_EQ(
-      textsOf(roundFindings(testing::kRectangleEntry, kOffsetLeft, 2, CornerStyle::Sharp)).front(),
-      "The lead-in: the tool cuts 1.5000 in into the path");
+  // Leads 2 long inside the 2 x 1 rectangle would cross its far sides (from the
+  // first corner the lead-in would end 1.25 above the top): they are placed in
+  // the middle of a long side and shortened to just below the 0.5 between the
+  // tool there and the far side, and the check says so instead of finding them
+  // cut into the path; with round and sharp corners alike.
+  for (const CornerStyle corners : {CornerStyle::Round, CornerStyle::Sharp}) {
+    const std::vector<OvercutFinding> leads =
+        roundFindings(testing::kRectangleEntry, kOffsetLeft, 2, corners);
+    EXPECT_TRUE(problemsOf(leads).empty()) << overcutList(leads);
+    ASSERT_FALSE(leads.empty());
+    EXPECT_EQ(leads.front().text,
+              "The lead is shortened from 2.0000 in to 0.4999 in to keep the tool clear of the "
+              "path");
+    EXPECT_EQ(leads.front().kind, FindingKind::Note);
+  }
+  // Outwards they fit as they are.
   EXPECT_TRUE(roundFindings(testing::kRectangleEntry, kOffsetRight, 2).empty());
 }
 
@@ -649,15 +652,27 @@ TEST(CheckOvercutOfContours, NamesEachContourThatCannotBeCutOrIsCutInto) {
     float lead;
     std::vector<std::string> problems;
     const char* rapid;  ///< the closing note, or nothing where no contour is cut
+    std::vector<std::string> leadNotes = {};  ///< the notes of shortened leads before it
   };
   const Contour plate = filletedPlate(0, 0, 100, 60, 0);
   const Case cases[] = {
+      // A hole's tool path is a circle of radius 1: a lead of 2 towards its
+      // centre would plunge with the tool touching the far wall, so it is
+      // shortened to just below that.
       {"a plate with holes and a slot, all clear of one another",
        testing::plateWithHolesAndSlot(),
        {},
        2,
        {},
-       "Rapid moves travel 284.3873 mm at the clearance height"},
+       "Rapid moves travel 284.3873 mm at the clearance height",
+       {"Contour 1: the lead is shortened from 2.0000 mm to 1.9996 mm to keep the tool clear of "
+        "the part",
+        "Contour 3: the lead is shortened from 2.0000 mm to 1.9996 mm to keep the tool clear of "
+        "the part",
+        "Contour 4: the lead is shortened from 2.0000 mm to 1.9996 mm to keep the tool clear of "
+        "the part",
+        "Contour 5: the lead is shortened from 2.0000 mm to 1.9996 mm to keep the tool clear of "
+        "the part"}},
       {"a neck 4 wide cut inside: the tool fits in either end only",
        {testing::dumbbell(4)},
        {ContourCut::Inside},
@@ -680,14 +695,17 @@ TEST(CheckOvercutOfContours, NamesEachContourThatCannotBeCutOrIsCutInto) {
        {"Contour 1 crosses contour 2 at 100, 20"},
        nullptr},
       // The hole's tool path is a circle of radius 1 from 51, 30; a lead of 3
-      // towards its centre ends at 48, 30, 2 from the far wall.
+      // towards its centre would end at 48, 30, 2 from the far wall: it is
+      // shortened to just below 2, where the tool would touch that wall, and so
+      // plunges nearer its start.
       {"a lead longer than a small hole is wide",
        {plate, circle(50, 30, 4)},
        {},
        3,
-       {"Contour 1: the lead-in cuts 1.0000 mm into contour 1 at 46, 30",
-        "Contour 1: the lead-out cuts 1.0000 mm into contour 1 at 46, 30"},
-       "Rapid moves travel 116.6039 mm at the clearance height"},
+       {},
+       "Rapid moves travel 118.2578 mm at the clearance height",
+       {"Contour 1: the lead is shortened from 3.0000 mm to 1.9996 mm to keep the tool clear of "
+        "the part"}},
       // The island's tool path (radius 9) comes 1 from the hole (radius 10), the
       // hole's (radius 7) 1 from the island (radius 6), all the way round.
       {"a ring between a hole and its island narrower than the tool",
@@ -716,7 +734,9 @@ TEST(CheckOvercutOfContours, NamesEachContourThatCannotBeCutOrIsCutInto) {
       (f.kind == FindingKind::Problem ? problems : notes).push_back(f.text);
     }
     EXPECT_EQ(problems, c.problems);
-    EXPECT_EQ(notes, c.rapid ? std::vector<std::string>{c.rapid} : std::vector<std::string>{});
+    std::vector<std::string> wantedNotes = c.leadNotes;
+    if (c.rapid) wantedNotes.push_back(c.rapid);
+    EXPECT_EQ(notes, wantedNotes);
     if (!findings.empty() && c.rapid) {
       EXPECT_EQ(findings.back().text, c.rapid);
     }

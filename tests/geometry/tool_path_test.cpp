@@ -353,12 +353,14 @@ TEST(ToolPathTest, LeadsStandSquareToTheTravelOnTheToolsSide) {
        CornerStyle::Round,
        {0, -0.75},
        {0, -0.75}},
-      {"closed, sharp, inside the rectangle: out square to the last segment",
-       testing::kRectangleEntry,
+      // From the first corner the lead would run beside the last side, the tool
+      // touching it: the cut starts in the middle of the longest side instead.
+      {"closed, sharp, inside a trapezoid: in and out in the middle of its base",
+       "0,0\r\n4,0\r\n3,2\r\n1,2\r\n0,0\r\n",
        kOffsetLeft,
        CornerStyle::Sharp,
-       {0.25, 0.75},
-       {0.75, 0.25}},
+       {2, 0.75},
+       {2, 0.75}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -401,7 +403,6 @@ TEST(ToolPathTest, LeadsStandSquareToTheToolsOwnFirstAndLastMoves) {
     JobState job = roundJob(c.entry, c.side, kLead);
     job.machining.corners = c.corners;
     const ToolPath path = toolPath(job);
-    ASSERT_TRUE(path.leadIn.has_value() && path.leadOut.has_value());
     ASSERT_FALSE(path.moves.empty());
     // The travel at the end: along the last line, or the arc's tangent at its end.
     const ToolMove& last = path.moves.back();
@@ -413,20 +414,31 @@ TEST(ToolPathTest, LeadsStandSquareToTheToolsOwnFirstAndLastMoves) {
                                   : PathPoint{last.to.x + ry, last.to.y - rx};
     }
     ASSERT_EQ(path.moves.front().kind, MoveKind::Line);
+    // Where a lead does not fit whole, it keeps its direction and is shortened
+    // (gone where none fits).
+    const double inLength = path.shortenedLead ? path.shortenedLead->leadIn : kLead;
+    const double outLength = path.shortenedLead ? path.shortenedLead->leadOut : kLead;
+    EXPECT_EQ(path.leadIn.has_value(), inLength > 0);
+    EXPECT_EQ(path.leadOut.has_value(), outLength > 0);
     struct End {
       const char* which;
-      PathPoint lead, onPath, from, to;
+      std::optional<PathPoint> lead;
+      double length;
+      PathPoint onPath, from, to;
     };
-    for (const End& e : {End{"lead-in", *path.leadIn, path.start, path.start, path.moves[0].to},
-                         End{"lead-out", *path.leadOut, path.end(), beforeLast, path.end()}}) {
+    for (const End& e :
+         {End{"lead-in", path.leadIn, inLength, path.start, path.start, path.moves[0].to},
+          End{"lead-out", path.leadOut, outLength, path.end(), beforeLast, path.end()}}) {
       SCOPED_TRACE(e.which);
+      if (!e.lead) continue;
+      const PathPoint lead = *e.lead;
       const double travel = distance(e.from, e.to);
-      const double along = ((e.lead.x - e.onPath.x) * (e.to.x - e.from.x) +
-                            (e.lead.y - e.onPath.y) * (e.to.y - e.from.y)) /
+      const double along = ((lead.x - e.onPath.x) * (e.to.x - e.from.x) +
+                            (lead.y - e.onPath.y) * (e.to.y - e.from.y)) /
                            travel;
       // The computed tool centres stand a few 1e-7 radians off the exact ones.
       EXPECT_NEAR(along, 0, 1e-5 * kLead);
-      EXPECT_NEAR(sideDistance(e.lead, e.from, e.to, c.side), kLead, 1e-5 * kLead);
+      EXPECT_NEAR(sideDistance(lead, e.from, e.to, c.side), e.length, 1e-5 * kLead);
     }
   }
 }

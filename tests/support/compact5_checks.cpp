@@ -71,44 +71,43 @@ std::string shapedPositionsFault(const JobState& job, const std::vector<std::str
   auto fault = [&](const std::string& what) {
     return "Compact5 move " + std::to_string(at + 1) + ": " + what;
   };
-  if (path.leadIn) {
-    if (at >= written.size() || !writtenNear(written[at], path.start)) return fault("no lead-in");
-    ++at;
-  }
-  PathPoint from = path.start;
-  for (const ToolMove& move : path.moves) {
-    if (move.kind == MoveKind::Line) {
-      if (at >= written.size() || !writtenNear(written[at], move.to))
-        return fault("not the path's point");
-      ++at;
-    } else {
-      const double radius = std::hypot(from.x - move.centre.x, from.y - move.centre.y);
-      PathPoint chordStart = from;
-      const std::size_t chords = arcChordPoints(from, move, kCompact5ChordTolerance).size();
-      for (std::size_t c = 0; c < chords; ++c) {
-        if (at >= written.size()) return fault("the file ends inside an arc");
-        const PathPoint p = written[at++];
-        const PathPoint middle{(p.x + chordStart.x) / 2, (p.y + chordStart.y) / 2};
-        const double off = std::abs(std::hypot(p.x - move.centre.x, p.y - move.centre.y) - radius);
-        const double midOff =
-            radius - std::hypot(middle.x - move.centre.x, middle.y - move.centre.y);
-        // Far out the chord's points carry the spacing of doubles there, as the
-        // written positions do.
-        const double spacing = 1e-9 + 1e-12 * (std::abs(p.x) + std::abs(p.y));
-        if (off > kWrittenDistance + spacing || midOff > 0.0005 + kWrittenDistance + spacing) {
-          return fault("a chord strays from the arc");
+  // The lead-in, the path and the lead-out, each a line or arcs in chords.
+  PathPoint from = first;
+  const auto walk = [&](const std::vector<ToolMove>& moves) -> std::string {
+    for (const ToolMove& move : moves) {
+      if (move.kind == MoveKind::Line) {
+        if (at >= written.size() || !writtenNear(written[at], move.to))
+          return fault("not the path's point");
+        ++at;
+      } else {
+        const double radius = std::hypot(from.x - move.centre.x, from.y - move.centre.y);
+        PathPoint chordStart = from;
+        const std::size_t chords = arcChordPoints(from, move, kCompact5ChordTolerance).size();
+        for (std::size_t c = 0; c < chords; ++c) {
+          if (at >= written.size()) return fault("the file ends inside an arc");
+          const PathPoint p = written[at++];
+          const PathPoint middle{(p.x + chordStart.x) / 2, (p.y + chordStart.y) / 2};
+          const double off =
+              std::abs(std::hypot(p.x - move.centre.x, p.y - move.centre.y) - radius);
+          const double midOff =
+              radius - std::hypot(middle.x - move.centre.x, middle.y - move.centre.y);
+          // Far out the chord's points carry the spacing of doubles there, as the
+          // written positions do.
+          const double spacing = 1e-9 + 1e-12 * (std::abs(p.x) + std::abs(p.y));
+          if (off > kWrittenDistance + spacing || midOff > 0.0005 + kWrittenDistance + spacing) {
+            return fault("a chord strays from the arc");
+          }
+          chordStart = p;
+          if (c + 1 == chords && !writtenNear(p, move.to))
+            return fault("an arc does not end at its end");
         }
-        chordStart = p;
-        if (c + 1 == chords && !writtenNear(p, move.to))
-          return fault("an arc does not end at its end");
       }
+      from = move.to;
     }
-    from = move.to;
-  }
-  if (path.leadOut) {
-    if (at >= written.size() || !writtenNear(written[at], *path.leadOut))
-      return fault("no lead-out");
-    ++at;
+    return {};
+  };
+  for (const std::vector<ToolMove>& moves : {leadInMoves(path), path.moves, leadOutMoves(path)}) {
+    if (std::string f = walk(moves); !f.empty()) return f;
   }
   if (at != written.size()) return fault("a move past the path's end");
   return {};

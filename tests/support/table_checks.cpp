@@ -201,13 +201,17 @@ std::string contourTableFault(const JobState& job, const std::vector<std::string
         fault = entry == nullptr ? "the table ends within contour " + std::to_string(number)
                                  : moveRowFault(*entry, kind, to, arc);
       };
-      if (moves.leadIn) row("Lead-in", *moves.leadIn, nullptr);
+      if (moves.leadIn) {
+        row("Lead-in", *moves.leadIn, moves.leadInArc ? &*moves.leadInArc : nullptr);
+      }
       row("Start", moves.start, nullptr);
       for (const ToolMove& move : moves.moves) {
         row(move.kind == MoveKind::Arc ? "Arc" : "Line", move.to,
             move.kind == MoveKind::Arc ? &move : nullptr);
       }
-      if (moves.leadOut) row("Lead-out", *moves.leadOut, nullptr);
+      if (moves.leadOut) {
+        row("Lead-out", *moves.leadOut, moves.leadOutArc ? &*moves.leadOutArc : nullptr);
+      }
       for (const TabPlace& tab : tabPlaces(job, path, path.cuts[cut])) row("Tab", tab.at, nullptr);
       if (!fault.empty()) return "contour " + std::to_string(number) + ": " + fault;
     }
@@ -222,7 +226,11 @@ std::string contourTableFault(const JobState& job, const std::vector<std::string
 
 std::string tableFault(const JobState& job, const std::vector<std::string>& table) {
   if (job.hasContours()) return contourTableFault(job, table);
-  if (job.machining.corners == CornerStyle::Round) return roundTableFault(job, table);
+  // A closed path whose leads fit only in the middle of a segment starts there:
+  // its rows follow the tool path, as with round corners.
+  if (job.machining.corners == CornerStyle::Round || toolPath(job).startsInSegment) {
+    return roundTableFault(job, table);
+  }
   if (table.size() < static_cast<std::size_t>(job.pointCount) + 1) {
     return "the table has " + std::to_string(table.size()) + " entries for " +
            std::to_string(job.pointCount) + " points";
