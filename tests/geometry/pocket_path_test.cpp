@@ -75,13 +75,18 @@ TEST(PocketPathTest, RingsKeepTheToolRadiusFromEveryWallAndRunInsideOut) {
     for (std::size_t k = 0; k < pocket.rings.size(); ++k) {
       const PocketRing& ring = pocket.rings[k];
       EXPECT_TRUE(ring.path.isClosed());
-      // Inside out: no ring round the pocket's middle is cut after the ring
-      // round it.
-      if (isCounterClockwise(ring.path)) {
-        for (std::size_t later = k + 1; later < pocket.rings.size(); ++later) {
-          EXPECT_EQ(windingNumber(ring.path, pocket.rings[later].path.start), 0)
-              << "ring " << later << " inside ring " << k;
+      // Inside out: no ring further from the walls that lies just inside this
+      // one (as near to it as their distances from the walls differ) is cut
+      // after it.
+      for (std::size_t later = k + 1; later < pocket.rings.size(); ++later) {
+        const PocketRing& inner = pocket.rings[later];
+        if (inner.wallDistance <= ring.wallDistance) continue;
+        double apart = INFINITY;
+        for (const PlanePoint& p : walked(inner.path, 1e-9 * size, size / 400)) {
+          apart = std::min(apart, distanceToContour(p, ring.path));
         }
+        EXPECT_GT(apart, inner.wallDistance - ring.wallDistance + 1e-6 * size)
+            << "ring " << later << " is cut after ring " << k << " round it";
       }
       double nearest = INFINITY;
       for (const PlanePoint& p : walked(ring.path, 1e-9 * size, size / 400)) {
@@ -306,8 +311,16 @@ TEST(PocketPathGeosTest, ToolDiscsCoverThePocketLessTheMaterialReportedLeft) {
     std::vector<Polyline> holes;
     for (const Contour& island : c.islands) holes.push_back(chorded(island, sagitta));
     GEOSGeometry* region = geos.area(chorded(c.boundary, sagitta), holes);
+    // Each segment of each ring on its own: GEOS's buffer of a small closed
+    // line can leave out part of the loop's inside.
     std::vector<Polyline> rings;
-    for (const PocketRing& ring : pocket.rings) rings.push_back(walked(ring.path, sagitta, size));
+    for (const PocketRing& ring : pocket.rings) {
+      PlanePoint from = ring.path.start;
+      for (const Segment& segment : ring.path.segments) {
+        rings.push_back(walked(Contour{from, {segment}}, sagitta, size));
+        from = segment.to;
+      }
+    }
     GEOSGeometry* cleared = geos.swept(rings, c.radius);
     GEOSGeometry* left = geos.difference(region, cleared);
     GEOSGeometry* beyond = geos.difference(cleared, region);
