@@ -175,9 +175,9 @@ std::vector<Contour> stitchPieces(const std::vector<LoopPiece>& pieces, double r
   std::vector<bool> taken(count, false);
   for (std::size_t k = 0; k < count; ++k) {
     const PlanePoint end = pieces[k].shape.to;
-    const auto lower = std::lower_bound(
-        byX.begin(), byX.end(), end.x - reach,
-        [&](std::size_t j, double x) { return pieces[j].shape.from.x < x; });
+    const auto lower =
+        std::lower_bound(byX.begin(), byX.end(), end.x - reach,
+                         [&](std::size_t j, double x) { return pieces[j].shape.from.x < x; });
     std::ptrdiff_t best = -1;
     double bestDistance = 0;
     bool bestContinues = false;
@@ -284,8 +284,7 @@ std::vector<Contour> mergedOffset(const std::vector<Contour>& contours, double d
   for (std::size_t i = 0; i < whole.size(); ++i) {
     const SegmentShape& shape = whole[i].shape;
     auto& at = cuts[i];
-    std::sort(at.begin(), at.end(),
-              [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::sort(at.begin(), at.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     double t = 0;
     PlanePoint from = shape.from;
     const auto add = [&](double t1, PlanePoint to) {
@@ -344,7 +343,8 @@ Contour startedNearest(const Contour& ring, PlanePoint p, double samePoint) {
   if (distanceBetween(start, cut.to) > samePoint) {
     order.push_back(partOf(cut, bestT, 1, start, cut.to));
   }
-  for (std::size_t k = 1; k < shapes.size(); ++k) order.push_back(shapes[(best + k) % shapes.size()]);
+  for (std::size_t k = 1; k < shapes.size(); ++k)
+    order.push_back(shapes[(best + k) % shapes.size()]);
   if (distanceBetween(cut.from, start) > samePoint) {
     order.push_back(partOf(cut, 0, bestT, cut.from, start));
   }
@@ -371,8 +371,7 @@ class PocketPlanner {
                        2 * settings.toolRadius *
                            std::clamp(settings.stepover, kLeastStepover, kMostStepover))),
         allowance_(std::max(0.0, settings.allowance)),
-        shortestRamp_(settings.shortestRamp > 0 ? settings.shortestRamp
-                                                : 2 * settings.toolRadius),
+        shortestRamp_(settings.shortestRamp > 0 ? settings.shortestRamp : 2 * settings.toolRadius),
         size_(sizeOf(walls_, settings.toolRadius)),
         wallSet_(walls_) {}
 
@@ -497,10 +496,11 @@ class PocketPlanner {
       double pickDistance = 0;
       for (std::size_t k = 0; k < count; ++k) {
         if (done[k]) continue;
-        const bool free = std::all_of(held[k].begin(), held[k].end(),
-                                      [&](std::size_t j) { return done[j]; });
+        const bool free =
+            std::all_of(held[k].begin(), held[k].end(), [&](std::size_t j) { return done[j]; });
         if (!free) continue;
-        const double d = ordered.empty() ? -rings[k].first : ringSets[k].distanceWithin(at, 4 * size_);
+        const double d =
+            ordered.empty() ? -rings[k].first : ringSets[k].distanceWithin(at, 4 * size_);
         if (pick == count || d < pickDistance) {
           pick = k;
           pickDistance = d;
@@ -509,8 +509,8 @@ class PocketPlanner {
       done[pick] = true;
       PocketRing ring;
       ring.wallDistance = rings[pick].first;
-      ring.path = ordered.empty() ? rings[pick].second
-                                  : startedNearest(rings[pick].second, at, samePoint);
+      ring.path =
+          ordered.empty() ? rings[pick].second : startedNearest(rings[pick].second, at, samePoint);
       if (!ordered.empty()) {
         SegmentSet cut(cutSoFar);
         if (feedStaysInside(at, ring.path.start, cut)) ring.link = PocketLink::Feed;

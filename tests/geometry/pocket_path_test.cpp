@@ -43,19 +43,43 @@ struct PocketCase {
 
 std::vector<PocketCase> pocketCases() {
   return {
-      {"sharp rectangle, mm: a corner left in each corner", filletedPlate(0, 0, 100, 60, 0), {}, 3,
-       0.4, 4},
-      {"filleted rectangle with a round island, mm", filletedPlate(0, 0, 100, 60, 8),
-       {circle(50, 30, 10)}, 3, 0.4, 0},
-      {"filleted rectangle, island near the wall: rings merge", filletedPlate(0, 0, 100, 60, 8),
-       {circle(20, 20, 8)}, 3, 0.4, 0},
-      {"L shape drawn clockwise, a tool of 2.5", testing::reversed(testing::lShapedPlate()), {}, 2.5,
-       0.4, 5},
+      {"sharp rectangle, mm: a corner left in each corner",
+       filletedPlate(0, 0, 100, 60, 0),
+       {},
+       3,
+       0.4,
+       4},
+      {"filleted rectangle with a round island, mm",
+       filletedPlate(0, 0, 100, 60, 8),
+       {circle(50, 30, 10)},
+       3,
+       0.4,
+       0},
+      {"filleted rectangle, island near the wall: rings merge",
+       filletedPlate(0, 0, 100, 60, 8),
+       {circle(20, 20, 8)},
+       3,
+       0.4,
+       0},
+      {"L shape drawn clockwise, a tool of 2.5",
+       testing::reversed(testing::lShapedPlate()),
+       {},
+       2.5,
+       0.4,
+       5},
       {"narrow neck: the neck and the corners left", testing::dumbbell(4), {}, 3, 0.4, 9},
-      {"inches: filleted pocket with a clockwise island", filletedPlate(0, 0, 4, 2.5, 0.25),
-       {testing::reversed(circle(2, 1.25, 0.5))}, 0.125, 0.5, 0},
-      {"two islands, wide stepover", filletedPlate(0, 0, 100, 60, 5),
-       {circle(30, 30, 9), circle(70, 30, 9)}, 3, 0.9, 0},
+      {"inches: filleted pocket with a clockwise island",
+       filletedPlate(0, 0, 4, 2.5, 0.25),
+       {testing::reversed(circle(2, 1.25, 0.5))},
+       0.125,
+       0.5,
+       0},
+      {"two islands, wide stepover",
+       filletedPlate(0, 0, 100, 60, 5),
+       {circle(30, 30, 9), circle(70, 30, 9)},
+       3,
+       0.9,
+       0},
       {"sharp square, the widest stepover", filletedPlate(0, 0, 41, 41, 0), {}, 3, 0.95, 4},
   };
 }
@@ -151,7 +175,9 @@ TEST(PocketPathTest, RingsLinkByFeedInsideARegionAndByRetractBetweenRegions) {
       {"rectangle", filletedPlate(0, 0, 100, 60, 0), {}, 1},
       // Either side of the island has a middle of its own: the tool clears one
       // side out to where the rings join round the island, then crosses.
-      {"filleted rectangle round an island", filletedPlate(0, 0, 100, 60, 8), {circle(50, 30, 10)},
+      {"filleted rectangle round an island",
+       filletedPlate(0, 0, 100, 60, 8),
+       {circle(50, 30, 10)},
        2},
       {"dumbbell with a neck narrower than the tool", testing::dumbbell(4), {}, 2},
   };
@@ -204,8 +230,7 @@ TEST(PocketPathTest, EntryIsAHelixWhereItFitsElseARampElseAPlunge) {
     if (entry.kind != PocketEntryKind::Helix) continue;
     // The helix's circle passes through the ring's start and the tool on it
     // stays off the walls.
-    EXPECT_NEAR(distanceBetween(entry.centre, pocket.rings.front().path.start), entry.radius,
-                1e-9);
+    EXPECT_NEAR(distanceBetween(entry.centre, pocket.rings.front().path.start), entry.radius, 1e-9);
     EXPECT_GE(distanceToContour(entry.centre, c.boundary), entry.radius + 3 - 1e-9);
   }
 }
@@ -226,7 +251,8 @@ class Geos {
   /// The area inside `ring` less the areas inside `holes`.
   GEOSGeometry* area(const Polyline& ring, const std::vector<Polyline>& holes) const {
     std::vector<GEOSGeometry*> inner;
-    for (const Polyline& h : holes) inner.push_back(GEOSGeom_createLinearRing_r(context_, sequence(h)));
+    for (const Polyline& h : holes)
+      inner.push_back(GEOSGeom_createLinearRing_r(context_, sequence(h)));
     GEOSGeometry* polygon =
         GEOSGeom_createPolygon_r(context_, GEOSGeom_createLinearRing_r(context_, sequence(ring)),
                                  inner.data(), static_cast<unsigned>(inner.size()));
