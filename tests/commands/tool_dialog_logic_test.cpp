@@ -408,7 +408,8 @@ TEST_F(ToolDialogLogicTest, UnitSwitchConvertsTheZSettingsAndTheLeadIntoTheNewUn
     for (int i = 0; i < 5; ++i) EXPECT_EQ(*boxes[i], c.boxes[i]) << "box " << i;
     EXPECT_EQ(shown[MachiningSetting::Corners],
               c.committed.corners == CornerStyle::Round ? "round" : "sharp");
-    EXPECT_NE(note.find("Cut Depth, Clearance, Depth per Pass, Plunge Feed and Lead"),
+    EXPECT_NE(note.find("Cut Depth, Clearance, Depth per Pass, Plunge Feed, Lead, Tab Width, Tab "
+                        "Height, Finish Allowance and Feed Height"),
               std::string::npos)
         << note;
     EXPECT_NE(note.find(c.noteHas), std::string::npos) << note;
