@@ -595,8 +595,9 @@ TEST(JobJson, EverySettingOfTheTableIsWrittenUnderItsName) {
     if (row.sheetCutting) {
       for (const ControllerProfile profile :
            {ControllerProfile::Classic, ControllerProfile::Grbl, ControllerProfile::LinuxCnc}) {
-        EXPECT_EQ(jobJson(testing::rectangleJob(), profile).find("\"" + std::string(row.name) + "\""),
-                  std::string::npos);
+        EXPECT_EQ(
+            jobJson(testing::rectangleJob(), profile).find("\"" + std::string(row.name) + "\""),
+            std::string::npos);
       }
     }
   }

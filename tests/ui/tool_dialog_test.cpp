@@ -645,17 +645,16 @@ TEST_F(ToolDialogTest, TabGoesThroughTheControlsTopToBottom) {
       chain.push_back(w->objectName().toStdString());
     }
   }
-  EXPECT_THAT(
-      chain,
-      ::testing::ElementsAre(
-          "Text2", "Text3", "Option1", "Option2", "Option3", "Option4", "cutDepthBox",
-          "clearanceBox", "passDepthBox", "plungeFeedBox", "leadBox", "toolNumberBox",
-          "spinUpSecondsBox", "sharpCornersOption", "roundCornersOption", "coolantOffOption",
-          "mistCoolantOption", "floodCoolantOption", "classicControllerOption",
-          "grblControllerOption", "linuxcncControllerOption", "tabsBox", "tabWidthBox",
-          "tabHeightBox", "rampAngleBox", "finishAllowanceBox", "feedHeightBox",
-          "plungeEntryOption", "rampEntryOption", "helixEntryOption", "asDrawnOption",
-          "climbCutOption", "conventionalCutOption", "straightLeadsOption", "arcLeadsOption"));
+  EXPECT_THAT(chain, ::testing::ElementsAre(
+                         "Text2", "Text3", "Option1", "Option2", "Option3", "Option4",
+                         "cutDepthBox", "clearanceBox", "passDepthBox", "plungeFeedBox", "leadBox",
+                         "toolNumberBox", "spinUpSecondsBox", "sharpCornersOption",
+                         "roundCornersOption", "coolantOffOption", "mistCoolantOption",
+                         "floodCoolantOption", "classicControllerOption", "grblControllerOption",
+                         "linuxcncControllerOption", "tabsBox", "tabWidthBox", "tabHeightBox",
+                         "rampAngleBox", "finishAllowanceBox", "feedHeightBox", "plungeEntryOption",
+                         "rampEntryOption", "helixEntryOption", "asDrawnOption", "climbCutOption",
+                         "conventionalCutOption", "straightLeadsOption", "arcLeadsOption"));
 }
 
 // The sheet's settings stand together in their frame, right of the others and
