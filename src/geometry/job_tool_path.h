@@ -57,6 +57,21 @@ struct JobToolPath {
 /// radius (`planPart`, the operator's cuts kept); each of its tool-centre loops
 /// becomes a cut, with lead points square to its first and last moves on the
 /// tool's side when the job has a lead and the contour is cut to a side.
+///
+/// The direction: climb keeps the material on the tool's right (the spindle
+/// turning clockwise), so the tool runs left of what it cuts, clockwise round an
+/// outline and counter-clockwise round a hole; conventional the other way. A
+/// contour or typed path cut to a side that would run the other way is cut
+/// reversed (its loops, its leads, and for a typed path its table rows with
+/// it); a cut on the line, and every cut as drawn, keeps its way.
+///
+/// A finishing allowance A above 0 on a cut to a side: `path` is the tool path
+/// of a tool A larger in radius (a typed path's tool centres on their bisectors
+/// for that radius, its round corners the exact offset; a contour's plan for
+/// that radius) and `finish` the tool's own, each with its leads. `plan` stays
+/// the tool's own. Where the larger tool fits nowhere on a typed path, the path
+/// is the tool's own and there is no finishing pass; where the two give a
+/// different number of loops on a contour, the loops left over are cut alone.
 JobToolPath jobToolPath(const JobState& job);
 
 /// A tool-centre path of contour segments as moves (corner numbers 0), with the
