@@ -8,6 +8,7 @@
 
 #include "geometry/cutter_offset.h"
 #include "geometry/segment_geometry.h"
+#include "job/number_text.h"
 
 namespace vantrel {
 
@@ -267,6 +268,38 @@ JobToolPath jobToolPath(const JobState& job) {
 std::vector<std::string> jobToolPathFindingTexts(const JobToolPath& path, bool millimetres) {
   if (!path.ofContours) return {};
   return partPlanFindingTexts(path.plan, millimetres);
+}
+
+std::vector<std::string> finishAllowanceFindingTexts(const JobState& job, const JobToolPath& path) {
+  const double allowance = finishAllowanceOf(job);
+  if (!(allowance > 0) || !(allowance >= job.toolRadius)) return {};
+  const std::string unit = job.isMetric() ? " mm" : " in";
+  const std::string reason = "the finishing allowance " +
+                             generalText(job.machining.finishAllowance) + unit +
+                             " is not below the tool radius " + generalText(job.toolRadius) + unit;
+  std::vector<std::string> texts;
+  if (path.ofContours) {
+    for (std::size_t k = 0; k < path.plan.contours.size(); ++k) {
+      const PlannedContour& planned = path.plan.contours[k];
+      if (!planned.isCut() || planned.cut != ContourCut::Inside) continue;
+      texts.push_back("Contour " + std::to_string(k + 1) + ": " + reason + " inside the hole");
+    }
+    return texts;
+  }
+  if (!isClosedPath(job) || !typedPathCutToASide(job)) return texts;
+  // A closed path running counter-clockwise has its inside on its left.
+  Contour corners{{job.points.cornerX[1], job.points.cornerY[1]}, {}};
+  for (int slot = 2; slot <= job.pointCount; ++slot) {
+    corners.segments.push_back(
+        {SegmentKind::Line, {job.points.cornerX[slot], job.points.cornerY[slot]}, {}, false});
+  }
+  const bool leftIsInside = signedArea(corners) > 0;
+  if (leftIsInside == (job.offsetSide == kOffsetLeft)) {
+    std::string text = reason + " inside the path";
+    text[0] = 'T';
+    texts.push_back(std::move(text));
+  }
+  return texts;
 }
 
 }  // namespace vantrel

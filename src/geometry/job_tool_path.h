@@ -83,4 +83,12 @@ ToolPath toolPathOfContour(const Contour& loop, CutSide side, double lead);
 /// `partPlanFindingTexts`; none for a typed path.
 std::vector<std::string> jobToolPathFindingTexts(const JobToolPath& path, bool millimetres);
 
+/// The check's words where a finishing allowance is not below the tool radius
+/// and the tool cuts inside a hole: the passes before the finishing pass would
+/// leave a wall of material as wide as the tool, or wider, for the finishing pass
+/// to take at full depth. One line for each contour cut inside, e.g. "Contour 2:
+/// the finishing allowance 3 mm is not below the tool radius 3 mm inside the
+/// hole", or for a closed typed path cut on its inside; none without an allowance.
+std::vector<std::string> finishAllowanceFindingTexts(const JobState& job, const JobToolPath& path);
+
 }  // namespace vantrel
