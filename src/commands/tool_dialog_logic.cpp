@@ -188,7 +188,24 @@ CommitReport ToolDialogLogic::commit() {
           rejection(row.caption, value.error(), read.*row.number);
     }
   }
-  if (std::optional<MachiningFault> fault = checkMachiningSettings(read)) {
+  std::optional<MachiningFault> fault = checkMachiningSettings(read);
+  if (fault) {
+    // A setting taken alone that is weighed against them (the tab height against
+    // the cutting depth) is read from its box for this check, so that a depth
+    // and a tab height lowered together are no refusal; it is taken below.
+    MachiningSettings withBoxes = read;
+    bool boxRead = false;
+    for (const MachiningSetting named : {fault->setting, fault->against}) {
+      const SettingRow& row = settingRow(named);
+      if (row.isChoice() || row.group != SettingGroup::Alone) continue;
+      if (auto value = strictNumber(controls_[named])) {
+        withBoxes.*row.number = value.value();
+        boxRead = true;
+      }
+    }
+    if (boxRead && !checkMachiningSettings(withBoxes)) fault.reset();
+  }
+  if (fault) {
     report.settingsError = sentence(fault->text) + "; the Z settings were kept";
     report.settingsFault = std::move(fault);
   } else {

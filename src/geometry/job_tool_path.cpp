@@ -3,9 +3,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <optional>
+#include <utility>
 
+#include "geometry/cutter_offset.h"
 #include "geometry/lead_placement.h"
+#include "geometry/segment_geometry.h"
+#include "job/number_text.h"
 
 namespace vantrel {
 
@@ -46,6 +51,8 @@ struct LastPlan {
   double radius = 0;
   double lead = 0;
   LeadStyle leadStyle = LeadStyle::Straight;
+  CutDirection direction = CutDirection::AsDrawn;
+  double allowance = 0;
   JobToolPath path;
 };
 
@@ -62,6 +69,108 @@ LeadWalls leadWallsOf(const PartPlan& plan, double radius, double lead) {
     }
   }
   return LeadWalls(std::move(walls), radius, largest + radius + lead);
+}
+
+/// The side of the travel the tool keeps to when cut `direction`, or nothing as
+/// drawn. With the spindle turning clockwise, climb keeps the material on the
+/// tool's right: the tool runs left of the contour (clockwise round an outline,
+/// counter-clockwise round a hole); conventional the other way.
+std::optional<CutSide> sideOfDirection(CutDirection direction) {
+  if (direction == CutDirection::Climb) return CutSide::Left;
+  if (direction == CutDirection::Conventional) return CutSide::Right;
+  return std::nullopt;
+}
+
+/// The loop run the other way: from its end back to its start, every arc about
+/// the same centre turning the other way. A closed loop keeps its start.
+Contour reversedLoop(const Contour& loop) {
+  Contour reversed;
+  reversed.start = loop.end();
+  reversed.segments.reserve(loop.segments.size());
+  for (std::size_t k = loop.segments.size(); k-- > 0;) {
+    Segment segment = loop.segments[k];
+    segment.to = k > 0 ? loop.segments[k - 1].to : loop.start;
+    segment.clockwise = segment.kind == SegmentKind::Arc && !segment.clockwise;
+    reversed.segments.push_back(segment);
+  }
+  return reversed;
+}
+
+/// Turns a contour cut to a side so that the tool keeps to `wanted` along its
+/// travel: its tool-centre loops, and the stretches it does not reach, run the
+/// other way when the tool keeps to the other side. A cut on the line keeps its
+/// way. Returns whether it turned.
+bool keepToSide(PlannedContour& planned, CutSide wanted) {
+  if (planned.side == CutSide::On || planned.side == wanted) return false;
+  for (Contour& loop : planned.toolPaths) loop = reversedLoop(loop);
+  planned.side = wanted;
+  planned.reversed = !planned.reversed;
+  std::reverse(planned.uncut.begin(), planned.uncut.end());
+  for (UncutPlace& place : planned.uncut) std::swap(place.from, place.to);
+  return true;
+}
+
+/// The finishing allowance of a job, or 0 when it is not a positive number.
+double finishAllowanceOf(const JobState& job) {
+  const double allowance = job.machining.finishAllowance;
+  return allowance > 0 && std::isfinite(allowance) ? allowance : 0.0;
+}
+
+/// Whether a typed path is cut to a side of it: a side chosen and a tool of some
+/// size. Otherwise the tool centre runs on the path.
+bool typedPathCutToASide(const JobState& job) {
+  return (job.offsetSide == kOffsetLeft || job.offsetSide == kOffsetRight) && job.toolRadius > 0 &&
+         std::isfinite(job.toolRadius);
+}
+
+/// The tool path of a typed path for a tool `allowance` larger in radius: the
+/// tool centres put on their bisectors for that radius, as the recalculation
+/// puts them for the tool itself, and the path worked out from them.
+ToolPath typedToolPathFurtherOut(const JobState& job, double allowance) {
+  JobState further = job;
+  further.toolRadius = static_cast<float>(job.toolRadius + allowance);
+  computeOffsets(further);
+  return toolPath(further);
+}
+
+/// The straight travel at the clearance height between the cuts, from X0 Y0.
+double rapidLengthOf(const std::vector<CutPath>& cuts) {
+  double length = 0;
+  PathPoint at{0, 0};
+  for (const CutPath& cut : cuts) {
+    length += std::hypot(cut.path.start.x - at.x, cut.path.start.y - at.y);
+    at = cut.path.end();
+  }
+  return length;
+}
+
+/// The cuts of a contour cut to a side with a finishing allowance: each loop of
+/// the larger tool's plan (`further`) for the same contour, kept to the same side,
+/// with the tool's own loop of the same place as its finishing pass. Where the
+/// two tools give a different number of loops (the larger one fits through
+/// fewer necks), the loops left over are cut as they are: a larger tool's without
+/// a finishing pass, the tool's own at every level.
+void appendFinishedCuts(std::vector<CutPath>& cuts, int number, const PlannedContour& planned,
+                        const PartPlan& further,
+                        const std::function<ToolPath(const Contour&, CutSide)>& cutOf) {
+  std::vector<Contour> rough;
+  for (const PlannedContour& other : further.contours) {
+    if (other.source != planned.source || !other.isCut()) continue;
+    PlannedContour kept = other;
+    keepToSide(kept, planned.side);
+    rough = std::move(kept.toolPaths);
+  }
+  const std::vector<Contour>& own = planned.toolPaths;
+  for (std::size_t i = 0; i < std::max(rough.size(), own.size()); ++i) {
+    if (i < rough.size()) {
+      std::optional<ToolPath> finish;
+      if (i < own.size()) finish = cutOf(own[i], planned.side);
+      cuts.push_back(
+          {number, rough[i].isClosed(), cutOf(rough[i], planned.side), std::move(finish)});
+    } else {
+      cuts.push_back({number, own[i].isClosed(), cutOf(own[i], planned.side), std::nullopt});
+    }
+  }
 }
 
 }  // namespace
@@ -103,7 +212,24 @@ JobToolPath jobToolPath(const JobState& job) {
     // A path of two corners or more whose tool path has no move is one the tool
     // fits nowhere along: nothing is cut, rather than a plunge at its start.
     if (job.pointCount >= 2 && path.moves.empty()) return result;
-    result.cuts.push_back({1, isClosedPath(job), std::move(path), std::nullopt});
+    std::optional<ToolPath> finish;
+    const bool toASide = typedPathCutToASide(job);
+    // With a finishing allowance every pass follows the tool centres of a tool
+    // that much larger, and the finishing pass the tool's own; where the larger
+    // tool fits nowhere the passes follow the tool's own path.
+    if (const double allowance = finishAllowanceOf(job); toASide && allowance > 0) {
+      if (ToolPath further = typedToolPathFurtherOut(job, allowance); !further.moves.empty()) {
+        finish = std::move(path);
+        path = std::move(further);
+      }
+    }
+    const std::optional<CutSide> wanted = sideOfDirection(job.machining.direction);
+    const CutSide side = job.offsetSide == kOffsetLeft ? CutSide::Left : CutSide::Right;
+    if (toASide && wanted && *wanted != side) {
+      path = reversedToolPath(path);
+      if (finish) finish = reversedToolPath(*finish);
+    }
+    result.cuts.push_back({1, isClosedPath(job), std::move(path), std::move(finish)});
     return result;
   }
   result.ofContours = true;
@@ -113,33 +239,56 @@ JobToolPath jobToolPath(const JobState& job) {
   // thousand segments takes milliseconds to offset: the last one is kept, and
   // used again while the contours, their cuts, the radius and the lead are the
   // same (comparing them costs a small part of planning them).
+  const CutDirection direction = job.machining.direction;
+  const double allowance = finishAllowanceOf(job);
   thread_local LastPlan last;
   const LeadStyle leadStyle = job.machining.leadStyle;
   if (last.valid && last.radius == radius && last.lead == lead && last.leadStyle == leadStyle &&
-      last.cuts == job.contourCuts && last.contours == job.contours) {
+      last.direction == direction && last.allowance == allowance && last.cuts == job.contourCuts &&
+      last.contours == job.contours) {
     return last.path;
   }
+  // The plan is the tool's own: what it reaches and the finishing passes. With
+  // a finishing allowance every pass before them follows the plan of a tool that
+  // much larger in radius.
   result.plan = planPart(job.contours, job.contourCuts, radius);
   std::optional<LeadWalls> walls;
+  PartPlan further;
+  if (allowance > 0) further = planPart(job.contours, job.contourCuts, radius + allowance);
+  const std::optional<CutSide> wanted = sideOfDirection(direction);
+  bool turned = false;
+  // A loop's tool path with its leads placed clear of every contour of the part.
+  const auto cutOf = [&](const Contour& loop, CutSide side) {
+    ToolPath path = toolPathOfContour(loop, side, 0);
+    if (side == CutSide::On || !(lead > 0) || !std::isfinite(lead)) return path;
+    if (!walls) walls.emplace(leadWallsOf(result.plan, radius, lead));
+    placeLeads(path, loop.isClosed(), side == CutSide::Left ? -1.0 : 1.0, lead, leadStyle,
+               std::nullopt, std::nullopt, *walls);
+    return path;
+  };
   for (std::size_t k = 0; k < result.plan.contours.size(); ++k) {
-    const PlannedContour& planned = result.plan.contours[k];
+    PlannedContour& planned = result.plan.contours[k];
     if (!planned.isCut()) continue;
+    if (wanted) turned = keepToSide(planned, *wanted) || turned;
+    const int number = static_cast<int>(k + 1);
+    if (allowance > 0 && planned.side != CutSide::On) {
+      appendFinishedCuts(result.cuts, number, planned, further, cutOf);
+      continue;
+    }
     for (const Contour& loop : planned.toolPaths) {
-      result.cuts.push_back({static_cast<int>(k + 1), loop.isClosed(),
-                             toolPathOfContour(loop, planned.side, 0), std::nullopt});
-      if (planned.side == CutSide::On || !(lead > 0) || !std::isfinite(lead)) continue;
-      if (!walls) walls.emplace(leadWallsOf(result.plan, radius, lead));
-      placeLeads(result.cuts.back().path, loop.isClosed(),
-                 planned.side == CutSide::Left ? -1.0 : 1.0, lead, leadStyle, std::nullopt,
-                 std::nullopt, *walls);
+      result.cuts.push_back({number, loop.isClosed(), cutOf(loop, planned.side), std::nullopt});
     }
   }
+  // An open contour turned round starts at its other end.
+  if (turned) result.plan.rapidLength = rapidLengthOf(result.cuts);
   last.valid = false;
   last.contours = job.contours;
   last.cuts = job.contourCuts;
   last.radius = radius;
   last.lead = lead;
   last.leadStyle = leadStyle;
+  last.direction = direction;
+  last.allowance = allowance;
   last.path = result;
   last.valid = true;
   return result;
@@ -148,6 +297,38 @@ JobToolPath jobToolPath(const JobState& job) {
 std::vector<std::string> jobToolPathFindingTexts(const JobToolPath& path, bool millimetres) {
   if (!path.ofContours) return {};
   return partPlanFindingTexts(path.plan, millimetres);
+}
+
+std::vector<std::string> finishAllowanceFindingTexts(const JobState& job, const JobToolPath& path) {
+  const double allowance = finishAllowanceOf(job);
+  if (!(allowance > 0) || !(allowance >= job.toolRadius)) return {};
+  const std::string unit = job.isMetric() ? " mm" : " in";
+  const std::string reason = "the finishing allowance " +
+                             generalText(job.machining.finishAllowance) + unit +
+                             " is not below the tool radius " + generalText(job.toolRadius) + unit;
+  std::vector<std::string> texts;
+  if (path.ofContours) {
+    for (std::size_t k = 0; k < path.plan.contours.size(); ++k) {
+      const PlannedContour& planned = path.plan.contours[k];
+      if (!planned.isCut() || planned.cut != ContourCut::Inside) continue;
+      texts.push_back("Contour " + std::to_string(k + 1) + ": " + reason + " inside the hole");
+    }
+    return texts;
+  }
+  if (!isClosedPath(job) || !typedPathCutToASide(job)) return texts;
+  // A closed path running counter-clockwise has its inside on its left.
+  Contour corners{{job.points.cornerX[1], job.points.cornerY[1]}, {}};
+  for (int slot = 2; slot <= job.pointCount; ++slot) {
+    corners.segments.push_back(
+        {SegmentKind::Line, {job.points.cornerX[slot], job.points.cornerY[slot]}, {}, false});
+  }
+  const bool leftIsInside = signedArea(corners) > 0;
+  if (leftIsInside == (job.offsetSide == kOffsetLeft)) {
+    std::string text = reason + " inside the path";
+    text[0] = 'T';
+    texts.push_back(std::move(text));
+  }
+  return texts;
 }
 
 }  // namespace vantrel

@@ -58,6 +58,21 @@ struct JobToolPath {
 /// becomes a cut, with leads on the tool's side when the job has a lead and the
 /// contour is cut to a side, placed clear of every contour of the part
 /// (`placeLeads`).
+///
+/// The direction: climb keeps the material on the tool's right (the spindle
+/// turning clockwise), so the tool runs left of what it cuts, clockwise round an
+/// outline and counter-clockwise round a hole; conventional the other way. A
+/// contour or typed path cut to a side that would run the other way is cut
+/// reversed (its loops, its leads, and for a typed path its table rows with
+/// it); a cut on the line, and every cut as drawn, keeps its way.
+///
+/// A finishing allowance A above 0 on a cut to a side: `path` is the tool path
+/// of a tool A larger in radius (a typed path's tool centres on their bisectors
+/// for that radius, its round corners the exact offset; a contour's plan for
+/// that radius) and `finish` the tool's own, each with its leads. `plan` stays
+/// the tool's own. Where the larger tool fits nowhere on a typed path, the path
+/// is the tool's own and there is no finishing pass; where the two give a
+/// different number of loops on a contour, the loops left over are cut alone.
 JobToolPath jobToolPath(const JobState& job);
 
 /// A tool-centre path of contour segments as moves (corner numbers 0), with the
@@ -68,5 +83,13 @@ ToolPath toolPathOfContour(const Contour& loop, CutSide side, double lead);
 /// The check's words for the parts of a job of contours that cannot be cut, as
 /// `partPlanFindingTexts`; none for a typed path.
 std::vector<std::string> jobToolPathFindingTexts(const JobToolPath& path, bool millimetres);
+
+/// The check's words where a finishing allowance is not below the tool radius
+/// and the tool cuts inside a hole: the passes before the finishing pass would
+/// leave a wall of material as wide as the tool, or wider, for the finishing pass
+/// to take at full depth. One line for each contour cut inside, e.g. "Contour 2:
+/// the finishing allowance 3 mm is not below the tool radius 3 mm inside the
+/// hole", or for a closed typed path cut on its inside; none without an allowance.
+std::vector<std::string> finishAllowanceFindingTexts(const JobState& job, const JobToolPath& path);
 
 }  // namespace vantrel

@@ -1108,8 +1108,11 @@ std::vector<OvercutFinding> checkPartCuts(const JobState& job, const JobToolPath
 
 }  // namespace
 
-std::vector<OvercutFinding> checkOvercut(const JobState& job, const OffsetNotes& notes) {
-  const JobToolPath whole = jobToolPath(job);
+namespace {
+
+/// The check of the job's cuts, read from its tool path `whole`.
+std::vector<OvercutFinding> checkCuts(const JobState& job, const OffsetNotes& notes,
+                                      const JobToolPath& whole) {
   if (whole.ofContours) return checkPartCuts(job, whole);
   // With round corners the tool path stops short where the tool does not fit
   // (a neck narrower than the tool, a path it fits nowhere along): those
@@ -1129,6 +1132,23 @@ std::vector<OvercutFinding> checkOvercut(const JobState& job, const OffsetNotes&
   if (findings.empty()) return cut;
   findings.insert(findings.end(), std::make_move_iterator(cut.begin()),
                   std::make_move_iterator(cut.end()));
+  return findings;
+}
+
+}  // namespace
+
+std::vector<OvercutFinding> checkOvercut(const JobState& job, const OffsetNotes& notes) {
+  const JobToolPath whole = jobToolPath(job);
+  // A finishing allowance too wide for the tool inside a hole comes first: every
+  // pass before the finishing one is placed by it.
+  std::vector<OvercutFinding> findings;
+  for (std::string& text : finishAllowanceFindingTexts(job, whole)) {
+    findings.push_back({FindingKind::Problem, 0, 0, 0, std::move(text)});
+  }
+  std::vector<OvercutFinding> cuts = checkCuts(job, notes, whole);
+  if (findings.empty()) return cuts;
+  findings.insert(findings.end(), std::make_move_iterator(cuts.begin()),
+                  std::make_move_iterator(cuts.end()));
   return findings;
 }
 

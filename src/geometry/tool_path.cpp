@@ -630,4 +630,38 @@ std::vector<PathPoint> arcChordPoints(PathPoint from, const ToolMove& arc, doubl
   return points;
 }
 
+ToolPath reversedToolPath(const ToolPath& path) {
+  ToolPath reversed;
+  reversed.start = path.end();
+  reversed.startCorner = path.moves.empty() ? path.startCorner : path.moves.back().corner;
+  reversed.moves.reserve(path.moves.size());
+  for (std::size_t k = path.moves.size(); k-- > 0;) {
+    ToolMove move = path.moves[k];
+    move.to = k > 0 ? path.moves[k - 1].to : path.start;
+    if (move.kind == MoveKind::Arc) {
+      // The same arc about its corner, run the other way.
+      move.clockwise = !move.clockwise;
+    } else {
+      // A line now ends where it began, at the corner the move before it ended at.
+      move.corner = k > 0 ? path.moves[k - 1].corner : path.startCorner;
+    }
+    reversed.moves.push_back(move);
+  }
+  reversed.leadIn = path.leadOut;
+  reversed.leadOut = path.leadIn;
+  if (path.leadOutArc) {
+    ToolMove in = *path.leadOutArc;
+    in.to = reversed.start;
+    in.clockwise = !in.clockwise;
+    reversed.leadInArc = in;
+  }
+  if (path.leadInArc && path.leadIn) {
+    ToolMove out = *path.leadInArc;
+    out.to = *path.leadIn;
+    out.clockwise = !out.clockwise;
+    reversed.leadOutArc = out;
+  }
+  return reversed;
+}
+
 }  // namespace vantrel

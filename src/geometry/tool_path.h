@@ -189,4 +189,11 @@ inline constexpr std::size_t kMostArcChords = 4096;
 /// needs more than `kMostArcChords` chords is walked in that many, wider apart.
 std::vector<PathPoint> arcChordPoints(PathPoint from, const ToolMove& arc, double tolerance);
 
+/// The same tool path cut the other way: from its end back to its start, the
+/// moves in reverse order, every arc about the same centre turning the other
+/// way, each move naming the corner it now ends at or goes around, and the leads
+/// swapped (the lead-out point where the tool now enters, a lead arc run
+/// backwards), which still stand square to, or tangent to, the travel.
+ToolPath reversedToolPath(const ToolPath& path);
+
 }  // namespace vantrel

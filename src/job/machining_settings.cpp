@@ -135,11 +135,32 @@ std::optional<MachiningFault> checkMachiningSettings(const MachiningSettings& s)
                        (severalPasses ? "first cutting level Z" : "cutting level Z") +
                        generalText(topZ));
   }
-  // A controller changes to a tool by its number: T1.5 names none.
-  if (s.toolNumber != std::floor(s.toolNumber)) {
-    return faultOf(MachiningSetting::ToolNumber, MachiningSetting::ToolNumber,
-                   machiningSettingName(MachiningSetting::ToolNumber) + " " +
-                       generalText(s.toolNumber) + " is not a whole number");
+  // A controller changes to a tool by its number: T1.5 names none; and a contour
+  // holds tabs one by one.
+  for (const MachiningSetting whole : {MachiningSetting::ToolNumber, MachiningSetting::Tabs}) {
+    const float value = s.*settingRow(whole).number;
+    if (value != std::floor(value)) {
+      return faultOf(
+          whole, whole,
+          machiningSettingName(whole) + " " + generalText(value) + " is not a whole number");
+    }
+  }
+  // A tab stands on the bottom of the cut: one as high as the cut would be no
+  // cut at all over it. 0 leaves the tab a third of the depth.
+  if (s.tabHeight > 0 && !(s.tabHeight < s.cutDepth)) {
+    return faultOf(MachiningSetting::TabHeight, MachiningSetting::CutDepth,
+                   machiningSettingName(MachiningSetting::TabHeight) + " " +
+                       generalText(s.tabHeight) + " is not below " +
+                       machiningSettingName(MachiningSetting::CutDepth) + " " +
+                       generalText(s.cutDepth));
+  }
+  // Gentler than half a degree a ramp runs for hundreds of tool diameters; steeper
+  // than 45 degrees it is a plunge that an end mill's face cannot take.
+  if (!(s.rampAngle >= kLeastRampAngle && s.rampAngle <= kMostRampAngle)) {
+    return faultOf(MachiningSetting::RampAngle, MachiningSetting::RampAngle,
+                   machiningSettingName(MachiningSetting::RampAngle) + " " +
+                       generalText(s.rampAngle) + " is outside " + generalText(kLeastRampAngle) +
+                       " to " + generalText(kMostRampAngle) + " degrees");
   }
   return std::nullopt;
 }

@@ -90,12 +90,25 @@ enum class MachiningSetting {
   Lead,
   ToolNumber,
   SpinUpSeconds,
-  Coolant
+  Coolant,
+  Tabs,
+  TabWidth,
+  TabHeight,
+  EntryStyle,
+  RampAngle,
+  Direction,
+  FinishAllowance,
+  LeadStyle,
+  FeedHeight
 };
 
 /// How many machining settings there are: the rows of the settings table.
 inline constexpr std::size_t kMachiningSettingCount =
-    static_cast<std::size_t>(MachiningSetting::Coolant) + 1;
+    static_cast<std::size_t>(MachiningSetting::FeedHeight) + 1;
+
+/// The gentlest and the steepest ramp angle, degrees from horizontal.
+inline constexpr float kLeastRampAngle = 0.5F;
+inline constexpr float kMostRampAngle = 45.0F;
 
 /// Why a set of Z settings is refused.
 struct MachiningFault {
@@ -123,9 +136,13 @@ std::vector<float> cuttingLevels(const MachiningSettings& settings);
 /// In this order: a value that is not finite; a cutting depth, clearance height,
 /// depth per pass or lead that would be written in exponent form (not 0 and below
 /// 1E-04 in magnitude, or 1E+07 or more), and so a tool number or spin-up time; a
-/// negative depth per pass, plunge feed, lead, tool number or spin-up time; more than 1000 passes;
-/// a clearance height not above every cutting level; a tool number that is not a whole number. A
-/// negative cutting depth (a cut in the air, to try a program) is allowed.
+/// negative depth per pass, plunge feed, lead, tool number, spin-up time or any of the settings
+/// of cutting parts out of a sheet (tabs, tab width and height, ramp angle, finishing
+/// allowance, feed height); more than 1000 passes; a clearance height not above every cutting
+/// level; a tool number or a number of tabs that is not a whole number; a tab height set (not
+/// 0) and not below the cutting depth; a ramp angle outside 0.5 to 45 degrees. A negative
+/// cutting depth (a cut in the air, to try a program) is allowed. A finishing allowance is
+/// weighed against the tool radius by the job's check, which knows the holes.
 std::optional<MachiningFault> checkMachiningSettings(const MachiningSettings& settings);
 
 }  // namespace vantrel

@@ -77,6 +77,12 @@ struct SettingRow {
   /// spin-up, the coolant): the classic program has no words for it, and the
   /// JSON of a job written for the classic controller leaves it out.
   bool controllerOnly;
+  /// Whether it is one of the settings of cutting parts out of a sheet (the
+  /// tabs, the entry, the direction, the finishing allowance, the leads' shape,
+  /// the feed height): the tool dialog groups them under "Sheet", and the JSON
+  /// holds one only when it is not at its default, so that a job that uses none
+  /// of them dumps as it always has.
+  bool sheetCutting;
 
   bool isChoice() const { return number == nullptr; }
 };

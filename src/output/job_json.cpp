@@ -76,6 +76,8 @@ std::string jobJson(const JobState& job, ControllerProfile controller,
   for (const SettingRow& row : settingRows()) {
     // The classic program has no words for the tool change, spin-up or coolant.
     if (classic && row.controllerOnly) continue;
+    // The settings of cutting out of a sheet stand only where the job uses them.
+    if (row.sheetCutting && settingAtDefault(row, job.machining)) continue;
     out += ", \"";
     out += row.name;
     out += "\": ";

@@ -45,8 +45,9 @@ QRect at(int left, int top, int width, int height) { return {left, top, width, h
 // The message line fills at most the free space right of the boxes and their units.
 const QRect kMessageLine(150, 24, 147, 120);
 
-// Each box's unit stands right of it, in the gap before the message line.
-constexpr int kUnitLeft = 108;
+// Each box's unit stands right of it, in the gap before the message line or the
+// right edge.
+constexpr int kUnitGap = 3;
 constexpr int kUnitWidth = 40;
 
 constexpr ToolBox kToolBoxes[] = {ToolBox::Diameter, ToolBox::Feed, ToolBox::Speed};
@@ -58,8 +59,12 @@ constexpr int kFirstSettingTop = 216;
 constexpr int kSettingRowStep = 40;
 constexpr int kChoiceOptionStep = 24;
 constexpr int kGap = 8;
-// The right-hand frames stand under the unit options.
+// The right-hand column stands under the unit options, in the "Sheet" frame
+// that runs from just below them to the right edge of the main frame.
 constexpr int kRightColumnLeft = 160;
+constexpr int kSheetLeft = 152;
+constexpr int kSheetTop = 214;
+constexpr int kSheetWidth = 145;
 
 // The window around the main frame: its left and top margin, and what stands
 // right of and below it.
@@ -170,7 +175,7 @@ void ToolDialog::build() {
   auto unitBeside = [this](QLineEdit* edit) {
     auto* unit = new QLabel(frame_);
     unit->setObjectName(edit->objectName() + QStringLiteral("Unit"));
-    unit->setGeometry(kUnitLeft, edit->y(), kUnitWidth, edit->height());
+    unit->setGeometry(edit->x() + edit->width() + kUnitGap, edit->y(), kUnitWidth, edit->height());
     unit->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     // Enter takes what the boxes hold back to the main window.
     connect(edit, &QLineEdit::returnPressed, this, &ToolDialog::returnRequested);
@@ -255,37 +260,57 @@ void ToolDialog::build() {
 }
 
 std::vector<QWidget*> ToolDialog::buildSettingControls() {
-  std::vector<QWidget*> tabOrder;
-  int top = kFirstSettingTop;
+  // Two columns: the settings of every job on the left, those of cutting parts
+  // out of a sheet in the "Sheet" frame on the right, each its boxes first and
+  // then the frames of its choices, one below the other. Tab goes down the left
+  // column, then down the right one.
+  struct Column {
+    int left;
+    int top;
+    std::vector<QWidget*> tabOrder;
+  };
+  Column general{24, kFirstSettingTop, {}};
+  // The sheet frame is made first so that its controls stand over it.
+  auto* sheetFrame = new QFrame(frame_);
+  sheetFrame->setObjectName(QStringLiteral("sheetFrame"));
+  sheetFrame->setFrameStyle(QFrame::Box | QFrame::Sunken);
+  auto* sheetCaption = new QLabel(QStringLiteral("Sheet"), frame_);
+  sheetCaption->setObjectName(QStringLiteral("sheetLabel"));
+  sheetCaption->setGeometry(at(kRightColumnLeft, kSheetTop + 2, 81, 17));
+  fitCaption(sheetCaption);
+  Column sheet{kRightColumnLeft, kSheetTop + 2 + 17 + kGap, {}};
+  auto columnOf = [&](const SettingRow& row) -> Column& {
+    return row.sheetCutting ? sheet : general;
+  };
+
   for (const SettingRow& row : settingRows()) {
     if (row.isChoice()) continue;
+    Column& column = columnOf(row);
     const std::string name(row.name);
     auto* edit = new QLineEdit(frame_);
     edit->setObjectName(QString::fromStdString(name + "Box"));
-    edit->setGeometry(at(24, top, 81, 19));
+    edit->setGeometry(at(column.left, column.top, 81, 19));
     edit->setFont(QApplication::font());
     auto* caption = new QLabel(
         QString::fromUtf8(row.caption.data(), static_cast<qsizetype>(row.caption.size())), frame_);
     caption->setObjectName(QString::fromStdString(name + "Label"));
-    caption->setGeometry(at(24, top + 24, 81, 17));
+    caption->setGeometry(at(column.left, column.top + 24, 81, 17));
     fitCaption(caption);
     settingBoxes_[static_cast<std::size_t>(row.setting)] = edit;
-    tabOrder.push_back(edit);
-    top += kSettingRowStep;
+    column.tabOrder.push_back(edit);
+    column.top += kSettingRowStep;
   }
   // Each choice in a frame of its own: its options are one choice, apart from
-  // every other option of the dialog. The frames stand two abreast, under the
-  // boxes and right of them, the controller's last.
-  top += kGap;
-  int rowTop = top;
-  int column = 0;
-  auto optionFrame = [&](const std::string& frameName,
+  // every other option of the dialog.
+  general.top += kGap;
+  sheet.top += kGap;
+  auto optionFrame = [&](Column& column, const std::string& frameName,
                          const std::vector<std::pair<std::string_view, QString>>& captions) {
     auto* frame = new QFrame(frame_);
     frame->setObjectName(QString::fromStdString(frameName + "Frame"));
     frame->setFrameStyle(QFrame::Box | QFrame::Sunken);
     const int height = kGap + kChoiceOptionStep * static_cast<int>(captions.size() - 1) + 17 + kGap;
-    frame->setGeometry(at(column == 0 ? 24 : kRightColumnLeft, rowTop, 121, height));
+    frame->setGeometry(at(column.left, column.top, 121, height));
     auto* group = new QButtonGroup(this);
     std::vector<QRadioButton*> options;
     int optionTop = kGap;
@@ -297,14 +322,10 @@ std::vector<QWidget*> ToolDialog::buildSettingControls() {
       fitCaption(option);
       group->addButton(option);
       options.push_back(option);
-      tabOrder.push_back(option);
+      column.tabOrder.push_back(option);
       optionTop += kChoiceOptionStep;
     }
-    top = std::max(top, rowTop + height + kGap);
-    if (++column == 2) {
-      column = 0;
-      rowTop = top;
-    }
+    column.top += height + kGap;
     return options;
   };
   for (const SettingRow& row : settingRows()) {
@@ -314,11 +335,12 @@ std::vector<QWidget*> ToolDialog::buildSettingControls() {
       captions.emplace_back(choice.caption, optionName(choice.caption));
     }
     std::vector<QRadioButton*>& options = choiceOptions_[static_cast<std::size_t>(row.setting)];
-    options = optionFrame(std::string(row.name), captions);
+    options = optionFrame(columnOf(row), std::string(row.name), captions);
     options[static_cast<std::size_t>(&heldChoice(row, MachiningSettings{}) - row.choices.data())]
         ->setChecked(true);
   }
-  // The controller is the machine's, not the job's: its options are its own.
+  // The controller is the machine's, not the job's: its options are its own,
+  // last in the left column.
   std::vector<std::pair<std::string_view, QString>> controllers;
   for (const ControllerName& name : controllerNames()) {
     controllers.emplace_back(
@@ -326,9 +348,13 @@ std::vector<QWidget*> ToolDialog::buildSettingControls() {
         QString::fromUtf8(name.word.data(), static_cast<qsizetype>(name.word.size())) +
             QStringLiteral("ControllerOption"));
   }
-  controllerOptions_ = optionFrame("controller", controllers);
+  controllerOptions_ = optionFrame(general, "controller", controllers);
+  sheetFrame->setGeometry(at(kSheetLeft, kSheetTop, kSheetWidth, sheet.top - kSheetTop));
+  const int top = std::max(general.top, sheet.top + kGap);
   frame_->setGeometry(at(8, 8, kFrameWidth, top));
   setFixedSize(kWindowWidth, 8 + top + kWindowBelowFrame);
+  std::vector<QWidget*> tabOrder = std::move(general.tabOrder);
+  tabOrder.insert(tabOrder.end(), sheet.tabOrder.begin(), sheet.tabOrder.end());
   return tabOrder;
 }
 

@@ -17,10 +17,13 @@ class QRadioButton;
 namespace vantrel {
 
 /// The modeless "Tool Description" window: diameter, feed and speed boxes, the
-/// side and unit options, below them a box for each number of the settings table
-/// (cut depth, clearance, depth per pass, plunge feed, lead), and below those the
-/// options of each choice (the corners, the coolant) and the "Controller"
-/// options of the machine, two frames abreast. It has no owner window and a fixed size. It fills
+/// side and unit options, below them two columns: on the left a box for each
+/// number of the settings table (cut depth, clearance, depth per pass, plunge
+/// feed, lead, tool number, spin-up), the options of each choice (the corners,
+/// the coolant) and the "Controller" options of the machine, one frame below the
+/// other; on the right, in the "Sheet" frame, the boxes and options of cutting
+/// parts out of a sheet (tabs, entry, direction, finishing allowance, leads'
+/// shape, feed height). It has no owner window and a fixed size. It fills
 /// its boxes and options from the job when it is created, each time it becomes the active window
 /// and when a job is opened behind it, and commits them to the job when it is left, loses the focus
 /// or is closed. A box the commit cannot read is named, with the reason, on the dialog's own

@@ -408,7 +408,8 @@ TEST_F(ToolDialogLogicTest, UnitSwitchConvertsTheZSettingsAndTheLeadIntoTheNewUn
     for (int i = 0; i < 5; ++i) EXPECT_EQ(*boxes[i], c.boxes[i]) << "box " << i;
     EXPECT_EQ(shown[MachiningSetting::Corners],
               c.committed.corners == CornerStyle::Round ? "round" : "sharp");
-    EXPECT_NE(note.find("Cut Depth, Clearance, Depth per Pass, Plunge Feed and Lead"),
+    EXPECT_NE(note.find("Cut Depth, Clearance, Depth per Pass, Plunge Feed, Lead, Tab Width, Tab "
+                        "Height, Finish Allowance and Feed Height"),
               std::string::npos)
         << note;
     EXPECT_NE(note.find(c.noteHas), std::string::npos) << note;
@@ -529,6 +530,47 @@ TEST_F(ToolDialogLogicTest, RefusedZSettingsAndARefusedLeadAreEachKeptAndNamed) 
   dialog.controls()[MachiningSetting::Lead] = "0.4";
   EXPECT_FALSE(dialog.commit().ok());
   EXPECT_FLOAT_EQ(job.machining.lead, 0.4F);
+}
+
+// The tab height is taken alone but weighed against the cutting depth: whichever
+// of the two the operator changes first, or both at once, the job never holds a
+// tab as high as its cut, and a set the boxes make together is taken.
+TEST_F(ToolDialogLogicTest, TheTabHeightIsWeighedAgainstTheDepthTypedWithIt) {
+  struct Case {
+    const char* name;
+    const char* depth;
+    const char* tabHeight;
+    float depthAfter, tabHeightAfter;
+    const char* error;  // a part of the summary, empty when all is taken
+  };
+  const Case cases[] = {
+      {"a lower tab", "6", "1", 6, 1, ""},
+      {"a tab as high as the cut", "6", "6", 6, 2,
+       "The tab height 6 is not below the cutting depth 6; kept 2"},
+      {"both lowered together", "1", "0.5", 1, 0.5F, ""},
+      {"the depth lowered under the tab", "1", "2", 6, 2,
+       "The tab height 2 is not below the cutting depth 1; the Z settings were kept"},
+      {"the default tab height follows the depth", "1", "0", 1, 0, ""},
+      {"a deeper cut and a higher tab together", "9", "7", 9, 7, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    job.machining.cutDepth = 6;
+    job.machining.passDepth = 0;
+    job.machining.tabHeight = 2;
+    dialog.load();
+    dialog.controls()[MachiningSetting::CutDepth] = c.depth;
+    dialog.controls()[MachiningSetting::TabHeight] = c.tabHeight;
+    const CommitReport report = dialog.commit();
+    EXPECT_FLOAT_EQ(job.machining.cutDepth, c.depthAfter);
+    EXPECT_FLOAT_EQ(job.machining.tabHeight, c.tabHeightAfter);
+    if (*c.error == '\0') {
+      EXPECT_TRUE(report.ok()) << report.summary();
+    } else {
+      EXPECT_NE(report.summary().find(c.error), std::string::npos) << report.summary();
+    }
+    EXPECT_FALSE(checkMachiningSettings(job.machining).has_value());
+  }
 }
 
 TEST_F(ToolDialogLogicTest, UnitSwitchLeavesTheCornersAlone) {

@@ -7,6 +7,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <numbers>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "support/sample_contours.h"
 #include "support/sample_jobs.h"
@@ -85,6 +89,271 @@ TEST(JobToolPathTest, AnArcOfAContourSweepsMoreThanAHalfCircle) {
   const std::vector<PathPoint> chords = arcChordPoints({1, 0}, arc, 0.01);
   // Walked through the upper half: its middle chord point lies above the X axis.
   EXPECT_GT(chords[chords.size() / 3].y, 0.5);
+}
+
+}  // namespace
+}  // namespace vantrel
+
+namespace vantrel {
+namespace {
+
+/// A tool path as a contour of the same lines and arcs, for the test's own
+/// measures of it.
+Contour asContour(const ToolPath& path) {
+  Contour contour{{path.start.x, path.start.y}, {}};
+  for (const ToolMove& move : path.moves) {
+    contour.segments.push_back({move.kind == MoveKind::Arc ? SegmentKind::Arc : SegmentKind::Line,
+                                {move.to.x, move.to.y},
+                                {move.centre.x, move.centre.y},
+                                move.clockwise});
+  }
+  return contour;
+}
+
+/// The area a closed loop of points encloses, positive counter-clockwise.
+double shoelaceArea(const testing::Polyline& points) {
+  double twice = 0;
+  for (std::size_t i = 0; i + 1 < points.size(); ++i) {
+    twice += points[i].x * points[i + 1].y - points[i + 1].x * points[i].y;
+  }
+  return twice / 2;
+}
+
+/// The typed corners of a job as a contour of lines.
+Contour cornersOf(const JobState& job) {
+  Contour contour{{job.points.cornerX[1], job.points.cornerY[1]}, {}};
+  for (int slot = 2; slot <= job.pointCount; ++slot) {
+    contour.segments.push_back(
+        {SegmentKind::Line, {job.points.cornerX[slot], job.points.cornerY[slot]}, {}, false});
+  }
+  return contour;
+}
+
+/// A five-pointed star, its points 2 from the centre and its inner corners 0.8.
+std::string starEntry() {
+  std::string star;
+  for (int k = 0; k <= 10; ++k) {
+    const double angle = std::numbers::pi / 2 + k * std::numbers::pi / 5;
+    const double radius = k % 2 == 0 ? 2.0 : 0.8;
+    star += std::to_string(radius * std::cos(angle)) + "," +
+            std::to_string(radius * std::sin(angle)) + "\r\n";
+  }
+  return star;
+}
+
+/// The jobs the direction and the finishing allowance are tried on: typed paths
+/// cut outwards and inwards, sharp and round, with and without a lead, and parts
+/// of contours in both units with outlines and holes.
+std::vector<testing::SampleJob> sheetJobs() {
+  std::vector<testing::SampleJob> jobs;
+  for (const std::int16_t side : {kOffsetLeft, kOffsetRight}) {
+    const std::string towards = side == kOffsetLeft ? " offset left" : " offset right";
+    jobs.push_back({"the rectangle" + towards, testing::rectangleJob(side)});
+    JobState star = testing::roundJob(starEntry(), side, 0.25F);
+    setToolDiameter(star, 0.25F);
+    testing::computeFrom(starEntry(), star);
+    jobs.push_back({"a round star with a lead" + towards, star});
+    jobs.push_back({"a sharp star" + towards, testing::computedJob(starEntry(), side)});
+  }
+  JobState plate = testing::contourJob(testing::plateWithHolesAndSlot());
+  plate.machining.lead = 3;
+  jobs.push_back({"a plate with holes and a slot, millimetres", plate});
+  std::vector<Contour> inches = {testing::filletedPlate(0, 0, 4, 2.4, 0.2),
+                                 testing::circle(1, 1.2, 0.4)};
+  jobs.push_back({"a filleted plate with a hole, inches", testing::contourJob(inches, false)});
+  std::vector<Contour> drawnClockwise = {
+      testing::reversed(testing::filletedPlate(0, 0, 100, 60, 5)),
+      testing::reversed(testing::circle(30, 30, 10))};
+  jobs.push_back({"a plate and hole drawn clockwise", testing::contourJob(drawnClockwise)});
+  return jobs;
+}
+
+/// What each cut of `path` encloses, and whether the tool runs outside what it
+/// cuts (its loop encloses more than the contour).
+struct CutLoop {
+  double area;
+  bool outside;
+};
+
+std::vector<CutLoop> cutLoops(const JobState& job, const JobToolPath& path) {
+  std::vector<CutLoop> loops;
+  for (const CutPath& cut : path.cuts) {
+    if (!cut.closed) continue;
+    const Contour cutContour =
+        path.ofContours ? path.plan.contours[static_cast<std::size_t>(cut.contour - 1)].contour
+                        : cornersOf(job);
+    const double area = shoelaceArea(testing::walked(asContour(cut.path), 1e-4, 1e9));
+    const double contourArea = shoelaceArea(testing::walked(cutContour, 1e-4, 1e9));
+    loops.push_back({area, std::fabs(area) > std::fabs(contourArea)});
+  }
+  return loops;
+}
+
+// Climb keeps the material on the tool's right (the spindle turning clockwise):
+// clockwise round an outline, counter-clockwise round a hole; conventional the
+// other way; as drawn as before. The leads and the table's corners follow.
+TEST(JobToolPathDirectionTest, ClimbAndConventionalGoRoundOutlinesAndHolesByTheirRule) {
+  for (const testing::SampleJob& sample : sheetJobs()) {
+    SCOPED_TRACE(sample.name);
+    const JobToolPath drawn = jobToolPath(sample.job);
+    for (const CutDirection direction : {CutDirection::Climb, CutDirection::Conventional}) {
+      SCOPED_TRACE(direction == CutDirection::Climb ? "climb" : "conventional");
+      JobState job = sample.job;
+      job.machining.direction = direction;
+      const JobToolPath cut = jobToolPath(job);
+      ASSERT_EQ(cut.cuts.size(), drawn.cuts.size());
+      const std::vector<CutLoop> loops = cutLoops(job, cut);
+      ASSERT_FALSE(loops.empty());
+      for (const CutLoop& loop : loops) {
+        const bool clockwise = loop.area < 0;
+        EXPECT_EQ(clockwise, loop.outside == (direction == CutDirection::Climb))
+            << "area " << loop.area << (loop.outside ? " outside" : " inside");
+      }
+      for (std::size_t k = 0; k < cut.cuts.size(); ++k) {
+        const ToolPath& path = cut.cuts[k].path;
+        const ToolPath& before = drawn.cuts[k].path;
+        // The same loop, either way round: the same length of moves and leads.
+        EXPECT_EQ(path.moves.size(), before.moves.size());
+        EXPECT_EQ(path.leadIn.has_value(), before.leadIn.has_value());
+        if (path.leadIn && !path.moves.empty()) {
+          // The lead-in stands square to the travel into the first move.
+          const PathPoint to =
+              path.moves.front().kind == MoveKind::Line
+                  ? path.moves.front().to
+                  : PathPoint{path.start.x - (path.start.y - path.moves.front().centre.y),
+                              path.start.y + (path.start.x - path.moves.front().centre.x)};
+          const double across = (path.leadIn->x - path.start.x) * (to.x - path.start.x) +
+                                (path.leadIn->y - path.start.y) * (to.y - path.start.y);
+          EXPECT_NEAR(across, 0, 1e-9);
+        }
+        if (cut.ofContours) continue;
+        // Each table row keeps the corner its tool centre belongs to: the row of
+        // the same point as drawn names the same corner.
+        auto rows = [](const ToolPath& p) {
+          std::vector<std::pair<int, PathPoint>> list = {{p.startCorner, p.start}};
+          for (const ToolMove& move : p.moves) list.emplace_back(move.corner, move.to);
+          return list;
+        };
+        const auto drawnRows = rows(before);
+        for (const auto& [corner, at] : rows(path)) {
+          bool found = false;
+          for (const auto& [drawnCorner, drawnAt] : drawnRows) {
+            found = found || (drawnAt == at && cornerAt(job, drawnCorner) == cornerAt(job, corner));
+          }
+          EXPECT_TRUE(found) << corner << " at " << at.x << ", " << at.y;
+        }
+      }
+    }
+    // As drawn is the path as it always was.
+    JobState asDrawn = sample.job;
+    asDrawn.machining.direction = CutDirection::AsDrawn;
+    const std::vector<CutLoop> same = cutLoops(asDrawn, jobToolPath(asDrawn));
+    const std::vector<CutLoop> before = cutLoops(sample.job, drawn);
+    ASSERT_EQ(same.size(), before.size());
+    for (std::size_t k = 0; k < same.size(); ++k) EXPECT_EQ(same[k].area, before[k].area);
+  }
+}
+
+// An open path cut to a side keeps the material away from the tool on the
+// tool's right when climbing; a cut on the line keeps its drawn way.
+TEST(JobToolPathDirectionTest, AnOpenPathFollowsTheSameRuleAndACutOnTheLineKeepsItsWay) {
+  struct Case {
+    const char* name;
+    std::int16_t side;
+    CutDirection direction;
+    bool reversed;
+  };
+  const Case cases[] = {
+      {"left, climb", kOffsetLeft, CutDirection::Climb, false},
+      {"left, conventional", kOffsetLeft, CutDirection::Conventional, true},
+      {"right, climb", kOffsetRight, CutDirection::Climb, true},
+      {"right, conventional", kOffsetRight, CutDirection::Conventional, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    JobState job = testing::computedJob(testing::kOpenCornerEntry, c.side);
+    job.machining.lead = 0.25F;
+    const ToolPath drawn = toolPath(job);
+    job.machining.direction = c.direction;
+    const ToolPath path = jobToolPath(job).cuts.at(0).path;
+    EXPECT_EQ(path.start, c.reversed ? drawn.end() : drawn.start);
+    EXPECT_EQ(path.end(), c.reversed ? drawn.start : drawn.end());
+    EXPECT_EQ(path.leadIn, c.reversed ? drawn.leadOut : drawn.leadIn);
+    // The tool stands left of its travel when climbing: the start's tool centre
+    // lies left of the first move's line from the path's first corner.
+    const PathPoint corner = cornerAt(job, path.startCorner);
+    const PathPoint next = path.moves.front().to;
+    const double side = (next.x - path.start.x) * (path.start.y - corner.y) -
+                        (next.y - path.start.y) * (path.start.x - corner.x);
+    EXPECT_EQ(side > 0, c.direction == CutDirection::Climb) << side;
+  }
+  // No side, or no tool: the tool centre on the path runs as drawn.
+  for (const float diameter : {0.5F, 0.0F}) {
+    JobState job = testing::computedJob(testing::kOpenCornerEntry, kOffsetLeft);
+    setToolDiameter(job, diameter);
+    if (diameter > 0) job.offsetSide = 0;
+    testing::computeFrom(testing::kOpenCornerEntry, job);
+    const ToolPath drawn = toolPath(job);
+    job.machining.direction = CutDirection::Conventional;
+    EXPECT_EQ(jobToolPath(job).cuts.at(0).path.start, drawn.start);
+  }
+}
+
+// With a finishing allowance every pass runs that much further from the contour,
+// and the finishing pass follows the tool's own path: the two stand the allowance
+// apart all along, for round corners and contours; with sharp corners the tool
+// centres of the larger tool stand on the same bisectors.
+TEST(JobToolPathFinishingTest, ThePassesStandTheAllowanceOutsideTheFinishingPass) {
+  for (const testing::SampleJob& sample : sheetJobs()) {
+    SCOPED_TRACE(sample.name);
+    const JobToolPath plain = jobToolPath(sample.job);
+    for (const CutDirection direction : {CutDirection::AsDrawn, CutDirection::Climb}) {
+      JobState job = sample.job;
+      job.machining.direction = direction;
+      const double allowance = job.isMetric() ? 0.3 : 0.01;
+      job.machining.finishAllowance = static_cast<float>(allowance);
+      const JobToolPath path = jobToolPath(job);
+      ASSERT_EQ(path.cuts.size(), plain.cuts.size());
+      JobState directed = sample.job;
+      directed.machining.direction = direction;
+      const JobToolPath own = jobToolPath(directed);
+      const bool sharp = !path.ofContours && job.machining.corners == CornerStyle::Sharp;
+      for (std::size_t k = 0; k < path.cuts.size(); ++k) {
+        SCOPED_TRACE(k);
+        const CutPath& cut = path.cuts[k];
+        ASSERT_TRUE(cut.finish.has_value());
+        // The finishing pass is the tool's own path, with its own leads.
+        EXPECT_EQ(cut.finish->start, own.cuts[k].path.start);
+        EXPECT_EQ(cut.finish->moves.size(), own.cuts[k].path.moves.size());
+        EXPECT_EQ(cut.finish->leadIn, own.cuts[k].path.leadIn);
+        const Contour finish = asContour(*cut.finish);
+        const Contour rough = asContour(cut.path);
+        // Measured from what is cut: the passes run the tool radius and the
+        // allowance from it, not nearer.
+        const Contour cutContour =
+            path.ofContours ? path.plan.contours[static_cast<std::size_t>(cut.contour - 1)].contour
+                            : cornersOf(job);
+        const double further = job.toolRadius + allowance;
+        if (sharp) {
+          // Each straight pass runs the allowance beside its finishing line.
+          ASSERT_EQ(cut.path.moves.size(), cut.finish->moves.size());
+          PathPoint from = cut.path.start;
+          for (const ToolMove& move : cut.path.moves) {
+            const PlanePoint middle{(from.x + move.to.x) / 2, (from.y + move.to.y) / 2};
+            EXPECT_NEAR(testing::distanceToContour(middle, finish), allowance, 1e-6);
+            EXPECT_NEAR(testing::distanceToContour(middle, cutContour), further, 1e-6);
+            from = move.to;
+          }
+          continue;
+        }
+        for (const PlanePoint p : testing::walked(rough, 1e-5, allowance)) {
+          EXPECT_NEAR(testing::distanceToContour(p, finish), allowance, 1e-4) << p.x << ", " << p.y;
+        }
+      }
+    }
+    // Without an allowance there is no finishing pass.
+    for (const CutPath& cut : plain.cuts) EXPECT_FALSE(cut.finish.has_value());
+  }
 }
 
 }  // namespace

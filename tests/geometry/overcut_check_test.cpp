@@ -948,3 +948,53 @@ TEST(OvercutCheckGeosTest, DepthsMatchGeossSidesOfClosedPaths) {
 }  // namespace
 }  // namespace vantrel
 #endif
+
+namespace vantrel {
+namespace {
+
+// A finishing allowance as wide as the tool's radius inside a hole leaves the
+// finishing pass a full wall to take: the check names each hole, and the
+// outlines and the outside of a path are left alone.
+TEST(OvercutCheckFinishingTest, AnAllowanceNotBelowTheRadiusInsideAHoleIsAProblem) {
+  struct Case {
+    const char* name;
+    JobState job;
+    float allowance;
+    std::vector<std::string> texts;
+  };
+  const JobState plate =
+      testing::contourJob({testing::filletedPlate(0, 0, 100, 60, 5), testing::circle(30, 30, 10)});
+  const JobState outline = testing::contourJob({testing::filletedPlate(0, 0, 100, 60, 5)});
+  const std::vector<Case> cases = {
+      {"just below the radius", plate, 2.9F, {}},
+      {"the radius, inside the hole",
+       plate,
+       3,
+       {"Contour 1: the finishing allowance 3 mm is not below the tool radius 3 mm inside the "
+        "hole"}},
+      {"an outline alone takes any allowance", outline, 5, {}},
+      {"inside a typed rectangle",
+       testing::rectangleJob(kOffsetLeft),
+       0.25F,
+       {"The finishing allowance 0.25 in is not below the tool radius 0.25 in inside the path"}},
+      {"outside a typed rectangle", testing::rectangleJob(kOffsetRight), 0.25F, {}},
+      {"no allowance", plate, 0, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    JobState job = c.job;
+    job.machining.finishAllowance = c.allowance;
+    const OffsetNotes notes = computeOffsets(job);
+    std::vector<std::string> problems;
+    for (const OvercutFinding& finding : checkOvercut(job, notes)) {
+      if (finding.text.find("finishing allowance") != std::string::npos) {
+        EXPECT_EQ(finding.kind, FindingKind::Problem);
+        problems.push_back(finding.text);
+      }
+    }
+    EXPECT_EQ(problems, c.texts);
+  }
+}
+
+}  // namespace
+}  // namespace vantrel

@@ -306,7 +306,8 @@ TEST(ReadPointsFileTest, RefusesHostileFilesSayingWhichFieldAndWhy) {
       // later version, which the job must not be cut without.
       {"an unknown setting after the unit line", kWorkedExampleFile + "garbage,,x=1\r\n",
        "line 10: unknown setting \"garbage,,x\" (known: cutDepth, clearance, passDepth, "
-       "plungeFeed, corners, lead, toolNumber, spinUpSeconds, coolant)"},
+       "plungeFeed, corners, lead, toolNumber, spinUpSeconds, coolant, tabs, tabWidth, tabHeight, "
+       "entryStyle, rampAngle, direction, finishAllowance, leadStyle, feedHeight)"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -550,7 +551,8 @@ TEST(PointsFileContoursTest, RefusesContourLinesThatDoNotDescribeAPartWithTheFil
        "line 8: expected a number for the cutting depth, found \"abc\""},
       {"a contour's start before its contour line", kPartHeader + "start=0,0\r\n" + kTriangleLines,
        "line 8: unknown setting \"start\" (known: cutDepth, clearance, passDepth, plungeFeed, "
-       "corners, lead, toolNumber, spinUpSeconds, coolant)"},
+       "corners, lead, toolNumber, spinUpSeconds, coolant, tabs, tabWidth, tabHeight, entryStyle, "
+       "rampAngle, direction, finishAllowance, leadStyle, feedHeight)"},
       {"contour lines in place of the unit",
        " 0 \r\n-1 \r\n 0.5 \r\n 0.25 \r\n 1200 \r\n 15 \r\n" + kTriangleLines,
        "line 7: expected True, False or a number for the unit, found \"contour=1 closed\""},

@@ -138,13 +138,16 @@ TEST(SettingsLinesTest, RefusesWithTheLineNumber) {
        "line 9: expected corners=value, found \"corners\""},
       {"unknown name", "cutDepth=6\r\nchipAir=on\r\n",
        "line 10: unknown setting \"chipAir\" (known: cutDepth, clearance, passDepth, plungeFeed, "
-       "corners, lead, toolNumber, spinUpSeconds, coolant)"},
+       "corners, lead, toolNumber, spinUpSeconds, coolant, tabs, tabWidth, tabHeight, entryStyle, "
+       "rampAngle, direction, finishAllowance, leadStyle, feedHeight)"},
       {"names are written as the file writes them", "CutDepth=6\r\n",
        "line 9: unknown setting \"CutDepth\" (known: cutDepth, clearance, passDepth, plungeFeed, "
-       "corners, lead, toolNumber, spinUpSeconds, coolant)"},
+       "corners, lead, toolNumber, spinUpSeconds, coolant, tabs, tabWidth, tabHeight, entryStyle, "
+       "rampAngle, direction, finishAllowance, leadStyle, feedHeight)"},
       {"empty name", "=6\r\n",
        "line 9: unknown setting \"\" (known: cutDepth, clearance, passDepth, plungeFeed, corners, "
-       "lead, toolNumber, spinUpSeconds, coolant)"},
+       "lead, toolNumber, spinUpSeconds, coolant, tabs, tabWidth, tabHeight, entryStyle, "
+       "rampAngle, direction, finishAllowance, leadStyle, feedHeight)"},
       {"set twice", "cutDepth=6\r\n\r\ncutDepth=7\r\n",
        "line 11: the cutting depth is set twice (first on line 9)"},
       {"not a number", "passDepth=abc\r\n",
@@ -236,7 +239,8 @@ TEST(PointsFileSettingsTest, ARefusedSettingLineRefusesTheFile) {
   const Case cases[] = {
       {"unknown name", "cutDepth=6\r\nchipAir=2\r\n",
        "line 10: unknown setting \"chipAir\" (known: cutDepth, clearance, passDepth, plungeFeed, "
-       "corners, lead, toolNumber, spinUpSeconds, coolant)"},
+       "corners, lead, toolNumber, spinUpSeconds, coolant, tabs, tabWidth, tabHeight, entryStyle, "
+       "rampAngle, direction, finishAllowance, leadStyle, feedHeight)"},
       {"bad value", "\r\nclearance=high\r\n",
        "line 10: expected a number for the clearance height, found \"high\""},
       {"refused setting", "passDepth=-1\r\n", "line 9: the depth per pass -1 is negative"},

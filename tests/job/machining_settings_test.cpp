@@ -257,6 +257,87 @@ TEST(MachiningSettingsTest, RefusesNamingTheSettingAndWhy) {
 namespace vantrel {
 namespace {
 
+// The settings of cutting out of a sheet: each refused value named with its
+// reason, and the edges of the ranges taken.
+TEST(MachiningSettingsTest, RefusesSheetSettingsThatCannotCut) {
+  using S = MachiningSetting;
+  struct Case {
+    const char* name;
+    void (*set)(MachiningSettings&);
+    S setting, against;
+    const char* fault;  ///< nullptr when accepted
+  };
+  const Case cases[] = {
+      {"four tabs", [](MachiningSettings& m) { m.tabs = 4; }, S::Tabs, S::Tabs, nullptr},
+      {"half a tab", [](MachiningSettings& m) { m.tabs = 2.5F; }, S::Tabs, S::Tabs,
+       "the number of tabs 2.5 is not a whole number"},
+      {"fewer than no tabs", [](MachiningSettings& m) { m.tabs = -1; }, S::Tabs, S::Tabs,
+       "the number of tabs -1 is negative"},
+      {"a tab narrower than nothing", [](MachiningSettings& m) { m.tabWidth = -0.1F; }, S::TabWidth,
+       S::TabWidth, "the tab width -0.1 is negative"},
+      {"a tab lower than nothing", [](MachiningSettings& m) { m.tabHeight = -0.1F; }, S::TabHeight,
+       S::TabHeight, "the tab height -0.1 is negative"},
+      {"a tab just below the cutting depth",
+       [](MachiningSettings& m) {
+         m.cutDepth = 6;
+         m.tabHeight = 5.999F;
+       },
+       S::TabHeight, S::CutDepth, nullptr},
+      {"a tab as high as the cut",
+       [](MachiningSettings& m) {
+         m.cutDepth = 6;
+         m.tabHeight = 6;
+       },
+       S::TabHeight, S::CutDepth, "the tab height 6 is not below the cutting depth 6"},
+      {"a tab in the air above a cut in the air",
+       [](MachiningSettings& m) {
+         m.cutDepth = -1;
+         m.clearance = 2;
+         m.tabHeight = 0.5F;
+       },
+       S::TabHeight, S::CutDepth, "the tab height 0.5 is not below the cutting depth -1"},
+      {"the default tab height follows any depth",
+       [](MachiningSettings& m) {
+         m.cutDepth = -1;
+         m.clearance = 2;
+       },
+       S::TabHeight, S::CutDepth, nullptr},
+      {"the gentlest ramp", [](MachiningSettings& m) { m.rampAngle = 0.5F; }, S::RampAngle,
+       S::RampAngle, nullptr},
+      {"the steepest ramp", [](MachiningSettings& m) { m.rampAngle = 45; }, S::RampAngle,
+       S::RampAngle, nullptr},
+      {"a ramp too gentle", [](MachiningSettings& m) { m.rampAngle = 0.4F; }, S::RampAngle,
+       S::RampAngle, "the ramp angle 0.4 is outside 0.5 to 45 degrees"},
+      {"a ramp too steep", [](MachiningSettings& m) { m.rampAngle = 46; }, S::RampAngle,
+       S::RampAngle, "the ramp angle 46 is outside 0.5 to 45 degrees"},
+      {"no ramp", [](MachiningSettings& m) { m.rampAngle = 0; }, S::RampAngle, S::RampAngle,
+       "the ramp angle 0 is outside 0.5 to 45 degrees"},
+      {"a finishing allowance below 0", [](MachiningSettings& m) { m.finishAllowance = -0.3F; },
+       S::FinishAllowance, S::FinishAllowance, "the finishing allowance -0.3 is negative"},
+      {"a feed height below 0", [](MachiningSettings& m) { m.feedHeight = -1; }, S::FeedHeight,
+       S::FeedHeight, "the feed height -1 is negative"},
+      {"a finishing allowance too small to write",
+       [](MachiningSettings& m) { m.finishAllowance = 1e-5F; }, S::FinishAllowance,
+       S::FinishAllowance,
+       "the finishing allowance 1E-05 is too small for a controller to read: 0, or at least "
+       "0.0001"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    MachiningSettings settings;
+    c.set(settings);
+    const std::optional<MachiningFault> fault = checkMachiningSettings(settings);
+    if (c.fault == nullptr) {
+      EXPECT_FALSE(fault.has_value()) << fault->text;
+      continue;
+    }
+    ASSERT_TRUE(fault.has_value());
+    EXPECT_EQ(fault->text, c.fault);
+    EXPECT_EQ(fault->setting, c.setting);
+    EXPECT_EQ(fault->against, c.against);
+  }
+}
+
 TEST(MachiningSettingsTest, TheCornersAndTheLeadTravelWithTheZSettingsAndALeadIsChecked) {
   JobState job;
   applyStartUpDefaults(job);

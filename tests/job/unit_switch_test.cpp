@@ -31,14 +31,16 @@ TEST(UnitSwitch, ConvertedValuesAreRoundedToFourDecimalsOfTheNewUnit) {
   }
 }
 
-/// A job in inches whose every number setting is 1 (a valid set) and whose
-/// corners are round, with its own tool, speed and side.
+/// A job in inches whose every number setting is 1 but the tab height, a half
+/// below the cutting depth (a valid set), and whose corners are round, with its
+/// own tool, speed and side.
 JobState jobAtOne() {
   JobState job;
   applyStartUpDefaults(job);
   for (const SettingRow& row : settingRows()) {
     if (!row.isChoice()) job.machining.*row.number = 1;
   }
+  job.machining.tabHeight = 0.5F;
   job.machining.corners = CornerStyle::Round;
   setToolDiameter(job, 0.375F);
   job.feedRate = 7;
@@ -58,7 +60,8 @@ TEST(UnitSwitch, ConvertsEverySettingWithAUnitAndGivesTheUnitsDefaultTool) {
   for (const SettingRow& row : settingRows()) {
     SCOPED_TRACE(std::string(row.name));
     if (row.isChoice()) continue;
-    EXPECT_EQ(job.machining.*row.number, row.unit == SettingUnit::None ? 1.0F : 25.4F);
+    const float before = jobAtOne().machining.*row.number;
+    EXPECT_EQ(job.machining.*row.number, row.unit == SettingUnit::None ? before : before * 25.4F);
   }
   EXPECT_EQ(job.machining.corners, CornerStyle::Round) << "a choice stays";
   EXPECT_EQ(job.toolDiameter, 5.0F);

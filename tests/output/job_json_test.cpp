@@ -590,6 +590,16 @@ TEST(JobJson, EverySettingOfTheTableIsWrittenUnderItsName) {
     if (row.controllerOnly) {
       EXPECT_EQ(jobJson(job).find("\"" + std::string(row.name) + "\""), std::string::npos);
     }
+    // A setting of cutting out of a sheet stands only where the job uses it, so a
+    // job that uses none dumps as before, for every controller.
+    if (row.sheetCutting) {
+      for (const ControllerProfile profile :
+           {ControllerProfile::Classic, ControllerProfile::Grbl, ControllerProfile::LinuxCnc}) {
+        EXPECT_EQ(
+            jobJson(testing::rectangleJob(), profile).find("\"" + std::string(row.name) + "\""),
+            std::string::npos);
+      }
+    }
   }
 }
 

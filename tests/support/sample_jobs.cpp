@@ -108,8 +108,18 @@ std::vector<SampleJob> controllerSampleJobs() {
 MachiningSettings withOnlyChanged(const SettingRow& row) {
   MachiningSettings settings;
   if (!row.isChoice()) {
-    // A tool is named by a whole number.
-    settings.*row.number = row.setting == MachiningSetting::ToolNumber ? 3.0F : 0.1F;
+    // A tool and a number of tabs are whole numbers; a ramp is at least half a degree.
+    switch (row.setting) {
+      case MachiningSetting::ToolNumber:
+      case MachiningSetting::Tabs:
+        settings.*row.number = 3.0F;
+        break;
+      case MachiningSetting::RampAngle:
+        settings.*row.number = 10.0F;
+        break;
+      default:
+        settings.*row.number = 0.1F;
+    }
     return settings;
   }
   for (const SettingChoice& choice : row.choices) {

@@ -70,9 +70,10 @@ TEST_F(ToolDialogTest, FirstOpeningShowsTheStartUpTool) {
   EXPECT_EQ(dialog->windowTitle(), QString("Tool Description"));
   EXPECT_EQ(dialog->parentWidget(), nullptr);
   // The original 4890 x 3660 twips, taller by the four rows of the Z settings,
-  // the rows of the lead, the tool number and the spin-up, the frames of the
-  // corner and coolant options side by side, and the controller's frame.
-  EXPECT_EQ(dialog->size(), QSize(4890 / 15, 10515 / 15));
+  // the rows of the lead, the tool number and the spin-up, and the frames of the
+  // corner, coolant and controller options one below the other; the sheet's
+  // settings stand beside them.
+  EXPECT_EQ(dialog->size(), QSize(4890 / 15, 11490 / 15));
   EXPECT_EQ(dialog->minimumSize(), dialog->maximumSize());
   EXPECT_EQ(dialog->palette().color(QPalette::Window), QColor(128, 0, 128));
   expectBoxes("0.5", "15", "1200");
@@ -388,8 +389,9 @@ TEST_F(ToolDialogTest, AUnitSwitchConvertsTheZSettingsSaysSoAndClearsTheOldMarks
   EXPECT_TRUE(dialog->rejection().isEmpty());
   EXPECT_TRUE(message->isVisibleTo(dialog));
   EXPECT_THAT(dialog->message().toStdString(),
-              HasSubstr("Cut Depth, Clearance, Depth per Pass, Plunge Feed and Lead converted to "
-                        "millimetres (x 25.4, to 4 decimals)"));
+              HasSubstr("Cut Depth, Clearance, Depth per Pass, Plunge Feed, Lead, Tab Width, Tab "
+                        "Height, Finish Allowance and Feed Height converted to millimetres (x "
+                        "25.4, to 4 decimals)"));
   EXPECT_NE(message->palette().color(QPalette::WindowText), QColor(Qt::red));
   for (QLineEdit* box : dialog->findChildren<QLineEdit*>()) {
     SCOPED_TRACE(box->objectName().toStdString());
@@ -604,26 +606,38 @@ TEST_F(ToolDialogTest, EverySettingOfTheTableHasItsControlsAndReachesTheJob) {
 TEST_F(ToolDialogTest, TabGoesThroughTheControlsTopToBottom) {
   activate(dialog);
   // One stop for each pair of options, at the selected one; the arrow keys
-  // move within the pair.
+  // move within the pair. The left column first, then the sheet's on the right.
   EXPECT_THAT(tabWalk(diameter),
-              ::testing::ElementsAre("Text1", "Text2", "Text3", "Option1", "Option4", "cutDepthBox",
-                                     "clearanceBox", "passDepthBox", "plungeFeedBox", "leadBox",
-                                     "toolNumberBox", "spinUpSecondsBox", "sharpCornersOption",
-                                     "coolantOffOption", "classicControllerOption"));
+              ::testing::ElementsAre(
+                  "Text1", "Text2", "Text3", "Option1", "Option4", "cutDepthBox", "clearanceBox",
+                  "passDepthBox", "plungeFeedBox", "leadBox", "toolNumberBox", "spinUpSecondsBox",
+                  "sharpCornersOption", "coolantOffOption", "classicControllerOption", "tabsBox",
+                  "tabWidthBox", "tabHeightBox", "rampAngleBox", "finishAllowanceBox",
+                  "feedHeightBox", "plungeEntryOption", "asDrawnOption", "straightLeadsOption"));
+  // Down each column, and the sheet's column right of the other.
   int top = -1;
+  int left = -1;
   for (const std::string& name : tabWalk(diameter)) {
-    const int y = control<QWidget>(dialog, name.c_str())->mapTo(dialog, QPoint()).y();
-    EXPECT_GE(y, top) << name;
-    top = y;
+    const QPoint at = control<QWidget>(dialog, name.c_str())->mapTo(dialog, QPoint());
+    if (name == "tabsBox") {
+      EXPECT_GT(at.x(), left + 81) << name;
+      top = -1;
+    }
+    EXPECT_GE(at.y(), top) << name;
+    top = at.y();
+    left = std::max(left, name == "tabsBox" ? at.x() : left);
   }
   click(right);
   click(millimetres);
   click(control<QRadioButton>(dialog, "roundCornersOption"));
+  click(control<QRadioButton>(dialog, "climbCutOption"));
   EXPECT_THAT(tabWalk(diameter),
-              ::testing::ElementsAre("Text1", "Text2", "Text3", "Option2", "Option3", "cutDepthBox",
-                                     "clearanceBox", "passDepthBox", "plungeFeedBox", "leadBox",
-                                     "toolNumberBox", "spinUpSecondsBox", "roundCornersOption",
-                                     "coolantOffOption", "classicControllerOption"));
+              ::testing::ElementsAre(
+                  "Text1", "Text2", "Text3", "Option2", "Option3", "cutDepthBox", "clearanceBox",
+                  "passDepthBox", "plungeFeedBox", "leadBox", "toolNumberBox", "spinUpSecondsBox",
+                  "roundCornersOption", "coolantOffOption", "classicControllerOption", "tabsBox",
+                  "tabWidthBox", "tabHeightBox", "rampAngleBox", "finishAllowanceBox",
+                  "feedHeightBox", "plungeEntryOption", "climbCutOption", "straightLeadsOption"));
   // The whole chain, unselected options included, in the order they stand.
   std::vector<std::string> chain;
   for (QWidget* w = diameter->nextInFocusChain(); w != diameter; w = w->nextInFocusChain()) {
@@ -631,13 +645,46 @@ TEST_F(ToolDialogTest, TabGoesThroughTheControlsTopToBottom) {
       chain.push_back(w->objectName().toStdString());
     }
   }
-  EXPECT_THAT(
-      chain, ::testing::ElementsAre(
-                 "Text2", "Text3", "Option1", "Option2", "Option3", "Option4", "cutDepthBox",
-                 "clearanceBox", "passDepthBox", "plungeFeedBox", "leadBox", "toolNumberBox",
-                 "spinUpSecondsBox", "sharpCornersOption", "roundCornersOption", "coolantOffOption",
-                 "mistCoolantOption", "floodCoolantOption", "classicControllerOption",
-                 "grblControllerOption", "linuxcncControllerOption"));
+  EXPECT_THAT(chain, ::testing::ElementsAre(
+                         "Text2", "Text3", "Option1", "Option2", "Option3", "Option4",
+                         "cutDepthBox", "clearanceBox", "passDepthBox", "plungeFeedBox", "leadBox",
+                         "toolNumberBox", "spinUpSecondsBox", "sharpCornersOption",
+                         "roundCornersOption", "coolantOffOption", "mistCoolantOption",
+                         "floodCoolantOption", "classicControllerOption", "grblControllerOption",
+                         "linuxcncControllerOption", "tabsBox", "tabWidthBox", "tabHeightBox",
+                         "rampAngleBox", "finishAllowanceBox", "feedHeightBox", "plungeEntryOption",
+                         "rampEntryOption", "helixEntryOption", "asDrawnOption", "climbCutOption",
+                         "conventionalCutOption", "straightLeadsOption", "arcLeadsOption"));
+}
+
+// The sheet's settings stand together in their frame, right of the others and
+// under the unit options, each box with its unit inside the frame.
+TEST_F(ToolDialogTest, TheSheetSettingsStandInTheirOwnFrame) {
+  auto* sheet = control<QFrame>(dialog, "sheetFrame");
+  ASSERT_NE(sheet, nullptr);
+  EXPECT_EQ(control<QLabel>(dialog, "sheetLabel")->text(), QString("Sheet"));
+  const QRect frame(sheet->mapTo(dialog, QPoint()), sheet->size());
+  const QRect units(control<QFrame>(dialog, "Frame2")->mapTo(dialog, QPoint()),
+                    control<QFrame>(dialog, "Frame2")->size());
+  EXPECT_GE(frame.top(), units.bottom());
+  EXPECT_LE(frame.bottom(), dialog->height());
+  for (const SettingRow& row : settingRows()) {
+    SCOPED_TRACE(std::string(row.name));
+    std::vector<QWidget*> controls;
+    if (row.isChoice()) {
+      controls.push_back(control<QFrame>(dialog, (std::string(row.name) + "Frame").c_str()));
+    } else {
+      controls.push_back(control<QLineEdit>(dialog, (std::string(row.name) + "Box").c_str()));
+      controls.push_back(control<QLabel>(dialog, (std::string(row.name) + "BoxUnit").c_str()));
+      controls.push_back(control<QLabel>(dialog, (std::string(row.name) + "Label").c_str()));
+    }
+    for (QWidget* w : controls) {
+      ASSERT_NE(w, nullptr);
+      const QRect place(w->mapTo(dialog, QPoint()), w->size());
+      EXPECT_EQ(frame.contains(place), row.sheetCutting) << w->objectName().toStdString();
+      EXPECT_FALSE(!row.sheetCutting && frame.intersects(place)) << w->objectName().toStdString();
+    }
+  }
 }
 
 TEST_F(ToolDialogTest, EnterCommitsAndGoesBackToTheMainWindow) {
