@@ -258,5 +258,41 @@ TEST(DrawingBatch, TheReadmesExampleDrawingImportsAsItSays) {
             (std::vector<std::string>{"7 closed contours.", "Layer \"NOTES\": 1 text not read."}));
 }
 
+TEST(DrawingBatch, TheReadmesSheetPlateIsCheckedCleanAndEveryProfileOfItReadsInRs274) {
+  // The plate of the README's sheet section: a hole, 4 tabs 5 mm wide and 2 mm
+  // high, ramp entry at 5 degrees, climb, a 0.3 mm finishing allowance.
+  std::ifstream in(fs::path(VANTREL_EXAMPLES_DIR) / "sheet-plate.pts", std::ios::binary);
+  ASSERT_TRUE(in.good());
+  testing::MemoryFileSystem files;
+  files.files["plate.pts"] = std::string{std::istreambuf_iterator<char>(in), {}};
+  const std::optional<fs::path> rs274 = testing::programOnPath("rs274");
+  for (const ControllerProfile controller :
+       {ControllerProfile::Classic, ControllerProfile::Grbl, ControllerProfile::LinuxCnc}) {
+    SCOPED_TRACE(static_cast<int>(controller));
+    BatchOptions options;
+    options.pointsFile = "plate.pts";
+    options.controller = controller;
+    options.check = true;
+    options.outputs = {{BatchOutput::Gcode, "plate.nc"}};
+    const BatchRun run = runWith(options, files);
+    ASSERT_EQ(run.status, 0) << run.out << run.err;
+    const std::string& program = files.files["plate.nc"];
+    const testing::ProgramReading read = testing::readProgramMoves(program);
+    ASSERT_EQ(read.fault, "") << program;
+    // The tabs: at the last level the tool rises to Z-4 four times round the
+    // outline and four times round the hole.
+    int rises = 0;
+    for (std::size_t k = 1; k < read.moves.size(); ++k) {
+      if (read.moves[k].toZ == -4 && read.moves[k - 1].toZ == -6) ++rises;
+    }
+    EXPECT_GE(rises, 8) << program;
+    if (!rs274) continue;
+    const testing::Rs274Run interpreted = testing::runRs274(*rs274, program);
+    EXPECT_EQ(interpreted.status, 0) << interpreted.messages;
+  }
+  if (!rs274)
+    GTEST_SKIP() << "LinuxCNC's rs274 interpreter (package linuxcnc-uspace) is not installed";
+}
+
 }  // namespace
 }  // namespace vantrel
