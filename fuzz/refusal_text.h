@@ -10,8 +10,9 @@
 namespace vantrel::fuzzing {
 
 /// A refusal quotes at most 40 characters of the file, each byte shown as at
-/// most four characters (\xNN), beside a few numbers and words of its own.
-inline constexpr std::size_t kLongestRefusal = 320;
+/// most four characters (\xNN), beside a few numbers and words of its own and,
+/// for an unknown setting, the names of the eighteen settings there are.
+inline constexpr std::size_t kLongestRefusal = 512;
 
 /// What is wrong with the refusal `description`, or nothing: it must be
 /// non-empty, at most `kLongestRefusal` long, hold no control byte and begin
