@@ -395,7 +395,8 @@ std::string lengthText(const JobState& job, float value) {
 /// The comment block and the set-up of a grbl or LinuxCNC program, up to the
 /// first move across.
 void appendControllerStart(std::string& text, const JobState& job, ControllerProfile controller,
-                           std::string_view jobName, std::size_t passes, MoveLines& moves) {
+                           std::string_view jobName, std::size_t passes, bool finishing,
+                           MoveLines& moves) {
   const MachiningSettings& m = job.machining;
   const std::string clearance = generalText(m.clearance);
   const std::string tool = generalText(m.toolNumber);
@@ -409,7 +410,8 @@ void appendControllerStart(std::string& text, const JobState& job, ControllerPro
                                    (changesTool ? "T" + tool : std::string("no tool change"))));
   appendCrLfLine(text, commentLine("Depth: " + lengthText(job, m.cutDepth) + " in " +
                                    std::to_string(passes) + (passes == 1 ? " pass" : " passes") +
-                                   ", clearance " + lengthText(job, m.clearance)));
+                                   (finishing ? " and a finishing pass" : "") + ", clearance " +
+                                   lengthText(job, m.clearance)));
   // Every modal group the moves rely on is set, whatever an earlier program left:
   // the XY plane, the unit, no compensation, no tool length, no canned cycle,
   // absolute moves, arc centres from the arc's start, feed per minute.
@@ -480,7 +482,9 @@ std::string cncProgram(const JobState& job, ControllerProfile controller,
     moves.move("G00", nullptr, clearance, "", "");
     appendCrLfLine(text, "M03 F" + feed);
   } else {
-    appendControllerStart(text, job, controller, jobName, levels.size(), moves);
+    const bool finishing = std::any_of(toolPaths.cuts.begin(), toolPaths.cuts.end(),
+                                       [](const CutPath& cut) { return cut.finish.has_value(); });
+    appendControllerStart(text, job, controller, jobName, levels.size(), finishing, moves);
   }
   std::string beforeZ;
   const CutWords* rampOf = nullptr;

@@ -171,6 +171,12 @@ std::vector<std::string> contourTableLines(const JobState& job, const JobToolPat
     for (; cut < path.cuts.size() && path.cuts[cut].contour == number; ++cut) {
       addCutRows(table, path.cuts[cut].path);
       addTabRows(table, job, path, path.cuts[cut]);
+      // The last pass at full depth on the exact offset, after the passes that
+      // stay the finishing allowance off the wall.
+      if (path.cuts[cut].finish) {
+        table.push_back("Finishing pass:");
+        addCutRows(table, *path.cuts[cut].finish);
+      }
     }
   }
   return table;

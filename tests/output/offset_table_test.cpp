@@ -4,6 +4,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "geometry/cutter_offset.h"
 #include "job/machining_settings.h"
 #include "job/settings_table.h"
+#include "output/cnc_program.h"
 #include "support/output_checks.h"
 #include "support/recording_printer.h"
 #include "support/sample_contours.h"
@@ -436,6 +438,28 @@ TEST(Makelist, EachCutsTabsFollowItsRowsWhereTheToolCentreIsAtTheirMiddles) {
   EXPECT_NE(testing::tableFault(typed,
                                 std::vector<std::string>(typedTable.begin(), typedTable.end() - 1)),
             "");
+}
+
+TEST(Makelist, AFinishingPassIsListedUnderItsOwnHeadingAfterItsCut) {
+  // A disc of radius 10 cut outside with a 6 mm tool and an allowance of 0.5:
+  // the passes run round a circle of radius 13.5, the finishing pass round one
+  // of 13.
+  JobState job = testing::contourJob({testing::circle(50, 50, 10)});
+  job.machining.finishAllowance = 0.5F;
+  const std::vector<std::string> table = offsetTableLines(job);
+  EXPECT_EQ(testing::tableFault(job, table), "");
+  const auto heading = std::find(table.begin(), table.end(), "Finishing pass:");
+  ASSERT_NE(heading, table.end());
+  EXPECT_EQ(std::count(table.begin(), table.end(), "Finishing pass:"), 1);
+  EXPECT_EQ(table[1], "Contour 1: closed, outside, 2 segments");
+  EXPECT_EQ(table[2], "   Start,  63.5000,  50.0000");
+  ASSERT_NE(heading + 1, table.end());
+  EXPECT_EQ(*(heading + 1), "   Start,  63.0000,  50.0000");
+  // The program's comment block counts it.
+  const std::string program = cncProgram(job, ControllerProfile::Grbl, "hole");
+  EXPECT_NE(program.find("(Depth: 0.2 mm in 1 pass and a finishing pass, clearance 0.2 mm)"),
+            std::string::npos)
+      << program;
 }
 
 TEST(PointPrintoutLines, APartPrintsItsTableAndSettingsWithoutASide) {

@@ -193,7 +193,6 @@ std::string contourTableFault(const JobState& job, const std::vector<std::string
       continue;
     }
     for (; cut < path.cuts.size() && path.cuts[cut].contour == number; ++cut) {
-      const ToolPath& moves = path.cuts[cut].path;
       std::string fault;
       auto row = [&](std::string_view kind, PathPoint to, const ToolMove* arc) {
         if (!fault.empty()) return;
@@ -201,18 +200,29 @@ std::string contourTableFault(const JobState& job, const std::vector<std::string
         fault = entry == nullptr ? "the table ends within contour " + std::to_string(number)
                                  : moveRowFault(*entry, kind, to, arc);
       };
-      if (moves.leadIn) {
-        row("Lead-in", *moves.leadIn, moves.leadInArc ? &*moves.leadInArc : nullptr);
-      }
-      row("Start", moves.start, nullptr);
-      for (const ToolMove& move : moves.moves) {
-        row(move.kind == MoveKind::Arc ? "Arc" : "Line", move.to,
-            move.kind == MoveKind::Arc ? &move : nullptr);
-      }
-      if (moves.leadOut) {
-        row("Lead-out", *moves.leadOut, moves.leadOutArc ? &*moves.leadOutArc : nullptr);
-      }
+      auto rowsOf = [&](const ToolPath& moves) {
+        if (moves.leadIn) {
+          row("Lead-in", *moves.leadIn, moves.leadInArc ? &*moves.leadInArc : nullptr);
+        }
+        row("Start", moves.start, nullptr);
+        for (const ToolMove& move : moves.moves) {
+          row(move.kind == MoveKind::Arc ? "Arc" : "Line", move.to,
+              move.kind == MoveKind::Arc ? &move : nullptr);
+        }
+        if (moves.leadOut) {
+          row("Lead-out", *moves.leadOut, moves.leadOutArc ? &*moves.leadOutArc : nullptr);
+        }
+      };
+      rowsOf(path.cuts[cut].path);
       for (const TabPlace& tab : tabPlaces(job, path, path.cuts[cut])) row("Tab", tab.at, nullptr);
+      if (path.cuts[cut].finish && fault.empty()) {
+        const std::string* entry = next();
+        if (entry == nullptr || *entry != "Finishing pass:") {
+          fault = "no finishing pass heading where the cut has one";
+        } else {
+          rowsOf(*path.cuts[cut].finish);
+        }
+      }
       if (!fault.empty()) return "contour " + std::to_string(number) + ": " + fault;
     }
   }
