@@ -14,6 +14,7 @@
 #include "job/contour.h"
 #include "job/machining_settings.h"
 #include "job/number_text.h"
+#include "job/settings_table.h"
 #include "output/offset_table.h"
 #include "support/output_checks.h"
 #include "support/output_fields.h"
@@ -272,17 +273,23 @@ std::string printoutFault(const JobState& job, const std::vector<std::string>& t
                           const std::vector<std::string>& lines) {
   const MachiningSettings z = job.machining;
   // The four Z lines stand after the feed line when any of them differs from
-  // its default; the corners and lead lines after them when they do.
-  MachiningSettings zOnly = z;
-  zOnly.corners = CornerStyle::Sharp;
-  zOnly.lead = MachiningSettings{}.lead;
-  const bool zLines = !settingsLinesText(zOnly).empty();
+  // its default; then a line for each other setting that differs from its own,
+  // in the table's order (the corners and lead lines first).
+  bool zLines = false;
+  std::size_t otherLines = 0;
+  for (const SettingRow& row : settingRows()) {
+    if (settingAtDefault(row, z)) continue;
+    if (row.group == SettingGroup::ZSettings) {
+      zLines = true;
+    } else {
+      ++otherLines;
+    }
+  }
   const bool cornersLine = z.corners == CornerStyle::Round;
   const bool leadLine = generalText(z.lead) != generalText(MachiningSettings{}.lead);
   // A part's contours each name their cut in the table: it has no side line.
   const bool sideLine = !job.hasContours();
-  if (lines.size() != table.size() + 5 + (sideLine ? 1 : 0) + (zLines ? 4 : 0) +
-                          (cornersLine ? 1 : 0) + (leadLine ? 1 : 0)) {
+  if (lines.size() != table.size() + 5 + (sideLine ? 1 : 0) + (zLines ? 4 : 0) + otherLines) {
     return "the printout has the wrong number of lines";
   }
   std::size_t shapeAt = table.size() + 5 + (zLines ? 4 : 0);
