@@ -12,9 +12,11 @@
 #include "geometry/tool_path.h"
 #include "job/machining_settings.h"
 #include "job/number_text.h"
+#include "job/settings_table.h"
 #include "support/crlf_lines.h"
 #include "support/output_checks.h"
 #include "support/output_fields.h"
+#include "support/program_moves.h"
 
 namespace vantrel::testing {
 namespace {
@@ -210,9 +212,22 @@ std::string toolPathProgramFault(const JobState& job, const std::vector<std::str
 
 }  // namespace
 
+namespace {
+
+/// Whether a setting of cutting out of sheet (tabs, entry, direction,
+/// finishing, leads, feed height) differs from its default.
+bool cutsOutOfSheet(const JobState& job) {
+  for (const SettingRow& row : settingRows()) {
+    if (row.sheetCutting && !settingAtDefault(row, job.machining)) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
 std::string programFault(const JobState& job, std::string_view program) {
   if (!everyLineEndsWithCrLf(program)) return "a program line is not ended by CR LF";
-  if (hasShapedPath(job) || job.hasContours()) {
+  if (hasShapedPath(job) || job.hasContours() || cutsOutOfSheet(job)) {
     const std::vector<std::string> lines = splitCrLfLines(program);
     if (lines.size() < 8) return "the program has only " + std::to_string(lines.size()) + " lines";
     if (lines[0] != (job.isMetric() ? "G21 G40 G80 G90" : "G20 G40 G80 G90"))
@@ -226,6 +241,12 @@ std::string programFault(const JobState& job, std::string_view program) {
     if (lines[4].substr(0, 5) != "M03 F") return "no feed line";
     fault = settingFault("feed", lines[4].substr(5), job.feedRate);
     if (!fault.empty()) return fault;
+    if (cutsOutOfSheet(job)) {
+      // Tabs, ramps, a feed height or a finishing pass shape each pass's heights:
+      // the program must still read back move by move, every arc on its circle.
+      const ProgramReading read = readProgramMoves(program);
+      return read.fault;
+    }
     return toolPathProgramFault(job, lines);
   }
   const std::vector<std::string> lines = splitCrLfLines(program);
