@@ -3,7 +3,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
+#include <limits>
 #include <numbers>
+#include <optional>
+#include <utility>
+
+#include "geometry/segment_geometry.h"
 
 namespace vantrel {
 
@@ -41,6 +47,247 @@ std::vector<ToolMove> trackStart(PathPoint from, const std::vector<ToolMove>& tr
     at = move.to;
   }
   return moves;
+}
+
+/// The length of `track` from `from`.
+double trackLength(PathPoint from, const std::vector<ToolMove>& track) {
+  double length = 0;
+  PathPoint at = from;
+  for (const ToolMove& move : track) {
+    length += moveLength(at, move);
+    at = move.to;
+  }
+  return length;
+}
+
+/// How a ramp falls along a track: in round trips of legs no longer than the track.
+struct RampLegs {
+  double length = 0;  ///< the whole ramp's length
+  double trips = 0;   ///< round trips out and back
+  double leg = 0;     ///< the length of each leg
+};
+
+/// The legs of a ramp that falls `fall` at `slope` along a track of
+/// `trackLength`; none where there is nothing to fall, no slope, no track, or
+/// too many trips to write.
+std::optional<RampLegs> rampLegs(double trackLength, double fall, double slope) {
+  if (!(fall > 0) || !(slope > 0) || !std::isfinite(slope) || !(trackLength > 0)) {
+    return std::nullopt;
+  }
+  const double length = fall / slope;
+  const double trips = std::ceil(length / (2 * trackLength));
+  if (!std::isfinite(trips) || trips > 1e5) return std::nullopt;
+  return RampLegs{length, trips, length / (2 * trips)};
+}
+
+double slopeOf(double angleDegrees) { return std::tan(angleDegrees * std::numbers::pi / 180.0); }
+
+/// The four quarter arcs of one turn about `centre` from `from`, the last
+/// ending at `from` exactly.
+std::vector<ToolMove> helixTurn(PathPoint from, PathPoint centre, bool clockwise) {
+  const double radius = std::hypot(from.x - centre.x, from.y - centre.y);
+  const double start = std::atan2(from.y - centre.y, from.x - centre.x);
+  std::vector<ToolMove> turn;
+  turn.reserve(4);
+  for (int k = 1; k <= 4; ++k) {
+    const double angle = start + (clockwise ? -k : k) * std::numbers::pi / 2;
+    const PathPoint to = k == 4 ? from
+                                : PathPoint{centre.x + radius * std::cos(angle),
+                                            centre.y + radius * std::sin(angle)};
+    turn.push_back({MoveKind::Arc, to, centre, clockwise, 0});
+  }
+  return turn;
+}
+
+PlanePoint planePoint(PathPoint p) { return {p.x, p.y}; }
+
+/// The contours a helix keeps the tool radius from, and the stretches of the
+/// tool path over holding tabs it keeps clear of: every contour of the part
+/// that is cut or held in another (none the drawing check found a problem with),
+/// or the typed path's segments. Found near a point through a grid of their
+/// boxes.
+class HelixWalls {
+ public:
+  HelixWalls(const JobState& job, const JobToolPath& whole)
+      : shapes_(wallShapes(job, whole)), grid_(boxesOf(shapes_)) {}
+
+  /// The distance from `p` to the nearest wall, or `reach` where none is nearer.
+  double distanceFrom(PathPoint p, double reach) {
+    double nearest = reach;
+    PlaneBox box;
+    box.add(planePoint(p));
+    grid_.forEachNear(box.grown(reach), [&](int k) {
+      nearest =
+          std::min(nearest, distanceToSegment(planePoint(p), shapes_[static_cast<std::size_t>(k)]));
+    });
+    return nearest;
+  }
+
+ private:
+  static std::vector<SegmentShape> wallShapes(const JobState& job, const JobToolPath& whole) {
+    std::vector<SegmentShape> shapes;
+    if (whole.ofContours) {
+      for (const PlannedContour& planned : whole.plan.contours) {
+        if (planned.hasProblem || (!planned.isCut() && planned.depth == 0)) continue;
+        for (const SegmentShape& shape : shapesOf(planned.contour)) shapes.push_back(shape);
+      }
+    } else {
+      for (int i = 2; i <= job.pointCount; ++i) {
+        shapes.push_back(
+            lineShape(planePoint(cornerAt(job, i - 1)), planePoint(cornerAt(job, i))));
+      }
+    }
+    return shapes;
+  }
+  static std::vector<PlaneBox> boxesOf(const std::vector<SegmentShape>& shapes) {
+    std::vector<PlaneBox> boxes;
+    boxes.reserve(shapes.size());
+    for (const SegmentShape& shape : shapes) boxes.push_back(boundingBox(shape));
+    return boxes;
+  }
+
+  std::vector<SegmentShape> shapes_;
+  BoxGrid grid_;
+};
+
+/// The area the closed tool path encloses, positive when it runs
+/// counter-clockwise, its arcs taken exactly.
+double signedAreaOf(const ToolPath& path) {
+  double area = 0;
+  PathPoint at = path.start;
+  for (const ToolMove& move : path.moves) {
+    area += (at.x * move.to.y - move.to.x * at.y) / 2;
+    if (move.kind == MoveKind::Arc) {
+      const double radius = std::hypot(at.x - move.centre.x, at.y - move.centre.y);
+      const double sweep = arcSweep(at, move) * (move.clockwise ? -1 : 1);
+      area += radius * radius / 2 * (sweep - std::sin(sweep));
+    }
+    at = move.to;
+  }
+  return area + (at.x * path.start.y - path.start.x * at.y) / 2;
+}
+
+/// The unit direction of travel where the tool path starts: along its first
+/// move of some length; none where it has none.
+std::optional<PathPoint> startDirection(const ToolPath& path) {
+  PathPoint at = path.start;
+  for (const ToolMove& move : path.moves) {
+    double dx = move.to.x - at.x, dy = move.to.y - at.y;
+    if (move.kind == MoveKind::Arc) {
+      const double rx = at.x - move.centre.x, ry = at.y - move.centre.y;
+      dx = move.clockwise ? ry : -ry;
+      dy = move.clockwise ? -rx : rx;
+    }
+    const double length = std::hypot(dx, dy);
+    if (length > 0 && std::isfinite(length)) return PathPoint{dx / length, dy / length};
+    at = move.to;
+  }
+  return std::nullopt;
+}
+
+/// The stretches of `path` over `tabs`, as shapes.
+std::vector<SegmentShape> tabStretches(const ToolPath& path, const std::vector<TabPlace>& tabs) {
+  std::vector<SegmentShape> stretches;
+  if (tabs.empty()) return stretches;
+  PathPoint at = path.start;
+  for (const PathPiece& piece : piecesOverTabs(path, tabs)) {
+    if (piece.overTab) {
+      if (piece.move.kind == MoveKind::Line) {
+        stretches.push_back(lineShape(planePoint(at), planePoint(piece.move.to)));
+      } else {
+        stretches.push_back(shapeOf(planePoint(at),
+                                    Segment{SegmentKind::Arc, planePoint(piece.move.to),
+                                            planePoint(piece.move.centre), piece.move.clockwise}));
+      }
+    }
+    at = piece.move.to;
+  }
+  return stretches;
+}
+
+/// The helix of `cut` entered at `from`, in the waste beside its start, where
+/// there is room for one: its centre and radius set in `entry`.
+bool placeHelix(const JobState& job, const CutPath& cut, const std::vector<TabPlace>& tabs,
+                HelixWalls& walls, double largestFall, CutEntry& entry) {
+  const double r = job.toolRadius;
+  const ToolPath& path = cut.path;
+  if (!cut.closed || !(r > 0) || !std::isfinite(r)) return false;
+  const std::optional<PathPoint> along = startDirection(path);
+  if (!along) return false;
+  const PathPoint from = entry.from;
+  const double reach = 3 * r;
+  // The waste lies on the side of the start away from the contour the pass
+  // cuts: half a radius off the start that way, the walls stand farther.
+  const PathPoint left{-along->y, along->x};
+  auto off = [](PathPoint p, PathPoint d, double t) { return PathPoint{p.x + d.x * t, p.y + d.y * t}; };
+  const bool wasteLeft = walls.distanceFrom(off(path.start, left, r / 2), reach) >
+                         walls.distanceFrom(off(path.start, left, -r / 2), reach);
+  const PathPoint waste = wasteLeft ? left : PathPoint{-left.x, -left.y};
+  // The helix comes no nearer to a wall than the entry point does, give or take
+  // the rounding of the coordinates; an entry point nearer than the tool radius
+  // (by more than the offsets' own rounding) leaves no room.
+  const double atEntry = walls.distanceFrom(from, reach);
+  if (atEntry < r * (1 - 1e-4)) return false;
+  const double rounding =
+      1e-9 * r + 1e-12 * std::max({1.0, std::abs(from.x), std::abs(from.y)});
+  const double clearance = std::min(r, atEntry) - rounding;
+  const std::vector<SegmentShape> overTabs = tabStretches(path, tabs);
+  // A circle through the entry point about a centre `radius` into the waste: its
+  // tool disc stays `clearance` off every wall when the walls stand `radius`
+  // plus that from the centre, and 2 r off the tab stretches, whose material the
+  // tool would otherwise cut. A smaller circle lies within the reach of a larger
+  // one, so the largest that fits is found by halving.
+  auto fits = [&](double radius) {
+    const PathPoint centre = off(from, waste, radius);
+    if (walls.distanceFrom(centre, reach + radius) < radius + clearance) return false;
+    return std::all_of(overTabs.begin(), overTabs.end(), [&](const SegmentShape& stretch) {
+      return distanceToSegment(planePoint(centre), stretch) >= radius + 2 * r - rounding;
+    });
+  };
+  double radius = r;
+  if (!fits(r)) {
+    double low = 0, high = r;
+    for (int k = 0; k < 40; ++k) {
+      const double middle = (low + high) / 2;
+      (fits(middle) ? low : high) = middle;
+    }
+    radius = low;
+  }
+  if (!(radius >= kSmallestHelixShare * r)) return false;
+  const double slope = slopeOf(job.machining.rampAngle);
+  if (largestFall > 0 &&
+      !(largestFall / (2 * std::numbers::pi * radius * slope) <= kMostHelixTurns)) {
+    return false;
+  }
+  entry.helixCentre = off(from, waste, radius);
+  entry.helixRadius = radius;
+  entry.helixClockwise = signedAreaOf(path) < 0;
+  entry.across = helixTurn(from, entry.helixCentre, entry.helixClockwise);
+  return true;
+}
+
+/// The track a ramp of `cut` runs along from `entry.from`: the lead-in, or the
+/// path up to its first tab (on a closed loop, back along its end where a tab
+/// comes sooner after the start than the last one ends before it).
+void placeRampTrack(const CutPath& cut, const std::vector<TabPlace>& tabs, CutEntry& entry) {
+  const ToolPath& path = cut.path;
+  entry.rampTrack = path.leadIn ? leadInMoves(path) : path.moves;
+  entry.rampTrackLimit = std::numeric_limits<double>::infinity();
+  if (tabs.empty() || path.leadIn) return;
+  entry.rampTrackLimit = std::max(0.0, tabs.front().from);
+  const double behind = trackLength(path.start, path.moves) - tabs.back().to;
+  if (cut.closed && behind > entry.rampTrackLimit) {
+    std::vector<ToolMove> reversed;
+    reversed.reserve(path.moves.size());
+    for (std::size_t k = path.moves.size(); k-- > 0;) {
+      ToolMove move = path.moves[k];
+      move.to = k == 0 ? path.start : path.moves[k - 1].to;
+      move.clockwise = !move.clockwise;
+      reversed.push_back(move);
+    }
+    entry.rampTrack = std::move(reversed);
+    entry.rampTrackLimit = behind;
+  }
 }
 
 }  // namespace
@@ -101,22 +348,14 @@ std::vector<PathPiece> piecesOverTabs(const ToolPath& path, const std::vector<Ta
 
 std::vector<RampMove> rampMoves(PathPoint from, const std::vector<ToolMove>& track,
                                 double trackLimit, double fall, double angleDegrees) {
-  const double slope = std::tan(angleDegrees * std::numbers::pi / 180.0);
-  if (!(fall > 0) || !(slope > 0) || !std::isfinite(slope)) return {};
-  double trackLength = 0;
-  PathPoint at = from;
-  for (const ToolMove& move : track) {
-    trackLength += moveLength(at, move);
-    at = move.to;
-  }
-  trackLength = std::min(trackLength, trackLimit);
-  if (!(trackLength > 0)) return {};
   // The length the fall needs at the angle, in round trips of legs no longer
   // than the track.
-  const double length = fall / slope;
-  const double trips = std::ceil(length / (2 * trackLength));
-  if (!std::isfinite(trips) || trips > 1e5) return {};
-  const double leg = length / (2 * trips);
+  const std::optional<RampLegs> legs =
+      rampLegs(std::min(trackLength(from, track), trackLimit), fall, slopeOf(angleDegrees));
+  if (!legs) return {};
+  const double length = legs->length;
+  const double trips = legs->trips;
+  const double leg = legs->leg;
   const std::vector<ToolMove> out = trackStart(from, track, leg);
   // The way back: the same moves reversed, each to where it started, arcs
   // turning the other way.
@@ -144,6 +383,97 @@ std::vector<RampMove> rampMoves(PathPoint from, const std::vector<ToolMove>& tra
   }
   if (!ramp.empty()) ramp.back().drop = 1;
   return ramp;
+}
+
+std::vector<RampMove> helixMoves(PathPoint from, PathPoint centre, bool clockwise, double fall,
+                                 double angleDegrees) {
+  const double slope = slopeOf(angleDegrees);
+  const double radius = std::hypot(from.x - centre.x, from.y - centre.y);
+  if (!(fall > 0) || !(slope > 0) || !std::isfinite(slope) || !(radius > 0)) return {};
+  const double turnLength = 2 * std::numbers::pi * radius;
+  const double turns = std::ceil(fall / (turnLength * slope));
+  if (!(turns <= kMostHelixTurns)) return {};
+  const std::vector<ToolMove> turn = helixTurn(from, centre, clockwise);
+  const std::size_t count = static_cast<std::size_t>(turns) * turn.size();
+  std::vector<RampMove> helix;
+  helix.reserve(count);
+  for (std::size_t k = 0; k < count; ++k) {
+    helix.push_back({turn[k % turn.size()], static_cast<double>(k + 1) / count});
+  }
+  helix.back().drop = 1;
+  return helix;
+}
+
+std::vector<CutEntry> cutEntries(const JobState& job, const JobToolPath& whole,
+                                 const std::vector<std::vector<TabPlace>>& tabs) {
+  const MachiningSettings& settings = job.machining;
+  std::vector<CutEntry> entries(whole.cuts.size());
+  if (settings.entryStyle == EntryStyle::Plunge) {
+    for (std::size_t k = 0; k < entries.size(); ++k) {
+      entries[k].from = whole.cuts[k].path.leadIn.value_or(whole.cuts[k].path.start);
+    }
+    return entries;
+  }
+  // The fall of each pass, as the program works it out: from Z0 to the first
+  // level, or from one level to the next.
+  std::vector<double> falls;
+  double top = 0;
+  for (const float level : cuttingLevels(settings)) {
+    falls.push_back(top + static_cast<double>(level));
+    top = -static_cast<double>(level);
+  }
+  const double largestFall = falls.empty() ? 0 : *std::max_element(falls.begin(), falls.end());
+  const double slope = slopeOf(settings.rampAngle);
+  std::optional<HelixWalls> walls;
+  static const std::vector<TabPlace> kNoTabs;
+  for (std::size_t k = 0; k < entries.size(); ++k) {
+    const CutPath& cut = whole.cuts[k];
+    const std::vector<TabPlace>& cutTabs = k < tabs.size() ? tabs[k] : kNoTabs;
+    CutEntry& entry = entries[k];
+    entry.asked = settings.entryStyle;
+    entry.from = cut.path.leadIn.value_or(cut.path.start);
+    if (entry.asked == EntryStyle::Helix && cut.closed) {
+      if (!walls) walls.emplace(job, whole);
+      if (placeHelix(job, cut, cutTabs, *walls, largestFall, entry)) {
+        entry.used = EntryStyle::Helix;
+        continue;
+      }
+    }
+    placeRampTrack(cut, cutTabs, entry);
+    const double length = std::min(trackLength(entry.from, entry.rampTrack), entry.rampTrackLimit);
+    // The ramp's longest leg out is as far along its track as any pass runs.
+    double farthest = 0;
+    bool fits = length > 0;
+    for (const double fall : falls) {
+      if (!(fall > 0)) continue;
+      const std::optional<RampLegs> legs = rampLegs(length, fall, slope);
+      if (!legs) {
+        fits = false;
+        break;
+      }
+      farthest = std::max(farthest, legs->leg);
+    }
+    if (!fits) {
+      entry.rampTrack.clear();
+      entry.rampTrackLimit = 0;
+      continue;
+    }
+    entry.used = EntryStyle::Ramp;
+    entry.across = trackStart(entry.from, entry.rampTrack, farthest);
+  }
+  return entries;
+}
+
+std::vector<RampMove> entryMoves(const CutEntry& entry, double fall, double angleDegrees) {
+  switch (entry.used) {
+    case EntryStyle::Helix:
+      return helixMoves(entry.from, entry.helixCentre, entry.helixClockwise, fall, angleDegrees);
+    case EntryStyle::Ramp:
+      return rampMoves(entry.from, entry.rampTrack, entry.rampTrackLimit, fall, angleDegrees);
+    case EntryStyle::Plunge:
+      break;
+  }
+  return {};
 }
 
 }  // namespace vantrel
