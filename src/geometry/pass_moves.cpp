@@ -123,6 +123,18 @@ class HelixWalls {
     return nearest;
   }
 
+  /// The distance from the line `a`-`b` to the nearest wall, or `reach` where
+  /// none is nearer.
+  double distanceFrom(PathPoint a, PathPoint b, double reach) {
+    double nearest = reach;
+    const SegmentShape line = lineShape(planePoint(a), planePoint(b));
+    grid_.forEachNear(boundingBox(line).grown(reach), [&](int k) {
+      nearest =
+          std::min(nearest, distanceBetweenSegments(line, shapes_[static_cast<std::size_t>(k)]));
+    });
+    return nearest;
+  }
+
  private:
   static std::vector<SegmentShape> wallShapes(const JobState& job, const JobToolPath& whole) {
     std::vector<SegmentShape> shapes;
@@ -133,8 +145,7 @@ class HelixWalls {
       }
     } else {
       for (int i = 2; i <= job.pointCount; ++i) {
-        shapes.push_back(
-            lineShape(planePoint(cornerAt(job, i - 1)), planePoint(cornerAt(job, i))));
+        shapes.push_back(lineShape(planePoint(cornerAt(job, i - 1)), planePoint(cornerAt(job, i))));
       }
     }
     return shapes;
@@ -195,8 +206,8 @@ std::vector<SegmentShape> tabStretches(const ToolPath& path, const std::vector<T
       if (piece.move.kind == MoveKind::Line) {
         stretches.push_back(lineShape(planePoint(at), planePoint(piece.move.to)));
       } else {
-        stretches.push_back(shapeOf(planePoint(at),
-                                    Segment{SegmentKind::Arc, planePoint(piece.move.to),
+        stretches.push_back(
+            shapeOf(planePoint(at), Segment{SegmentKind::Arc, planePoint(piece.move.to),
                                             planePoint(piece.move.centre), piece.move.clockwise}));
       }
     }
@@ -205,8 +216,18 @@ std::vector<SegmentShape> tabStretches(const ToolPath& path, const std::vector<T
   return stretches;
 }
 
-/// The helix of `cut` entered at `from`, in the waste beside its start, where
-/// there is room for one: its centre and radius set in `entry`.
+/// How far apart, in degrees, the directions into the waste are that a helix's
+/// centre is looked for along, and how far round from square to the travel
+/// they reach either way.
+constexpr int kHelixDirectionStep = 10;
+constexpr int kHelixDirectionReach = 80;
+/// How far from the entry point a helix's centre is looked for, in tool radii,
+/// and in how many steps.
+constexpr double kHelixCentreReach = 3;
+constexpr int kHelixCentreSteps = 24;
+
+/// The helix of `cut` entered at `entry.from`, in the waste beside its start,
+/// where there is room for one: its circle set in `entry`.
 bool placeHelix(const JobState& job, const CutPath& cut, const std::vector<TabPlace>& tabs,
                 HelixWalls& walls, double largestFall, CutEntry& entry) {
   const double r = job.toolRadius;
@@ -215,54 +236,98 @@ bool placeHelix(const JobState& job, const CutPath& cut, const std::vector<TabPl
   const std::optional<PathPoint> along = startDirection(path);
   if (!along) return false;
   const PathPoint from = entry.from;
-  const double reach = 3 * r;
+  auto off = [](PathPoint p, PathPoint d, double t) {
+    return PathPoint{p.x + d.x * t, p.y + d.y * t};
+  };
   // The waste lies on the side of the start away from the contour the pass
   // cuts: half a radius off the start that way, the walls stand farther.
   const PathPoint left{-along->y, along->x};
-  auto off = [](PathPoint p, PathPoint d, double t) { return PathPoint{p.x + d.x * t, p.y + d.y * t}; };
-  const bool wasteLeft = walls.distanceFrom(off(path.start, left, r / 2), reach) >
-                         walls.distanceFrom(off(path.start, left, -r / 2), reach);
+  const bool wasteLeft = walls.distanceFrom(off(path.start, left, r / 2), 2 * r) >
+                         walls.distanceFrom(off(path.start, left, -r / 2), 2 * r);
   const PathPoint waste = wasteLeft ? left : PathPoint{-left.x, -left.y};
   // The helix comes no nearer to a wall than the entry point does, give or take
   // the rounding of the coordinates; an entry point nearer than the tool radius
   // (by more than the offsets' own rounding) leaves no room.
-  const double atEntry = walls.distanceFrom(from, reach);
+  const double atEntry = walls.distanceFrom(from, 2 * r);
   if (atEntry < r * (1 - 1e-4)) return false;
-  const double rounding =
-      1e-9 * r + 1e-12 * std::max({1.0, std::abs(from.x), std::abs(from.y)});
+  const double rounding = 1e-9 * r + 1e-12 * std::max({1.0, std::abs(from.x), std::abs(from.y)});
   const double clearance = std::min(r, atEntry) - rounding;
   const std::vector<SegmentShape> overTabs = tabStretches(path, tabs);
-  // A circle through the entry point about a centre `radius` into the waste: its
-  // tool disc stays `clearance` off every wall when the walls stand `radius`
-  // plus that from the centre, and 2 r off the tab stretches, whose material the
-  // tool would otherwise cut. A smaller circle lies within the reach of a larger
-  // one, so the largest that fits is found by halving.
-  auto fits = [&](double radius) {
-    const PathPoint centre = off(from, waste, radius);
-    if (walls.distanceFrom(centre, reach + radius) < radius + clearance) return false;
-    return std::all_of(overTabs.begin(), overTabs.end(), [&](const SegmentShape& stretch) {
-      return distanceToSegment(planePoint(centre), stretch) >= radius + 2 * r - rounding;
-    });
-  };
-  double radius = r;
-  if (!fits(r)) {
-    double low = 0, high = r;
-    for (int k = 0; k < 40; ++k) {
-      const double middle = (low + high) / 2;
-      (fits(middle) ? low : high) = middle;
+  // The largest helix about `centre`: its tool disc stays `clearance` off every
+  // wall, and 2 r off the stretches over tabs, whose material it would cut.
+  auto radiusAbout = [&](PathPoint centre) {
+    double radius = std::min(r, walls.distanceFrom(centre, 2 * r + clearance) - clearance);
+    for (const SegmentShape& stretch : overTabs) {
+      radius = std::min(radius, distanceToSegment(planePoint(centre), stretch) - 2 * r - rounding);
     }
-    radius = low;
+    return radius;
+  };
+  // Centres along a fan of directions into the waste, at growing distances
+  // from the entry point, then about the best of them more and more finely:
+  // the largest helix wins, and among equals the one the tool reaches by the
+  // shortest move across from the entry point, then the one most nearly square
+  // to the travel. The tool goes across to the nearest point of the circle and
+  // back, so a move that leaves the circle's disc must be clear too.
+  struct Candidate {
+    double angle = 0, distance = 0, radius = 0, across = 0;
+    PathPoint centre, start;
+  };
+  std::optional<Candidate> best;
+  auto consider = [&](double angle, double distance) {
+    if (!(distance > 0) || std::abs(angle) > kHelixDirectionReach * std::numbers::pi / 180) return;
+    const PathPoint direction{waste.x * std::cos(angle) - waste.y * std::sin(angle),
+                              waste.x * std::sin(angle) + waste.y * std::cos(angle)};
+    Candidate c{angle, distance, 0, 0, off(from, direction, distance), {}};
+    c.radius = radiusAbout(c.centre);
+    if (!(c.radius >= kSmallestHelixShare * r)) return;
+    c.across = std::abs(distance - c.radius);
+    if (best) {
+      if (c.radius < best->radius - rounding) return;
+      if (!(c.radius > best->radius + rounding) &&
+          !(c.across < best->across - rounding ||
+            (!(c.across > best->across + rounding) && std::abs(angle) < std::abs(best->angle)))) {
+        return;
+      }
+    }
+    c.start = off(c.centre, PathPoint{-direction.x, -direction.y}, c.radius);
+    if (distance > c.radius && walls.distanceFrom(c.start, from, 2 * r) < clearance) return;
+    best = c;
+  };
+  const double step = kHelixCentreReach * r / kHelixCentreSteps;
+  const double turnStep = kHelixDirectionStep * std::numbers::pi / 180;
+  for (int turn = -kHelixDirectionReach; turn <= kHelixDirectionReach;
+       turn += kHelixDirectionStep) {
+    for (int k = 1; k <= kHelixCentreSteps; ++k) consider(turn * std::numbers::pi / 180, step * k);
   }
-  if (!(radius >= kSmallestHelixShare * r)) return false;
+  for (double scale = 0.5; best && scale > 1.0 / 64; scale /= 2) {
+    const Candidate around = *best;
+    for (const int da : {-1, 0, 1}) {
+      for (const int dd : {-1, 0, 1}) {
+        consider(around.angle + da * turnStep * scale, around.distance + dd * step * scale);
+      }
+    }
+  }
+  const bool found = best.has_value();
+  if (found) {
+    entry.helixCentre = best->centre;
+    entry.helixStart = best->start;
+  }
+  if (!found) return false;
   const double slope = slopeOf(job.machining.rampAngle);
   if (largestFall > 0 &&
-      !(largestFall / (2 * std::numbers::pi * radius * slope) <= kMostHelixTurns)) {
+      !(largestFall / (2 * std::numbers::pi * best->radius * slope) <= kMostHelixTurns)) {
     return false;
   }
-  entry.helixCentre = off(from, waste, radius);
-  entry.helixRadius = radius;
+  entry.helixRadius = std::hypot(entry.helixStart.x - entry.helixCentre.x,
+                                 entry.helixStart.y - entry.helixCentre.y);
   entry.helixClockwise = signedAreaOf(path) < 0;
-  entry.across = helixTurn(from, entry.helixCentre, entry.helixClockwise);
+  entry.across.clear();
+  if (!(entry.helixStart == from))
+    entry.across.push_back({MoveKind::Line, entry.helixStart, {}, false, 0});
+  for (const ToolMove& arc : helixTurn(entry.helixStart, entry.helixCentre, entry.helixClockwise)) {
+    entry.across.push_back(arc);
+  }
+  if (!(entry.helixStart == from)) entry.across.push_back({MoveKind::Line, from, {}, false, 0});
   return true;
 }
 
@@ -466,8 +531,16 @@ std::vector<CutEntry> cutEntries(const JobState& job, const JobToolPath& whole,
 
 std::vector<RampMove> entryMoves(const CutEntry& entry, double fall, double angleDegrees) {
   switch (entry.used) {
-    case EntryStyle::Helix:
-      return helixMoves(entry.from, entry.helixCentre, entry.helixClockwise, fall, angleDegrees);
+    case EntryStyle::Helix: {
+      // Across to where the helix starts at the level the tool stands at, down
+      // the helix, and back across to the entry point at the pass's level.
+      std::vector<RampMove> helix =
+          helixMoves(entry.helixStart, entry.helixCentre, entry.helixClockwise, fall, angleDegrees);
+      if (helix.empty() || entry.helixStart == entry.from) return helix;
+      helix.insert(helix.begin(), {{MoveKind::Line, entry.helixStart, {}, false, 0}, 0});
+      helix.push_back({{MoveKind::Line, entry.from, {}, false, 0}, 1});
+      return helix;
+    }
     case EntryStyle::Ramp:
       return rampMoves(entry.from, entry.rampTrack, entry.rampTrackLimit, fall, angleDegrees);
     case EntryStyle::Plunge:

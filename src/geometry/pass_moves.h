@@ -70,9 +70,11 @@ struct CutEntry {
   EntryStyle used = EntryStyle::Plunge;
   /// Where every pass goes down: the lead-in point, or the tool path's start.
   PathPoint from;
-  /// The helix: the centre and radius of its circle through `from`, and its turn
+  /// The helix: the centre and radius of its circle, where the tool goes down
+  /// on it (the point of the circle nearest `from`, or `from`) and its turn
   /// (the tool path's own).
   PathPoint helixCentre;
+  PathPoint helixStart;
   double helixRadius = 0;
   bool helixClockwise = false;
   /// The ramp: the moves from `from` it runs out and back along (the lead-in, or
@@ -80,8 +82,9 @@ struct CutEntry {
   /// tab) is used.
   std::vector<ToolMove> rampTrack;
   double rampTrackLimit = 0;
-  /// The moves the entry takes across, from `from`, once: a turn of the helix,
-  /// or the ramp's longest leg out. What the overcut check measures.
+  /// The moves the entry takes across, from `from`, once: to the helix's start,
+  /// a turn of it and back, or the ramp's longest leg out. What the overcut
+  /// check measures.
   std::vector<ToolMove> across;
 };
 
@@ -91,19 +94,23 @@ inline constexpr double kSmallestHelixShare = 0.25;
 
 /// The entries of the cuts of `whole` (the tool path of `job`), in its order,
 /// with `tabs` the tab places of each cut. A helix turns the tool path's own way
-/// on a circle through the entry point, centred beside it on the lead-in side
-/// (square to the travel at the start, into the waste), of the largest radius up
-/// to the tool radius, down to `kSmallestHelixShare` of it, whose tool disc
-/// stays the tool radius clear of every contour of the part (or of the typed
-/// path), as near as the entry point itself is. An open cut, or one without that
-/// room, is ramped instead, and one with no track for a ramp (a tab at its start
-/// both ways, no moves) is plunged.
+/// on a circle centred beside the entry point on the lead-in side (within 80
+/// degrees of square to the travel at the start, into the waste, up to three
+/// tool radii off), of the largest radius up to the tool radius, down to
+/// `kSmallestHelixShare` of it, whose tool disc stays the tool radius clear of
+/// every contour of the part (or of the typed path), as near as the entry point
+/// itself is, and 2 tool radii off the tool path's stretches over tabs; the
+/// tool goes across from the entry point to the circle and back along a line
+/// as clear. An open cut, or one without that room, is ramped instead, and one
+/// with no track for a ramp (a tab at its start both ways, no moves) is
+/// plunged.
 std::vector<CutEntry> cutEntries(const JobState& job, const JobToolPath& whole,
                                  const std::vector<std::vector<TabPlace>>& tabs);
 
-/// The moves of one pass's entry falling `fall` from `entry.from`: the helix's
-/// turns or the ramp along its track, at most `angleDegrees` from horizontal;
-/// empty for a plunge or nothing to fall.
+/// The moves of one pass's entry falling `fall` from `entry.from`: across to
+/// the helix's start, its turns and back across at the pass's level, or the
+/// ramp along its track, at most `angleDegrees` from horizontal; empty for a
+/// plunge or nothing to fall.
 std::vector<RampMove> entryMoves(const CutEntry& entry, double fall, double angleDegrees);
 
 }  // namespace vantrel
