@@ -123,14 +123,13 @@ class HelixWalls {
     return nearest;
   }
 
-  /// The distance from the line `a`-`b` to the nearest wall, or `reach` where
-  /// none is nearer.
-  double distanceFrom(PathPoint a, PathPoint b, double reach) {
+  /// The distance from the line or arc `shape` to the nearest wall, or `reach`
+  /// where none is nearer.
+  double distanceFrom(const SegmentShape& shape, double reach) {
     double nearest = reach;
-    const SegmentShape line = lineShape(planePoint(a), planePoint(b));
-    grid_.forEachNear(boundingBox(line).grown(reach), [&](int k) {
+    grid_.forEachNear(boundingBox(shape).grown(reach), [&](int k) {
       nearest =
-          std::min(nearest, distanceBetweenSegments(line, shapes_[static_cast<std::size_t>(k)]));
+          std::min(nearest, distanceBetweenSegments(shape, shapes_[static_cast<std::size_t>(k)]));
     });
     return nearest;
   }
@@ -196,31 +195,28 @@ std::optional<PathPoint> startDirection(const ToolPath& path) {
   return std::nullopt;
 }
 
+/// A move from `from` as a segment shape.
+SegmentShape moveShapeOf(PathPoint from, const ToolMove& move) {
+  if (move.kind == MoveKind::Line) return lineShape(planePoint(from), planePoint(move.to));
+  return shapeOf(planePoint(from), Segment{SegmentKind::Arc, planePoint(move.to),
+                                           planePoint(move.centre), move.clockwise});
+}
+
 /// The stretches of `path` over `tabs`, as shapes.
 std::vector<SegmentShape> tabStretches(const ToolPath& path, const std::vector<TabPlace>& tabs) {
   std::vector<SegmentShape> stretches;
   if (tabs.empty()) return stretches;
   PathPoint at = path.start;
   for (const PathPiece& piece : piecesOverTabs(path, tabs)) {
-    if (piece.overTab) {
-      if (piece.move.kind == MoveKind::Line) {
-        stretches.push_back(lineShape(planePoint(at), planePoint(piece.move.to)));
-      } else {
-        stretches.push_back(
-            shapeOf(planePoint(at), Segment{SegmentKind::Arc, planePoint(piece.move.to),
-                                            planePoint(piece.move.centre), piece.move.clockwise}));
-      }
-    }
+    if (piece.overTab) stretches.push_back(moveShapeOf(at, piece.move));
     at = piece.move.to;
   }
   return stretches;
 }
 
-/// How far apart, in degrees, the directions into the waste are that a helix's
-/// centre is looked for along, and how far round from square to the travel
-/// they reach either way.
+/// How far apart, in degrees, the directions are that a helix's centre is
+/// looked for along, all the way round the entry point.
 constexpr int kHelixDirectionStep = 10;
-constexpr int kHelixDirectionReach = 80;
 /// How far from the entry point a helix's centre is looked for, in tool radii,
 /// and in how many steps.
 constexpr double kHelixCentreReach = 3;
@@ -252,6 +248,15 @@ bool placeHelix(const JobState& job, const CutPath& cut, const std::vector<TabPl
   if (atEntry < r * (1 - 1e-4)) return false;
   const double rounding = 1e-9 * r + 1e-12 * std::max({1.0, std::abs(from.x), std::abs(from.y)});
   const double clearance = std::min(r, atEntry) - rounding;
+  // A lead that crosses a wall puts its entry point on the wrong side of it,
+  // where no helix belongs.
+  PathPoint leadFrom = from;
+  for (const ToolMove& move : leadInMoves(path)) {
+    if (walls.distanceFrom(moveShapeOf(leadFrom, move), 2 * r) < r * (1 - 1e-4) - rounding) {
+      return false;
+    }
+    leadFrom = move.to;
+  }
   const std::vector<SegmentShape> overTabs = tabStretches(path, tabs);
   // The largest helix about `centre`: its tool disc stays `clearance` off every
   // wall, and 2 r off the stretches over tabs, whose material it would cut.
@@ -262,19 +267,21 @@ bool placeHelix(const JobState& job, const CutPath& cut, const std::vector<TabPl
     }
     return radius;
   };
-  // Centres along a fan of directions into the waste, at growing distances
-  // from the entry point, then about the best of them more and more finely:
-  // the largest helix wins, and among equals the one the tool reaches by the
-  // shortest move across from the entry point, then the one most nearly square
-  // to the travel. The tool goes across to the nearest point of the circle and
-  // back, so a move that leaves the circle's disc must be clear too.
+  // Centres all round the entry point at growing distances from it, then
+  // about the best of them more and more finely: the largest helix wins, and
+  // among equals the one the tool reaches by the shortest move across from the
+  // entry point, then the one nearest to square to the travel into the waste.
+  // The centre is reached from the entry point by a clear line, so that the
+  // helix stands on the entry point's side of every wall; the tool goes across
+  // to the nearest point of the circle, on that line, and back.
   struct Candidate {
     double angle = 0, distance = 0, radius = 0, across = 0;
     PathPoint centre, start;
   };
   std::optional<Candidate> best;
   auto consider = [&](double angle, double distance) {
-    if (!(distance > 0) || std::abs(angle) > kHelixDirectionReach * std::numbers::pi / 180) return;
+    if (!(distance > 0)) return;
+    angle = std::remainder(angle, 2 * std::numbers::pi);
     const PathPoint direction{waste.x * std::cos(angle) - waste.y * std::sin(angle),
                               waste.x * std::sin(angle) + waste.y * std::cos(angle)};
     Candidate c{angle, distance, 0, 0, off(from, direction, distance), {}};
@@ -290,13 +297,14 @@ bool placeHelix(const JobState& job, const CutPath& cut, const std::vector<TabPl
       }
     }
     c.start = off(c.centre, PathPoint{-direction.x, -direction.y}, c.radius);
-    if (distance > c.radius && walls.distanceFrom(c.start, from, 2 * r) < clearance) return;
+    if (walls.distanceFrom(lineShape(planePoint(from), planePoint(c.centre)), 2 * r) < clearance) {
+      return;
+    }
     best = c;
   };
   const double step = kHelixCentreReach * r / kHelixCentreSteps;
   const double turnStep = kHelixDirectionStep * std::numbers::pi / 180;
-  for (int turn = -kHelixDirectionReach; turn <= kHelixDirectionReach;
-       turn += kHelixDirectionStep) {
+  for (int turn = kHelixDirectionStep - 180; turn <= 180; turn += kHelixDirectionStep) {
     for (int k = 1; k <= kHelixCentreSteps; ++k) consider(turn * std::numbers::pi / 180, step * k);
   }
   for (double scale = 0.5; best && scale > 1.0 / 64; scale /= 2) {

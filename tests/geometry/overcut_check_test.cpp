@@ -745,6 +745,78 @@ TEST(CheckOvercutOfContours, LengthsCarryTheJobsUnit) {
                        "Rapid moves travel 0.5 in at the clearance height"}));
 }
 
+// The moves a cut goes down along are measured like the others: a ramp along
+// a lead that cuts into the path or a contour cuts as deep, named as the ramp,
+// before the lead's own finding; where a helix was asked for and the entry
+// point leaves it no room, the check says the cut is entered by a ramp. A
+// helix that has room leaves nothing to report.
+TEST(CheckOvercut, RampsAndHelicesThatComeNearerThanTheToolRadiusAreProblems) {
+  struct Case {
+    const char* name;
+    JobState job;
+    EntryStyle entry;
+    std::vector<std::string> findings;  ///< the problems and the entry's notes
+  };
+  JobState typed;
+  applyStartUpDefaults(typed);
+  typed.offsetSide = kOffsetLeft;
+  typed.machining.corners = CornerStyle::Round;
+  typed.machining.lead = 2;
+  testing::computeFrom(testing::kRectangleEntry, typed);
+  // The hole's tool path is a circle of radius 1 from 51, 30; a lead of 3
+  // towards its centre ends at 48, 30, 2 from the far wall.
+  JobState smallHole =
+      testing::contourJob({testing::filletedPlate(0, 0, 100, 60, 0), testing::circle(50, 30, 4)});
+  smallHole.machining.lead = 3;
+  JobState plate = testing::contourJob(testing::plateWithHolesAndSlot());
+  plate.machining.lead = 2;
+  plate.machining.cutDepth = 6;
+  plate.machining.passDepth = 2;
+  const Case cases[] = {
+      {"a typed rectangle ramped along leads across it",
+       typed,
+       EntryStyle::Ramp,
+       {"The ramp: the tool cuts 1.5000 in into the path",
+        "The lead-in: the tool cuts 1.5000 in into the path",
+        "The lead-out: the tool cuts 0.5000 in into the path"}},
+      {"a typed rectangle whose lead-in point leaves no room for a helix",
+       typed,
+       EntryStyle::Helix,
+       {"Corner 1: no room for a helix; entered by a ramp",
+        "The ramp: the tool cuts 1.5000 in into the path",
+        "The lead-in: the tool cuts 1.5000 in into the path",
+        "The lead-out: the tool cuts 0.5000 in into the path"}},
+      {"a hole ramped along a lead longer than it is wide",
+       smallHole,
+       EntryStyle::Ramp,
+       {"Contour 1: the ramp cuts 1.0000 mm into contour 1 at 46, 30",
+        "Contour 1: the lead-in cuts 1.0000 mm into contour 1 at 46, 30",
+        "Contour 1: the lead-out cuts 1.0000 mm into contour 1 at 46, 30"}},
+      {"the same hole with a helix asked for: ramped, the outline on a helix",
+       smallHole,
+       EntryStyle::Helix,
+       {"Contour 1: the ramp cuts 1.0000 mm into contour 1 at 46, 30",
+        "Contour 1: the lead-in cuts 1.0000 mm into contour 1 at 46, 30",
+        "Contour 1: the lead-out cuts 1.0000 mm into contour 1 at 46, 30",
+        "Contour 1: no room for a helix; entered by a ramp"}},
+      {"a plate with holes and a slot, every cut on a helix", plate, EntryStyle::Helix, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    JobState job = c.job;
+    job.machining.entryStyle = c.entry;
+    // The problems and the notes about the entry, in the check's order.
+    std::vector<std::string> texts;
+    for (const OvercutFinding& f : checkOvercut(job, computeOffsets(job))) {
+      if (f.kind == FindingKind::Problem || f.text.find("; entered by") != std::string::npos ||
+          f.text.find("; plunged") != std::string::npos) {
+        texts.push_back(f.text);
+      }
+    }
+    EXPECT_EQ(texts, c.findings);
+  }
+}
+
 }  // namespace
 }  // namespace vantrel
 

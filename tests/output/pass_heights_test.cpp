@@ -531,6 +531,52 @@ TEST(PassHeightsTest, EntriesWithoutRoomFallBackAndTheCheckSaysSo) {
   }
 }
 
+// With an arc lead the ramp runs out and back along the quarter arc: every
+// move of it an arc about the lead's centre, the way out turning the lead's
+// way and the way back the other, ending where the pass goes down.
+TEST(PassHeightsTest, ARampRunsAlongAnArcLead) {
+  JobState job = testing::contourJob({testing::filletedPlate(0, 0, 100, 60, 5)});
+  job.machining.lead = 2;
+  job.machining.cutDepth = 6;
+  job.machining.passDepth = 2;
+  job.machining.entryStyle = EntryStyle::Ramp;
+  JobToolPath whole = jobToolPath(job);
+  ASSERT_EQ(whole.cuts.size(), 1U);
+  // The straight lead turned into a quarter arc of radius 2 that meets the
+  // path square to the lead, as an arc lead does.
+  ToolPath& path = whole.cuts.front().path;
+  ASSERT_TRUE(path.leadIn);
+  const PathPoint s = path.start;
+  const PathPoint n{(path.leadIn->x - s.x) / 2, (path.leadIn->y - s.y) / 2};
+  const PathPoint t{path.moves.front().to.x - s.x, path.moves.front().to.y - s.y};
+  const double tl = std::hypot(t.x, t.y);
+  const PathPoint centre{s.x + 2 * n.x, s.y + 2 * n.y};
+  path.leadIn = PathPoint{centre.x - 2 * t.x / tl, centre.y - 2 * t.y / tl};
+  const bool clockwise = t.x * n.y - t.y * n.x < 0;
+  path.leadInArc = ToolMove{MoveKind::Arc, s, centre, clockwise, 0};
+  const std::vector<CutEntry> entries = cutEntries(job, whole, {{}});
+  ASSERT_EQ(entries.front().used, EntryStyle::Ramp);
+  for (const double fall : {2.0, 0.5}) {
+    SCOPED_TRACE("fall " + std::to_string(fall));
+    const std::vector<RampMove> ramp = entryMoves(entries.front(), fall, 3);
+    ASSERT_FALSE(ramp.empty());
+    PathPoint at = *path.leadIn;
+    double length = 0;
+    for (const RampMove& step : ramp) {
+      ASSERT_EQ(step.move.kind, MoveKind::Arc);
+      EXPECT_NEAR(step.move.centre.x, centre.x, 1e-12);
+      EXPECT_NEAR(step.move.centre.y, centre.y, 1e-12);
+      EXPECT_NEAR(std::hypot(step.move.to.x - centre.x, step.move.to.y - centre.y), 2, 1e-9);
+      length += moveLength(at, step.move);
+      at = step.move.to;
+    }
+    EXPECT_EQ(ramp.front().move.clockwise, clockwise);
+    EXPECT_EQ(ramp.back().move.clockwise, !clockwise);
+    EXPECT_EQ(at, *path.leadIn);
+    EXPECT_NEAR(length, fall / std::tan(3 * std::numbers::pi / 180), 1e-9);
+  }
+}
+
 TEST(PassHeightsTest, LinuxCncReadsEveryProgramOfASheetJob) {
   const std::optional<std::filesystem::path> rs274 = testing::programOnPath("rs274");
   if (!rs274)
