@@ -236,7 +236,9 @@ bool placeHelix(const JobState& job, const CutPath& cut, const std::vector<TabPl
     return PathPoint{p.x + d.x * t, p.y + d.y * t};
   };
   // The waste lies on the side of the start away from the contour the pass
-  // cuts: half a radius off the start that way, the walls stand farther.
+  // cuts: half a radius off the start that way, the walls stand farther. The
+  // directions a centre is looked for along are measured from square to the
+  // travel that way.
   const PathPoint left{-along->y, along->x};
   const bool wasteLeft = walls.distanceFrom(off(path.start, left, r / 2), 2 * r) >
                          walls.distanceFrom(off(path.start, left, -r / 2), 2 * r);
@@ -315,17 +317,14 @@ bool placeHelix(const JobState& job, const CutPath& cut, const std::vector<TabPl
       }
     }
   }
-  const bool found = best.has_value();
-  if (found) {
-    entry.helixCentre = best->centre;
-    entry.helixStart = best->start;
-  }
-  if (!found) return false;
+  if (!best) return false;
   const double slope = slopeOf(job.machining.rampAngle);
   if (largestFall > 0 &&
       !(largestFall / (2 * std::numbers::pi * best->radius * slope) <= kMostHelixTurns)) {
     return false;
   }
+  entry.helixCentre = best->centre;
+  entry.helixStart = best->start;
   entry.helixRadius = std::hypot(entry.helixStart.x - entry.helixCentre.x,
                                  entry.helixStart.y - entry.helixCentre.y);
   entry.helixClockwise = signedAreaOf(path) < 0;
