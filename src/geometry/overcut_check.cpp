@@ -13,6 +13,7 @@
 
 #include "geometry/holding_tabs.h"
 #include "geometry/job_tool_path.h"
+#include "geometry/pass_moves.h"
 #include "geometry/segment_geometry.h"
 #include "geometry/tool_path.h"
 #include "job/number_text.h"
@@ -661,6 +662,28 @@ OvercutFinding cutFinding(const JobState& job, int first, int last, double depth
           where + ": the tool cuts " + lengthText(job, depth) + " into the path"};
 }
 
+/// Why a cut goes down otherwise than the settings ask, and how it does: "no
+/// room for a helix; entered by a ramp"; empty where it goes down as asked.
+std::string entryFallbackText(const CutEntry& entry, bool closed) {
+  if (entry.used == entry.asked) return "";
+  const bool plunged = entry.used == EntryStyle::Plunge;
+  std::string why;
+  if (entry.asked == EntryStyle::Helix && !closed) {
+    why = plunged ? "an open cut takes no helix and has no room for a ramp"
+                  : "an open cut takes no helix";
+  } else if (entry.asked == EntryStyle::Helix) {
+    why = plunged ? "no room for a helix or a ramp" : "no room for a helix";
+  } else {
+    why = "no room for a ramp";
+  }
+  return why + (plunged ? "; plunged straight down" : "; entered by a ramp");
+}
+
+/// What the check calls the moves a cut goes down along.
+const char* entryWord(const CutEntry& entry) {
+  return entry.used == EntryStyle::Helix ? "helix" : "ramp";
+}
+
 /// Whether the cut goes through the tool centre that the offset computation put
 /// at corner i (the point table's): a move for the corner ends there, or the cut
 /// starts there. A corner the cut goes round on an arc, or passes by as a
@@ -676,7 +699,8 @@ bool cutKeepsCentre(const JobState& job, const ToolPath& path, int i) {
 /// The check of a typed path's one cut: its lines, arcs and leads measured
 /// against the entered path, and the notes of its corners.
 std::vector<OvercutFinding> checkTypedCut(const JobState& job, const OffsetNotes& notes,
-                                          const ToolPath& path) {
+                                          const ToolPath& path, const CutEntry& entry,
+                                          bool closedCut) {
   const int pointCount = job.pointCount;
   std::vector<OvercutFinding> findings;
   const std::vector<CornerShape> shapes = cornerShapes(job);
@@ -782,6 +806,32 @@ std::vector<OvercutFinding> checkTypedCut(const JobState& job, const OffsetNotes
     }
     return deepest;
   };
+  // How the passes go down, where not as asked, and how deep the ramp or helix
+  // cuts into the path at its deepest.
+  if (const std::string fallback = entryFallbackText(entry, closedCut); !fallback.empty()) {
+    findings.push_back({FindingKind::Note, path.startCorner, path.startCorner, 0,
+                        cornerWord(path.startCorner) + ": " + fallback});
+  }
+  if (canCut && !entry.across.empty()) {
+    double deepest = 0;
+    PathPoint from = entry.from;
+    for (const ToolMove& move : entry.across) {
+      const double depth =
+          move.kind == MoveKind::Line
+              ? lineDepth(from, move.to)
+              : arcDepth(from, move,
+                         ArcPiece{from, move.to, move.centre,
+                                  std::hypot(from.x - move.centre.x, from.y - move.centre.y),
+                                  move.clockwise});
+      if (!(depth <= deepest)) deepest = depth;
+      from = move.to;
+    }
+    if (!(deepest <= tolerance)) {
+      findings.push_back(cutFinding(job, path.startCorner, path.startCorner, deepest,
+                                    entry.used == EntryStyle::Helix ? "The helix" : "The ramp"));
+    }
+  }
+
   if (canCut && path.leadIn) {
     const double depth = leadDepth(*path.leadIn, leadInMoves(path));
     if (depth > tolerance) {
@@ -1012,6 +1062,14 @@ struct ContourCutIn {
   SegmentShape move, segment;
 };
 
+/// The tab places of every cut of `whole`, in its order.
+std::vector<std::vector<TabPlace>> tabsOf(const JobState& job, const JobToolPath& whole) {
+  std::vector<std::vector<TabPlace>> tabs;
+  tabs.reserve(whole.cuts.size());
+  for (const CutPath& cut : whole.cuts) tabs.push_back(tabPlaces(job, whole, cut));
+  return tabs;
+}
+
 /// The check of a job of contours: the plan's findings (what the drawing does
 /// not let be cut, the places the tool cannot reach), then, cut by cut in
 /// cutting order, the deepest cut of its lead-in, its moves and its lead-out into
@@ -1035,9 +1093,11 @@ std::vector<OvercutFinding> checkPartCuts(const JobState& job, const JobToolPath
       }
     }
     const double tolerance = std::max(kSmallestContourCut, kCoordinateRounding * largestMagnitude);
+    const std::vector<CutEntry> entries = cutEntries(job, whole, tabsOf(job, whole));
     PartContours contours(plan);
-    enum Part { LeadIn, Moves, LeadOut };
-    for (const CutPath& cut : whole.cuts) {
+    enum Part { Entry, LeadIn, Moves, LeadOut };
+    for (std::size_t k = 0; k < whole.cuts.size(); ++k) {
+      const CutPath& cut = whole.cuts[k];
       const std::size_t own = static_cast<std::size_t>(cut.contour - 1);
       // A cut on the line has its tool centre on its own contour.
       const bool onItsLine = plan.contours[own].side == CutSide::On;
@@ -1045,7 +1105,7 @@ std::vector<OvercutFinding> checkPartCuts(const JobState& job, const JobToolPath
       auto measure = [&](Part part, const SegmentShape& shape) {
         contours.forEachNear(
             shape, toolRadius, [&](std::size_t contour, const SegmentShape& segment) {
-              if (part == Moves && onItsLine && contour == own) return;
+              if ((part == Moves || part == Entry) && onItsLine && contour == own) return;
               const double depth = toolRadius - distanceBetweenSegments(shape, segment);
               if (!(depth > tolerance)) return;
               ContourCutIn& worst = deepest[{part, contour}];
@@ -1053,6 +1113,12 @@ std::vector<OvercutFinding> checkPartCuts(const JobState& job, const JobToolPath
             });
       };
       const ToolPath& path = cut.path;
+      const CutEntry& entry = entries[k];
+      PathPoint entryAt = entry.from;
+      for (const ToolMove& move : entry.across) {
+        measure(Entry, moveShape(entryAt, move));
+        entryAt = move.to;
+      }
       if (path.leadIn) {
         PathPoint from = *path.leadIn;
         for (const ToolMove& move : leadInMoves(path)) {
@@ -1077,14 +1143,19 @@ std::vector<OvercutFinding> checkPartCuts(const JobState& job, const JobToolPath
                  shortenedLeadText(job, "the lead", "the part", *path.shortenedLead)});
       }
       for (const auto& [key, worst] : deepest) {
-        const char* what = key.first == LeadIn    ? "the lead-in"
-                           : key.first == LeadOut ? "the lead-out"
-                                                  : "the tool";
+        const std::string what = key.first == LeadIn    ? "the lead-in"
+                                 : key.first == LeadOut ? "the lead-out"
+                                 : key.first == Entry   ? std::string("the ") + entryWord(entry)
+                                                        : "the tool";
         findings.push_back({FindingKind::Problem, 0, 0, worst.depth,
                             "Contour " + generalText(cut.contour) + ": " + what + " cuts " +
                                 lengthText(job, worst.depth) + " into contour " +
                                 generalText(static_cast<int>(key.second + 1)) + " at " +
                                 placeText(nearestPlace(worst.move, worst.segment))});
+      }
+      if (const std::string fallback = entryFallbackText(entry, cut.closed); !fallback.empty()) {
+        findings.push_back(
+            {FindingKind::Note, 0, 0, 0, "Contour " + generalText(cut.contour) + ": " + fallback});
       }
     }
   }
@@ -1128,7 +1199,9 @@ std::vector<OvercutFinding> checkCuts(const JobState& job, const OffsetNotes& no
   }
   if (whole.cuts.empty()) return findings;
   assert(job.pointCount >= 1 && job.pointCount <= kMaxPoints);
-  std::vector<OvercutFinding> cut = checkTypedCut(job, notes, whole.cuts.front().path);
+  const std::vector<CutEntry> entries = cutEntries(job, whole, tabsOf(job, whole));
+  std::vector<OvercutFinding> cut = checkTypedCut(job, notes, whole.cuts.front().path,
+                                                  entries.front(), whole.cuts.front().closed);
   if (findings.empty()) return cut;
   findings.insert(findings.end(), std::make_move_iterator(cut.begin()),
                   std::make_move_iterator(cut.end()));

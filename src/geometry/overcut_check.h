@@ -33,11 +33,13 @@ struct OvercutFinding {
 /// A job of contours: first the plan's problems (what the drawing does not let be
 /// cut, the places the tool cannot reach: `jobToolPathFindingTexts`), the cuts
 /// whose holding tabs do not fit (`tabFindingTexts`), then, cut by
-/// cut in cutting order, where its lead-in, its moves or its lead-out come nearer
-/// than the tool radius to a contour of the part (one that is cut or held in
-/// another, without a problem of its own): the deepest place for each contour,
-/// e.g. "Contour 2: the lead-in cuts 1.0000 mm into contour 2 at 46, 30" (corners
-/// 0, the depth kept); last a note of the travel of the rapid moves from X0 Y0
+/// cut in cutting order, where its ramp or helix (`cutEntries`), its lead-in, its
+/// moves or its lead-out come nearer than the tool radius to a contour of the
+/// part (one that is cut or held in another, without a problem of its own): the
+/// deepest place for each contour, e.g. "Contour 2: the lead-in cuts 1.0000 mm
+/// into contour 2 at 46, 30" (corners 0, the depth kept), then a note where the
+/// cut goes down otherwise than asked ("Contour 2: no room for a helix; entered
+/// by a ramp"); last a note of the travel of the rapid moves from X0 Y0
 /// through every cut's entry and exit points ("Rapid moves travel 284.3873 mm at
 /// the clearance height"), where some contour is cut.
 ///
@@ -51,7 +53,10 @@ struct OvercutFinding {
 /// radius plus the tool centre's greatest distance from the path where it
 /// crosses to the side it must stay off (the side of the nearest segment, or of
 /// the nearest corner's tip; along a path that doubles back on itself, the wrong
-/// one). Arcs and leads are measured the same way.
+/// one). Arcs, leads and the ramp or helix are measured the same way, the ramp
+/// or helix first ("The helix: the tool cuts ..."), after a note where the cut
+/// goes down otherwise than asked ("Corner 1: no room for a helix; entered by a
+/// ramp").
 /// Notes: a tool centre more than 4 tool radii from its corner and a corner the
 /// offset computation clamped (`notes`, from the same recalculation), where the
 /// cut goes through that corner's tool centre; consecutive equal corners; and

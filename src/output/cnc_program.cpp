@@ -174,7 +174,15 @@ std::vector<MoveWords> tabbedWords(const WrittenPoint& first, const ToolPath& pa
   auto upOrDown = [&](bool up) {
     body.push_back({"G01 X" + at.x.text + " Y" + at.y.text, "", at, up, !up});
   };
-  if (path.leadIn) lineTo(path.start, false);
+  auto leadTo = [&](const ToolMove& move) {
+    if (move.kind == MoveKind::Arc) {
+      body.push_back(arcWords(at, move));
+      at = body.back().end;
+    } else {
+      lineTo(move.to, false);
+    }
+  };
+  for (const ToolMove& move : leadInMoves(path)) leadTo(move);
   bool raised = false;
   for (const PathPiece& piece : piecesOverTabs(path, tabs)) {
     if (piece.overTab != raised) {
@@ -191,7 +199,7 @@ std::vector<MoveWords> tabbedWords(const WrittenPoint& first, const ToolPath& pa
   }
   // The pass ends at its level, where the next one may plunge.
   if (raised) upOrDown(false);
-  if (path.leadOut) lineTo(*path.leadOut, false);
+  for (const ToolMove& move : leadOutMoves(path)) leadTo(move);
   return body;
 }
 
@@ -200,7 +208,6 @@ struct CutWords {
   /// Where each pass plunges: the lead-in point or the start, and its X Y words.
   WrittenPoint first;
   std::string firstXY;
-  PathPoint firstPoint;
   /// The moves after the plunge: the lead-in, the path, the lead-out.
   std::vector<MoveWords> body;
   /// Whether each pass ends where the next one plunges (see `endsWhereItStarted`).
@@ -210,10 +217,8 @@ struct CutWords {
   /// With holding tabs, the moves of a pass deeper than the tabs' top: the path
   /// split at the tab ends, rising to the top over each tab and back down after.
   std::vector<MoveWords> tabbedBody;
-  /// The moves a ramp runs out and back along from the plunge point: the lead-in,
-  /// or the path up to its first tab.
-  std::vector<ToolMove> rampTrack;
-  double rampTrackLimit = 0;
+  /// How each pass goes down from where it plunges: a helix, a ramp, or straight.
+  CutEntry entry;
 };
 
 /// The words of `cut` of `job`. A pass without leads that ends on the words it
@@ -221,29 +226,28 @@ struct CutWords {
 /// corners say (`endsWhereItStarted`), for a contour's tool path when the path is
 /// closed.
 CutWords cutWords(const JobState& job, const CutPath& cut, const ToolPath& path,
-                  const std::vector<TabPlace>& tabs) {
+                  const std::vector<TabPlace>& tabs, CutEntry entry) {
   CutWords words;
+  words.entry = std::move(entry);
   const PathPoint first = path.leadIn.value_or(path.start);
   words.first = writtenPoint(first);
-  words.firstPoint = first;
   words.firstXY = "X" + words.first.x.text + " Y" + words.first.y.text;
   words.body.reserve(path.moves.size() + 2);
   WrittenPoint at = words.first;
-  auto addLineTo = [&](PathPoint p) {
-    const WrittenPoint end = writtenPoint(p);
-    words.body.push_back({"G01 X" + end.x.text + " Y" + end.y.text, "", end});
-    at = end;
-  };
-  if (path.leadIn) addLineTo(path.start);
-  for (const ToolMove& move : path.moves) {
+  auto addMove = [&](const ToolMove& move) {
     if (move.kind == MoveKind::Arc) {
       words.body.push_back(arcWords(at, move));
       at = words.body.back().end;
     } else {
-      addLineTo(move.to);
+      const WrittenPoint end = writtenPoint(move.to);
+      words.body.push_back({"G01 X" + end.x.text + " Y" + end.y.text, "", end});
+      at = end;
     }
-  }
-  if (path.leadOut) addLineTo(*path.leadOut);
+  };
+  // The leads are written as the path's moves are: a quarter arc with its I J.
+  for (const ToolMove& move : leadInMoves(path)) addMove(move);
+  for (const ToolMove& move : path.moves) addMove(move);
+  for (const ToolMove& move : leadOutMoves(path)) addMove(move);
   const std::string lastXY = "X" + at.x.text + " Y" + at.y.text;
   const bool endsOnFirstWords = job.hasContours() ? cut.closed && lastXY == words.firstXY
                                                   : endsWhereItStarted(job, words.firstXY, lastXY);
@@ -251,39 +255,7 @@ CutWords cutWords(const JobState& job, const CutPath& cut, const ToolPath& path,
   for (const MoveWords& move : words.body) {
     words.bytes += move.beforeZ.size() + move.afterZ.size() + 2;
   }
-  if (path.leadIn) {
-    words.rampTrack.push_back({MoveKind::Line, path.start, {}, false, 0});
-  } else {
-    words.rampTrack = path.moves;
-  }
-  words.rampTrackLimit = std::numeric_limits<double>::infinity();
   if (!tabs.empty()) {
-    // A ramp along the path stays short of the first tab, so that it never
-    // cuts below the tab's top.
-    if (!path.leadIn) {
-      words.rampTrackLimit = std::max(0.0, tabs.front().from);
-      // Where a tab comes sooner after the start than the last one ends before
-      // it, a closed loop ramps back along its end instead.
-      double length = 0;
-      PathPoint at = path.start;
-      for (const ToolMove& move : path.moves) {
-        length += moveLength(at, move);
-        at = move.to;
-      }
-      const double behind = length - tabs.back().to;
-      if (cut.closed && behind > words.rampTrackLimit) {
-        std::vector<ToolMove> reversed;
-        reversed.reserve(path.moves.size());
-        for (std::size_t k = path.moves.size(); k-- > 0;) {
-          ToolMove move = path.moves[k];
-          move.to = k == 0 ? path.start : path.moves[k - 1].to;
-          move.clockwise = !move.clockwise;
-          reversed.push_back(move);
-        }
-        words.rampTrack = std::move(reversed);
-        words.rampTrackLimit = behind;
-      }
-    }
     words.tabbedBody = tabbedWords(words.first, path, tabs);
   }
   return words;
@@ -445,15 +417,24 @@ std::string cncProgram(const JobState& job, ControllerProfile controller,
   finishes.reserve(toolPaths.cuts.size());
   std::size_t passBytes = 0;
   std::size_t passMoves = 0;
-  for (const CutPath& cut : toolPaths.cuts) {
-    cuts.push_back(cutWords(job, cut, cut.path, tabPlaces(job, toolPaths, cut)));
+  std::vector<std::vector<TabPlace>> tabs;
+  tabs.reserve(toolPaths.cuts.size());
+  for (const CutPath& cut : toolPaths.cuts) tabs.push_back(tabPlaces(job, toolPaths, cut));
+  std::vector<CutEntry> entries = cutEntries(job, toolPaths, tabs);
+  for (std::size_t k = 0; k < toolPaths.cuts.size(); ++k) {
+    const CutPath& cut = toolPaths.cuts[k];
+    cuts.push_back(cutWords(job, cut, cut.path, tabs[k], std::move(entries[k])));
     passBytes += cuts.back().bytes + 2 * cuts.back().firstXY.size();
     passMoves += cuts.back().body.size() + 3;
     finishes.emplace_back();
     if (cut.finish) {
       // The finishing pass keeps the same tabs, placed along its own path.
       const CutPath finishing{cut.contour, cut.closed, *cut.finish, std::nullopt};
-      finishes.back() = cutWords(job, finishing, *cut.finish, tabPlaces(job, toolPaths, finishing));
+      // It goes down in the slot the passes left: straight, with nothing to fall.
+      CutEntry plunge;
+      plunge.from = cut.finish->leadIn.value_or(cut.finish->start);
+      finishes.back() = cutWords(job, finishing, *cut.finish, tabPlaces(job, toolPaths, finishing),
+                                 std::move(plunge));
     }
   }
   const std::vector<float> levels = cuttingLevels(settings);
@@ -464,8 +445,6 @@ std::string cncProgram(const JobState& job, ControllerProfile controller,
   const bool ownPlungeFeed = settings.plungeFeed > 0;
   const std::string plungeFeedWord = ownPlungeFeed ? " F" + generalText(settings.plungeFeed) : "";
   const std::string cuttingFeedWord = ownPlungeFeed ? " F" + feed : "";
-  // A helix is not cut yet: it goes down on a ramp instead, which the check reports.
-  const bool ramps = settings.entryStyle != EntryStyle::Plunge;
   const double feedHeight = settings.feedHeight > 0 ? settings.feedHeight : 0;
   const double tabTop = -static_cast<double>(settings.cutDepth) + tabHeightOf(job);
   const std::string tabTopText = zText(tabTop);
@@ -493,7 +472,8 @@ std::string cncProgram(const JobState& job, ControllerProfile controller,
   // One pass of `cut` at `levelZ` (written `level`), from `top` (written
   // `topText`), the level the material stands at above it: from above the
   // plunge point at the clearance height, or where the tool stands when
-  // `inPlace`. Feeds down straight, or on a ramp along its track, then cuts.
+  // `inPlace`. Feeds down straight, on a ramp along its track or on a helix
+  // beside it, then cuts.
   auto writePass = [&](const CutWords& cut, double top, const std::string& topText, double levelZ,
                        const std::string& level, bool inPlace) {
     if (!inPlace) {
@@ -505,16 +485,15 @@ std::string cncProgram(const JobState& job, ControllerProfile controller,
         moves.move(beforeZ, &cut.first, zText(top + feedHeight), "", "");
       }
     }
-    // The passes of a cut fall alike but for the last, so a ramp's words are
-    // worked out again only where its fall differs from the pass before.
+    // The passes of a cut fall alike but for the last, so a ramp's or helix's
+    // words are worked out again only where its fall differs from the pass before.
     const double fall = top - levelZ;
-    if (ramps && (rampOf != &cut || rampFall != fall)) {
+    if (rampOf != &cut || rampFall != fall) {
       rampOf = &cut;
       rampFall = fall;
       rampWords.clear();
       WrittenPoint at = cut.first;
-      for (const RampMove& step :
-           rampMoves(cut.firstPoint, cut.rampTrack, cut.rampTrackLimit, fall, settings.rampAngle)) {
+      for (const RampMove& step : entryMoves(cut.entry, fall, settings.rampAngle)) {
         if (step.move.kind == MoveKind::Arc) {
           rampWords.emplace_back(arcWords(at, step.move), step.drop);
         } else {
@@ -525,7 +504,7 @@ std::string cncProgram(const JobState& job, ControllerProfile controller,
         at = rampWords.back().first.end;
       }
     }
-    const bool ramped = ramps && !rampWords.empty();
+    const bool ramped = !rampWords.empty();
     beforeZ = "G01 " + cut.firstXY;
     if (!ramped) {
       // The plunge: straight down where the pass starts.

@@ -32,11 +32,14 @@ inline constexpr float kProgramPrintoutFontSize = 14;
 /// it); a pass without leads that ends on the words it plunged at (a typed path
 /// whose last corner is its first, a contour's closed tool path) is followed by
 /// the next pass's plunge where it stands. Between two cuts the tool retracts to
-/// the clearance height. With a plunge feed above 0, each plunge ends in its F
-/// word and the move after it in the feed's. Tool centres are written with four
-/// decimals as they stand, without unit conversion; Z words are the
-/// `generalText` of the clearance and of each level's negative. At the start-up
-/// Z settings this is one pass at Z-0.2 with rapids at Z0.2.
+/// the clearance height. With ramp or helix entry each pass feeds down only to
+/// the level the pass before reached and goes on down by the cut's entry
+/// (`cutEntries`): along its ramp, or across to its helix, down the helix's
+/// quarter arcs (G02/G03 with a Z word) and back across at the pass's level. With a plunge feed
+/// above 0, each plunge ends in its F word and the move after it in the feed's. Tool centres are
+/// written with four decimals as they stand, without unit conversion; Z words are the `generalText`
+/// of the clearance and of each level's negative. At the start-up Z settings this is one pass at
+/// Z-0.2 with rapids at Z0.2.
 ///
 /// That is the classic program. For grbl and LinuxCNC (`controller`) the cuts are
 /// the same moves, but the program starts with a comment block (`jobName`, the

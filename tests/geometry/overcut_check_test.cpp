@@ -765,6 +765,58 @@ TEST(CheckOvercutOfContours, LengthsCarryTheJobsUnit) {
                        "Rapid moves travel 0.5 in at the clearance height"}));
 }
 
+// The moves a cut goes down along are measured like the others (a ramp or
+// helix that cut into the path or a contour would be named as such, before the
+// lead's own finding); leads that would reach across the part are kept in the
+// scrap, so ramps along them and helices beside them report nothing.
+TEST(CheckOvercut, RampsAndHelicesAlongLeadsKeptInTheScrapCutNothing) {
+  struct Case {
+    const char* name;
+    JobState job;
+    EntryStyle entry;
+    std::vector<std::string> findings;  ///< the problems and the entry's notes
+  };
+  JobState typed;
+  applyStartUpDefaults(typed);
+  typed.offsetSide = kOffsetLeft;
+  typed.machining.corners = CornerStyle::Round;
+  typed.machining.lead = 2;
+  testing::computeFrom(testing::kRectangleEntry, typed);
+  // The hole's tool path is a circle of radius 1 from 51, 30; a lead of 3
+  // towards its centre ends at 48, 30, 2 from the far wall.
+  JobState smallHole =
+      testing::contourJob({testing::filletedPlate(0, 0, 100, 60, 0), testing::circle(50, 30, 4)});
+  smallHole.machining.lead = 3;
+  JobState plate = testing::contourJob(testing::plateWithHolesAndSlot());
+  plate.machining.lead = 2;
+  plate.machining.cutDepth = 6;
+  plate.machining.passDepth = 2;
+  // The leads these jobs ask for would reach across the part: they are placed
+  // or shortened to keep the tool clear, and a ramp or helix beside them cuts
+  // nothing either.
+  const Case cases[] = {
+      {"a typed rectangle ramped along its leads", typed, EntryStyle::Ramp, {}},
+      {"a typed rectangle on a helix", typed, EntryStyle::Helix, {}},
+      {"a hole ramped along a lead longer than it is wide", smallHole, EntryStyle::Ramp, {}},
+      {"the same hole with a helix asked for", smallHole, EntryStyle::Helix, {}},
+      {"a plate with holes and a slot, every cut on a helix", plate, EntryStyle::Helix, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    JobState job = c.job;
+    job.machining.entryStyle = c.entry;
+    // The problems and the notes about the entry, in the check's order.
+    std::vector<std::string> texts;
+    for (const OvercutFinding& f : checkOvercut(job, computeOffsets(job))) {
+      if (f.kind == FindingKind::Problem || f.text.find("; entered by") != std::string::npos ||
+          f.text.find("; plunged") != std::string::npos) {
+        texts.push_back(f.text);
+      }
+    }
+    EXPECT_EQ(texts, c.findings);
+  }
+}
+
 }  // namespace
 }  // namespace vantrel
 

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The heights of every pass of a program cut out of sheet: the rises over the
-// holding tabs, the ramps down to each level, the feed height above the last
-// level reached, read back from the program's words in every controller's
-// profile, and the programs run through LinuxCNC's interpreter.
+// holding tabs, the ramps and helices down to each level, the feed height above
+// the last level reached, read back from the program's words in every
+// controller's profile, and the programs run through LinuxCNC's interpreter.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -15,6 +15,8 @@
 
 #include "geometry/holding_tabs.h"
 #include "geometry/job_tool_path.h"
+#include "geometry/overcut_check.h"
+#include "geometry/pass_moves.h"
 #include "job/machining_settings.h"
 #include "output/cnc_program.h"
 #include "support/program_moves.h"
@@ -254,6 +256,335 @@ TEST(PassHeightsTest, PlungesFeedOnlyFromTheFeedHeightAboveTheLastLevelReached) 
   }
 }
 
+/// The contours the tool must keep its radius from: the part's, or the typed
+/// path as one open chain of its corners.
+std::vector<Contour> wallsOf(const JobState& job) {
+  if (job.hasContours()) return job.contours;
+  testing::ContourDrawing path(job.points.cornerX[1], job.points.cornerY[1]);
+  for (int i = 2; i <= job.pointCount; ++i)
+    path.lineTo(job.points.cornerX[i], job.points.cornerY[i]);
+  return {path.contour()};
+}
+
+/// Whether `p` lies inside the polygon `points` (closed from its last point to
+/// its first), by the crossings of a ray towards +X.
+bool insidePolygon(const std::vector<PlanePoint>& points, PlanePoint p) {
+  bool inside = false;
+  for (std::size_t i = 0, j = points.size() - 1; i < points.size(); j = i++) {
+    const PlanePoint a = points[i], b = points[j];
+    if ((a.y > p.y) != (b.y > p.y) && p.x < a.x + (p.y - a.y) * (b.x - a.x) / (b.y - a.y)) {
+      inside = !inside;
+    }
+  }
+  return inside;
+}
+
+/// The tool path's points, its arcs in fine chords.
+std::vector<PlanePoint> toolPathPoints(const ToolPath& path) {
+  std::vector<PlanePoint> points{{path.start.x, path.start.y}};
+  PathPoint at = path.start;
+  for (const ToolMove& move : path.moves) {
+    if (move.kind == MoveKind::Arc) {
+      for (const PathPoint p : arcChordPoints(at, move, 1e-4)) points.push_back({p.x, p.y});
+    } else {
+      points.push_back({move.to.x, move.to.y});
+    }
+    at = move.to;
+  }
+  return points;
+}
+
+/// Twice the area the polygon `points` encloses, positive counter-clockwise.
+double twiceArea(const std::vector<PlanePoint>& points) {
+  double area = 0;
+  for (std::size_t i = 0, j = points.size() - 1; i < points.size(); j = i++) {
+    area += points[j].x * points[i].y - points[i].x * points[j].y;
+  }
+  return area;
+}
+
+/// The entries of the cuts of `job`, as the program and the check work them out.
+std::vector<CutEntry> entriesOf(const JobState& job) {
+  const JobToolPath whole = jobToolPath(job);
+  std::vector<std::vector<TabPlace>> tabs;
+  for (const CutPath& cut : whole.cuts) tabs.push_back(tabPlaces(job, whole, cut));
+  return cutEntries(job, whole, tabs);
+}
+
+// Every closed cut of the sheet jobs goes down on a helix in the waste beside
+// its start: inside a hole's tool path, outside an outline's, turning the tool
+// path's way, and the tool on it stays the tool radius clear of every contour
+// (the distance of a circle from a contour outside it is the centre's distance
+// less the circle's radius), as on its way there from the entry point.
+TEST(PassHeightsTest, HelicesStayInTheWasteTheToolRadiusClearOfEveryContour) {
+  for (SheetJob& sheet : sheetJobs()) {
+    SCOPED_TRACE(sheet.name);
+    for (const auto& [lead, tabs] :
+         {std::pair{0.0F, 0.0F}, std::pair{sheet.job.toolRadius / 2, 0.0F},
+          std::pair{0.0F, 4.0F}}) {
+      SCOPED_TRACE(std::string(lead > 0 ? "with a lead" : "without a lead") +
+                   (tabs > 0 ? ", 4 tabs" : ""));
+      JobState job = sheet.job;
+      job.machining.entryStyle = EntryStyle::Helix;
+      job.machining.lead = lead;
+      job.machining.tabs = tabs;
+      const double r = job.toolRadius;
+      const JobToolPath whole = jobToolPath(job);
+      const std::vector<CutEntry> entries = entriesOf(job);
+      ASSERT_EQ(entries.size(), whole.cuts.size());
+      const std::vector<Contour> walls = wallsOf(job);
+      for (std::size_t k = 0; k < entries.size(); ++k) {
+        SCOPED_TRACE("cut " + std::to_string(k + 1));
+        const CutEntry& entry = entries[k];
+        const CutPath& cut = whole.cuts[k];
+        const std::vector<TabPlace> places = tabPlaces(job, whole, cut);
+        if (!places.empty() && entry.used == EntryStyle::Ramp) {
+          // Too little room between the tabs (the rectangle's tool path is
+          // 1.5 x 0.5 for a tool 0.5 across): ramped instead.
+          continue;
+        }
+        const PathPoint from = cut.path.leadIn.value_or(cut.path.start);
+        double entryClearance = r;
+        for (const Contour& wall : walls) {
+          entryClearance =
+              std::min(entryClearance, testing::distanceToContour({from.x, from.y}, wall));
+        }
+        if (entryClearance < r * (1 - 1e-4)) {
+          // A lead square to the first side of the star's sharp tip comes
+          // nearer than the tool radius to the other side: no helix there.
+          EXPECT_EQ(entry.used, EntryStyle::Ramp);
+          continue;
+        }
+        ASSERT_EQ(entry.used, EntryStyle::Helix);
+        // The tool on the helix leaves alone the material under the tabs: what
+        // the tool would cut along the tool path over them.
+        PathPoint at = cut.path.start;
+        for (const PathPiece& piece : piecesOverTabs(cut.path, places)) {
+          if (piece.overTab) {
+            const std::vector<PathPoint> points = piece.move.kind == MoveKind::Arc
+                                                      ? arcChordPoints(at, piece.move, 1e-4)
+                                                      : std::vector<PathPoint>{piece.move.to};
+            for (const PathPoint p : points) {
+              EXPECT_GE(std::hypot(p.x - entry.helixCentre.x, p.y - entry.helixCentre.y) -
+                            entry.helixRadius,
+                        2 * r * (1 - 1e-9));
+            }
+          }
+          at = piece.move.to;
+        }
+        const PlanePoint centre{entry.helixCentre.x, entry.helixCentre.y};
+        const double radius = entry.helixRadius;
+        EXPECT_GE(radius, r / 4 - 1e-12);
+        EXPECT_LE(radius, r + 1e-12);
+        const PathPoint start = entry.helixStart;
+        EXPECT_NEAR(std::hypot(start.x - centre.x, start.y - centre.y), radius, 1e-9 * r);
+        // The tool goes across from the entry point to the helix's start and
+        // back: that line is as clear.
+        for (std::size_t w = 0; w < walls.size(); ++w) {
+          SCOPED_TRACE("contour " + std::to_string(w + 1));
+          EXPECT_GE(testing::distanceToContour(centre, walls[w]) - radius, r * (1 - 1e-6));
+          for (int step = 0; step <= 64; ++step) {
+            const double t = step / 64.0;
+            const PlanePoint p{from.x + (start.x - from.x) * t, from.y + (start.y - from.y) * t};
+            EXPECT_GE(testing::distanceToContour(p, walls[w]), r * (1 - 1e-4));
+          }
+        }
+        // The waste: a hole's helix inside its tool path, an outline's outside.
+        const std::vector<PlanePoint> loop = toolPathPoints(cut.path);
+        const Contour& own =
+            job.hasContours() ? whole.plan.contours[cut.contour - 1].contour : walls.front();
+        const bool cutInside =
+            insidePolygon(testing::chorded(own, 1e-4), {cut.path.start.x, cut.path.start.y});
+        EXPECT_EQ(insidePolygon(loop, centre), cutInside);
+        // Its turn is the tool path's.
+        EXPECT_EQ(entry.helixClockwise, twiceArea(loop) < 0);
+      }
+    }
+  }
+}
+
+// The program cuts each helix in whole turns of quarter arcs about its centre,
+// each falling no more than the angle allows for its length, turning the tool
+// path's way, and every pass still reaches its level.
+TEST(PassHeightsTest, HelicesGoDownInArcsNoSteeperThanTheAngle) {
+  for (SheetJob& sheet : sheetJobs()) {
+    SCOPED_TRACE(sheet.name);
+    for (const float angle : {3.0F, 12.0F}) {
+      SCOPED_TRACE("angle " + std::to_string(angle));
+      JobState job = sheet.job;
+      job.machining.entryStyle = EntryStyle::Helix;
+      job.machining.rampAngle = angle;
+      const double slope = std::tan(angle * std::numbers::pi / 180);
+      const std::vector<CutEntry> entries = entriesOf(job);
+      for (const ControllerProfile controller : kProfiles) {
+        SCOPED_TRACE(std::string(controllerName(controller).caption));
+        const std::vector<ProgramMove> moves = programMoves(job, controller);
+        FloorKeeper floors;
+        std::size_t helical = 0;
+        for (const ProgramMove& m : moves) {
+          const double floor = floors.before(m);
+          if (m.code == 0 || m.toZ >= floor - 1e-9) continue;
+          // Only the helix goes down into material below where any pass of this
+          // cut went; the tool path's arcs are cut at their level.
+          ASSERT_TRUE(m.isArc()) << "a feed down at X" << m.to.x << " Y" << m.to.y;
+          const double fall = std::min(m.fromZ, floor) - m.toZ;
+          EXPECT_LE(fall, slope * lengthAcross(m) + 2 * kGrid);
+          const auto helix = std::find_if(entries.begin(), entries.end(), [&](const CutEntry& e) {
+            return std::hypot(e.helixCentre.x - m.centre.x, e.helixCentre.y - m.centre.y) <
+                   3 * kGrid;
+          });
+          ASSERT_NE(helix, entries.end())
+              << "an arc down about X" << m.centre.x << " Y" << m.centre.y;
+          EXPECT_EQ(m.code, helix->helixClockwise ? 2 : 3);
+          EXPECT_LE(lengthAcross(m), helix->helixRadius * std::numbers::pi / 2 + 3 * kGrid);
+          ++helical;
+        }
+        EXPECT_GE(helical, 4 * entries.size() * cuttingLevels(job.machining).size());
+        for (const float level : cuttingLevels(job.machining)) {
+          EXPECT_FALSE(testing::runsAtLevel(moves, writtenZ(-static_cast<double>(level))).empty());
+        }
+      }
+    }
+  }
+}
+
+// Where a cut leaves no room for the entry asked for, it goes down the next way
+// that fits (a helix by a ramp, a ramp by a plunge), and the check says which,
+// cut by cut. A hole of radius 1.7 leaves the 3 mm tool a circle of 0.2 to run
+// on, too small for a helix; a tab as long as that circle leaves no room for a
+// ramp either.
+TEST(PassHeightsTest, EntriesWithoutRoomFallBackAndTheCheckSaysSo) {
+  using testing::circle;
+  using testing::filletedPlate;
+  struct Case {
+    const char* name;
+    JobState job;
+    EntryStyle asked;
+    float tabs;
+    std::vector<EntryStyle> used;  ///< each cut's, in cutting order
+    std::vector<std::string> notes;
+    std::vector<std::string> problems = {};
+  };
+  JobState plate = testing::contourJob({filletedPlate(0, 0, 100, 60, 5), circle(50, 30, 1.7)});
+  plate.machining.cutDepth = 6;
+  plate.machining.passDepth = 2;
+  setToolDiameter(plate, 3);
+  JobState open = testing::computedJob(testing::lineOfPointsEntry(4), kOffsetLeft);
+  JobState plunging = testing::rectangleJob(kOffsetRight);
+  const Case cases[] = {
+      {"a hole too small for a helix",
+       plate,
+       EntryStyle::Helix,
+       0,
+       {EntryStyle::Ramp, EntryStyle::Helix},
+       {"Contour 1: no room for a helix; entered by a ramp"}},
+      // A tab longer than the hole's whole tool path does not fit: the hole is
+      // cut without it (a problem of the check), so its ramp has the loop.
+      {"a hole too small for a helix and for its tab",
+       plate,
+       EntryStyle::Helix,
+       1,
+       {EntryStyle::Ramp, EntryStyle::Helix},
+       {"Contour 1: no room for a helix; entered by a ramp"},
+       {"Contour 1: 1 tabs of 6.0000 mm do not fit along its tool path of 1.2566 mm; it is cut "
+        "without tabs"}},
+      {"a ramp asked for where the tab does not fit",
+       plate,
+       EntryStyle::Ramp,
+       1,
+       {EntryStyle::Ramp, EntryStyle::Ramp},
+       {},
+       {"Contour 1: 1 tabs of 6.0000 mm do not fit along its tool path of 1.2566 mm; it is cut "
+        "without tabs"}},
+      {"an open typed path",
+       open,
+       EntryStyle::Helix,
+       0,
+       {EntryStyle::Ramp},
+       {"Corner 1: an open cut takes no helix; entered by a ramp"}},
+      {"a closed typed path with room", plunging, EntryStyle::Helix, 0, {EntryStyle::Helix}, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    JobState job = c.job;
+    job.machining.entryStyle = c.asked;
+    job.machining.tabs = c.tabs;
+    std::vector<EntryStyle> used;
+    for (const CutEntry& entry : entriesOf(job)) used.push_back(entry.used);
+    EXPECT_EQ(used, c.used);
+    std::vector<std::string> notes, problems;
+    for (const OvercutFinding& f : checkOvercut(job, OffsetNotes{})) {
+      if (f.kind == FindingKind::Problem) problems.push_back(f.text);
+      if (f.kind == FindingKind::Note && f.text.find("Rapid") == std::string::npos) {
+        notes.push_back(f.text);
+      }
+    }
+    EXPECT_EQ(notes, c.notes);
+    EXPECT_EQ(problems, c.problems);
+    // A plunge goes straight down to each level where the cut starts; nothing
+    // else feeds straight down into new material.
+    for (const ControllerProfile controller : kProfiles) {
+      SCOPED_TRACE(std::string(controllerName(controller).caption));
+      const std::vector<ProgramMove> moves = programMoves(job, controller);
+      FloorKeeper floors;
+      std::size_t plunges = 0;
+      for (const ProgramMove& m : moves) {
+        const double floor = floors.before(m);
+        if (m.code != 0 && m.toZ < floor - 1e-9 && isVertical(m)) ++plunges;
+      }
+      const bool plunged =
+          std::find(c.used.begin(), c.used.end(), EntryStyle::Plunge) != c.used.end();
+      EXPECT_EQ(plunges > 0, plunged);
+    }
+  }
+}
+
+// With an arc lead the ramp runs out and back along the quarter arc: every
+// move of it an arc about the lead's centre, the way out turning the lead's
+// way and the way back the other, ending where the pass goes down.
+TEST(PassHeightsTest, ARampRunsAlongAnArcLead) {
+  JobState job = testing::contourJob({testing::filletedPlate(0, 0, 100, 60, 5)});
+  job.machining.lead = 2;
+  job.machining.cutDepth = 6;
+  job.machining.passDepth = 2;
+  job.machining.entryStyle = EntryStyle::Ramp;
+  JobToolPath whole = jobToolPath(job);
+  ASSERT_EQ(whole.cuts.size(), 1U);
+  // The straight lead turned into a quarter arc of radius 2 that meets the
+  // path square to the lead, as an arc lead does.
+  ToolPath& path = whole.cuts.front().path;
+  ASSERT_TRUE(path.leadIn);
+  const PathPoint s = path.start;
+  const PathPoint n{(path.leadIn->x - s.x) / 2, (path.leadIn->y - s.y) / 2};
+  const PathPoint t{path.moves.front().to.x - s.x, path.moves.front().to.y - s.y};
+  const double tl = std::hypot(t.x, t.y);
+  const PathPoint centre{s.x + 2 * n.x, s.y + 2 * n.y};
+  path.leadIn = PathPoint{centre.x - 2 * t.x / tl, centre.y - 2 * t.y / tl};
+  const bool clockwise = t.x * n.y - t.y * n.x < 0;
+  path.leadInArc = ToolMove{MoveKind::Arc, s, centre, clockwise, 0};
+  const std::vector<CutEntry> entries = cutEntries(job, whole, {{}});
+  ASSERT_EQ(entries.front().used, EntryStyle::Ramp);
+  for (const double fall : {2.0, 0.5}) {
+    SCOPED_TRACE("fall " + std::to_string(fall));
+    const std::vector<RampMove> ramp = entryMoves(entries.front(), fall, 3);
+    ASSERT_FALSE(ramp.empty());
+    PathPoint at = *path.leadIn;
+    double length = 0;
+    for (const RampMove& step : ramp) {
+      ASSERT_EQ(step.move.kind, MoveKind::Arc);
+      EXPECT_NEAR(step.move.centre.x, centre.x, 1e-12);
+      EXPECT_NEAR(step.move.centre.y, centre.y, 1e-12);
+      EXPECT_NEAR(std::hypot(step.move.to.x - centre.x, step.move.to.y - centre.y), 2, 1e-9);
+      length += moveLength(at, step.move);
+      at = step.move.to;
+    }
+    EXPECT_EQ(ramp.front().move.clockwise, clockwise);
+    EXPECT_EQ(ramp.back().move.clockwise, !clockwise);
+    EXPECT_EQ(at, *path.leadIn);
+    EXPECT_NEAR(length, fall / std::tan(3 * std::numbers::pi / 180), 1e-9);
+  }
+}
+
 TEST(PassHeightsTest, LinuxCncReadsEveryProgramOfASheetJob) {
   const std::optional<std::filesystem::path> rs274 = testing::programOnPath("rs274");
   if (!rs274)
@@ -263,16 +594,28 @@ TEST(PassHeightsTest, LinuxCncReadsEveryProgramOfASheetJob) {
     JobState job = sheet.job;
     job.machining.tabs = 4;
     job.machining.tabWidth = 0;
-    job.machining.entryStyle = EntryStyle::Ramp;
     job.machining.rampAngle = 5;
     job.machining.feedHeight = job.machining.cutDepth / 10;
     job.machining.plungeFeed = 3;
-    for (const ControllerProfile controller : kProfiles) {
-      SCOPED_TRACE(std::string(controllerName(controller).caption));
-      const testing::Rs274Run run =
-          testing::runRs274(*rs274, cncFileBytes(cncProgram(job, controller)));
-      EXPECT_EQ(run.status, 0) << run.messages;
-      EXPECT_NE(run.canonical.find("STRAIGHT_FEED"), std::string::npos);
+    for (const EntryStyle entry : {EntryStyle::Ramp, EntryStyle::Helix}) {
+      job.machining.entryStyle = entry;
+      SCOPED_TRACE(entry == EntryStyle::Ramp ? "ramp" : "helix");
+      const std::vector<CutEntry> entries = entriesOf(job);
+      const bool helices = std::any_of(entries.begin(), entries.end(), [](const CutEntry& e) {
+        return e.used == EntryStyle::Helix;
+      });
+      EXPECT_EQ(helices, entry == EntryStyle::Helix &&
+                             sheet.name != std::string_view("the rectangle inside, inches"));
+      for (const ControllerProfile controller : kProfiles) {
+        SCOPED_TRACE(std::string(controllerName(controller).caption));
+        const testing::Rs274Run run =
+            testing::runRs274(*rs274, cncFileBytes(cncProgram(job, controller)));
+        EXPECT_EQ(run.status, 0) << run.messages;
+        EXPECT_NE(run.canonical.find("STRAIGHT_FEED"), std::string::npos);
+        if (helices) {
+          EXPECT_NE(run.canonical.find("ARC_FEED"), std::string::npos);
+        }
+      }
     }
   }
 }
