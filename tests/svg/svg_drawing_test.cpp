@@ -266,9 +266,13 @@ TEST(SvgDrawing, AnArcPastAHalfCircleIsDrawnRoundItsWholeSweep) {
   const Contour pie =
       testing::ContourDrawing(10, 0).arcTo(0, -10, 0, 0, false).lineTo(0, 0).close().contour();
   const auto [image, box] = rendered(picture(testing::contourJob({pie})), 10);
+  // The picture and its box by reference of their own: a lambda takes no
+  // structured binding with every compiler the sanitizer build uses.
+  const QImage& shown = image;
+  const QRectF& frame = box;
   auto at = [&](double x, double y) {
-    return image.pixelColor(static_cast<int>((x - box.left()) * 10),
-                            static_cast<int>((-y - box.top()) * 10));
+    return shown.pixelColor(static_cast<int>((x - frame.left()) * 10),
+                            static_cast<int>((-y - frame.top()) * 10));
   };
   const double d = 10 / std::sqrt(2.0);
   struct Case {
@@ -312,9 +316,11 @@ TEST(SvgDrawing, TabsCoverTheBandOverTheirSpansInOrange) {
   EXPECT_EQ(parts.strokes[4].colour, "#0000c0");
 
   const auto [image, box] = rendered(bytes, 10);
+  const QImage& shown = image;
+  const QRectF& frame = box;
   auto at = [&](double x, double y) {
-    return image.pixelColor(static_cast<int>((x - box.left()) * 10),
-                            static_cast<int>((-y - box.top()) * 10));
+    return shown.pixelColor(static_cast<int>((x - frame.left()) * 10),
+                            static_cast<int>((-y - frame.top()) * 10));
   };
   // Six tenths of the orange over the band's green over white.
   const QColor tabOverBand(220, 169, 76);
