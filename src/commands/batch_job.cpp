@@ -126,8 +126,13 @@ Status chooseContourCuts(const std::vector<ContourCutChoice>& choices, JobState&
                      std::to_string(count) + (count == 1 ? " contour" : " contours") +
                      ", numbered from 1 as --check lists them"};
     }
-    kept.emplace_back(plan.contours[static_cast<std::size_t>(choice.contour - 1)].source,
-                      choice.cut);
+    const PlannedContour& chosen = plan.contours[static_cast<std::size_t>(choice.contour - 1)];
+    if (choice.cut == ContourCut::Pocket && !chosen.contour.isClosed()) {
+      return Failure{"--cut " + std::to_string(choice.contour) + "=pocket: contour " +
+                     std::to_string(choice.contour) +
+                     " is open, and only a closed contour holds a pocket"};
+    }
+    kept.emplace_back(chosen.source, choice.cut);
   }
   if (job.contourCuts.size() < job.contours.size()) job.contourCuts.resize(job.contours.size());
   for (const auto& [source, cut] : kept) job.contourCuts[source] = cut;
@@ -145,7 +150,7 @@ int runOnSession(const BatchOptions& options, JobState& job, JobSession& session
 Result<ContourCutChoice> parseContourCutChoice(std::string_view text) {
   const std::string form =
       " must be a contour number, \"=\" and one of outside, inside, on, "
-      "left, right and off, e.g. 2=inside";
+      "left, right, pocket and off, e.g. 2=inside";
   const std::size_t equals = text.find('=');
   if (equals == std::string_view::npos) return Failure{quotedText(text) + form};
   const std::string_view number = text.substr(0, equals);
@@ -163,7 +168,7 @@ Result<ContourCutChoice> parseContourCutChoice(std::string_view text) {
     return choice;
   }
   return Failure{quotedText(text) +
-                 ": the cut must be one of outside, inside, on, left, right and off"};
+                 ": the cut must be one of outside, inside, on, left, right, pocket and off"};
 }
 
 int runBatch(const BatchOptions& options, std::istream& in, std::ostream& out, std::ostream& err,

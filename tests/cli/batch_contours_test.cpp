@@ -66,9 +66,10 @@ TEST(ParseContourCutChoice, ReadsANumberAndAWordAndRefusesAnythingElse) {
   };
   constexpr const char* kForm =
       " must be a contour number, \"=\" and one of outside, inside, on, "
-      "left, right and off, e.g. 2=inside";
+      "left, right, pocket and off, e.g. 2=inside";
   constexpr const char* kNumber = ": the contour number must be a whole number from 1";
-  constexpr const char* kWord = ": the cut must be one of outside, inside, on, left, right and off";
+  constexpr const char* kWord =
+      ": the cut must be one of outside, inside, on, left, right, pocket and off";
   for (const Bad& c :
        {Bad{"", kForm}, Bad{"2", kForm}, Bad{"inside", kForm}, Bad{"=inside", kNumber},
         Bad{"0=inside", kNumber}, Bad{"-1=inside", kNumber}, Bad{"+1=inside", kNumber},

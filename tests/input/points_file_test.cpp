@@ -307,7 +307,7 @@ TEST(ReadPointsFileTest, RefusesHostileFilesSayingWhichFieldAndWhy) {
       {"an unknown setting after the unit line", kWorkedExampleFile + "garbage,,x=1\r\n",
        "line 10: unknown setting \"garbage,,x\" (known: cutDepth, clearance, passDepth, "
        "plungeFeed, corners, lead, toolNumber, spinUpSeconds, coolant, tabs, tabWidth, tabHeight, "
-       "entryStyle, rampAngle, direction, finishAllowance, leadStyle, feedHeight)"},
+       "entryStyle, rampAngle, direction, finishAllowance, leadStyle, feedHeight, stepover)"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -552,7 +552,7 @@ TEST(PointsFileContoursTest, RefusesContourLinesThatDoNotDescribeAPartWithTheFil
       {"a contour's start before its contour line", kPartHeader + "start=0,0\r\n" + kTriangleLines,
        "line 8: unknown setting \"start\" (known: cutDepth, clearance, passDepth, plungeFeed, "
        "corners, lead, toolNumber, spinUpSeconds, coolant, tabs, tabWidth, tabHeight, entryStyle, "
-       "rampAngle, direction, finishAllowance, leadStyle, feedHeight)"},
+       "rampAngle, direction, finishAllowance, leadStyle, feedHeight, stepover)"},
       {"contour lines in place of the unit",
        " 0 \r\n-1 \r\n 0.5 \r\n 0.25 \r\n 1200 \r\n 15 \r\n" + kTriangleLines,
        "line 7: expected True, False or a number for the unit, found \"contour=1 closed\""},
