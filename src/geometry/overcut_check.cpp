@@ -1051,13 +1051,13 @@ std::vector<OvercutFinding> pocketFindings(const JobState& job, const PartPlan& 
     std::string how;
     if (entry.kind == PocketEntryKind::Helix) {
       how = "a helix of radius " + lengthText(job, entry.radius) + " about " +
-            placeText(entry.centre) + " fits";
+            placeText(entry.centre) + " fits to enter the pocket";
     } else if (entry.kind == PocketEntryKind::Ramp) {
-      how = "no helix fits, a ramp along the first ring does";
+      how = "no helix fits to enter the pocket; a ramp along its first ring does";
     } else {
-      how = "neither a helix nor a ramp fits, only a plunge";
+      how = "neither a helix nor a ramp fits to enter the pocket; it is entered by a plunge";
     }
-    findings.push_back({FindingKind::Note, 0, 0, 0, subject + "to enter the pocket " + how});
+    findings.push_back({FindingKind::Note, 0, 0, 0, subject + how});
   }
   return findings;
 }
