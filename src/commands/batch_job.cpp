@@ -89,7 +89,9 @@ std::string listedLength(double length, bool millimetres) {
 
 /// The check's list of a part's contours, one line each in cutting order:
 /// "Contour 2: closed, inside, 2 segments, 25.1327 mm". A contour the drawing
-/// check found a problem with keeps its cut word, marked "(not cut)".
+/// check found a problem with, or an open one chosen as a pocket, keeps its cut
+/// word, marked "(not cut)"; an island of a pocket is marked "(island in
+/// contour 2)".
 std::vector<std::string> contourListLines(const JobState& job) {
   const JobToolPath path = jobToolPath(job);
   std::vector<std::string> lines;
@@ -98,12 +100,15 @@ std::vector<std::string> contourListLines(const JobState& job) {
     double length = 0;
     for (const SegmentShape& shape : shapesOf(planned.contour)) length += segmentLength(shape);
     const std::size_t segments = planned.contour.segments.size();
-    lines.push_back("Contour " + std::to_string(k + 1) + ": " +
-                    (planned.contour.isClosed() ? "closed, " : "open, ") +
-                    std::string(contourCutWord(planned.cut)) +
-                    (planned.hasProblem ? " (not cut)" : "") + ", " + std::to_string(segments) +
-                    (segments == 1 ? " segment, " : " segments, ") +
-                    listedLength(length, job.isMetric()));
+    lines.push_back(
+        "Contour " + std::to_string(k + 1) + ": " +
+        (planned.contour.isClosed() ? "closed, " : "open, ") +
+        std::string(contourCutWord(planned.cut)) +
+        (planned.hasProblem || planned.isOpenPocket() ? " (not cut)" : "") +
+        (planned.islandOf ? " (island in contour " + std::to_string(*planned.islandOf + 1) + ")"
+                          : "") +
+        ", " + std::to_string(segments) + (segments == 1 ? " segment, " : " segments, ") +
+        listedLength(length, job.isMetric()));
   }
   return lines;
 }
