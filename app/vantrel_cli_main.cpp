@@ -215,9 +215,10 @@ int main(int argc, char** argv) {
 
   std::vector<std::string> cuts;
   app.add_option("--cut", cuts,
-                 "Cut contour N of a part outside, inside, on the line, on its left or right, or "
-                 "not at all (repeatable; contours numbered as --check lists them)")
-      ->type_name("N=outside|inside|on|left|right|off")
+                 "Cut contour N of a part outside, inside, on the line, on its left or right, "
+                 "clear it as a pocket, or not at all (repeatable; contours numbered as --check "
+                 "lists them)")
+      ->type_name("N=outside|inside|on|left|right|pocket|off")
       ->allow_extra_args(false)
       ->check([](const std::string& text) -> std::string {
         auto choice = vantrel::parseContourCutChoice(text);

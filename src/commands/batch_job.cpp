@@ -89,7 +89,9 @@ std::string listedLength(double length, bool millimetres) {
 
 /// The check's list of a part's contours, one line each in cutting order:
 /// "Contour 2: closed, inside, 2 segments, 25.1327 mm". A contour the drawing
-/// check found a problem with keeps its cut word, marked "(not cut)".
+/// check found a problem with, or an open one chosen as a pocket, keeps its cut
+/// word, marked "(not cut)"; an island of a pocket is marked "(island in
+/// contour 2)".
 std::vector<std::string> contourListLines(const JobState& job) {
   const JobToolPath path = jobToolPath(job);
   std::vector<std::string> lines;
@@ -98,12 +100,15 @@ std::vector<std::string> contourListLines(const JobState& job) {
     double length = 0;
     for (const SegmentShape& shape : shapesOf(planned.contour)) length += segmentLength(shape);
     const std::size_t segments = planned.contour.segments.size();
-    lines.push_back("Contour " + std::to_string(k + 1) + ": " +
-                    (planned.contour.isClosed() ? "closed, " : "open, ") +
-                    std::string(contourCutWord(planned.cut)) +
-                    (planned.hasProblem ? " (not cut)" : "") + ", " + std::to_string(segments) +
-                    (segments == 1 ? " segment, " : " segments, ") +
-                    listedLength(length, job.isMetric()));
+    lines.push_back(
+        "Contour " + std::to_string(k + 1) + ": " +
+        (planned.contour.isClosed() ? "closed, " : "open, ") +
+        std::string(contourCutWord(planned.cut)) +
+        (planned.hasProblem || planned.isOpenPocket() ? " (not cut)" : "") +
+        (planned.islandOf ? " (island in contour " + std::to_string(*planned.islandOf + 1) + ")"
+                          : "") +
+        ", " + std::to_string(segments) + (segments == 1 ? " segment, " : " segments, ") +
+        listedLength(length, job.isMetric()));
   }
   return lines;
 }
@@ -126,8 +131,13 @@ Status chooseContourCuts(const std::vector<ContourCutChoice>& choices, JobState&
                      std::to_string(count) + (count == 1 ? " contour" : " contours") +
                      ", numbered from 1 as --check lists them"};
     }
-    kept.emplace_back(plan.contours[static_cast<std::size_t>(choice.contour - 1)].source,
-                      choice.cut);
+    const PlannedContour& chosen = plan.contours[static_cast<std::size_t>(choice.contour - 1)];
+    if (choice.cut == ContourCut::Pocket && !chosen.contour.isClosed()) {
+      return Failure{"--cut " + std::to_string(choice.contour) + "=pocket: contour " +
+                     std::to_string(choice.contour) +
+                     " is open, and only a closed contour holds a pocket"};
+    }
+    kept.emplace_back(chosen.source, choice.cut);
   }
   if (job.contourCuts.size() < job.contours.size()) job.contourCuts.resize(job.contours.size());
   for (const auto& [source, cut] : kept) job.contourCuts[source] = cut;
@@ -145,7 +155,7 @@ int runOnSession(const BatchOptions& options, JobState& job, JobSession& session
 Result<ContourCutChoice> parseContourCutChoice(std::string_view text) {
   const std::string form =
       " must be a contour number, \"=\" and one of outside, inside, on, "
-      "left, right and off, e.g. 2=inside";
+      "left, right, pocket and off, e.g. 2=inside";
   const std::size_t equals = text.find('=');
   if (equals == std::string_view::npos) return Failure{quotedText(text) + form};
   const std::string_view number = text.substr(0, equals);
@@ -163,7 +173,7 @@ Result<ContourCutChoice> parseContourCutChoice(std::string_view text) {
     return choice;
   }
   return Failure{quotedText(text) +
-                 ": the cut must be one of outside, inside, on, left, right and off"};
+                 ": the cut must be one of outside, inside, on, left, right, pocket and off"};
 }
 
 int runBatch(const BatchOptions& options, std::istream& in, std::ostream& out, std::ostream& err,

@@ -30,7 +30,7 @@ struct ContourCutChoice {
 };
 
 /// Reads a choice of cut, "N=WORD": a contour number from 1 (digits only), then
-/// one of outside, inside, on, left, right and off. A refusal quotes the text
+/// one of outside, inside, on, left, right, pocket and off. A refusal quotes the text
 /// and says what it must be.
 Result<ContourCutChoice> parseContourCutChoice(std::string_view text);
 

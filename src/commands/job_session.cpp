@@ -491,6 +491,11 @@ ContourRow contourRow(const PlannedContour& planned, std::size_t k, bool millime
   row.cutText = std::string(contourCutWord(planned.cut));
   if (planned.hasProblem) {
     row.cutText += " (drawing problem)";
+  } else if (planned.islandOf) {
+    // An island stands in its pocket, cut round by the pocket's rings.
+    row.cutText += " (island in " + generalText(static_cast<int>(*planned.islandOf + 1)) + ")";
+  } else if (planned.isOpenPocket()) {
+    row.cutText += " (open: not cut)";
   } else if (planned.isCut() && planned.toolPaths.empty()) {
     row.cutText += " (tool does not fit)";
   } else if (planned.isCut() && !planned.uncut.empty()) {

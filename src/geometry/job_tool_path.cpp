@@ -53,6 +53,7 @@ struct LastPlan {
   LeadStyle leadStyle = LeadStyle::Straight;
   CutDirection direction = CutDirection::AsDrawn;
   double allowance = 0;
+  double stepover = 0;
   JobToolPath path;
 };
 
@@ -243,18 +244,22 @@ JobToolPath jobToolPath(const JobState& job) {
   const double allowance = finishAllowanceOf(job);
   thread_local LastPlan last;
   const LeadStyle leadStyle = job.machining.leadStyle;
+  const double stepover = job.machining.stepover;
   if (last.valid && last.radius == radius && last.lead == lead && last.leadStyle == leadStyle &&
-      last.direction == direction && last.allowance == allowance && last.cuts == job.contourCuts &&
-      last.contours == job.contours) {
+      last.direction == direction && last.allowance == allowance && last.stepover == stepover &&
+      last.cuts == job.contourCuts && last.contours == job.contours) {
     return last.path;
   }
   // The plan is the tool's own: what it reaches and the finishing passes. With
   // a finishing allowance every pass before them follows the plan of a tool that
   // much larger in radius.
-  result.plan = planPart(job.contours, job.contourCuts, radius);
+  // A pocket's rings keep the allowance off the walls but the last, which
+  // finish them.
+  const PocketClearing pockets{stepover, allowance};
+  result.plan = planPart(job.contours, job.contourCuts, radius, pockets);
   std::optional<LeadWalls> walls;
   PartPlan further;
-  if (allowance > 0) further = planPart(job.contours, job.contourCuts, radius + allowance);
+  if (allowance > 0) further = planPart(job.contours, job.contourCuts, radius + allowance, pockets);
   const std::optional<CutSide> wanted = sideOfDirection(direction);
   bool turned = false;
   // A loop's tool path with its leads placed clear of every contour of the part.
@@ -270,6 +275,13 @@ JobToolPath jobToolPath(const JobState& job) {
     PlannedContour& planned = result.plan.contours[k];
     if (!planned.isCut()) continue;
     if (wanted) turned = keepToSide(planned, *wanted) || turned;
+    // A pocket's rings have what they clear on their left, the walls on the
+    // right: climb cutting. Cut conventional, each ring runs the other way from
+    // the same start, so the links between them stay where they were.
+    if (planned.pocket && wanted == CutSide::Right) {
+      for (Contour& loop : planned.toolPaths) loop = reversedLoop(loop);
+      for (PocketRing& ring : planned.pocket->rings) ring.path = reversedLoop(ring.path);
+    }
     const int number = static_cast<int>(k + 1);
     if (allowance > 0 && planned.side != CutSide::On) {
       appendFinishedCuts(result.cuts, number, planned, further, cutOf);
@@ -289,6 +301,7 @@ JobToolPath jobToolPath(const JobState& job) {
   last.leadStyle = leadStyle;
   last.direction = direction;
   last.allowance = allowance;
+  last.stepover = stepover;
   last.path = result;
   last.valid = true;
   return result;

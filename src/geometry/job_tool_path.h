@@ -66,6 +66,10 @@ struct JobToolPath {
 /// reversed (its loops, its leads, and for a typed path its table rows with
 /// it); a cut on the line, and every cut as drawn, keeps its way.
 ///
+/// A contour cut as a pocket gives one cut per ring, in the rings' order, each
+/// with the pocket's number, no leads and no finishing pass (the rings keep the
+/// stepover and the finishing allowance themselves); its islands give none.
+///
 /// A finishing allowance A above 0 on a cut to a side: `path` is the tool path
 /// of a tool A larger in radius (a typed path's tool centres on their bisectors
 /// for that radius, its round corners the exact offset; a contour's plan for

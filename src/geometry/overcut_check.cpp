@@ -1070,6 +1070,56 @@ std::vector<std::vector<TabPlace>> tabsOf(const JobState& job, const JobToolPath
   return tabs;
 }
 
+/// An area of the job as a finding states it: four decimals and the job's unit
+/// squared; an area too small to show in four decimals is said to be below one
+/// digit rather than 0.
+std::string areaText(const JobState& job, double area) {
+  const std::string unit = job.isMetric() ? " sq mm" : " sq in";
+  if (std::round(area * 1e4) == 0) return "less than 0.0001" + unit;
+  return patternText(area, "#0.0000") + unit;
+}
+
+/// The check's findings about the pockets of a part, contour by contour in
+/// cutting order: a pocket chosen for an open contour and a pocket the tool fits
+/// nowhere in as problems; the material the rings leave, place by place, and the
+/// entry that fits the first ring as notes.
+std::vector<OvercutFinding> pocketFindings(const JobState& job, const PartPlan& plan) {
+  std::vector<OvercutFinding> findings;
+  for (std::size_t k = 0; k < plan.contours.size(); ++k) {
+    const PlannedContour& planned = plan.contours[k];
+    const std::string subject = "Contour " + generalText(static_cast<int>(k + 1)) + ": ";
+    if (planned.isOpenPocket() && !planned.hasProblem && !planned.islandOf) {
+      findings.push_back({FindingKind::Problem, 0, 0, 0,
+                          subject + "an open contour holds no pocket; it is not cut"});
+      continue;
+    }
+    if (!planned.pocket) continue;
+    const PocketPath& pocket = *planned.pocket;
+    if (pocket.tooNarrow || pocket.rings.empty()) {
+      findings.push_back({FindingKind::Problem, 0, 0, 0,
+                          subject + "the tool fits nowhere in the pocket; it is not cut"});
+      continue;
+    }
+    for (const PocketMaterialLeft& left : pocket.materialLeft) {
+      findings.push_back({FindingKind::Note, 0, 0, 0,
+                          subject + "the tool cannot reach " + areaText(job, left.area) +
+                              " of the pocket near " + placeText(left.place)});
+    }
+    const PocketEntry& entry = pocket.rings.front().entry;
+    std::string how;
+    if (entry.kind == PocketEntryKind::Helix) {
+      how = "a helix of radius " + lengthText(job, entry.radius) + " about " +
+            placeText(entry.centre) + " fits to enter the pocket";
+    } else if (entry.kind == PocketEntryKind::Ramp) {
+      how = "no helix fits to enter the pocket; a ramp along its first ring does";
+    } else {
+      how = "neither a helix nor a ramp fits to enter the pocket; it is entered by a plunge";
+    }
+    findings.push_back({FindingKind::Note, 0, 0, 0, subject + how});
+  }
+  return findings;
+}
+
 /// The check of a job of contours: the plan's findings (what the drawing does
 /// not let be cut, the places the tool cannot reach), then, cut by cut in
 /// cutting order, the deepest cut of its lead-in, its moves and its lead-out into
@@ -1081,6 +1131,9 @@ std::vector<OvercutFinding> checkPartCuts(const JobState& job, const JobToolPath
   }
   for (std::string& text : tabFindingTexts(job, whole)) {
     findings.push_back({FindingKind::Problem, 0, 0, 0, std::move(text)});
+  }
+  for (OvercutFinding& finding : pocketFindings(job, whole.plan)) {
+    findings.push_back(std::move(finding));
   }
   const double toolRadius = job.toolRadius;
   const PartPlan& plan = whole.plan;

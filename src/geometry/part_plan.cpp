@@ -83,7 +83,8 @@ std::string uncutLengthText(double length, bool millimetres) {
 }  // namespace
 
 PartPlan planPart(const std::vector<Contour>& contours,
-                  const std::vector<std::optional<ContourCut>>& cutsGiven, double toolRadius) {
+                  const std::vector<std::optional<ContourCut>>& cutsGiven, double toolRadius,
+                  const PocketClearing& pockets) {
   const std::size_t n = contours.size();
   const std::vector<ContourFinding> foundAsGiven = findContourProblems(contours);
   std::vector<bool> hasProblem(n, false);
@@ -100,6 +101,30 @@ PartPlan planPart(const std::vector<Contour>& contours,
   for (std::size_t i = 0; i < n; ++i) {
     if (hasProblem[i]) ordered[i] = ContourCut::Off;
   }
+  // The pockets and their islands, from the outermost in: an island stands in
+  // its pocket whatever its own cut (so a pocket chosen for it is not cut), and
+  // a contour inside an island keeps its own cut. An island and an open contour
+  // chosen as a pocket wait out of the order like contours turned off, so what
+  // an island holds is cut before its pocket.
+  std::vector<std::size_t> byDepth(n);
+  for (std::size_t i = 0; i < n; ++i) byDepth[i] = i;
+  std::stable_sort(byDepth.begin(), byDepth.end(), [&](std::size_t a, std::size_t b) {
+    return nesting.depth[a] < nesting.depth[b];
+  });
+  std::vector<bool> isPocket(n, false);
+  std::vector<std::optional<std::size_t>> islandOf(n);
+  for (const std::size_t i : byDepth) {
+    if (cuts[i] != ContourCut::Pocket) continue;
+    if (!contours[i].isClosed()) ordered[i] = ContourCut::Off;
+    if (hasProblem[i] || !contours[i].isClosed() || islandOf[i]) continue;
+    isPocket[i] = true;
+    for (std::size_t j = 0; j < n; ++j) {
+      if (nesting.holder[j] == i && contours[j].isClosed() && !hasProblem[j]) {
+        islandOf[j] = i;
+        ordered[j] = ContourCut::Off;
+      }
+    }
+  }
   const CuttingOrder order = orderCuts(contours, nesting, ordered);
 
   PartPlan plan;
@@ -115,6 +140,28 @@ PartPlan planPart(const std::vector<Contour>& contours,
     planned.cut = cuts[i];
     planned.depth = nesting.depth[i];
     planned.reversed = step.reversed;
+    if (isPocket[i]) {
+      std::vector<Contour> islands;
+      for (std::size_t j = 0; j < n; ++j) {
+        if (islandOf[j] == i) islands.push_back(contours[j]);
+      }
+      PocketPath pocket;
+      pocket.tooNarrow = true;
+      if (toolRadius > 0 && std::isfinite(toolRadius)) {
+        pocket =
+            pocketPath(contours[i], islands, {toolRadius, pockets.stepover, pockets.allowance, 0});
+      }
+      // The program leaves every ring as it leaves a cut, so the travel counts
+      // from ring to ring.
+      for (const PocketRing& ring : pocket.rings) {
+        plan.rapidLength += distanceBetween(at, ring.path.start);
+        at = ring.path.end();
+        planned.toolPaths.push_back(ring.path);
+      }
+      planned.pocket = std::move(pocket);
+      plan.contours.push_back(std::move(planned));
+      continue;
+    }
     planned.side = cutSideOf(travelSide(cuts[i], signedArea(contours[i]), step.reversed));
     ContourOffset offset = offsetContour(step.reversed ? reversedContour(contours[i]) : contours[i],
                                          toolRadius, planned.side);
@@ -131,6 +178,12 @@ PartPlan planPart(const std::vector<Contour>& contours,
     planned.depth = nesting.depth[i];
     planned.hasProblem = hasProblem[i];
     plan.contours.push_back(std::move(planned));
+  }
+  // Each island names its pocket by the pocket's place in the plan.
+  std::vector<std::size_t> placeOf(n, 0);
+  for (std::size_t k = 0; k < plan.contours.size(); ++k) placeOf[plan.contours[k].source] = k;
+  for (PlannedContour& planned : plan.contours) {
+    if (const auto pocket = islandOf[planned.source]) planned.islandOf = placeOf[*pocket];
   }
 
   if (!foundAsGiven.empty()) {

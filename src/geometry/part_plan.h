@@ -9,6 +9,7 @@
 
 #include "geometry/contour_nesting.h"
 #include "geometry/contour_offset.h"
+#include "geometry/pocket_path.h"
 #include "job/contour.h"
 
 namespace vantrel {
@@ -24,7 +25,8 @@ namespace vantrel {
 // the operator's cut where one is given and otherwise its cut from the nesting,
 // the cuts are ordered (a contour before every contour that holds it, else the
 // nearest next from X0 Y0), and each contour cut is offset by the tool radius to
-// its side of travel.
+// its side of travel. A closed contour cut as a pocket is cleared by rings
+// round the islands directly inside it, which get no cut of their own.
 
 /// One contour of the plan.
 struct PlannedContour {
@@ -51,9 +53,22 @@ struct PlannedContour {
   /// The stretches of the contour the tool does not reach, along the contour as
   /// it is cut.
   std::vector<UncutPlace> uncut;
+  /// A contour cleared as a pocket: its rings (the same loops as `toolPaths`)
+  /// with their links and entries, and the material the tool leaves. Nothing
+  /// for every other contour.
+  std::optional<PocketPath> pocket;
+  /// For an island of a pocket, the pocket's place in the plan's contours: the
+  /// pocket's rings run round the island, which has no cut of its own.
+  std::optional<std::size_t> islandOf;
 
-  /// Whether the tool cuts this contour at all.
-  bool isCut() const { return cut != ContourCut::Off && !hasProblem; }
+  /// Whether the tool cuts this contour at all: not when it is turned off, has
+  /// a problem, stands as an island in a pocket, or is open and chosen as a
+  /// pocket (only a closed contour holds one).
+  bool isCut() const {
+    return cut != ContourCut::Off && !hasProblem && !islandOf && !isOpenPocket();
+  }
+  /// Whether the operator chose a pocket for an open contour, which holds none.
+  bool isOpenPocket() const { return cut == ContourCut::Pocket && !contour.isClosed(); }
 };
 
 /// A whole part planned for one round tool.
@@ -72,14 +87,31 @@ struct PartPlan {
   double rapidLength = 0;
 };
 
+/// How a part's pockets are cleared.
+struct PocketClearing {
+  /// The distance between neighbouring rings, a fraction of the tool diameter.
+  double stepover = 0.4;
+  /// How much further from the walls than the tool radius every ring but the
+  /// last runs; 0 for none.
+  double allowance = 0;
+};
+
 /// Plans the cutting of `contours` with a tool of `toolRadius` (drawing units).
 /// `cutsGiven` holds the operator's cut for a contour where there is one (it may
 /// be shorter than the contours, or empty). Where a contour gives several
 /// tool-centre loops, they are cut one after another, the nearest to where the
 /// tool stands first. A tool radius that is not above 0 keeps every tool centre
 /// on its contour.
+///
+/// A closed contour cut as a pocket (with no problem, and not itself an island
+/// of a pocket round it) is cleared by `pocketPath` with `pockets`, its islands
+/// every closed contour with no problem directly inside it, whatever their own
+/// cut; its tool paths are the rings in their order. A tool radius that is not
+/// above 0 clears no pocket (it has no rings and is too narrow). An open contour
+/// chosen as a pocket is not cut.
 PartPlan planPart(const std::vector<Contour>& contours,
-                  const std::vector<std::optional<ContourCut>>& cutsGiven, double toolRadius);
+                  const std::vector<std::optional<ContourCut>>& cutsGiven, double toolRadius,
+                  const PocketClearing& pockets = {});
 
 /// The check's words for the plan, one line each: first its problems, then every
 /// place the tool cannot reach, contour by contour in cutting order, e.g.

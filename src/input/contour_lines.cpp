@@ -281,7 +281,7 @@ Result<std::vector<StoredContour>> readContourLines(std::string_view text, std::
       const std::optional<ContourCut> cut = contourCutNamed(value);
       if (!cut) {
         return Failure{at(thisLine) +
-                       "expected outside, inside, on, left, right or off for the cut of " +
+                       "expected outside, inside, on, left, right, pocket or off for the cut of " +
                        contourName + ", found " + foundText(value)};
       }
       current.stored.cut = *cut;

@@ -35,9 +35,10 @@ struct Segment {
 /// Where the tool goes on a contour. Outside and Inside are seen from the
 /// material a closed contour bounds; On puts the tool centre on the contour;
 /// Left and Right are seen along the contour's drawn direction; Off leaves it
-/// uncut. A contour holds no cut of its own: the nesting gives each one, and the
-/// operator's choice, where made, is kept beside the contour.
-enum class ContourCut { Outside, Inside, On, Left, Right, Off };
+/// uncut; Pocket clears all the material inside a closed contour, leaving the
+/// closed contours directly inside it standing as islands. A contour holds no cut of its own: the
+/// nesting gives each one, and the operator's choice, where made, is kept beside the contour.
+enum class ContourCut { Outside, Inside, On, Left, Right, Off, Pocket };
 
 /// A cut and its word, as the points file, the command line, the JSON and the
 /// contour list spell it.
@@ -47,11 +48,12 @@ struct ContourCutWord {
 };
 
 /// Every cut in the order the contour list offers them.
-inline constexpr std::array<ContourCutWord, 6> kContourCutWords{{{ContourCut::Outside, "outside"},
+inline constexpr std::array<ContourCutWord, 7> kContourCutWords{{{ContourCut::Outside, "outside"},
                                                                  {ContourCut::Inside, "inside"},
                                                                  {ContourCut::On, "on"},
                                                                  {ContourCut::Left, "left"},
                                                                  {ContourCut::Right, "right"},
+                                                                 {ContourCut::Pocket, "pocket"},
                                                                  {ContourCut::Off, "off"}}};
 
 /// The word of `cut`.

@@ -162,6 +162,14 @@ std::optional<MachiningFault> checkMachiningSettings(const MachiningSettings& s)
                        generalText(s.rampAngle) + " is outside " + generalText(kLeastRampAngle) +
                        " to " + generalText(kMostRampAngle) + " degrees");
   }
+  // Closer than a twentieth of the diameter a pocket takes hundreds of rings;
+  // further than the diameter apart the rings would leave material between them.
+  if (!(s.stepover >= kLeastStepover && s.stepover <= kMostStepover)) {
+    return faultOf(MachiningSetting::Stepover, MachiningSetting::Stepover,
+                   machiningSettingName(MachiningSetting::Stepover) + " " +
+                       generalText(s.stepover) + " is outside " + generalText(kLeastStepover) +
+                       " to " + generalText(kMostStepover) + " of the tool diameter");
+  }
   return std::nullopt;
 }
 

@@ -75,6 +75,9 @@ struct MachiningSettings {
   /// Where each plunge starts feeding: this far above the level the last pass
   /// reached (Z0 for the first); 0 feeds from the clearance height.
   float feedHeight = 0;
+  /// How far apart a pocket's neighbouring rings run, as a fraction of the tool
+  /// diameter, 0.05 to 0.95.
+  float stepover = 0.4F;
 
   bool operator==(const MachiningSettings&) const = default;
 };
@@ -99,16 +102,22 @@ enum class MachiningSetting {
   Direction,
   FinishAllowance,
   LeadStyle,
-  FeedHeight
+  FeedHeight,
+  Stepover
 };
 
 /// How many machining settings there are: the rows of the settings table.
 inline constexpr std::size_t kMachiningSettingCount =
-    static_cast<std::size_t>(MachiningSetting::FeedHeight) + 1;
+    static_cast<std::size_t>(MachiningSetting::Stepover) + 1;
 
 /// The gentlest and the steepest ramp angle, degrees from horizontal.
 inline constexpr float kLeastRampAngle = 0.5F;
 inline constexpr float kMostRampAngle = 45.0F;
+
+/// The closest and the furthest apart a pocket's rings run, as fractions of the
+/// tool diameter.
+inline constexpr float kLeastStepover = 0.05F;
+inline constexpr float kMostStepover = 0.95F;
 
 /// Why a set of Z settings is refused.
 struct MachiningFault {
@@ -140,7 +149,8 @@ std::vector<float> cuttingLevels(const MachiningSettings& settings);
 /// of cutting parts out of a sheet (tabs, tab width and height, ramp angle, finishing
 /// allowance, feed height); more than 1000 passes; a clearance height not above every cutting
 /// level; a tool number or a number of tabs that is not a whole number; a tab height set (not
-/// 0) and not below the cutting depth; a ramp angle outside 0.5 to 45 degrees. A negative
+/// 0) and not below the cutting depth; a ramp angle outside 0.5 to 45 degrees; a stepover
+/// outside 0.05 to 0.95. A negative
 /// cutting depth (a cut in the air, to try a program) is allowed. A finishing allowance is
 /// weighed against the tool radius by the job's check, which knows the holes.
 std::optional<MachiningFault> checkMachiningSettings(const MachiningSettings& settings);

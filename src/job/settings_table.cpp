@@ -400,6 +400,26 @@ constexpr SettingRow kRows[] = {
      .setChoice = nullptr,
      .controllerOnly = false,
      .sheetCutting = true},
+    {.setting = MachiningSetting::Stepover,
+     .name = "stepover",
+     .option = "--stepover",
+     .optionHelp = "How far apart a pocket's rings run, as a fraction of the tool diameter "
+                   "(0.05 to 0.95)",
+     .helpName = "stepover",
+     .caption = "Stepover",
+     .operatorName = "the stepover",
+     .toolTip = "how far apart the rings that clear a pocket run, as a fraction of the tool "
+                "diameter. From 0.05 to 0.95.",
+     .unit = SettingUnit::None,
+     .group = SettingGroup::Alone,
+     .plain = false,
+     .negativeAllowed = false,
+     .number = &MachiningSettings::stepover,
+     .choices = {},
+     .choiceOf = nullptr,
+     .setChoice = nullptr,
+     .controllerOnly = false,
+     .sheetCutting = true},
 };
 
 static_assert(std::size(kRows) == kMachiningSettingCount, "one row for each machining setting");

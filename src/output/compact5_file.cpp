@@ -72,8 +72,17 @@ std::vector<PathPoint> cutPositions(const ToolPath& path) {
 
 /// Why a job of contours does not fit one Compact5 file, or nothing when it
 /// cuts exactly one tool path: the file is one run of moves with no rapid, so
-/// it holds one contour cut in one piece.
+/// it holds one contour cut in one piece, and no pocket.
 std::optional<std::string> contourCountFault(const JobToolPath& toolPaths) {
+  // A pocket is rings with a rapid move between them where a link leaves the
+  // cleared region, which one run of moves cannot hold.
+  for (std::size_t k = 0; k < toolPaths.plan.contours.size(); ++k) {
+    const PlannedContour& planned = toolPaths.plan.contours[k];
+    if (planned.isCut() && planned.pocket) {
+      return "the Compact5 file holds no pocket; contour " + std::to_string(k + 1) +
+             " is cut as a pocket";
+    }
+  }
   std::set<int> contoursCut;
   for (const CutPath& cut : toolPaths.cuts) contoursCut.insert(cut.contour);
   if (contoursCut.size() != 1) {

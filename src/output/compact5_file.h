@@ -30,8 +30,9 @@ inline constexpr double kCompact5ChordTolerance = 0.0005;
 /// too, then the lead-out point; with sharp corners these are the tool centres of the point table.
 /// A typed job without corners writes no move and its origin from the tool centre of slot 1 as it
 /// stands. A job of contours that cuts other than one contour in one tool path fails with a line
-/// giving the count, and a path of more than `kCompact5Moves` moves with a line giving its moves;
-/// nothing is written then. Does not recalculate.
+/// giving the count (one with a pocket with a line naming it), and a path of more than
+/// `kCompact5Moves` moves with a line giving its moves; nothing is written then. Does not
+/// recalculate.
 Result<std::string> compact5File(const JobState& job);
 
 }  // namespace vantrel

@@ -66,9 +66,10 @@ TEST(ParseContourCutChoice, ReadsANumberAndAWordAndRefusesAnythingElse) {
   };
   constexpr const char* kForm =
       " must be a contour number, \"=\" and one of outside, inside, on, "
-      "left, right and off, e.g. 2=inside";
+      "left, right, pocket and off, e.g. 2=inside";
   constexpr const char* kNumber = ": the contour number must be a whole number from 1";
-  constexpr const char* kWord = ": the cut must be one of outside, inside, on, left, right and off";
+  constexpr const char* kWord =
+      ": the cut must be one of outside, inside, on, left, right, pocket and off";
   for (const Bad& c :
        {Bad{"", kForm}, Bad{"2", kForm}, Bad{"inside", kForm}, Bad{"=inside", kNumber},
         Bad{"0=inside", kNumber}, Bad{"-1=inside", kNumber}, Bad{"+1=inside", kNumber},
@@ -148,6 +149,23 @@ TEST(BatchContours, CutsAreChosenByTheNumbersTheJobWasOpenedWith) {
       << chosen.out;
 }
 
+// A closed contour chosen as a pocket, by its number as the check listed it
+// before (the hole, the island, the pocket, the outline), lists as one, its
+// island as standing in it; the check notes the pocket's entry, and exits 0.
+TEST(BatchContours, APocketIsChosenByItsNumberAndItsIslandListedInIt) {
+  const JobState plate = testing::contourJob(testing::pocketPlate());
+  const BatchRun chosen = runOn(checking({{3, ContourCut::Pocket}}), plate);
+  EXPECT_EQ(chosen.status, 0) << chosen.err;
+  EXPECT_TRUE(
+      chosen.out.starts_with("Contour 1: closed, inside, 2 segments, 25.1327 mm\n"
+                             "Contour 2: closed, pocket, 8 segments, 306.2655 mm\n"
+                             "Contour 3: closed, outside, 8 segments, 462.8319 mm\n"
+                             "Contour 4: closed, outside (island in contour 2), 2 segments, "
+                             "62.8319 mm\n"
+                             "Contour 2: a helix of radius "))
+      << chosen.out;
+}
+
 TEST(BatchContours, ACutForNoContourOfTheJobIsAUsageErrorAndWritesNothing) {
   struct Case {
     const char* name;
@@ -164,6 +182,11 @@ TEST(BatchContours, ACutForNoContourOfTheJobIsAUsageErrorAndWritesNothing) {
        testing::contourJob({testing::circle(0, 0, 10)}),
        {{2, ContourCut::On}},
        "--cut 2=on: the job has 1 contour, numbered from 1 as --check lists them\n"},
+      {"a pocket for an open contour",
+       testing::contourJob(
+           {testing::circle(0, 0, 10), testing::ContourDrawing(30, 0).lineTo(40, 0).contour()}),
+       {{2, ContourCut::Pocket}},
+       "--cut 2=pocket: contour 2 is open, and only a closed contour holds a pocket\n"},
       {"a typed path",
        testing::rectangleJob(),
        {{1, ContourCut::Outside}},

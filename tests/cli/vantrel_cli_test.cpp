@@ -577,10 +577,11 @@ TEST_F(VantrelCliTest, CutTakesANumberAndAWordForAPartOfContoursOnly) {
   };
   const Case cases[] = {
       {"a word that is no cut", "--cut 2=sideways",
-       "--cut: \"2=sideways\": the cut must be one of outside, inside, on, left, right and off"},
+       "--cut: \"2=sideways\": the cut must be one of outside, inside, on, left, right, pocket and "
+       "off"},
       {"no number", "--cut inside",
        "--cut: \"inside\" must be a contour number, \"=\" and one of outside, inside, on, "
-       "left, right and off, e.g. 2=inside"},
+       "left, right, pocket and off, e.g. 2=inside"},
       {"contour 0", "--cut 0=off",
        "--cut: \"0=off\": the contour number must be a whole number from 1"},
       {"a typed path", "--cut 1=inside",

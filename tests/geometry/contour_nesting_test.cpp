@@ -77,6 +77,8 @@ const char* cutName(ContourCut cut) {
       return "right";
     case ContourCut::Off:
       return "off";
+    case ContourCut::Pocket:
+      return "pocket";
   }
   return "?";
 }

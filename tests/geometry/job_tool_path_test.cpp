@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "geometry/pocket_path.h"
 #include "support/sample_contours.h"
 #include "support/sample_jobs.h"
 
@@ -354,6 +355,139 @@ TEST(JobToolPathFinishingTest, ThePassesStandTheAllowanceOutsideTheFinishingPass
     // Without an allowance there is no finishing pass.
     for (const CutPath& cut : plain.cuts) EXPECT_FALSE(cut.finish.has_value());
   }
+}
+
+/// The pocket plate (millimetres, a 6 mm tool) with its pocket chosen.
+JobState pocketPlateJob() {
+  JobState job = testing::contourJob(testing::pocketPlate());
+  job.contourCuts = {std::nullopt, ContourCut::Pocket};
+  return job;
+}
+
+/// Whether a cut follows `ring` exactly, move by move, with no leads.
+void expectCutFollows(const ToolPath& cut, const Contour& ring) {
+  const ToolPath expected = toolPathOfContour(ring, CutSide::On, 0);
+  EXPECT_EQ(cut.start, expected.start);
+  EXPECT_FALSE(cut.leadIn || cut.leadOut);
+  ASSERT_EQ(cut.moves.size(), expected.moves.size());
+  for (std::size_t m = 0; m < cut.moves.size(); ++m) {
+    SCOPED_TRACE(m);
+    EXPECT_EQ(cut.moves[m].kind, expected.moves[m].kind);
+    EXPECT_EQ(cut.moves[m].to, expected.moves[m].to);
+    if (cut.moves[m].kind == MoveKind::Arc) {
+      EXPECT_EQ(cut.moves[m].centre, expected.moves[m].centre);
+      EXPECT_EQ(cut.moves[m].clockwise, expected.moves[m].clockwise);
+    }
+  }
+}
+
+// A pocket is cut ring by ring, each ring a cut of the pocket's with no lead of
+// its own; the island stands with no cut of its own while the hole through it
+// keeps its cut (before the pocket, as it is held in it), and the outline, with
+// its lead, comes last.
+TEST(JobToolPathPocketTest, APocketIsCutRingByRingRoundAnIslandThatHasNoCutOfItsOwn) {
+  JobState job = pocketPlateJob();
+  job.machining.lead = 2;
+  const JobToolPath path = jobToolPath(job);
+  const PocketPath expected =
+      pocketPath(job.contours[1], {job.contours[2]}, {3, job.machining.stepover, 0, 0});
+  ASSERT_GT(expected.rings.size(), 3U);
+
+  std::vector<std::size_t> sources;
+  for (const PlannedContour& planned : path.plan.contours) sources.push_back(planned.source);
+  EXPECT_EQ(sources, (std::vector<std::size_t>{3, 1, 0, 2}));
+  const PlannedContour& island = path.plan.contours[3];
+  EXPECT_FALSE(island.isCut());
+  EXPECT_EQ(island.islandOf, std::optional<std::size_t>(1));
+  EXPECT_EQ(path.plan.contours[0].cut, ContourCut::Inside);
+
+  ASSERT_EQ(path.cuts.size(), expected.rings.size() + 2);
+  EXPECT_EQ(path.cuts.front().contour, 1);
+  EXPECT_TRUE(path.cuts.front().path.leadIn);
+  EXPECT_EQ(path.cuts.back().contour, 3);
+  EXPECT_TRUE(path.cuts.back().path.leadIn);
+  for (std::size_t k = 0; k < expected.rings.size(); ++k) {
+    SCOPED_TRACE("ring " + std::to_string(k));
+    const CutPath& cut = path.cuts[k + 1];
+    EXPECT_EQ(cut.contour, 2);
+    EXPECT_TRUE(cut.closed);
+    EXPECT_FALSE(cut.finish);
+    expectCutFollows(cut.path, expected.rings[k].path);
+  }
+  EXPECT_TRUE(jobToolPathFindingTexts(path, true).empty());
+
+  // Without the pocket the island is cut round on its own, as before.
+  job.contourCuts.clear();
+  const JobToolPath profiles = jobToolPath(job);
+  ASSERT_EQ(profiles.cuts.size(), 4U);
+  for (const PlannedContour& planned : profiles.plan.contours) {
+    EXPECT_TRUE(planned.isCut());
+    EXPECT_FALSE(planned.pocket || planned.islandOf);
+  }
+}
+
+// The stepover, the direction and the finishing allowance each reach the rings,
+// one job after another on the same thread (so a plan kept from the job before
+// is never taken for the next): conventional cutting runs each ring the other
+// way from the same start; the allowance keeps every ring but the last further
+// off the walls.
+TEST(JobToolPathPocketTest, TheStepoverDirectionAndAllowanceShapeTheRings) {
+  struct Case {
+    const char* name;
+    float stepover;
+    CutDirection direction;
+    float allowance;
+  };
+  const Case cases[] = {
+      {"the default stepover, as drawn", 0.4F, CutDirection::AsDrawn, 0},
+      {"a fine stepover", 0.15F, CutDirection::AsDrawn, 0},
+      {"a coarse stepover, climb", 0.8F, CutDirection::Climb, 0},
+      {"conventional", 0.4F, CutDirection::Conventional, 0},
+      {"a finishing allowance", 0.4F, CutDirection::AsDrawn, 0.5F},
+  };
+  std::size_t finest = 0, coarsest = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    JobState job = testing::contourJob(
+        {testing::filletedPlate(0, 0, 100, 60, 8), testing::circle(50, 30, 10)});
+    job.contourCuts = {ContourCut::Pocket};
+    job.machining.stepover = c.stepover;
+    job.machining.direction = c.direction;
+    job.machining.finishAllowance = c.allowance;
+    const JobToolPath path = jobToolPath(job);
+    const PocketPath expected =
+        pocketPath(job.contours[0], {job.contours[1]}, {3, c.stepover, c.allowance, 0});
+    ASSERT_EQ(path.cuts.size(), expected.rings.size());
+    for (std::size_t k = 0; k < expected.rings.size(); ++k) {
+      SCOPED_TRACE("ring " + std::to_string(k));
+      const Contour& ring = expected.rings[k].path;
+      Contour reversed = testing::reversed(ring);
+      reversed.start = ring.start;
+      EXPECT_EQ(path.cuts[k].contour, 1);
+      expectCutFollows(path.cuts[k].path,
+                       c.direction == CutDirection::Conventional ? reversed : ring);
+    }
+    if (c.stepover < 0.2F) finest = path.cuts.size();
+    if (c.stepover > 0.5F) coarsest = path.cuts.size();
+  }
+  EXPECT_GT(finest, coarsest);
+}
+
+// Only a closed contour holds a pocket: an open one chosen as a pocket is not
+// cut, and what it would have held keeps its own cut.
+TEST(JobToolPathPocketTest, AnOpenContourChosenAsAPocketIsNotCut) {
+  JobState job =
+      testing::contourJob({testing::ContourDrawing(0, 0).lineTo(40, 0).lineTo(40, 30).contour(),
+                           testing::circle(70, 20, 10)});
+  job.contourCuts = {ContourCut::Pocket, ContourCut::Pocket};
+  const JobToolPath path = jobToolPath(job);
+  ASSERT_EQ(path.plan.contours.size(), 2U);
+  EXPECT_EQ(path.plan.contours[0].source, 1U);
+  EXPECT_TRUE(path.plan.contours[0].pocket);
+  EXPECT_EQ(path.plan.contours[1].source, 0U);
+  EXPECT_TRUE(path.plan.contours[1].isOpenPocket());
+  EXPECT_FALSE(path.plan.contours[1].isCut());
+  for (const CutPath& cut : path.cuts) EXPECT_EQ(cut.contour, 1);
 }
 
 }  // namespace

@@ -1048,5 +1048,81 @@ TEST(OvercutCheckFinishingTest, AnAllowanceNotBelowTheRadiusInsideAHoleIsAProble
   }
 }
 
+// The check names per pocket the material the tool cannot reach (a sharp
+// corner leaves r squared times 1 - pi/4: 1.9314 sq mm for a 3 mm radius,
+// 0.0134 sq in for 0.25 in) with its place, and which entry fits the pocket,
+// as notes; a pocket the tool fits nowhere in, or an open contour chosen as a
+// pocket, is a problem.
+TEST(CheckOvercutOfContours, NamesWhatEachPocketLeavesAndHowItIsEntered) {
+  struct Finding {
+    FindingKind kind;
+    std::string text;
+    bool operator==(const Finding&) const = default;
+  };
+  struct Case {
+    const char* name;
+    std::vector<Contour> contours;
+    bool metric;
+    std::vector<Finding> findings;
+  };
+  const FindingKind note = FindingKind::Note;
+  const FindingKind problem = FindingKind::Problem;
+  const Case cases[] = {
+      {"a sharp rectangle, millimetres",
+       {testing::filletedPlate(0, 0, 100, 60, 0)},
+       true,
+       {{note, "Contour 1: the tool cannot reach 1.9314 sq mm of the pocket near 98.5, 0"},
+        {note, "Contour 1: the tool cannot reach 1.9314 sq mm of the pocket near 100, 58.5"},
+        {note, "Contour 1: the tool cannot reach 1.9314 sq mm of the pocket near 1.5, 60"},
+        {note, "Contour 1: the tool cannot reach 1.9314 sq mm of the pocket near 0, 1.5"},
+        {note,
+         "Contour 1: a helix of radius 3.0000 mm about 29.4, 32.4 fits to enter the "
+         "pocket"}}},
+      {"a sharp rectangle round an island, inches: the corners in square inches",
+       {testing::filletedPlate(0, 0, 4, 2.5, 0), testing::circle(2, 1.25, 0.5)},
+       false,
+       {{note, "Contour 1: the tool cannot reach 0.0134 sq in of the pocket near 3.875, 0"},
+        {note, "Contour 1: the tool cannot reach 0.0134 sq in of the pocket near 4, 2.375"},
+        {note, "Contour 1: the tool cannot reach 0.0134 sq in of the pocket near 0.125, 2.5"},
+        {note, "Contour 1: the tool cannot reach 0.0134 sq in of the pocket near 0, 0.125"},
+        {note,
+         "Contour 1: a helix of radius 0.2500 in about 0.65, 0.9 fits to enter the "
+         "pocket"}}},
+      {"a slot too narrow for a helix",
+       {testing::stadiumSlot(0, 0, 60, 6.2)},
+       true,
+       {{note, "Contour 1: no helix fits to enter the pocket; a ramp along its first ring does"}}},
+      {"a round pocket too small for a ramp",
+       {testing::circle(10, 10, 3.5)},
+       true,
+       {{note,
+         "Contour 1: neither a helix nor a ramp fits to enter the pocket; it is entered "
+         "by a plunge"}}},
+      {"a pocket narrower than the tool",
+       {testing::circle(10, 10, 2)},
+       true,
+       {{problem, "Contour 1: the tool fits nowhere in the pocket; it is not cut"}}},
+      {"an open contour",
+       {testing::ContourDrawing(0, 0).lineTo(40, 0).lineTo(40, 30).contour()},
+       true,
+       {{problem, "Contour 1: an open contour holds no pocket; it is not cut"}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    JobState job = testing::contourJob(c.contours, c.metric);
+    job.contourCuts = {ContourCut::Pocket};
+    std::vector<Finding> found;
+    for (const OvercutFinding& f : checkOvercut(job, OffsetNotes{})) {
+      if (!f.text.starts_with("Rapid")) found.push_back({f.kind, f.text});
+    }
+    std::vector<std::string> texts;
+    for (const Finding& f : found) texts.push_back(f.text);
+    std::vector<std::string> expected;
+    for (const Finding& f : c.findings) expected.push_back(f.text);
+    EXPECT_EQ(texts, expected);
+    EXPECT_EQ(found, c.findings);
+  }
+}
+
 }  // namespace
 }  // namespace vantrel

@@ -172,7 +172,8 @@ TEST(ContourLinesTest, RefusesWhatDescribesNoValidContourWithItsLine) {
       {"a cut twice", "contour=1 open\r\ncut=on\r\nstart=0,0\r\ncut=on\r\n",
        "line 13: contour 1 has its cut twice (first on line 11)"},
       {"an unknown cut", "contour=1 open\r\ncut=outer\r\n",
-       "line 11: expected outside, inside, on, left, right or off for the cut of contour 1, found "
+       "line 11: expected outside, inside, on, left, right, pocket or off for the cut of contour "
+       "1, found "
        "\"outer\""},
       {"a segment before its start", "contour=1 open\r\nline=1,0\r\nstart=0,0\r\n",
        "line 11: contour 1 has a segment before its start= line"},

@@ -307,7 +307,7 @@ TEST(ReadPointsFileTest, RefusesHostileFilesSayingWhichFieldAndWhy) {
       {"an unknown setting after the unit line", kWorkedExampleFile + "garbage,,x=1\r\n",
        "line 10: unknown setting \"garbage,,x\" (known: cutDepth, clearance, passDepth, "
        "plungeFeed, corners, lead, toolNumber, spinUpSeconds, coolant, tabs, tabWidth, tabHeight, "
-       "entryStyle, rampAngle, direction, finishAllowance, leadStyle, feedHeight)"},
+       "entryStyle, rampAngle, direction, finishAllowance, leadStyle, feedHeight, stepover)"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -412,6 +412,19 @@ TEST(PointsFileContoursTest, WritesAPartAsNoCornersTheSettingsThenItsContourLine
   EXPECT_NE(pointsFileSettingsText(job), before);
 }
 
+// A pocket is written as its contour's cut line, and the stepover as a
+// settings line only when it is not at its default.
+TEST(PointsFileContoursTest, WritesAPocketsCutAndTheStepoverWhenSet) {
+  JobState job = testing::contourJob({testing::circle(0, 0, 10)});
+  job.contourCuts = {ContourCut::Pocket};
+  const std::string head = " 0 \r\n-1 \r\n 6 \r\n 3 \r\n 1200 \r\n 15 \r\nTrue\r\n";
+  const std::string circle = "start=10,0\r\narc=-10,0,0,0,ccw\r\narc=10,0,0,0,ccw\r\n";
+  EXPECT_EQ(pointsFileText(job), head + "contour=1 closed\r\ncut=pocket\r\n" + circle);
+  job.machining.stepover = 0.6F;
+  EXPECT_EQ(pointsFileText(job),
+            head + "stepover=0.6\r\ncontour=1 closed\r\ncut=pocket\r\n" + circle);
+}
+
 // A saved part opens with every number to the bit and every cut as chosen, in
 // either unit, and saves again to the same bytes.
 TEST(PointsFileContoursTest, ASavedPartOpensBitForBitTheSame) {
@@ -446,6 +459,10 @@ TEST(PointsFileContoursTest, ASavedPartOpensBitForBitTheSame) {
   JobState odd = testing::contourJob({awkward, triangle()});
   odd.contourCuts = {ContourCut::Right, ContourCut::Outside};
   cases.push_back({"numbers of every shape", std::move(odd)});
+  JobState pocket = testing::contourJob(testing::pocketPlate());
+  pocket.contourCuts = {std::nullopt, ContourCut::Pocket};
+  pocket.machining.stepover = 0.25F;
+  cases.push_back({"a pocket and its stepover", std::move(pocket)});
   cases.push_back({"the largest coordinates",
                    testing::contourJob({testing::ContourDrawing(-kLargestCoordinate, 1.0 / 3)
                                             .lineTo(kLargestCoordinate, -0.0)
@@ -552,7 +569,7 @@ TEST(PointsFileContoursTest, RefusesContourLinesThatDoNotDescribeAPartWithTheFil
       {"a contour's start before its contour line", kPartHeader + "start=0,0\r\n" + kTriangleLines,
        "line 8: unknown setting \"start\" (known: cutDepth, clearance, passDepth, plungeFeed, "
        "corners, lead, toolNumber, spinUpSeconds, coolant, tabs, tabWidth, tabHeight, entryStyle, "
-       "rampAngle, direction, finishAllowance, leadStyle, feedHeight)"},
+       "rampAngle, direction, finishAllowance, leadStyle, feedHeight, stepover)"},
       {"contour lines in place of the unit",
        " 0 \r\n-1 \r\n 0.5 \r\n 0.25 \r\n 1200 \r\n 15 \r\n" + kTriangleLines,
        "line 7: expected True, False or a number for the unit, found \"contour=1 closed\""},

@@ -139,15 +139,15 @@ TEST(SettingsLinesTest, RefusesWithTheLineNumber) {
       {"unknown name", "cutDepth=6\r\nchipAir=on\r\n",
        "line 10: unknown setting \"chipAir\" (known: cutDepth, clearance, passDepth, plungeFeed, "
        "corners, lead, toolNumber, spinUpSeconds, coolant, tabs, tabWidth, tabHeight, entryStyle, "
-       "rampAngle, direction, finishAllowance, leadStyle, feedHeight)"},
+       "rampAngle, direction, finishAllowance, leadStyle, feedHeight, stepover)"},
       {"names are written as the file writes them", "CutDepth=6\r\n",
        "line 9: unknown setting \"CutDepth\" (known: cutDepth, clearance, passDepth, plungeFeed, "
        "corners, lead, toolNumber, spinUpSeconds, coolant, tabs, tabWidth, tabHeight, entryStyle, "
-       "rampAngle, direction, finishAllowance, leadStyle, feedHeight)"},
+       "rampAngle, direction, finishAllowance, leadStyle, feedHeight, stepover)"},
       {"empty name", "=6\r\n",
        "line 9: unknown setting \"\" (known: cutDepth, clearance, passDepth, plungeFeed, corners, "
        "lead, toolNumber, spinUpSeconds, coolant, tabs, tabWidth, tabHeight, entryStyle, "
-       "rampAngle, direction, finishAllowance, leadStyle, feedHeight)"},
+       "rampAngle, direction, finishAllowance, leadStyle, feedHeight, stepover)"},
       {"set twice", "cutDepth=6\r\n\r\ncutDepth=7\r\n",
        "line 11: the cutting depth is set twice (first on line 9)"},
       {"not a number", "passDepth=abc\r\n",
@@ -240,7 +240,7 @@ TEST(PointsFileSettingsTest, ARefusedSettingLineRefusesTheFile) {
       {"unknown name", "cutDepth=6\r\nchipAir=2\r\n",
        "line 10: unknown setting \"chipAir\" (known: cutDepth, clearance, passDepth, plungeFeed, "
        "corners, lead, toolNumber, spinUpSeconds, coolant, tabs, tabWidth, tabHeight, entryStyle, "
-       "rampAngle, direction, finishAllowance, leadStyle, feedHeight)"},
+       "rampAngle, direction, finishAllowance, leadStyle, feedHeight, stepover)"},
       {"bad value", "\r\nclearance=high\r\n",
        "line 10: expected a number for the clearance height, found \"high\""},
       {"refused setting", "passDepth=-1\r\n", "line 9: the depth per pass -1 is negative"},

@@ -32,8 +32,8 @@ TEST(UnitSwitch, ConvertedValuesAreRoundedToFourDecimalsOfTheNewUnit) {
 }
 
 /// A job in inches whose every number setting is 1 but the tab height, a half
-/// below the cutting depth (a valid set), and whose corners are round, with its
-/// own tool, speed and side.
+/// below the cutting depth (a valid set), and the stepover, a half of the tool
+/// diameter, and whose corners are round, with its own tool, speed and side.
 JobState jobAtOne() {
   JobState job;
   applyStartUpDefaults(job);
@@ -41,6 +41,7 @@ JobState jobAtOne() {
     if (!row.isChoice()) job.machining.*row.number = 1;
   }
   job.machining.tabHeight = 0.5F;
+  job.machining.stepover = 0.5F;
   job.machining.corners = CornerStyle::Round;
   setToolDiameter(job, 0.375F);
   job.feedRate = 7;

@@ -149,7 +149,8 @@ JobState partJob(std::vector<Contour> contours, std::vector<std::optional<Contou
 }
 
 // The file is one run of moves with no rapid: a part is written only when it
-// cuts one contour in one piece, and otherwise refused with what it cuts.
+// cuts one contour in one piece, and no pocket, and otherwise refused with what
+// it cuts.
 TEST(Compact5File, APartIsRefusedUnlessItCutsOneContourInOnePiece) {
   const std::optional<ContourCut> off = ContourCut::Off;
   struct Case {
@@ -169,6 +170,12 @@ TEST(Compact5File, APartIsRefusedUnlessItCutsOneContourInOnePiece) {
       {"one contour whose neck parts the tool path in two",
        partJob({testing::dumbbell(2)}, {ContourCut::Inside}),
        "the Compact5 file holds one tool path; this job's contour is cut in 2"},
+      {"a small round pocket, cleared by one ring alone",
+       partJob({testing::circle(0, 0, 5)}, {ContourCut::Pocket}),
+       "the Compact5 file holds no pocket; contour 1 is cut as a pocket"},
+      {"the pocket plate, its pocket among other cuts",
+       partJob(testing::pocketPlate(), {{}, ContourCut::Pocket}),
+       "the Compact5 file holds no pocket; contour 2 is cut as a pocket"},
       {"a circle of radius 100 in chords of half a thousandth",
        partJob({testing::circle(0, 0, 100)}),
        "the Compact5 file holds at most 217 moves; this path needs 1011 with its arcs in chords"},

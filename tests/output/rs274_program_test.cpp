@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "geometry/job_tool_path.h"
 #include "geometry/tool_path.h"
 #include "job/machining_settings.h"
 #include "job/number_text.h"
@@ -500,6 +501,46 @@ TEST(Rs274Program, PartsOfContoursAreReadWithEveryCutAndArc) {
                 c.levels.end())
           << "arc " << k << " at Z" << arc.z;
     }
+  }
+}
+
+// A pocket round a standing island, through a plate: the interpreter reads the
+// program, every ring is cut at every level (entered from the clearance height
+// as each cut is), and no tool centre at depth comes nearer the island than the
+// tool radius: the island's only cut is the hole through it.
+TEST(Rs274Program, APocketIsReadRingByRingAndLeavesItsIslandStanding) {
+  const std::optional<fs::path> rs274 = rs274Program();
+  if (!rs274)
+    GTEST_SKIP() << "LinuxCNC's rs274 interpreter (package linuxcnc-uspace) is not installed";
+  JobState job = testing::contourJob(testing::pocketPlate());
+  job.contourCuts = {std::nullopt, ContourCut::Pocket};
+  job.machining = {3, 5, 1.5F, 0};
+  const std::vector<double> levels{-1.5, -3};
+  const std::size_t cuts = jobToolPath(job).cuts.size();
+  ASSERT_GT(cuts, 5U);
+  const std::string program = cncProgram(job);
+  ASSERT_TRUE(checkProgram(program).empty());
+
+  const Rs274Run run = runRs274(*rs274, program);
+  ASSERT_EQ(run.status, 0) << run.messages << "\n" << program;
+  std::vector<Point> centres;
+  std::size_t plunges = 0;
+  for (const Move& m : canonicalMoves(run.canonical).moves) {
+    if (!m.rapid && sameXY(m.from, m.to) && m.to.z < m.from.z) ++plunges;
+    if (!m.rapid && m.to.z < 0) centres.push_back(m.to);
+  }
+  for (const CanonicalArc& arc : canonicalArcs(run.canonical)) {
+    if (arc.z < 0) centres.push_back({arc.endX, arc.endY, arc.z});
+  }
+  EXPECT_EQ(plunges, cuts * levels.size());
+  ASSERT_FALSE(centres.empty());
+  // The island is a circle of radius 10 about 70, 50, the hole through it one
+  // of radius 4: the tool of radius 3 cuts the hole 1 from the middle, the
+  // pocket 13 or more from it.
+  for (const Point& p : centres) {
+    const double fromMiddle = std::hypot(p.x - 70, p.y - 50);
+    EXPECT_TRUE(fromMiddle < 1.0001 || fromMiddle > 12.9999)
+        << p.x << ", " << p.y << " at Z" << p.z << " is " << fromMiddle << " from the middle";
   }
 }
 

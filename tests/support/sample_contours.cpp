@@ -98,6 +98,11 @@ std::vector<Contour> plateWithHolesAndSlot() {
           stadiumSlot(35, 30, 30, 10)};
 }
 
+std::vector<Contour> pocketPlate() {
+  return {filletedPlate(0, 0, 140, 100, 10), filletedPlate(20, 20, 100, 60, 8), circle(70, 50, 10),
+          circle(70, 50, 4)};
+}
+
 Contour reversed(const Contour& contour) {
   Contour back;
   back.start = contour.end();

@@ -54,6 +54,12 @@ Contour toothedOutline(int teeth);
 /// wide across its middle: the plate listed first, then the holes and the slot.
 std::vector<Contour> plateWithHolesAndSlot();
 
+/// A 140 x 100 plate from X0 Y0 with fillets of 10 round a 100 x 60 pocket from
+/// X20 Y20 with fillets of 8, a round island of radius 10 in the pocket's middle
+/// (70, 50) and a hole of radius 4 through the island: listed in that order, the
+/// pocket second.
+std::vector<Contour> pocketPlate();
+
 /// The same contour run the other way round.
 Contour reversed(const Contour& contour);
 

@@ -1161,6 +1161,24 @@ TEST_F(ContourListWindowTest, APickedRowIsHighlightedAndItsCutChangedFromTheBox)
   EXPECT_EQ(mainWindow->windowTitle(), QString("Untitled* - Vantrel"));
 }
 
+// The cut box offers a pocket: chosen for the outline, the holes and the slot
+// it holds stand in it as islands, listed after it with no cut of their own.
+TEST_F(ContourListWindowTest, APocketChosenFromTheBoxListsTheContoursInsideAsItsIslands) {
+  clickRow(5);
+  EXPECT_EQ(cutBox()->currentText(), QString("outside"));
+  QTest::keyClick(contourList(), Qt::Key_Tab);
+  ASSERT_TRUE(cutBox()->hasFocus());
+  QTest::keyClick(cutBox(), Qt::Key_End);
+  QTest::keyClick(cutBox(), Qt::Key_Up);
+  EXPECT_EQ(cutBox()->currentText(), QString("pocket"));
+  ASSERT_EQ(job.contourCuts.size(), 6U);
+  EXPECT_EQ(job.contourCuts[0], vantrel::ContourCut::Pocket);
+  EXPECT_EQ(rowText(0), QString("1|closed|8|311.4159 mm|pocket"));
+  EXPECT_EQ(rowText(1), QString("2|closed|2|25.1327 mm|inside (island in 1)"));
+  EXPECT_EQ(rowText(5), QString("6|closed|4|91.4159 mm|inside (island in 1)"));
+  EXPECT_EQ(contourList()->currentRow(), 0);
+}
+
 TEST_F(ContourListWindowTest, NewGivesTheEntryBoxBack) {
   clickRow(2);
   choose("nw");

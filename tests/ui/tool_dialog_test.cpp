@@ -72,8 +72,9 @@ TEST_F(ToolDialogTest, FirstOpeningShowsTheStartUpTool) {
   // The original 4890 x 3660 twips, taller by the four rows of the Z settings,
   // the rows of the lead, the tool number and the spin-up, and the frames of the
   // corner, coolant and controller options one below the other; the sheet's
-  // settings stand beside them.
-  EXPECT_EQ(dialog->size(), QSize(4890 / 15, 11490 / 15));
+  // settings stand beside them, and their column, under the unit options, is
+  // the taller one.
+  EXPECT_EQ(dialog->size(), QSize(4890 / 15, 11985 / 15));
   EXPECT_EQ(dialog->minimumSize(), dialog->maximumSize());
   EXPECT_EQ(dialog->palette().color(QPalette::Window), QColor(128, 0, 128));
   expectBoxes("0.5", "15", "1200");
@@ -608,12 +609,13 @@ TEST_F(ToolDialogTest, TabGoesThroughTheControlsTopToBottom) {
   // One stop for each pair of options, at the selected one; the arrow keys
   // move within the pair. The left column first, then the sheet's on the right.
   EXPECT_THAT(tabWalk(diameter),
-              ::testing::ElementsAre(
-                  "Text1", "Text2", "Text3", "Option1", "Option4", "cutDepthBox", "clearanceBox",
-                  "passDepthBox", "plungeFeedBox", "leadBox", "toolNumberBox", "spinUpSecondsBox",
-                  "sharpCornersOption", "coolantOffOption", "classicControllerOption", "tabsBox",
-                  "tabWidthBox", "tabHeightBox", "rampAngleBox", "finishAllowanceBox",
-                  "feedHeightBox", "plungeEntryOption", "asDrawnOption", "straightLeadsOption"));
+              ::testing::ElementsAre("Text1", "Text2", "Text3", "Option1", "Option4", "cutDepthBox",
+                                     "clearanceBox", "passDepthBox", "plungeFeedBox", "leadBox",
+                                     "toolNumberBox", "spinUpSecondsBox", "sharpCornersOption",
+                                     "coolantOffOption", "classicControllerOption", "tabsBox",
+                                     "tabWidthBox", "tabHeightBox", "rampAngleBox",
+                                     "finishAllowanceBox", "feedHeightBox", "stepoverBox",
+                                     "plungeEntryOption", "asDrawnOption", "straightLeadsOption"));
   // Down each column, and the sheet's column right of the other.
   int top = -1;
   int left = -1;
@@ -632,12 +634,13 @@ TEST_F(ToolDialogTest, TabGoesThroughTheControlsTopToBottom) {
   click(control<QRadioButton>(dialog, "roundCornersOption"));
   click(control<QRadioButton>(dialog, "climbCutOption"));
   EXPECT_THAT(tabWalk(diameter),
-              ::testing::ElementsAre(
-                  "Text1", "Text2", "Text3", "Option2", "Option3", "cutDepthBox", "clearanceBox",
-                  "passDepthBox", "plungeFeedBox", "leadBox", "toolNumberBox", "spinUpSecondsBox",
-                  "roundCornersOption", "coolantOffOption", "classicControllerOption", "tabsBox",
-                  "tabWidthBox", "tabHeightBox", "rampAngleBox", "finishAllowanceBox",
-                  "feedHeightBox", "plungeEntryOption", "climbCutOption", "straightLeadsOption"));
+              ::testing::ElementsAre("Text1", "Text2", "Text3", "Option2", "Option3", "cutDepthBox",
+                                     "clearanceBox", "passDepthBox", "plungeFeedBox", "leadBox",
+                                     "toolNumberBox", "spinUpSecondsBox", "roundCornersOption",
+                                     "coolantOffOption", "classicControllerOption", "tabsBox",
+                                     "tabWidthBox", "tabHeightBox", "rampAngleBox",
+                                     "finishAllowanceBox", "feedHeightBox", "stepoverBox",
+                                     "plungeEntryOption", "climbCutOption", "straightLeadsOption"));
   // The whole chain, unselected options included, in the order they stand.
   std::vector<std::string> chain;
   for (QWidget* w = diameter->nextInFocusChain(); w != diameter; w = w->nextInFocusChain()) {
@@ -645,16 +648,17 @@ TEST_F(ToolDialogTest, TabGoesThroughTheControlsTopToBottom) {
       chain.push_back(w->objectName().toStdString());
     }
   }
-  EXPECT_THAT(chain, ::testing::ElementsAre(
-                         "Text2", "Text3", "Option1", "Option2", "Option3", "Option4",
-                         "cutDepthBox", "clearanceBox", "passDepthBox", "plungeFeedBox", "leadBox",
-                         "toolNumberBox", "spinUpSecondsBox", "sharpCornersOption",
-                         "roundCornersOption", "coolantOffOption", "mistCoolantOption",
-                         "floodCoolantOption", "classicControllerOption", "grblControllerOption",
-                         "linuxcncControllerOption", "tabsBox", "tabWidthBox", "tabHeightBox",
-                         "rampAngleBox", "finishAllowanceBox", "feedHeightBox", "plungeEntryOption",
-                         "rampEntryOption", "helixEntryOption", "asDrawnOption", "climbCutOption",
-                         "conventionalCutOption", "straightLeadsOption", "arcLeadsOption"));
+  EXPECT_THAT(
+      chain,
+      ::testing::ElementsAre(
+          "Text2", "Text3", "Option1", "Option2", "Option3", "Option4", "cutDepthBox",
+          "clearanceBox", "passDepthBox", "plungeFeedBox", "leadBox", "toolNumberBox",
+          "spinUpSecondsBox", "sharpCornersOption", "roundCornersOption", "coolantOffOption",
+          "mistCoolantOption", "floodCoolantOption", "classicControllerOption",
+          "grblControllerOption", "linuxcncControllerOption", "tabsBox", "tabWidthBox",
+          "tabHeightBox", "rampAngleBox", "finishAllowanceBox", "feedHeightBox", "stepoverBox",
+          "plungeEntryOption", "rampEntryOption", "helixEntryOption", "asDrawnOption",
+          "climbCutOption", "conventionalCutOption", "straightLeadsOption", "arcLeadsOption"));
 }
 
 // The sheet's settings stand together in their frame, right of the others and
