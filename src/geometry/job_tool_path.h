@@ -37,6 +37,13 @@ struct CutPath {
   std::optional<ToolPath> finish;
 };
 
+/// The tool path a listing of one run of moves gives for `cut`: its finishing
+/// pass where it has one (the exact offset, the tool centres of the point
+/// table), else the path every pass follows.
+inline const ToolPath& finalToolPath(const CutPath& cut) {
+  return cut.finish ? *cut.finish : cut.path;
+}
+
 /// The tool path of a whole job.
 struct JobToolPath {
   /// In cutting order. A typed path of fewer than two corners gives one cut with

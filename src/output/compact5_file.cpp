@@ -127,10 +127,10 @@ Result<std::string> compact5File(const JobState& job) {
   }
   std::vector<PathPoint> positions = toolPaths.cuts.empty()
                                          ? std::vector<PathPoint>{centreAt(job, 1)}
-                                         : cutPositions(toolPaths.cuts.front().path);
+                                         : cutPositions(finalToolPath(toolPaths.cuts.front()));
   const int moves = static_cast<int>(positions.size()) - 1;
   if (moves > kCompact5Moves) {
-    const bool hasArcs = toolPaths.cuts.front().path.hasArcs();
+    const bool hasArcs = finalToolPath(toolPaths.cuts.front()).hasArcs();
     const char* chords = !hasArcs               ? ""
                          : toolPaths.ofContours ? " with its arcs in chords"
                                                 : " with its round corners in chords";

@@ -116,7 +116,7 @@ std::string jobJson(const JobState& job, ControllerProfile controller,
     // A typed path without corners has no cut: its moves name no start.
     ToolPath noCorners;
     noCorners.startCorner = 0;
-    out += ", " + movesJson(path.cuts.empty() ? noCorners : path.cuts.front().path);
+    out += ", " + movesJson(path.cuts.empty() ? noCorners : finalToolPath(path.cuts.front()));
   }
   if (!importReport.empty()) {
     out += ", \"import\": [";

@@ -73,8 +73,11 @@ std::vector<std::string> typedPathTableLines(const JobState& job, const JobToolP
                               stored ? p.offsetY[slot] : centre.y - cy, centre.x, centre.y}));
   };
   for (const CutPath& cut : path.cuts) {
-    addRow(cut.path.startCorner, cut.path.start);
-    for (const ToolMove& move : cut.path.moves) addRow(move.corner, move.to);
+    // With a finishing allowance the rows are the finishing pass's: the tool
+    // centres of the point table.
+    const ToolPath& rows = finalToolPath(cut);
+    addRow(rows.startCorner, rows.start);
+    for (const ToolMove& move : rows.moves) addRow(move.corner, move.to);
   }
   for (const CutPath& cut : path.cuts) addTabRows(table, job, path, cut);
   return table;

@@ -13,6 +13,7 @@
 #include "job/machining_settings.h"
 #include "job/settings_table.h"
 #include "output/cnc_program.h"
+#include "output/compact5_file.h"
 #include "support/output_checks.h"
 #include "support/recording_printer.h"
 #include "support/sample_contours.h"
@@ -460,6 +461,22 @@ TEST(Makelist, AFinishingPassIsListedUnderItsOwnHeadingAfterItsCut) {
   EXPECT_NE(program.find("(Depth: 0.2 mm in 1 pass and a finishing pass, clearance 0.2 mm)"),
             std::string::npos)
       << program;
+}
+
+TEST(Makelist, ATypedPathWithAFinishingAllowanceListsThePointTablesToolCentres) {
+  // The passes follow tool centres the allowance further out; the table and the
+  // Compact5 file, one run of moves each, give the finishing pass: the tool
+  // centres of the point table, as without the allowance.
+  for (const CornerStyle corners : {CornerStyle::Sharp, CornerStyle::Round}) {
+    SCOPED_TRACE(static_cast<int>(corners));
+    JobState plain = testing::rectangleJob(kOffsetRight);
+    plain.machining.corners = corners;
+    JobState finished = plain;
+    finished.machining.finishAllowance = 0.05F;
+    EXPECT_EQ(offsetTableLines(finished), offsetTableLines(plain));
+    EXPECT_EQ(testing::tableFault(finished, offsetTableLines(finished)), "");
+    EXPECT_EQ(compact5File(finished).value(), compact5File(plain).value());
+  }
 }
 
 TEST(PointPrintoutLines, APartPrintsItsTableAndSettingsWithoutASide) {
