@@ -195,6 +195,8 @@ TabLayout layTabs(const JobState& job, const JobToolPath& whole, const CutPath& 
     std::optional<double> best;
     double bestDistance = spacing / 2;
     for (const Interval& piece : free) {
+      // A piece cut down to nothing (or to numbers past comparing) holds no tab.
+      if (!(piece.low <= piece.high)) continue;
       for (const double shift : {-length, 0.0, length}) {
         const double x = std::clamp(even + shift, piece.low, piece.high);
         const double distance = std::abs(x - (even + shift));

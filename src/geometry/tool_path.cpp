@@ -29,6 +29,11 @@ constexpr double kResolvedRadius = 0x1p-40;
 /// round a corner could vanish among them. A smaller radius keeps the corners
 /// sharp.
 constexpr double kResolvedShareOfSize = 1e-7;
+/// The largest path and tool, together, whose arcs the program's four decimals
+/// hold: the exact offset stands within about a trillionth of the size of the
+/// true one, so beyond this an arc's ends would lie off its circle by more than
+/// a controller takes. Larger paths keep their corners sharp.
+constexpr double kLargestRoundedSize = 1e7;
 /// A move of the exact offset lies along a segment's offset, or goes round a
 /// corner, when it is within this share of the path's size of it: the offset
 /// works its points out to a few units of rounding.
@@ -378,7 +383,10 @@ std::optional<RoundPath> exactRoundPath(const JobState& job, const Outline& outl
   for (const int slot : outline.slots) {
     largest = std::max({largest, std::abs(cornerAt(job, slot).x), std::abs(cornerAt(job, slot).y)});
   }
-  if (r < kResolvedShareOfSize * size || r < kResolvedRadius * largest) return std::nullopt;
+  if (r < kResolvedShareOfSize * size || r < kResolvedRadius * largest ||
+      !(largest + size < kLargestRoundedSize)) {
+    return std::nullopt;
+  }
 
   ContourOffset offset =
       offsetContour(contour, r, outline.side < 0 ? CutSide::Left : CutSide::Right);

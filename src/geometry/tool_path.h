@@ -158,7 +158,9 @@ bool hasShapedPath(const JobState& job);
 /// `uncutPlacesOfPath` lists what the others would have cut; where the tool fits
 /// nowhere there are no moves (the start the first tool centre). Where the radius
 /// vanishes beside the path (below 1e-7 of its size, or 2^-40 of its largest
-/// coordinate) the corners stay sharp. With `lead` above 0 and some move, the
+/// coordinate), and where the path and tool are too large for four decimals to
+/// hold an arc on its circle (their largest coordinate and size together from
+/// 1e7), the corners stay sharp. With `lead` above 0 and some move, the
 /// lead points stand square to the first and last moves on the tool's side.
 ToolPath toolPath(const JobState& job);
 

@@ -635,6 +635,18 @@ TEST(ToolPathTest, AClosedPathThatCrossesItselfGivesAToolPathWithoutJumps) {
   }
 }
 
+TEST(ToolPathTest, APathTooLargeForFourDecimalsToHoldAnArcKeepsItsCornersSharp) {
+  // At 1e12 the exact offset stands a unit or so off the true one: an arc's
+  // ends would lie off its circle by more than a controller takes.
+  for (const std::string_view entry :
+       {"0,0\r\n4e12,0\r\n4e12,3e12\r\n", "0,0\r\n2e6,0\r\n2e6,5\r\n"}) {
+    SCOPED_TRACE(entry);
+    const JobState job = roundJob(entry, kOffsetRight);
+    const bool huge = entry.find("e12") != std::string_view::npos;
+    EXPECT_EQ(toolPath(job).hasArcs(), !huge);
+  }
+}
+
 TEST(ToolPathTest, ArcChordsStayWithinTheirToleranceAndEndOnTheArcsEnd) {
   const JobState job = roundJob("0,0\r\n2,0\r\n1,0\r\n", kOffsetLeft);
   const ToolPath path = toolPath(job);
