@@ -7,7 +7,11 @@
 // finite, its arcs of at least the smallest radius and never a full turn; and
 // where the problem finder finds nothing wrong with a contour, a closed
 // contour's paths are closed loops and every point of its tool paths stays at
-// least the tool radius (less a billionth of the part's size) from it.
+// least the tool radius (less a billionth of the part's size) from it. Closed
+// contours chosen as pockets are planned with the part: every ring is finite
+// and, where neither the pocket nor its islands have a problem, a closed loop
+// whose points all stay the tool radius (less the same share) from the pocket's
+// wall and from each island.
 //
 // The bytes, little-endian:
 //   2 bytes   the tool radius, 0.001 to 100 on a logarithmic scale
@@ -15,8 +19,8 @@
 //             at least the smallest arc radius, 0.0005)
 //   then up to four contours, each:
 //   1 byte    bit 0 closed, the rest one less than its segment count (1 to 32)
-//   1 byte    its cut: 0 to 5 the operator's choice (outside, inside, on, left,
-//             right, off), otherwise the nesting's
+//   1 byte    its cut: 0 to 6 the operator's choice (outside, inside, on, left,
+//             right, off, pocket), otherwise the nesting's
 //   4 bytes   its start, X and Y as signed 16-bit 1/256ths
 //   per segment:
 //   1 byte    bit 0 an arc, bit 1 clockwise
@@ -39,6 +43,7 @@
 #include "fuzz_input.h"
 #include "geometry/contour_nesting.h"
 #include "geometry/contour_offset.h"
+#include "geometry/part_plan.h"
 #include "geometry/segment_geometry.h"
 #include "geometry/tool_path.h"
 #include "support/sample_contours.h"
@@ -53,6 +58,10 @@ constexpr double kClearanceFraction = 1e-9;
 constexpr double kSmallestBulge = 0.00005;
 // Points of each tool-path segment measured against the contour, ends included.
 constexpr int kSamplesPerSegment = 16;
+// The most rings a pocket is cleared with here: a tool a hundred-thousandth of
+// the drawing's size would take many thousand rings, each as long as the wall,
+// which is no fault but longer than a run should spend on one input.
+constexpr double kMostPocketRings = 200;
 
 class ByteReader {
  public:
@@ -125,7 +134,7 @@ Drawing decode(std::string_view bytes) {
     }
     if (contour.segments.empty()) break;
     drawing.contours.push_back(contour);
-    drawing.given.push_back(cut < 6 ? std::optional(static_cast<ContourCut>(cut)) : std::nullopt);
+    drawing.given.push_back(cut < 7 ? std::optional(static_cast<ContourCut>(cut)) : std::nullopt);
   }
   return drawing;
 }
@@ -215,6 +224,49 @@ std::string toolPathFault(const Contour& contour, const ContourOffset& offset, d
   return {};
 }
 
+/// What is wrong with the rings of pocket `pocket` of `plan` (cut with a tool of
+/// `radius`): a ring not finite, and where neither the pocket nor any of its
+/// islands has a problem (`sound`), an open ring or a point of one nearer a wall
+/// than the tool radius.
+std::string pocketFault(const PartPlan& plan, std::size_t pocket, double radius, bool sound) {
+  const PlannedContour& planned = plan.contours[pocket];
+  std::vector<const Contour*> walls{&planned.contour};
+  for (const PlannedContour& other : plan.contours) {
+    if (other.islandOf == pocket) walls.push_back(&other.contour);
+  }
+  const double size = partSize(planned.contour, radius);
+  const double nearest = radius - kClearanceFraction * size;
+  for (const PocketRing& ring : planned.pocket->rings) {
+    if (!isFinite(ring.path.start)) return "a ring starts at a point that is not finite";
+    if (!std::isfinite(ring.wallDistance)) return "a ring's distance from the walls is not finite";
+    if (sound && !ring.path.isClosed()) return "a ring is not a closed loop";
+    PlanePoint from = ring.path.start;
+    for (const Segment& segment : ring.path.segments) {
+      if (!isFinite(segment.to) || !isFinite(segment.centre)) {
+        return "a ring holds a point that is not finite";
+      }
+      const SegmentShape shape = shapeOf(from, segment);
+      // As for a tool path: a line standing for an arc too small to write.
+      const double standIn = segment.kind == SegmentKind::Arc ? 0
+                             : segmentLength(shape) < 2 * kSmallestArcRadius
+                                 ? 1.42 * kSmallestArcRadius
+                                 : 1.42 * kSmallestBulge;
+      for (int k = 0; sound && k <= kSamplesPerSegment; ++k) {
+        const PlanePoint p = pointAt(shape, static_cast<double>(k) / kSamplesPerSegment);
+        for (const Contour* wall : walls) {
+          const double d = testing::distanceToContour(p, *wall);
+          if (d < nearest - standIn) {
+            return "the ring at " + exact(p.x) + ", " + exact(p.y) + " comes " + exact(d) +
+                   " from a wall, the radius being " + exact(radius);
+          }
+        }
+      }
+      from = segment.to;
+    }
+  }
+  return {};
+}
+
 }  // namespace
 }  // namespace vantrel::fuzzing
 
@@ -246,7 +298,31 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (cuts.size() != n) require("not every contour has a cut", "cuts");
   require(orderFault(contours, nesting, cuts, orderCuts(contours, nesting, cuts)), "order");
 
+  bool pockets = false;
   for (std::size_t c = 0; c < n; ++c) {
+    if (cuts[c] != ContourCut::Pocket) continue;
+    // A tool too small for the pocket's size clears it with too many rings to
+    // wait for.
+    const double size = partSize(contours[c], drawing.radius);
+    pockets = pockets || size / (2 * drawing.radius * 0.4) <= kMostPocketRings;
+  }
+  if (pockets) {
+    const PartPlan plan = planPart(contours, drawing.given, drawing.radius);
+    for (std::size_t p = 0; p < plan.contours.size(); ++p) {
+      const PlannedContour& planned = plan.contours[p];
+      if (!planned.pocket) continue;
+      bool sound = !troubled[planned.source];
+      for (const PlannedContour& other : plan.contours) {
+        if (other.islandOf == p && troubled[other.source]) sound = false;
+      }
+      require(pocketFault(plan, p, drawing.radius, sound),
+              ("pocket " + std::to_string(planned.source + 1)).c_str());
+    }
+  }
+
+  for (std::size_t c = 0; c < n; ++c) {
+    // A pocket's rings are measured above.
+    if (cuts[c] == ContourCut::Pocket) continue;
     const ContourCut side = travelSide(cuts[c], signedArea(contours[c]), false);
     if (side == ContourCut::Off) continue;
     const CutSide cutSide = side == ContourCut::Left    ? CutSide::Left

@@ -287,8 +287,14 @@ JobToolPath jobToolPath(const JobState& job) {
       appendFinishedCuts(result.cuts, number, planned, further, cutOf);
       continue;
     }
-    for (const Contour& loop : planned.toolPaths) {
+    for (std::size_t i = 0; i < planned.toolPaths.size(); ++i) {
+      const Contour& loop = planned.toolPaths[i];
       result.cuts.push_back({number, loop.isClosed(), cutOf(loop, planned.side), std::nullopt});
+      if (planned.pocket && i < planned.pocket->rings.size()) {
+        const PocketRing& ring = planned.pocket->rings[i];
+        result.cuts.back().pocketRing =
+            PocketRingLink{i > 0 && ring.link == PocketLink::Feed, ring.entry};
+      }
     }
   }
   // An open contour turned round starts at its other end.

@@ -20,6 +20,16 @@ namespace vantrel {
 // part of contours gives one cut per tool-centre loop, holes before what holds
 // them. No reader works out a side, an offset or an order of its own.
 
+/// How the tool comes to one ring of a pocket.
+struct PocketRingLink {
+  /// Whether it feeds straight from the end of the ring before to this ring's
+  /// start at the same level, inside what is already cleared; otherwise it
+  /// retracts and goes down again at this ring's start.
+  bool fedFromBefore = false;
+  /// How it goes down at this ring's start when it comes from above.
+  PocketEntry entry;
+};
+
 /// One cut: a tool-centre path and the contour it cuts.
 struct CutPath {
   /// The contour's number as the check lists them (cutting order, from 1); 1 for
@@ -35,6 +45,8 @@ struct CutPath {
   /// The finishing pass's own tool path, with its leads; empty without a
   /// finishing allowance.
   std::optional<ToolPath> finish;
+  /// For a ring of a pocket, how the tool comes to it; nothing for every other cut.
+  std::optional<PocketRingLink> pocketRing = std::nullopt;
 };
 
 /// The tool path a listing of one run of moves gives for `cut`: its finishing
@@ -75,7 +87,9 @@ struct JobToolPath {
 ///
 /// A contour cut as a pocket gives one cut per ring, in the rings' order, each
 /// with the pocket's number, no leads and no finishing pass (the rings keep the
-/// stepover and the finishing allowance themselves); its islands give none.
+/// stepover and the finishing allowance themselves), and its `pocketRing`: its
+/// link from the ring before (the first ring's is never a feed) and its entry.
+/// Its islands give none.
 ///
 /// A finishing allowance A above 0 on a cut to a side: `path` is the tool path
 /// of a tool A larger in radius (a typed path's tool centres on their bisectors

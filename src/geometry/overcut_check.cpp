@@ -1148,7 +1148,7 @@ std::vector<OvercutFinding> checkPartCuts(const JobState& job, const JobToolPath
     const double tolerance = std::max(kSmallestContourCut, kCoordinateRounding * largestMagnitude);
     const std::vector<CutEntry> entries = cutEntries(job, whole, tabsOf(job, whole));
     PartContours contours(plan);
-    enum Part { Entry, LeadIn, Moves, LeadOut };
+    enum Part { Link, Entry, LeadIn, Moves, LeadOut };
     for (std::size_t k = 0; k < whole.cuts.size(); ++k) {
       const CutPath& cut = whole.cuts[k];
       const std::size_t own = static_cast<std::size_t>(cut.contour - 1);
@@ -1166,6 +1166,14 @@ std::vector<OvercutFinding> checkPartCuts(const JobState& job, const JobToolPath
             });
       };
       const ToolPath& path = cut.path;
+      // A pocket's ring the tool feeds to from the end of the ring before: the
+      // straight move between them is cut at the level too, and must keep off
+      // the pocket's walls and its islands as the rings do.
+      if (k > 0 && cut.pocketRing && cut.pocketRing->fedFromBefore) {
+        const ToolPath& before = whole.cuts[k - 1].path;
+        const ToolMove link{MoveKind::Line, path.start, {}, false, 0};
+        measure(Link, moveShape(before.leadOut.value_or(before.end()), link));
+      }
       const CutEntry& entry = entries[k];
       PathPoint entryAt = entry.from;
       for (const ToolMove& move : entry.across) {
@@ -1198,6 +1206,7 @@ std::vector<OvercutFinding> checkPartCuts(const JobState& job, const JobToolPath
       for (const auto& [key, worst] : deepest) {
         const std::string what = key.first == LeadIn    ? "the lead-in"
                                  : key.first == LeadOut ? "the lead-out"
+                                 : key.first == Link    ? "the link from the ring before"
                                  : key.first == Entry   ? std::string("the ") + entryWord(entry)
                                                         : "the tool";
         findings.push_back({FindingKind::Problem, 0, 0, worst.depth,
@@ -1220,7 +1229,10 @@ std::vector<OvercutFinding> checkPartCuts(const JobState& job, const JobToolPath
     PathPoint at{0, 0};
     for (const CutPath& cut : whole.cuts) {
       const PathPoint entry = cut.path.leadIn.value_or(cut.path.start);
-      rapid += std::hypot(entry.x - at.x, entry.y - at.y);
+      // A pocket's ring fed to from the ring before is reached at the level.
+      if (!cut.pocketRing || !cut.pocketRing->fedFromBefore) {
+        rapid += std::hypot(entry.x - at.x, entry.y - at.y);
+      }
       at = cut.path.leadOut.value_or(cut.path.end());
     }
     findings.push_back({FindingKind::Note, 0, 0, 0,
@@ -1264,7 +1276,11 @@ std::vector<OvercutFinding> checkCuts(const JobState& job, const OffsetNotes& no
 }  // namespace
 
 std::vector<OvercutFinding> checkOvercut(const JobState& job, const OffsetNotes& notes) {
-  const JobToolPath whole = jobToolPath(job);
+  return checkOvercut(job, notes, jobToolPath(job));
+}
+
+std::vector<OvercutFinding> checkOvercut(const JobState& job, const OffsetNotes& notes,
+                                         const JobToolPath& whole) {
   // A finishing allowance too wide for the tool inside a hole comes first: every
   // pass before the finishing one is placed by it.
   std::vector<OvercutFinding> findings;

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "geometry/cutter_offset.h"
+#include "geometry/job_tool_path.h"
 #include "job/job_finding.h"
 #include "job/job_state.h"
 
@@ -33,7 +34,8 @@ struct OvercutFinding {
 /// A job of contours: first the plan's problems (what the drawing does not let be
 /// cut, the places the tool cannot reach: `jobToolPathFindingTexts`), the cuts
 /// whose holding tabs do not fit (`tabFindingTexts`), then, cut by
-/// cut in cutting order, where its ramp or helix (`cutEntries`), its lead-in, its
+/// cut in cutting order, where the feed link to a pocket's ring from the ring
+/// before, its ramp or helix (`cutEntries`), its lead-in, its
 /// moves or its lead-out come nearer than the tool radius to a contour of the
 /// part (one that is cut or held in another, without a problem of its own): the
 /// deepest place for each contour, e.g. "Contour 2: the lead-in cuts 1.0000 mm
@@ -66,6 +68,11 @@ struct OvercutFinding {
 /// positive gives no problems and no distance notes; fewer than 2 points give no
 /// problems.
 std::vector<OvercutFinding> checkOvercut(const JobState& job, const OffsetNotes& notes);
+
+/// The same check of `whole`, the tool path of `job` (`jobToolPath(job)`), as
+/// worked out already.
+std::vector<OvercutFinding> checkOvercut(const JobState& job, const OffsetNotes& notes,
+                                         const JobToolPath& whole);
 
 /// The check's findings as findings of the job: their kinds and words, in order.
 std::vector<JobFinding> asJobFindings(const std::vector<OvercutFinding>& findings);

@@ -469,6 +469,25 @@ std::string cncProgram(const JobState& job, ControllerProfile controller,
   const CutWords* rampOf = nullptr;
   double rampFall = 0;
   std::vector<std::pair<MoveWords, double>> rampWords;
+  // The moves of one pass of `cut` at `levelZ` (written `level`) after the tool
+  // has gone down at its start: the cutting feed named again on the first when
+  // `feedAgain` (after a plunge), and after every drop behind a holding tab.
+  auto writeBody = [&](const CutWords& cut, double levelZ, const std::string& level,
+                       bool feedAgain) {
+    const bool belowTabs = !cut.tabbedBody.empty() && levelZ < tabTop - tabTopTolerance;
+    const std::vector<MoveWords>& body = belowTabs ? cut.tabbedBody : cut.body;
+    for (const MoveWords& move : body) {
+      std::string_view feedWord;
+      if (move.drops) {
+        feedWord = plungeFeedWord;
+      } else if (feedAgain) {
+        feedWord = cuttingFeedWord;
+      }
+      moves.move(move.beforeZ, &move.end, move.atTabTop ? std::string_view(tabTopText) : level,
+                 move.afterZ, feedWord);
+      feedAgain = move.drops;
+    }
+  };
   // One pass of `cut` at `levelZ` (written `level`), from `top` (written
   // `topText`), the level the material stands at above it: from above the
   // plunge point at the clearance height, or where the tool stands when
@@ -524,27 +543,52 @@ std::string cncProgram(const JobState& job, ControllerProfile controller,
         moves.move(beforeZ, &cut.first, level, "", "");
       }
     }
-    const bool belowTabs = !cut.tabbedBody.empty() && levelZ < tabTop - tabTopTolerance;
-    const std::vector<MoveWords>& body = belowTabs ? cut.tabbedBody : cut.body;
-    bool feedAgain = !ramped;
-    for (const MoveWords& move : body) {
-      std::string_view feedWord;
-      if (move.drops) {
-        feedWord = plungeFeedWord;
-      } else if (feedAgain) {
-        feedWord = cuttingFeedWord;
-      }
-      moves.move(move.beforeZ, &move.end, move.atTabTop ? std::string_view(tabTopText) : level,
-                 move.afterZ, feedWord);
-      feedAgain = move.drops;
-    }
+    writeBody(cut, levelZ, level, !ramped);
   };
   std::string level;
   std::string topText;
+  // The rings of a pocket, from the ring at `first` up to before `end`, cut level
+  // by level: at each level the tool goes down at the first ring's start and
+  // cuts it, then comes to each ring after it by a feed at the level where the
+  // ring is linked so (inside what the rings before it cleared), or else by a
+  // retract, a rapid above its start and its own entry; after the last ring it
+  // retracts and goes down to the next level at the first ring's start.
+  auto writePocket = [&](std::size_t first, std::size_t end) {
+    topText = "0";
+    double top = 0;
+    for (std::size_t pass = 0; pass < levels.size(); ++pass) {
+      level = generalText(-levels[pass]);
+      const double levelZ = -static_cast<double>(levels[pass]);
+      for (std::size_t k = first; k < end; ++k) {
+        const CutWords& ring = cuts[k];
+        if (k > first && toolPaths.cuts[k].pocketRing->fedFromBefore) {
+          moves.move("G01 " + ring.firstXY, &ring.first, level, "", "");
+          writeBody(ring, levelZ, level, false);
+          continue;
+        }
+        if (k > first || pass > 0) moves.move("G00", nullptr, clearance, "", "");
+        writePass(ring, top, topText, levelZ, level, false);
+      }
+      top = levelZ;
+      topText = level;
+    }
+  };
   for (std::size_t k = 0; k < cuts.size(); ++k) {
     const CutWords& cut = cuts[k];
     // The tool leaves the cut before at the clearance height.
     if (k > 0) moves.move("G00", nullptr, clearance, "", "");
+    // A pocket of more than one ring is cut level by level.
+    std::size_t ringsEnd = k + 1;
+    while (toolPaths.cuts[k].pocketRing && ringsEnd < cuts.size() &&
+           toolPaths.cuts[ringsEnd].pocketRing &&
+           toolPaths.cuts[ringsEnd].contour == toolPaths.cuts[k].contour) {
+      ++ringsEnd;
+    }
+    if (ringsEnd > k + 1) {
+      writePocket(k, ringsEnd);
+      k = ringsEnd - 1;
+      continue;
+    }
     topText = "0";
     double top = 0;
     for (std::size_t pass = 0; pass < levels.size(); ++pass) {

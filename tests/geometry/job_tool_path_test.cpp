@@ -413,7 +413,13 @@ TEST(JobToolPathPocketTest, APocketIsCutRingByRingRoundAnIslandThatHasNoCutOfIts
     EXPECT_TRUE(cut.closed);
     EXPECT_FALSE(cut.finish);
     expectCutFollows(cut.path, expected.rings[k].path);
+    // Each ring carries its link from the ring before and its own entry.
+    ASSERT_TRUE(cut.pocketRing);
+    EXPECT_EQ(cut.pocketRing->fedFromBefore, k > 0 && expected.rings[k].link == PocketLink::Feed);
+    EXPECT_EQ(cut.pocketRing->entry.kind, expected.rings[k].entry.kind);
   }
+  EXPECT_FALSE(path.cuts.front().pocketRing);
+  EXPECT_FALSE(path.cuts.back().pocketRing);
   EXPECT_TRUE(jobToolPathFindingTexts(path, true).empty());
 
   // Without the pocket the island is cut round on its own, as before.

@@ -1124,5 +1124,92 @@ TEST(CheckOvercutOfContours, NamesWhatEachPocketLeavesAndHowItIsEntered) {
   }
 }
 
+// The straight feed from one ring of a pocket to the next is cut at the level
+// and measured as the rings are: the pocket plate's links, where the plan feeds,
+// keep off the island (radius 10 about 70, 50, contour 4 in cutting order) and
+// the pocket's walls; a ring fed to straight across the island is a problem
+// named for its link.
+TEST(CheckOvercutOfContours, MeasuresTheFeedLinksBetweenAPocketsRings) {
+  JobState job = testing::contourJob(testing::pocketPlate());
+  job.contourCuts = {std::nullopt, ContourCut::Pocket};
+  const JobToolPath planned = jobToolPath(job);
+  const auto linkFindings = [&](const JobToolPath& path) {
+    std::vector<std::string> texts;
+    for (const OvercutFinding& f : checkOvercut(job, OffsetNotes{}, path)) {
+      if (f.text.find("the link") != std::string::npos) {
+        EXPECT_EQ(f.kind, FindingKind::Problem) << f.text;
+        texts.push_back(f.text);
+      }
+    }
+    return texts;
+  };
+  EXPECT_TRUE(linkFindings(planned).empty());
+
+  // The rapid moves leave out the feed links, which are cut at the level: the
+  // same rings all reached by retracts travel the links' length further.
+  const auto rapidTravel = [&](const JobToolPath& path) {
+    for (const OvercutFinding& f : checkOvercut(job, OffsetNotes{}, path)) {
+      if (f.text.starts_with("Rapid moves travel ")) return std::stod(f.text.substr(19));
+    }
+    return -1.0;
+  };
+  JobToolPath retracted = planned;
+  double linkLength = 0;
+  for (std::size_t k = 1; k < retracted.cuts.size(); ++k) {
+    CutPath& cut = retracted.cuts[k];
+    if (!cut.pocketRing || !cut.pocketRing->fedFromBefore) continue;
+    const PathPoint from = retracted.cuts[k - 1].path.end();
+    linkLength += std::hypot(cut.path.start.x - from.x, cut.path.start.y - from.y);
+    cut.pocketRing->fedFromBefore = false;
+  }
+  ASSERT_GT(linkLength, 0);
+  EXPECT_NEAR(rapidTravel(retracted) - rapidTravel(planned), linkLength, 2e-4);
+
+  const auto nearestToIsland = [](PathPoint a, PathPoint b) {
+    const double dx = b.x - a.x, dy = b.y - a.y;
+    const double length2 = dx * dx + dy * dy;
+    const double t =
+        length2 > 0 ? std::clamp(((70 - a.x) * dx + (50 - a.y) * dy) / length2, 0.0, 1.0) : 0.0;
+    return std::hypot(a.x + t * dx - 70, a.y + t * dy - 50);
+  };
+  // A ring fed to from the ring before it, but started on the far side of
+  // the island (the same closed ring from another of its corners): the straight
+  // way there runs over the island.
+  std::optional<JobToolPath> across;
+  for (std::size_t k = 1; k < planned.cuts.size() && !across; ++k) {
+    const CutPath& cut = planned.cuts[k];
+    if (!cut.pocketRing || !cut.pocketRing->fedFromBefore) continue;
+    const PathPoint from = planned.cuts[k - 1].path.end();
+    const std::vector<ToolMove>& moves = cut.path.moves;
+    for (std::size_t m = 0; m + 1 < moves.size() && !across; ++m) {
+      if (!(nearestToIsland(from, moves[m].to) < 8)) continue;
+      JobToolPath turned = planned;
+      ToolPath& ring = turned.cuts[k].path;
+      ring.start = moves[m].to;
+      ring.moves.assign(moves.begin() + static_cast<std::ptrdiff_t>(m) + 1, moves.end());
+      ring.moves.insert(ring.moves.end(), moves.begin(),
+                        moves.begin() + static_cast<std::ptrdiff_t>(m) + 1);
+      across = std::move(turned);
+    }
+  }
+  ASSERT_TRUE(across);
+  JobToolPath& fed = *across;
+  const std::vector<std::string> texts = linkFindings(fed);
+  // The way to the turned ring and the way on from it both run over the
+  // island, and so over the hole through it (contour 1).
+  ASSERT_FALSE(texts.empty());
+  for (const std::string& text : texts) {
+    EXPECT_TRUE(text.starts_with("Contour 2: the link from the ring before cuts ")) << text;
+  }
+  EXPECT_TRUE(std::any_of(texts.begin(), texts.end(), [](const std::string& text) {
+    return text.find(" into contour 4 at ") != std::string::npos;
+  }));
+  // The same rings reached by retracts have no link to measure.
+  for (CutPath& cut : fed.cuts) {
+    if (cut.pocketRing) cut.pocketRing->fedFromBefore = false;
+  }
+  EXPECT_TRUE(linkFindings(fed).empty());
+}
+
 }  // namespace
 }  // namespace vantrel

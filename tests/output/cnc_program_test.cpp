@@ -8,6 +8,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "geometry/job_tool_path.h"
 #include "job/machining_settings.h"
 #include "job/number_text.h"
 #include "output/golden_file.h"
@@ -730,6 +731,79 @@ TEST(CncControllers, ToolChangeSpinUpAndCoolantFollowTheirSettings) {
                             ? "(Tool: 0.5 in diameter, T" + generalText(c.toolNumber) + ")"
                             : std::string("(Tool: 0.5 in diameter, no tool change)"));
     EXPECT_EQ(cncProgram(job), classicAtDefaults);
+  }
+}
+
+// The pocket plate's pocket in two levels: at each level the tool goes from ring
+// to ring by a feed where the plan links them so, so each feed link saves a
+// retract and a plunge per level; along the links, as along the rings, no tool
+// centre comes nearer the island (radius 10 about 70, 50) than the tool radius
+// 3, nor leaves the pocket (100 x 60 from 20, 20) by more than it may.
+TEST(CncPocket, RingsAreFedFromOneToTheNextAtEachLevelClearOfTheIsland) {
+  JobState job = testing::contourJob(testing::pocketPlate());
+  job.contourCuts = {std::nullopt, ContourCut::Pocket};
+  job.machining = {3, 5, 1.5F, 0};
+  const std::vector<double> levels{-1.5, -3};
+  const JobToolPath path = jobToolPath(job);
+  std::size_t feedLinks = 0;
+  for (const CutPath& cut : path.cuts) {
+    if (cut.pocketRing && cut.pocketRing->fedFromBefore) ++feedLinks;
+  }
+  ASSERT_GT(feedLinks, 0U);
+  const std::string program = cncProgram(job);
+  ASSERT_TRUE(checkProgram(program).empty());
+  const testing::ProgramReading read = testing::readProgramMoves(program);
+  ASSERT_TRUE(read.fault.empty()) << read.fault;
+
+  std::size_t plunges = 0, plungesInPlace = 0, retracts = 0;
+  for (std::size_t i = 0; i < read.moves.size(); ++i) {
+    const testing::ProgramMove& m = read.moves[i];
+    if (m.code == 1 && m.from == m.to && m.toZ < m.fromZ) {
+      ++plunges;
+      if (i > 0 && read.moves[i - 1].code != 0) ++plungesInPlace;
+    }
+    if (m.code == 0 && m.toZ > m.fromZ) ++retracts;
+  }
+  const std::size_t entered = path.cuts.size() - feedLinks;
+  EXPECT_EQ(plunges, entered * levels.size());
+  // The hole and the outline, closed and without leads, go down to their
+  // second level where they stand; every other plunge comes from the clearance
+  // height, and the tool rises there once more before its first move across.
+  EXPECT_EQ(plungesInPlace, 2U);
+  EXPECT_EQ(retracts, plunges - plungesInPlace + 1);
+
+  const PlanePoint middle{70, 50};
+  // The least distance from the middle to the straight stretch from a to b.
+  const auto nearest = [&](PlanePoint a, PlanePoint b) {
+    const double dx = b.x - a.x, dy = b.y - a.y;
+    const double length2 = dx * dx + dy * dy;
+    const double t =
+        length2 > 0
+            ? std::clamp(((middle.x - a.x) * dx + (middle.y - a.y) * dy) / length2, 0.0, 1.0)
+            : 0.0;
+    return std::hypot(a.x + t * dx - middle.x, a.y + t * dy - middle.y);
+  };
+  for (const double z : levels) {
+    SCOPED_TRACE(z);
+    std::size_t pocketRuns = 0;
+    for (const auto& run : testing::runsAtLevel(read.moves, z)) {
+      const testing::Polyline points = testing::pointsAlong(run, 1e-5);
+      ASSERT_FALSE(points.empty());
+      const PlanePoint first = points.front();
+      // The outline's runs lie outside the pocket, the hole's inside the island.
+      if (first.x < 20 || first.x > 120 || first.y < 20 || first.y > 80) continue;
+      if (std::hypot(first.x - middle.x, first.y - middle.y) < 4) continue;
+      ++pocketRuns;
+      for (std::size_t i = 0; i < points.size(); ++i) {
+        const PlanePoint p = points[i];
+        EXPECT_TRUE(p.x > 23 - 1e-4 && p.x < 117 + 1e-4 && p.y > 23 - 1e-4 && p.y < 77 + 1e-4)
+            << p.x << ", " << p.y;
+        if (i > 0) {
+          EXPECT_GT(nearest(points[i - 1], p), 13 - 1e-4) << p.x << ", " << p.y;
+        }
+      }
+    }
+    EXPECT_EQ(pocketRuns, entered - 2);
   }
 }
 

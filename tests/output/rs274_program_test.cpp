@@ -506,8 +506,8 @@ TEST(Rs274Program, PartsOfContoursAreReadWithEveryCutAndArc) {
 
 // A pocket round a standing island, through a plate: the interpreter reads the
 // program, every ring is cut at every level (entered from the clearance height
-// as each cut is), and no tool centre at depth comes nearer the island than the
-// tool radius: the island's only cut is the hole through it.
+// unless the tool feeds to it from the ring before), and no tool centre at depth comes nearer the
+// island than the tool radius: the island's only cut is the hole through it.
 TEST(Rs274Program, APocketIsReadRingByRingAndLeavesItsIslandStanding) {
   const std::optional<fs::path> rs274 = rs274Program();
   if (!rs274)
@@ -516,8 +516,14 @@ TEST(Rs274Program, APocketIsReadRingByRingAndLeavesItsIslandStanding) {
   job.contourCuts = {std::nullopt, ContourCut::Pocket};
   job.machining = {3, 5, 1.5F, 0};
   const std::vector<double> levels{-1.5, -3};
-  const std::size_t cuts = jobToolPath(job).cuts.size();
+  const JobToolPath path = jobToolPath(job);
+  const std::size_t cuts = path.cuts.size();
   ASSERT_GT(cuts, 5U);
+  // A ring the tool feeds to from the ring before is not entered from above.
+  std::size_t fed = 0;
+  for (const CutPath& cut : path.cuts) {
+    if (cut.pocketRing && cut.pocketRing->fedFromBefore) ++fed;
+  }
   const std::string program = cncProgram(job);
   ASSERT_TRUE(checkProgram(program).empty());
 
@@ -532,7 +538,7 @@ TEST(Rs274Program, APocketIsReadRingByRingAndLeavesItsIslandStanding) {
   for (const CanonicalArc& arc : canonicalArcs(run.canonical)) {
     if (arc.z < 0) centres.push_back({arc.endX, arc.endY, arc.z});
   }
-  EXPECT_EQ(plunges, cuts * levels.size());
+  EXPECT_EQ(plunges, (cuts - fed) * levels.size());
   ASSERT_FALSE(centres.empty());
   // The island is a circle of radius 10 about 70, 50, the hole through it one
   // of radius 4: the tool of radius 3 cuts the hole 1 from the middle, the
