@@ -18,25 +18,6 @@ namespace {
 
 PathPoint pathPoint(PlanePoint p) { return {p.x, p.y}; }
 
-/// The unit direction of travel at the start (`atEnd` false) or the end of a
-/// move from `from`, or nothing for a move of no length.
-std::optional<PathPoint> travelDirection(PathPoint from, const ToolMove& move, bool atEnd) {
-  double dx = 0, dy = 0;
-  if (move.kind == MoveKind::Line) {
-    dx = move.to.x - from.x;
-    dy = move.to.y - from.y;
-  } else {
-    // Along an arc the travel is square to the radius, turned the arc's way.
-    const PathPoint at = atEnd ? move.to : from;
-    const double rx = at.x - move.centre.x, ry = at.y - move.centre.y;
-    dx = move.clockwise ? ry : -ry;
-    dy = move.clockwise ? -rx : rx;
-  }
-  const double length = std::hypot(dx, dy);
-  if (!(length > 0) || !std::isfinite(length)) return std::nullopt;
-  return PathPoint{dx / length, dy / length};
-}
-
 /// The point `lead` from `at`, square to the travel `direction` on `side`.
 PathPoint leadPoint(PathPoint at, PathPoint direction, CutSide side, double lead) {
   const double s = side == CutSide::Left ? -1.0 : 1.0;

@@ -36,25 +36,6 @@ std::vector<PlaneBox> boxesOf(const std::vector<SegmentShape>& walls) {
   return boxes;
 }
 
-/// The unit direction of travel at the start (`atEnd` false) or the end of a
-/// move from `from`, or nothing for a move of no length.
-std::optional<PathPoint> travelOf(PathPoint from, const ToolMove& move, bool atEnd) {
-  double dx = 0, dy = 0;
-  if (move.kind == MoveKind::Line) {
-    dx = move.to.x - from.x;
-    dy = move.to.y - from.y;
-  } else {
-    // Along an arc the travel is square to the radius, turned the arc's way.
-    const PathPoint at = atEnd ? move.to : from;
-    const double rx = at.x - move.centre.x, ry = at.y - move.centre.y;
-    dx = move.clockwise ? ry : -ry;
-    dy = move.clockwise ? -rx : rx;
-  }
-  const double length = std::hypot(dx, dy);
-  if (!(length > 0) || !std::isfinite(length)) return std::nullopt;
-  return PathPoint{dx / length, dy / length};
-}
-
 /// Where a lead meets the path: the point, the unit travel there and the unit
 /// normal on the tool's side.
 struct LeadEnd {
@@ -149,8 +130,10 @@ void placeLeads(ToolPath& path, bool closed, double side, double lead, LeadStyle
     const PathPoint end = place.moves.back().to;
     const PathPoint beforeLast =
         place.moves.size() >= 2 ? place.moves[place.moves.size() - 2].to : place.start;
-    const std::optional<PathPoint> inTravel = travelOf(place.start, place.moves.front(), false);
-    const std::optional<PathPoint> outTravel = travelOf(beforeLast, place.moves.back(), true);
+    const std::optional<PathPoint> inTravel =
+        travelDirection(place.start, place.moves.front(), false);
+    const std::optional<PathPoint> outTravel =
+        travelDirection(beforeLast, place.moves.back(), true);
     if ((!inN && !inTravel) || (!outN && !outTravel)) return false;
     place.in =
         inN ? endFromNormal(place.start, *inN, side) : endFromTravel(place.start, *inTravel, side);

@@ -504,6 +504,23 @@ bool isClosedPath(const JobState& job) {
   return false;
 }
 
+std::optional<PathPoint> travelDirection(PathPoint from, const ToolMove& move, bool atEnd) {
+  double dx = 0, dy = 0;
+  if (move.kind == MoveKind::Line) {
+    dx = move.to.x - from.x;
+    dy = move.to.y - from.y;
+  } else {
+    // Along an arc the travel is square to the radius, turned the arc's way.
+    const PathPoint at = atEnd ? move.to : from;
+    const double rx = at.x - move.centre.x, ry = at.y - move.centre.y;
+    dx = move.clockwise ? ry : -ry;
+    dy = move.clockwise ? -rx : rx;
+  }
+  const double length = std::hypot(dx, dy);
+  if (!(length > 0) || !std::isfinite(length)) return std::nullopt;
+  return PathPoint{dx / length, dy / length};
+}
+
 std::vector<ToolMove> leadInMoves(const ToolPath& path) {
   if (!path.leadIn) return {};
   if (path.leadInArc) return {*path.leadInArc};

@@ -96,6 +96,11 @@ struct ToolPath {
   bool hasArcs() const;
 };
 
+/// The unit direction of travel at the start (`atEnd` false) or the end of a
+/// move from `from` (along an arc, square to its radius, turned its way), or
+/// nothing for a move of no length.
+std::optional<PathPoint> travelDirection(PathPoint from, const ToolMove& move, bool atEnd);
+
 /// The moves from the lead-in point to the start of `path`: none without a lead,
 /// else one straight move or, with arc leads, the quarter arc.
 std::vector<ToolMove> leadInMoves(const ToolPath& path);
