@@ -1105,17 +1105,6 @@ std::vector<OvercutFinding> pocketFindings(const JobState& job, const PartPlan& 
                           subject + "the tool cannot reach " + areaText(job, left.area) +
                               " of the pocket near " + placeText(left.place)});
     }
-    const PocketEntry& entry = pocket.rings.front().entry;
-    std::string how;
-    if (entry.kind == PocketEntryKind::Helix) {
-      how = "a helix of radius " + lengthText(job, entry.radius) + " about " +
-            placeText(entry.centre) + " fits to enter the pocket";
-    } else if (entry.kind == PocketEntryKind::Ramp) {
-      how = "no helix fits to enter the pocket; a ramp along its first ring does";
-    } else {
-      how = "neither a helix nor a ramp fits to enter the pocket; it is entered by a plunge";
-    }
-    findings.push_back({FindingKind::Note, 0, 0, 0, subject + how});
   }
   return findings;
 }
@@ -1215,7 +1204,25 @@ std::vector<OvercutFinding> checkPartCuts(const JobState& job, const JobToolPath
                                 generalText(static_cast<int>(key.second + 1)) + " at " +
                                 placeText(nearestPlace(worst.move, worst.segment))});
       }
-      if (const std::string fallback = entryFallbackText(entry, cut.closed); !fallback.empty()) {
+      if (cut.pocketRing) {
+        // How the pocket goes down, once, at its first ring: what the program
+        // does at every ring it reaches from above.
+        if (k == 0 || whole.cuts[k - 1].contour != cut.contour) {
+          std::string how;
+          if (entry.used == EntryStyle::Helix) {
+            how = "the pocket is entered by a helix of radius " +
+                  lengthText(job, entry.helixRadius) + " about " +
+                  placeText(PlanePoint{entry.helixCentre.x, entry.helixCentre.y});
+          } else if (entry.used == EntryStyle::Ramp) {
+            how = "no helix fits to enter the pocket; it is entered by a ramp along its first ring";
+          } else {
+            how = "neither a helix nor a ramp fits to enter the pocket; it is entered by a plunge";
+          }
+          findings.push_back(
+              {FindingKind::Note, 0, 0, 0, "Contour " + generalText(cut.contour) + ": " + how});
+        }
+      } else if (const std::string fallback = entryFallbackText(entry, cut.closed);
+                 !fallback.empty()) {
         findings.push_back(
             {FindingKind::Note, 0, 0, 0, "Contour " + generalText(cut.contour) + ": " + fallback});
       }

@@ -480,7 +480,11 @@ std::vector<CutEntry> cutEntries(const JobState& job, const JobToolPath& whole,
                                  const std::vector<std::vector<TabPlace>>& tabs) {
   const MachiningSettings& settings = job.machining;
   std::vector<CutEntry> entries(whole.cuts.size());
-  if (settings.entryStyle == EntryStyle::Plunge) {
+  // A pocket's rings go down by a helix where one fits, else a ramp, else a
+  // plunge, whatever the entry the profiles take.
+  const bool pockets = std::any_of(whole.cuts.begin(), whole.cuts.end(),
+                                   [](const CutPath& cut) { return cut.pocketRing.has_value(); });
+  if (settings.entryStyle == EntryStyle::Plunge && !pockets) {
     for (std::size_t k = 0; k < entries.size(); ++k) {
       entries[k].from = whole.cuts[k].path.leadIn.value_or(whole.cuts[k].path.start);
     }
@@ -502,8 +506,9 @@ std::vector<CutEntry> cutEntries(const JobState& job, const JobToolPath& whole,
     const CutPath& cut = whole.cuts[k];
     const std::vector<TabPlace>& cutTabs = k < tabs.size() ? tabs[k] : kNoTabs;
     CutEntry& entry = entries[k];
-    entry.asked = settings.entryStyle;
+    entry.asked = cut.pocketRing ? EntryStyle::Helix : settings.entryStyle;
     entry.from = cut.path.leadIn.value_or(cut.path.start);
+    if (entry.asked == EntryStyle::Plunge) continue;
     if (entry.asked == EntryStyle::Helix && cut.closed) {
       if (!walls) walls.emplace(job, whole);
       if (placeHelix(job, cut, cutTabs, *walls, largestFall, entry)) {

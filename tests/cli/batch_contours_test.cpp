@@ -162,7 +162,7 @@ TEST(BatchContours, APocketIsChosenByItsNumberAndItsIslandListedInIt) {
                              "Contour 3: closed, outside, 8 segments, 462.8319 mm\n"
                              "Contour 4: closed, outside (island in contour 2), 2 segments, "
                              "62.8319 mm\n"
-                             "Contour 2: a helix of radius "))
+                             "Contour 2: the pocket is entered by a helix of radius "))
       << chosen.out;
 }
 

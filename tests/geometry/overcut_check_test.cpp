@@ -1076,8 +1076,8 @@ TEST(CheckOvercutOfContours, NamesWhatEachPocketLeavesAndHowItIsEntered) {
         {note, "Contour 1: the tool cannot reach 1.9314 sq mm of the pocket near 1.5, 60"},
         {note, "Contour 1: the tool cannot reach 1.9314 sq mm of the pocket near 0, 1.5"},
         {note,
-         "Contour 1: a helix of radius 3.0000 mm about 29.4, 32.4 fits to enter the "
-         "pocket"}}},
+         "Contour 1: the pocket is entered by a helix of radius 3.0000 mm about 29.4, "
+         "26.4"}}},
       {"a sharp rectangle round an island, inches: the corners in square inches",
        {testing::filletedPlate(0, 0, 4, 2.5, 0), testing::circle(2, 1.25, 0.5)},
        false,
@@ -1086,18 +1086,20 @@ TEST(CheckOvercutOfContours, NamesWhatEachPocketLeavesAndHowItIsEntered) {
         {note, "Contour 1: the tool cannot reach 0.0134 sq in of the pocket near 0.125, 2.5"},
         {note, "Contour 1: the tool cannot reach 0.0134 sq in of the pocket near 0, 0.125"},
         {note,
-         "Contour 1: a helix of radius 0.2500 in about 0.65, 0.9 fits to enter the "
-         "pocket"}}},
+         "Contour 1: the pocket is entered by a helix of radius 0.2500 in about 0.8508, "
+         "0.5011"}}},
       {"a slot too narrow for a helix",
        {testing::stadiumSlot(0, 0, 60, 6.2)},
        true,
-       {{note, "Contour 1: no helix fits to enter the pocket; a ramp along its first ring does"}}},
-      {"a round pocket too small for a ramp",
+       {{note,
+         "Contour 1: no helix fits to enter the pocket; it is entered by a ramp along its "
+         "first ring"}}},
+      {"a round pocket too small for a helix: a ramp round its one small ring",
        {testing::circle(10, 10, 3.5)},
        true,
        {{note,
-         "Contour 1: neither a helix nor a ramp fits to enter the pocket; it is entered "
-         "by a plunge"}}},
+         "Contour 1: no helix fits to enter the pocket; it is entered by a ramp along its "
+         "first ring"}}},
       {"a pocket narrower than the tool",
        {testing::circle(10, 10, 2)},
        true,

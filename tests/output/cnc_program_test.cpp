@@ -739,6 +739,22 @@ TEST(CncControllers, ToolChangeSpinUpAndCoolantFollowTheirSettings) {
 // retract and a plunge per level; along the links, as along the rings, no tool
 // centre comes nearer the island (radius 10 about 70, 50) than the tool radius
 // 3, nor leaves the pocket (100 x 60 from 20, 20) by more than it may.
+TEST(CncPocket, APocketGoesDownByAHelixWhereOneFitsWhateverTheEntryStyle) {
+  // At the default entry (a plunge) the pocket's first ring is still reached
+  // by arcs that go down as they turn; the hole and the outline plunge.
+  JobState job = testing::contourJob(testing::pocketPlate());
+  job.contourCuts = {std::nullopt, ContourCut::Pocket};
+  job.machining = {3, 5, 1.5F, 0};
+  ASSERT_EQ(job.machining.entryStyle, EntryStyle::Plunge);
+  const testing::ProgramReading read = testing::readProgramMoves(cncProgram(job));
+  ASSERT_TRUE(read.fault.empty()) << read.fault;
+  std::size_t helixArcs = 0;
+  for (const testing::ProgramMove& m : read.moves) {
+    if (m.isArc() && m.toZ < m.fromZ) ++helixArcs;
+  }
+  EXPECT_GT(helixArcs, 0U);
+}
+
 TEST(CncPocket, RingsAreFedFromOneToTheNextAtEachLevelClearOfTheIsland) {
   JobState job = testing::contourJob(testing::pocketPlate());
   job.contourCuts = {std::nullopt, ContourCut::Pocket};
