@@ -16,12 +16,6 @@ namespace {
 /// worked out to a few units of rounding.
 constexpr double kSameLineShare = 1e-9;
 
-/// The length of a move from `from`.
-double moveLength(PathPoint from, const ToolMove& move) {
-  if (move.kind == MoveKind::Line) return std::hypot(move.to.x - from.x, move.to.y - from.y);
-  return std::hypot(from.x - move.centre.x, from.y - move.centre.y) * arcSweep(from, move);
-}
-
 /// The point `distance` along a move from `from` (0 to its length).
 PathPoint pointAlongMove(PathPoint from, const ToolMove& move, double distance) {
   const double length = moveLength(from, move);

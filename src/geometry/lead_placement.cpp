@@ -23,12 +23,6 @@ constexpr int kShorteningSteps = 48;
 
 PlanePoint planePoint(PathPoint p) { return {p.x, p.y}; }
 
-SegmentShape moveShape(PathPoint from, const ToolMove& move) {
-  if (move.kind == MoveKind::Line) return lineShape(planePoint(from), planePoint(move.to));
-  return shapeOf(planePoint(from), Segment{SegmentKind::Arc, planePoint(move.to),
-                                           planePoint(move.centre), move.clockwise});
-}
-
 std::vector<PlaneBox> boxesOf(const std::vector<SegmentShape>& walls) {
   std::vector<PlaneBox> boxes;
   boxes.reserve(walls.size());

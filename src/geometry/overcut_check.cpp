@@ -962,15 +962,6 @@ constexpr int kPlaceSamples = 64;
 /// How many times the stretch about the nearest sample is narrowed.
 constexpr int kPlaceNarrowings = 60;
 
-PlanePoint planePoint(PathPoint p) { return {p.x, p.y}; }
-
-/// A move of a cut (or a lead, a straight move) as a segment of the contour model.
-SegmentShape moveShape(PathPoint from, const ToolMove& move) {
-  if (move.kind == MoveKind::Line) return lineShape(planePoint(from), planePoint(move.to));
-  return shapeOf(planePoint(from), Segment{SegmentKind::Arc, planePoint(move.to),
-                                           planePoint(move.centre), move.clockwise});
-}
-
 /// A number of a place as the check words it: four decimals, trailing zeros
 /// dropped.
 std::string placeNumberText(double value) {

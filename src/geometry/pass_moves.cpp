@@ -364,11 +364,6 @@ void placeRampTrack(const CutPath& cut, const std::vector<TabPlace>& tabs, CutEn
 
 }  // namespace
 
-double moveLength(PathPoint from, const ToolMove& move) {
-  if (move.kind == MoveKind::Line) return std::hypot(move.to.x - from.x, move.to.y - from.y);
-  return std::hypot(from.x - move.centre.x, from.y - move.centre.y) * arcSweep(from, move);
-}
-
 ToolMove movePart(PathPoint from, const ToolMove& move, double distance) {
   ToolMove part = move;
   part.to = pointAlongMove(from, move, distance);

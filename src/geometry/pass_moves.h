@@ -15,9 +15,6 @@ namespace vantrel {
 // holding tabs, where the tool rises to the tab's top, and the ramp or helix
 // that takes the tool down to the pass's level instead of plunging.
 
-/// The length of `move` from `from`: a line's length, an arc's radius times its sweep.
-double moveLength(PathPoint from, const ToolMove& move);
-
 /// The first `distance` of `move` from `from` (a line cut at a point, an arc at
 /// an angle about its centre), for a distance between 0 and the move's length.
 ToolMove movePart(PathPoint from, const ToolMove& move, double distance);

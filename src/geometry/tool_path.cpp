@@ -521,6 +521,18 @@ std::optional<PathPoint> travelDirection(PathPoint from, const ToolMove& move, b
   return PathPoint{dx / length, dy / length};
 }
 
+double moveLength(PathPoint from, const ToolMove& move) {
+  if (move.kind == MoveKind::Line) return std::hypot(move.to.x - from.x, move.to.y - from.y);
+  return std::hypot(from.x - move.centre.x, from.y - move.centre.y) * arcSweep(from, move);
+}
+
+SegmentShape moveShape(PathPoint from, const ToolMove& move) {
+  const PlanePoint start{from.x, from.y}, end{move.to.x, move.to.y};
+  if (move.kind == MoveKind::Line) return lineShape(start, end);
+  return shapeOf(start,
+                 Segment{SegmentKind::Arc, end, {move.centre.x, move.centre.y}, move.clockwise});
+}
+
 std::vector<ToolMove> leadInMoves(const ToolPath& path) {
   if (!path.leadIn) return {};
   if (path.leadInArc) return {*path.leadInArc};

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "geometry/contour_offset.h"
+#include "geometry/segment_geometry.h"
 #include "job/job_state.h"
 
 namespace vantrel {
@@ -100,6 +101,13 @@ struct ToolPath {
 /// move from `from` (along an arc, square to its radius, turned its way), or
 /// nothing for a move of no length.
 std::optional<PathPoint> travelDirection(PathPoint from, const ToolMove& move, bool atEnd);
+
+/// The length of `move` from `from`: a line's length, an arc's radius times its sweep.
+double moveLength(PathPoint from, const ToolMove& move);
+
+/// A move from `from` (of a cut, a lead, a ramp) as a segment of the contour
+/// model, for the rules of lines and arcs that measure it.
+SegmentShape moveShape(PathPoint from, const ToolMove& move);
 
 /// The moves from the lead-in point to the start of `path`: none without a lead,
 /// else one straight move or, with arc leads, the quarter arc.
