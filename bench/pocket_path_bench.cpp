@@ -41,6 +41,23 @@ void BM_PocketPlate(benchmark::State& state) {
 }
 BENCHMARK(BM_PocketPlate)->Unit(benchmark::kMillisecond);
 
+// The same plate cleared with a 0.5 mm tool: some two hundred rings, where the
+// cost of linking and ordering them (each ring against the ones cut before it)
+// shows beside the offsets.
+void BM_PocketPlateSmallTool(benchmark::State& state) {
+  const vantrel::Contour boundary = plate();
+  const std::vector<vantrel::Contour> inside = islands();
+  std::size_t rings = 0;
+  for (auto _ : state) {
+    vantrel::PocketPath pocket = vantrel::pocketPath(boundary, inside, {0.25, kStepover});
+    rings = pocket.rings.size();
+    benchmark::DoNotOptimize(pocket.rings.data());
+    benchmark::ClobberMemory();
+  }
+  state.counters["rings"] = static_cast<double>(rings);
+}
+BENCHMARK(BM_PocketPlateSmallTool)->Unit(benchmark::kMillisecond);
+
 #ifdef VANTREL_HAVE_GEOS
 
 constexpr double kChordTolerance = 0.001;

@@ -19,9 +19,8 @@
 //             at least the smallest arc radius, 0.0005)
 //   then up to four contours, each:
 //   1 byte    bit 0 closed, the rest one less than its segment count (1 to 32)
-//   1 byte    its cut: 0 to 5 the operator's choice (outside, inside, on, left,
-//             right, off), otherwise the nesting's (6, a pocket, waits: see
-//             below)
+//   1 byte    its cut: 0 to 6 the operator's choice (outside, inside, on, left,
+//             right, off, pocket), otherwise the nesting's
 //   4 bytes   its start, X and Y as signed 16-bit 1/256ths
 //   per segment:
 //   1 byte    bit 0 an arc, bit 1 clockwise
@@ -135,11 +134,7 @@ Drawing decode(std::string_view bytes) {
     }
     if (contour.segments.empty()) break;
     drawing.contours.push_back(contour);
-    // A pocket (6) is taken as the nesting's cut for now: this target found a
-    // pocket's ring nearer than the tool radius to a wall, and pockets that take
-    // half a minute to clear; those inputs wait in fuzz/open-findings/ for the
-    // pocket's rings to be mended, and the checks below for them stay ready.
-    drawing.given.push_back(cut < 6 ? std::optional(static_cast<ContourCut>(cut)) : std::nullopt);
+    drawing.given.push_back(cut < 7 ? std::optional(static_cast<ContourCut>(cut)) : std::nullopt);
   }
   return drawing;
 }
@@ -304,14 +299,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   require(orderFault(contours, nesting, cuts, orderCuts(contours, nesting, cuts)), "order");
 
   bool pockets = false;
+  bool fewRings = true;
   for (std::size_t c = 0; c < n; ++c) {
     if (cuts[c] != ContourCut::Pocket) continue;
-    // A tool too small for the pocket's size clears it with too many rings to
-    // wait for.
+    // A tool too small for a pocket's size clears it with too many rings to
+    // wait for; the plan clears every pocket of the part at once.
     const double size = partSize(contours[c], drawing.radius);
-    pockets = pockets || size / (2 * drawing.radius * 0.4) <= kMostPocketRings;
+    pockets = true;
+    fewRings = fewRings && size / (2 * drawing.radius * 0.4) <= kMostPocketRings;
   }
-  if (pockets) {
+  if (pockets && fewRings) {
     const PartPlan plan = planPart(contours, drawing.given, drawing.radius);
     for (std::size_t p = 0; p < plan.contours.size(); ++p) {
       const PlannedContour& planned = plan.contours[p];

@@ -89,9 +89,9 @@ std::string listedLength(double length, bool millimetres) {
 
 /// The check's list of a part's contours, one line each in cutting order:
 /// "Contour 2: closed, inside, 2 segments, 25.1327 mm". A contour the drawing
-/// check found a problem with, or an open one chosen as a pocket, keeps its cut
-/// word, marked "(not cut)"; an island of a pocket is marked "(island in
-/// contour 2)".
+/// check found a problem with, an open one chosen as a pocket, or a pocket a
+/// contour inside it stops, keeps its cut word, marked "(not cut)"; an island
+/// of a pocket is marked "(island in contour 2)".
 std::vector<std::string> contourListLines(const JobState& job) {
   const JobToolPath path = jobToolPath(job);
   std::vector<std::string> lines;
@@ -104,7 +104,8 @@ std::vector<std::string> contourListLines(const JobState& job) {
         "Contour " + std::to_string(k + 1) + ": " +
         (planned.contour.isClosed() ? "closed, " : "open, ") +
         std::string(contourCutWord(planned.cut)) +
-        (planned.hasProblem || planned.isOpenPocket() ? " (not cut)" : "") +
+        (planned.hasProblem || planned.isOpenPocket() || planned.pocketStoppedBy ? " (not cut)"
+                                                                                 : "") +
         (planned.islandOf ? " (island in contour " + std::to_string(*planned.islandOf + 1) + ")"
                           : "") +
         ", " + std::to_string(segments) + (segments == 1 ? " segment, " : " segments, ") +

@@ -496,6 +496,10 @@ ContourRow contourRow(const PlannedContour& planned, std::size_t k, bool millime
     row.cutText += " (island in " + generalText(static_cast<int>(*planned.islandOf + 1)) + ")";
   } else if (planned.isOpenPocket()) {
     row.cutText += " (open: not cut)";
+  } else if (planned.pocketStoppedBy) {
+    // A contour inside the pocket stops it: the check says which and why.
+    row.cutText +=
+        " (stopped by " + generalText(static_cast<int>(*planned.pocketStoppedBy + 1)) + ")";
   } else if (planned.isCut() && planned.toolPaths.empty()) {
     row.cutText += " (tool does not fit)";
   } else if (planned.isCut() && !planned.uncut.empty()) {

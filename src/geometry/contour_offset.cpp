@@ -190,6 +190,35 @@ class ContourOffsetter {
     return true;
   }
 
+  /// Whether the corner where `before` meets `after` turns away from the tool's
+  /// side (its offsets are joined by an arc round it), given the cross product
+  /// of their directions there taken to the tool's side (`turn`) and their dot
+  /// product. Where the contour turns back on itself past a right angle, their
+  /// directions at the corner are not enough: at a cusp (as where an arc leaves
+  /// a line along it the other way) the cross product is rounding, and an arc
+  /// that bends across the line it left crosses it within a hair of the corner.
+  /// What decides is which side of the segment before the segment after lies on
+  /// a little way from the corner (the tool radius, or the shorter segment's
+  /// length), its bending counted with its direction. Sides apart on the tool's
+  /// side hold a spike of material the tool goes round; sides closing in there
+  /// make a slit it cannot enter.
+  bool isOutsideCorner(double turn, double dot, const SegmentShape& before,
+                       const SegmentShape& after) const {
+    if (dot < 0) {
+      // Each one's bending to the left of its own travel; the segment after runs
+      // back the other way, so its bending to its left takes it to the right of
+      // the segment before, as the bending of the one before does seen back
+      // from the corner.
+      const auto bending = [](const SegmentShape& s) {
+        return s.isArc() ? (s.sweep > 0 ? 1 : -1) / s.radius : 0.0;
+      };
+      const double bend = bending(before) + bending(after);
+      const double reach = std::min({radius_, segmentLength(before), segmentLength(after)});
+      if (bend != 0) return turn < sign_ * bend * reach / 2;
+    }
+    return turn < 0 || (turn == 0 && dot < 0);
+  }
+
   /// Joins the offsets of segments `i` and `j` (which follow each other at a
   /// corner): appends what goes between them to `joins`, or trims both.
   void join(std::vector<RawPart>& offsets, int i, int j, std::vector<RawPart>& joins,
@@ -204,7 +233,8 @@ class ContourOffsetter {
     const PlanePoint t1 = directionAt(segmentBefore, 1);
     const PlanePoint t2 = directionAt(shapes_[static_cast<std::size_t>(j)], 0);
     const double turn = sign_ * (t1.x * t2.y - t1.y * t2.x);
-    const bool outside = turn < 0 || (turn == 0 && t1.x * t2.x + t1.y * t2.y < 0);
+    const bool outside = isOutsideCorner(turn, t1.x * t2.x + t1.y * t2.y, segmentBefore,
+                                         shapes_[static_cast<std::size_t>(j)]);
     if (outside) {
       // Round the corner: with the tool on the left the path turns clockwise.
       const double a1 = std::atan2(p1.y - corner.y, p1.x - corner.x);

@@ -115,12 +115,15 @@ ToolPath typedToolPathFurtherOut(const JobState& job, double allowance) {
   return toolPath(further);
 }
 
-/// The straight travel at the clearance height between the cuts, from X0 Y0.
+/// The straight travel at the clearance height between the cuts, from X0 Y0 (a
+/// pocket's ring fed to from the ring before is reached at the cutting level).
 double rapidLengthOf(const std::vector<CutPath>& cuts) {
   double length = 0;
   PathPoint at{0, 0};
   for (const CutPath& cut : cuts) {
-    length += std::hypot(cut.path.start.x - at.x, cut.path.start.y - at.y);
+    if (!cut.pocketRing || !cut.pocketRing->fedFromBefore) {
+      length += std::hypot(cut.path.start.x - at.x, cut.path.start.y - at.y);
+    }
     at = cut.path.end();
   }
   return length;
@@ -240,7 +243,12 @@ JobToolPath jobToolPath(const JobState& job) {
   result.plan = planPart(job.contours, job.contourCuts, radius, pockets);
   std::optional<LeadWalls> walls;
   PartPlan further;
-  if (allowance > 0) further = planPart(job.contours, job.contourCuts, radius + allowance, pockets);
+  // The larger tool's plan gives the passes along contours cut to a side; a
+  // pocket's rings keep the allowance themselves.
+  if (allowance > 0) {
+    further =
+        planPart(job.contours, job.contourCuts, radius + allowance, {stepover, allowance, false});
+  }
   const std::optional<CutSide> wanted = sideOfDirection(direction);
   bool turned = false;
   // A loop's tool path with its leads placed clear of every contour of the part.

@@ -1086,6 +1086,19 @@ std::vector<OvercutFinding> pocketFindings(const JobState& job, const PartPlan& 
     }
     if (!planned.pocket) continue;
     const PocketPath& pocket = *planned.pocket;
+    if (const auto stop = planned.pocketStoppedBy) {
+      const std::string other = "contour " + generalText(static_cast<int>(*stop + 1));
+      findings.push_back(
+          {FindingKind::Problem, 0, 0, 0,
+           subject + (plan.contours[*stop].hasProblem
+                          ? other +
+                                " inside the pocket has a drawing problem, and the rings would "
+                                "clear it away; the pocket is not cut (turn " +
+                                other + " off to clear the pocket over it)"
+                          : "the tool path round its island, " + other +
+                                ", cannot be worked out; the pocket is not cut")});
+      continue;
+    }
     if (pocket.tooNarrow || pocket.rings.empty()) {
       findings.push_back({FindingKind::Problem, 0, 0, 0,
                           subject + "the tool fits nowhere in the pocket; it is not cut"});

@@ -113,15 +113,25 @@ PartPlan planPart(const std::vector<Contour>& contours,
   });
   std::vector<bool> isPocket(n, false);
   std::vector<std::optional<std::size_t>> islandOf(n);
+  // A pocket holding a closed contour with a problem is not cleared: its rings
+  // would take away whatever that contour was drawn to stand for. A contour the
+  // operator turned off is no part of the pocket.
+  std::vector<std::optional<std::size_t>> stoppedBy(n);
+  const auto turnedOff = [&](std::size_t j) {
+    return j < cutsGiven.size() && cutsGiven[j] == ContourCut::Off;
+  };
   for (const std::size_t i : byDepth) {
     if (cuts[i] != ContourCut::Pocket) continue;
     if (!contours[i].isClosed()) ordered[i] = ContourCut::Off;
     if (hasProblem[i] || !contours[i].isClosed() || islandOf[i]) continue;
     isPocket[i] = true;
     for (std::size_t j = 0; j < n; ++j) {
-      if (nesting.holder[j] == i && contours[j].isClosed() && !hasProblem[j]) {
+      if (nesting.holder[j] != i || !contours[j].isClosed()) continue;
+      if (!hasProblem[j]) {
         islandOf[j] = i;
         ordered[j] = ContourCut::Off;
+      } else if (!turnedOff(j) && !stoppedBy[i]) {
+        stoppedBy[i] = j;
       }
     }
   }
@@ -142,19 +152,24 @@ PartPlan planPart(const std::vector<Contour>& contours,
     planned.reversed = step.reversed;
     if (isPocket[i]) {
       std::vector<Contour> islands;
+      std::vector<std::size_t> islandSources;
       for (std::size_t j = 0; j < n; ++j) {
-        if (islandOf[j] == i) islands.push_back(contours[j]);
+        if (islandOf[j] != i) continue;
+        islands.push_back(contours[j]);
+        islandSources.push_back(j);
       }
       PocketPath pocket;
-      pocket.tooNarrow = true;
-      if (toolRadius > 0 && std::isfinite(toolRadius)) {
+      pocket.tooNarrow = !stoppedBy[i];
+      if (!stoppedBy[i] && pockets.clearRings && toolRadius > 0 && std::isfinite(toolRadius)) {
         pocket =
             pocketPath(contours[i], islands, {toolRadius, pockets.stepover, pockets.allowance, 0});
+        if (pocket.islandNotKeptClear) stoppedBy[i] = islandSources[*pocket.islandNotKeptClear];
       }
-      // The program leaves every ring as it leaves a cut, so the travel counts
-      // from ring to ring.
+      // A ring fed to from the ring before is reached at the cutting level; the
+      // travel at the clearance height counts to each ring reached from above.
       for (const PocketRing& ring : pocket.rings) {
-        plan.rapidLength += distanceBetween(at, ring.path.start);
+        if (ring.link == PocketLink::Retract)
+          plan.rapidLength += distanceBetween(at, ring.path.start);
         at = ring.path.end();
         planned.toolPaths.push_back(ring.path);
       }
@@ -179,11 +194,13 @@ PartPlan planPart(const std::vector<Contour>& contours,
     planned.hasProblem = hasProblem[i];
     plan.contours.push_back(std::move(planned));
   }
-  // Each island names its pocket by the pocket's place in the plan.
+  // Each island names its pocket, and a pocket what stops it, by their places
+  // in the plan.
   std::vector<std::size_t> placeOf(n, 0);
   for (std::size_t k = 0; k < plan.contours.size(); ++k) placeOf[plan.contours[k].source] = k;
   for (PlannedContour& planned : plan.contours) {
     if (const auto pocket = islandOf[planned.source]) planned.islandOf = placeOf[*pocket];
+    if (const auto stop = stoppedBy[planned.source]) planned.pocketStoppedBy = placeOf[*stop];
   }
 
   if (!foundAsGiven.empty()) {

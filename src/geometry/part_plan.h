@@ -60,6 +60,12 @@ struct PlannedContour {
   /// For an island of a pocket, the pocket's place in the plan's contours: the
   /// pocket's rings run round the island, which has no cut of its own.
   std::optional<std::size_t> islandOf;
+  /// For a pocket that is not cleared because of a closed contour inside it,
+  /// that contour's place in the plan's contours: one with a drawing problem
+  /// (the rings would clear it away, whatever it was drawn to be), unless the
+  /// operator turned it off, or an island the rings cannot be kept off
+  /// (`PocketPath::islandNotKeptClear`). The pocket then has no rings.
+  std::optional<std::size_t> pocketStoppedBy;
 
   /// Whether the tool cuts this contour at all: not when it is turned off, has
   /// a problem, stands as an island in a pocket, or is open and chosen as a
@@ -94,6 +100,10 @@ struct PocketClearing {
   /// How much further from the walls than the tool radius every ring but the
   /// last runs; 0 for none.
   double allowance = 0;
+  /// Whether the pockets' rings are worked out: a plan that only gives the
+  /// passes of a larger tool along the contours cut to a side needs none (its
+  /// pockets are then left with no rings).
+  bool clearRings = true;
 };
 
 /// Plans the cutting of `contours` with a tool of `toolRadius` (drawing units).

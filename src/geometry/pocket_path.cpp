@@ -7,6 +7,7 @@
 #include <limits>
 #include <memory>
 #include <numbers>
+#include <optional>
 #include <utility>
 
 #include "geometry/contour_offset.h"
@@ -31,6 +32,10 @@ constexpr double kClearanceFraction = 1e-9;
 /// is this fraction of the pocket's size from it: it is an offset of the wall's
 /// own offset, back by the same distance.
 constexpr double kOnWallFraction = 1e-8;
+
+/// Where a piece of an offset between two crossings is measured against the
+/// other walls.
+constexpr double kPieceSamples[] = {0.5, 0.25, 0.75};
 
 /// The program writes coordinates to four decimals: an arc bulging from its
 /// chord by less than half a digit, or too small a radius, goes out as its chord.
@@ -241,13 +246,19 @@ std::vector<Contour> stitchPieces(const std::vector<LoopPiece>& pieces, double r
 
 /// The loops offset from several contours to `side` by `distance`, merged: cut
 /// where the offsets of different contours cross, the parts nearer than the
-/// distance to another contour dropped, the rest joined into loops.
+/// distance to another contour dropped, the rest joined into loops. Where the
+/// offset of a contour that grows what it encloses (a counter-clockwise one to
+/// the right, a clockwise one to the left) comes out empty, which it never
+/// truly is, the first such contour is put in `unworked`.
 std::vector<Contour> mergedOffset(const std::vector<Contour>& contours, double distance,
-                                  CutSide side) {
+                                  CutSide side, std::optional<std::size_t>* unworked = nullptr) {
   std::vector<Contour> loops;
   std::vector<int> ownerOfLoop;
   for (std::size_t c = 0; c < contours.size(); ++c) {
-    for (Contour& path : offsetContour(contours[c], distance, side).toolPaths) {
+    std::vector<Contour> paths = offsetContour(contours[c], distance, side).toolPaths;
+    const bool grows = isCounterClockwise(contours[c]) == (side == CutSide::Right);
+    if (paths.empty() && grows && unworked != nullptr && !*unworked) *unworked = c;
+    for (Contour& path : paths) {
       loops.push_back(std::move(path));
       ownerOfLoop.push_back(static_cast<int>(c));
     }
@@ -303,11 +314,17 @@ std::vector<Contour> mergedOffset(const std::vector<Contour>& contours, double d
   SegmentSet walls(contours);
   std::vector<LoopPiece> kept;
   for (const LoopPiece& piece : pieces) {
-    const PlanePoint middle = pointAt(piece.shape, 0.5);
-    if (!walls.nearerThan(middle, distance - clearance,
-                          ownerOfLoop[static_cast<std::size_t>(piece.loop)])) {
-      kept.push_back(piece);
-    }
+    // Between two crossings a piece is either all at the distance or more from
+    // the other walls or all nearer, save where an offset only touches another
+    // wall's: a piece that runs inside an island touching the boundary is
+    // exactly the distance from that island at its middle and nearer either
+    // side. So it is measured at its quarters as well.
+    const int owner = ownerOfLoop[static_cast<std::size_t>(piece.loop)];
+    const bool near =
+        std::any_of(std::begin(kPieceSamples), std::end(kPieceSamples), [&](double t) {
+          return walls.nearerThan(pointAt(piece.shape, t), distance - clearance, owner);
+        });
+    if (!near) kept.push_back(piece);
   }
   return stitchPieces(kept, 4 * samePoint);
 }
@@ -381,12 +398,19 @@ class PocketPlanner {
       result.tooNarrow = true;
       return result;
     }
-    const std::vector<Contour> finishing = mergedOffset(walls_, radius_, CutSide::Left);
+    std::optional<std::size_t> unworked;
+    const std::vector<Contour> finishing = mergedOffset(walls_, radius_, CutSide::Left, &unworked);
+    std::vector<std::pair<double, Contour>> rings;
+    if (!finishing.empty()) rings = roughingRings(unworked);
+    // The walls after the boundary are the islands.
+    if (unworked && *unworked > 0) {
+      result.islandNotKeptClear = *unworked - 1;
+      return result;
+    }
     if (finishing.empty()) {
       result.tooNarrow = true;
       return result;
     }
-    std::vector<std::pair<double, Contour>> rings = roughingRings();
     for (const Contour& loop : finishing) rings.push_back({radius_, loop});
     std::stable_sort(rings.begin(), rings.end(),
                      [](const auto& a, const auto& b) { return a.first > b.first; });
@@ -398,14 +422,16 @@ class PocketPlanner {
  private:
   /// The rings further from the walls than the tool radius, level by level
   /// outward from the walls, until the pocket's middle is reached.
-  std::vector<std::pair<double, Contour>> roughingRings() const {
+  /// An island whose offset comes out empty at a level is put in `unworked`.
+  std::vector<std::pair<double, Contour>> roughingRings(
+      std::optional<std::size_t>& unworked) const {
     std::vector<std::pair<double, Contour>> rings;
     double level = allowance_ > 0 ? radius_ + allowance_ : radius_ + step_;
-    std::vector<Contour> current = mergedOffset(walls_, level, CutSide::Left);
+    std::vector<Contour> current = mergedOffset(walls_, level, CutSide::Left, &unworked);
     while (!current.empty()) {
       for (const Contour& loop : current) rings.push_back({level, loop});
       level += step_;
-      current = mergedOffset(walls_, level, CutSide::Left);
+      current = mergedOffset(walls_, level, CutSide::Left, &unworked);
     }
     return rings;
   }
@@ -417,8 +443,10 @@ class PocketPlanner {
   }
 
   /// Whether the straight feed from `from` to `to` keeps the tool off the walls
-  /// and in material the rings in `cut` (and the tool at `to`) already cleared.
-  bool feedStaysInside(PlanePoint from, PlanePoint to, SegmentSet& cut) {
+  /// and in material the rings of `ringSets` listed in `cut` (and the tool at
+  /// `to`) already cleared.
+  bool feedStaysInside(PlanePoint from, PlanePoint to, std::vector<SegmentSet>& ringSets,
+                       const std::vector<std::size_t>& cut) {
     const double clearance = kClearanceFraction * size_;
     const SegmentShape link = lineShape(from, to);
     if (wallSet_.nearerThan(link, radius_ - clearance, -1)) return false;
@@ -428,7 +456,12 @@ class PocketPlanner {
     for (int k = 0; k <= samples; ++k) {
       const PlanePoint p = pointAt(link, static_cast<double>(k) / samples);
       if (distanceBetween(p, to) <= radius_) continue;
-      if (cut.distanceWithin(p, radius_) > radius_ + clearance) return false;
+      // The rings nearest the tool are the ones cut last: looked through from
+      // the newest, most samples find theirs at once.
+      const bool cleared = std::any_of(cut.rbegin(), cut.rend(), [&](std::size_t k) {
+        return ringSets[k].distanceWithin(p, radius_) <= radius_ + clearance;
+      });
+      if (!cleared) return false;
     }
     return true;
   }
@@ -488,7 +521,7 @@ class PocketPlanner {
       }
     }
     std::vector<PocketRing> ordered;
-    std::vector<Contour> cutSoFar;
+    std::vector<std::size_t> cutSoFar;
     std::vector<bool> done(count, false);
     PlanePoint at{};
     for (std::size_t n = 0; n < count; ++n) {
@@ -511,13 +544,12 @@ class PocketPlanner {
       ring.wallDistance = rings[pick].first;
       ring.path =
           ordered.empty() ? rings[pick].second : startedNearest(rings[pick].second, at, samePoint);
-      if (!ordered.empty()) {
-        SegmentSet cut(cutSoFar);
-        if (feedStaysInside(at, ring.path.start, cut)) ring.link = PocketLink::Feed;
+      if (!ordered.empty() && feedStaysInside(at, ring.path.start, ringSets, cutSoFar)) {
+        ring.link = PocketLink::Feed;
       }
       if (ring.link == PocketLink::Retract) ring.entry = entryOf(ring.path);
       at = ring.path.start;
-      cutSoFar.push_back(ring.path);
+      cutSoFar.push_back(pick);
       ordered.push_back(std::move(ring));
     }
     return ordered;

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <cstddef>
+#include <optional>
 #include <vector>
 
 #include "job/contour.h"
@@ -69,6 +71,11 @@ struct PocketPath {
   double areaLeft = 0;
   /// Whether the tool fits nowhere in the pocket (then there are no rings).
   bool tooNarrow = false;
+  /// An island (its place among the islands given) whose offset came out empty
+  /// at some distance from the walls, where a loop round it must be: a drawing
+  /// a hair from crossing itself. The rings cannot be kept off it, so there are
+  /// none.
+  std::optional<std::size_t> islandNotKeptClear;
 };
 
 /// The settings of a pocket cut.

@@ -496,5 +496,32 @@ TEST(JobToolPathPocketTest, AnOpenContourChosenAsAPocketIsNotCut) {
   for (const CutPath& cut : path.cuts) EXPECT_EQ(cut.contour, 1);
 }
 
+// A contour with a drawing problem inside a pocket stops it, so that the rings
+// do not clear away what it was drawn to stand for; turned off by the operator
+// it is no part of the pocket, which is cleared over it.
+TEST(JobToolPathPocketTest, AContourWithAProblemInsideStopsThePocketUntilItIsTurnedOff) {
+  const Contour bowtie = testing::ContourDrawing(40, 20)
+                             .lineTo(60, 40)
+                             .lineTo(60, 20)
+                             .lineTo(40, 40)
+                             .lineTo(40, 20)
+                             .contour();
+  JobState job = testing::contourJob({testing::filletedPlate(0, 0, 100, 60, 8), bowtie});
+  job.contourCuts = {ContourCut::Pocket};
+  const JobToolPath stopped = jobToolPath(job);
+  ASSERT_EQ(stopped.plan.contours.size(), 2U);
+  const PlannedContour& pocket = stopped.plan.contours[0];
+  ASSERT_TRUE(pocket.pocket);
+  EXPECT_EQ(pocket.pocketStoppedBy, std::optional<std::size_t>(1));
+  EXPECT_TRUE(pocket.toolPaths.empty());
+  EXPECT_TRUE(stopped.cuts.empty());
+
+  job.contourCuts = {ContourCut::Pocket, ContourCut::Off};
+  const JobToolPath cleared = jobToolPath(job);
+  EXPECT_FALSE(cleared.plan.contours[0].pocketStoppedBy);
+  EXPECT_FALSE(cleared.cuts.empty());
+  EXPECT_FALSE(cleared.plan.contours[1].islandOf) << "a contour with a problem is no island";
+}
+
 }  // namespace
 }  // namespace vantrel

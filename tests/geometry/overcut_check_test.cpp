@@ -1108,6 +1108,30 @@ TEST(CheckOvercutOfContours, NamesWhatEachPocketLeavesAndHowItIsEntered) {
        {testing::ContourDrawing(0, 0).lineTo(40, 0).lineTo(40, 30).contour()},
        true,
        {{problem, "Contour 1: an open contour holds no pocket; it is not cut"}}},
+      {"a contour with a drawing problem inside the pocket: not cleared away",
+       {testing::filletedPlate(0, 0, 100, 60, 8), testing::ContourDrawing(40, 20)
+                                                      .lineTo(60, 40)
+                                                      .lineTo(60, 20)
+                                                      .lineTo(40, 40)
+                                                      .lineTo(40, 20)
+                                                      .contour()},
+       true,
+       {{problem, "Contour 2 crosses itself at 50, 30"},
+        {problem,
+         "Contour 1: contour 2 inside the pocket has a drawing problem, and the rings would "
+         "clear it away; the pocket is not cut (turn contour 2 off to clear the pocket over "
+         "it)"}}},
+      {"an island a hair from crossing itself, whose offset cannot be worked out",
+       {testing::filletedPlate(0, 0, 100, 60, 8), testing::ContourDrawing(50, 20)
+                                                      .lineTo(80, 20)
+                                                      .arcTo(80, 30, 80, 25, false)
+                                                      .lineTo(50, 30.00390625)
+                                                      .arcTo(50, 20, 50, 25.001953125, true)
+                                                      .contour()},
+       true,
+       {{problem,
+         "Contour 1: the tool path round its island, contour 2, cannot be worked out; the "
+         "pocket is not cut"}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

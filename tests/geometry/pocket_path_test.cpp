@@ -41,6 +41,14 @@ struct PocketCase {
   int placesLeft;
 };
 
+/// A clockwise island whose arc turns straight back along the lines at its
+/// ends: spikes of material the rings must go round.
+Contour crescentIsland() {
+  testing::ContourDrawing crescent(50, 45);
+  crescent.lineTo(80, 45).arcTo(80, 15, 80, 30, false).lineTo(40, 15).lineTo(50, 45);
+  return crescent.contour();
+}
+
 std::vector<PocketCase> pocketCases() {
   return {
       {"sharp rectangle, mm: a corner left in each corner",
@@ -80,6 +88,14 @@ std::vector<PocketCase> pocketCases() {
        3,
        0.9,
        0},
+      {"round island touching two walls: no ring inside the island, the corner between apart, "
+       "material left at both touches",
+       filletedPlate(0, 0, 100, 60, 0),
+       {circle(20, 20, 20)},
+       3,
+       0.4,
+       6},
+      {"an island with two spikes", filletedPlate(0, 0, 100, 60, 8), {crescentIsland()}, 3, 0.4, 0},
       {"sharp square, the widest stepover", filletedPlate(0, 0, 41, 41, 0), {}, 3, 0.95, 4},
   };
 }

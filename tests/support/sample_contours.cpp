@@ -222,6 +222,10 @@ std::vector<ContourCut> sampleContourCuts() {
   const Contour island = circle(50, 30, 8);
   ContourDrawing open(0, 0);
   open.lineTo(40, 0).arcTo(60, 20, 40, 20, false).lineTo(60, 50).lineTo(30, 50).lineTo(30, 30);
+  // Clockwise; at both ends of its arc the contour turns straight back: the arc
+  // leaves the top side the way it came, and the bottom side leaves the arc so.
+  ContourDrawing crescent(50, 30);
+  crescent.lineTo(80, 30).arcTo(80, 0, 80, 15, false).lineTo(40, 0).lineTo(50, 30);
   return {
       {"filleted plate, outside", plate, 3, false},
       {"filleted plate, inside, the tool within the fillets", plate, 3, true},
@@ -239,6 +243,8 @@ std::vector<ContourCut> sampleContourCuts() {
       {"island, clockwise", reversed(island), 3, true},
       {"open contour, inside its turns", open.contour(), 4, true},
       {"open contour, outside its turns", open.contour(), 4, false},
+      {"arc turning back along the lines at its ends, outside", crescent.contour(), 3, true},
+      {"arc turning back along the lines at its ends, inside", crescent.contour(), 3, false},
   };
 }
 
