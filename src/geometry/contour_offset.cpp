@@ -36,6 +36,15 @@ constexpr double kUncutFraction = 1e-9;
 constexpr double kProgramDigit = 0.0001;
 constexpr double kSmallestShownBulge = 0.00005;
 
+/// A corner whose directions differ from turning straight back by less than
+/// this (the cross product of unit vectors) is a cusp: rounding alone gives its
+/// turn a side.
+constexpr double kCuspTurn = 1e-9;
+
+/// How far round its circle an arc beside a cusp is followed (radians) to see
+/// which side of the other segment it lies on.
+constexpr double kCuspTurning = 0.1;
+
 PlanePoint leftNormal(PlanePoint d) { return {-d.y, d.x}; }
 
 /// Appends the arc as the machine can be given it: as lines where it is too
@@ -193,27 +202,29 @@ class ContourOffsetter {
   /// Whether the corner where `before` meets `after` turns away from the tool's
   /// side (its offsets are joined by an arc round it), given the cross product
   /// of their directions there taken to the tool's side (`turn`) and their dot
-  /// product. Where the contour turns back on itself past a right angle, their
-  /// directions at the corner are not enough: at a cusp (as where an arc leaves
-  /// a line along it the other way) the cross product is rounding, and an arc
-  /// that bends across the line it left crosses it within a hair of the corner.
-  /// What decides is which side of the segment before the segment after lies on
-  /// a little way from the corner (the tool radius, or the shorter segment's
-  /// length), its bending counted with its direction. Sides apart on the tool's
-  /// side hold a spike of material the tool goes round; sides closing in there
-  /// make a slit it cannot enter.
+  /// product. At a cusp, where the contour turns straight back (as where an arc
+  /// leaves a line along it the other way), the cross product is rounding, and
+  /// the segments' bending decides: which side of the segment before the
+  /// segment after lies on a little way from the corner (the tool radius, the
+  /// shorter segment's length or a tenth of a radian round the tighter arc, the
+  /// least of them). Sides apart on the tool's side hold a spike of material the
+  /// tool goes round; sides closing in there make a slit it cannot enter.
   bool isOutsideCorner(double turn, double dot, const SegmentShape& before,
                        const SegmentShape& after) const {
-    if (dot < 0) {
+    if (dot < 0 && std::abs(turn) <= kCuspTurn) {
       // Each one's bending to the left of its own travel; the segment after runs
       // back the other way, so its bending to its left takes it to the right of
       // the segment before, as the bending of the one before does seen back
-      // from the corner.
+      // from the corner. Each side's offset from the tangent, half its bending
+      // times the square of the distance, holds while the arcs turn through
+      // little of their circles in that distance.
       const auto bending = [](const SegmentShape& s) {
         return s.isArc() ? (s.sweep > 0 ? 1 : -1) / s.radius : 0.0;
       };
       const double bend = bending(before) + bending(after);
-      const double reach = std::min({radius_, segmentLength(before), segmentLength(after)});
+      const double tightest = std::max(std::abs(bending(before)), std::abs(bending(after)));
+      const double reach =
+          std::min({radius_, segmentLength(before), segmentLength(after), kCuspTurning / tightest});
       if (bend != 0) return turn < sign_ * bend * reach / 2;
     }
     return turn < 0 || (turn == 0 && dot < 0);
