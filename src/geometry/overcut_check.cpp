@@ -1099,6 +1099,12 @@ std::vector<OvercutFinding> pocketFindings(const JobState& job, const PartPlan& 
                                 ", cannot be worked out; the pocket is not cut")});
       continue;
     }
+    if (pocket.wallNotKeptClear) {
+      findings.push_back({FindingKind::Problem, 0, 0, 0,
+                          subject + "the tool path along the pocket's wall cannot be worked out; "
+                                    "the pocket is not cut"});
+      continue;
+    }
     if (pocket.tooNarrow || pocket.rings.empty()) {
       findings.push_back({FindingKind::Problem, 0, 0, 0,
                           subject + "the tool fits nowhere in the pocket; it is not cut"});

@@ -249,13 +249,20 @@ std::vector<Contour> stitchPieces(const std::vector<LoopPiece>& pieces, double r
 /// distance to another contour dropped, the rest joined into loops. Where the
 /// offset of a contour that grows what it encloses (a counter-clockwise one to
 /// the right, a clockwise one to the left) comes out empty, which it never
-/// truly is, the first such contour is put in `unworked`.
+/// truly is, the first such contour is put in `unworked`. With `firstEmpty`, the
+/// region lies inside the first contour's offset: where that comes out empty,
+/// so does the region, and `*firstEmpty` is set.
 std::vector<Contour> mergedOffset(const std::vector<Contour>& contours, double distance,
-                                  CutSide side, std::optional<std::size_t>* unworked = nullptr) {
+                                  CutSide side, std::optional<std::size_t>* unworked = nullptr,
+                                  bool* firstEmpty = nullptr) {
   std::vector<Contour> loops;
   std::vector<int> ownerOfLoop;
   for (std::size_t c = 0; c < contours.size(); ++c) {
     std::vector<Contour> paths = offsetContour(contours[c], distance, side).toolPaths;
+    if (c == 0 && paths.empty() && firstEmpty != nullptr) {
+      *firstEmpty = true;
+      return {};
+    }
     const bool grows = isCounterClockwise(contours[c]) == (side == CutSide::Right);
     if (paths.empty() && grows && unworked != nullptr && !*unworked) *unworked = c;
     for (Contour& path : paths) {
@@ -398,13 +405,16 @@ class PocketPlanner {
       result.tooNarrow = true;
       return result;
     }
-    std::optional<std::size_t> unworked;
-    const std::vector<Contour> finishing = mergedOffset(walls_, radius_, CutSide::Left, &unworked);
+    const std::vector<Contour> finishing = levelLoops(radius_);
     std::vector<std::pair<double, Contour>> rings;
-    if (!finishing.empty()) rings = roughingRings(unworked);
+    if (!finishing.empty() && !islandUnworked_ && !wallUnworked_) rings = roughingRings();
     // The walls after the boundary are the islands.
-    if (unworked && *unworked > 0) {
-      result.islandNotKeptClear = *unworked - 1;
+    if (islandUnworked_) {
+      result.islandNotKeptClear = *islandUnworked_ - 1;
+      return result;
+    }
+    if (wallUnworked_) {
+      result.wallNotKeptClear = true;
       return result;
     }
     if (finishing.empty()) {
@@ -422,18 +432,43 @@ class PocketPlanner {
  private:
   /// The rings further from the walls than the tool radius, level by level
   /// outward from the walls, until the pocket's middle is reached.
-  /// An island whose offset comes out empty at a level is put in `unworked`.
-  std::vector<std::pair<double, Contour>> roughingRings(
-      std::optional<std::size_t>& unworked) const {
+  std::vector<std::pair<double, Contour>> roughingRings() {
     std::vector<std::pair<double, Contour>> rings;
     double level = allowance_ > 0 ? radius_ + allowance_ : radius_ + step_;
-    std::vector<Contour> current = mergedOffset(walls_, level, CutSide::Left, &unworked);
+    std::vector<Contour> current = levelLoops(level);
     while (!current.empty()) {
       for (const Contour& loop : current) rings.push_back({level, loop});
       level += step_;
-      current = mergedOffset(walls_, level, CutSide::Left, &unworked);
+      current = levelLoops(level);
     }
     return rings;
+  }
+
+  /// The rings at `level` from the walls. The outward offset of an island
+  /// always holds a loop, and the boundary's inward one does wherever the
+  /// pocket reaches that far from its walls: where the offsets come out without
+  /// one (a drawing a hair from crossing itself where a line and an arc meet),
+  /// the rings could not be kept off that wall, and it is noted.
+  std::vector<Contour> levelLoops(double level) {
+    bool boundaryEmpty = false;
+    std::vector<Contour> loops =
+        mergedOffset(walls_, level, CutSide::Left, &islandUnworked_, &boundaryEmpty);
+    if (boundaryEmpty && reaches(level)) wallUnworked_ = true;
+    return loops;
+  }
+
+  /// Whether some point of the pocket lies at least `level` from every wall:
+  /// looked for a `level` in from the middle of each segment of the walls.
+  bool reaches(double level) {
+    const double clearance = kClearanceFraction * size_;
+    for (const SegmentShape& s : wallSet_.shapes()) {
+      const PlanePoint middle = pointAt(s, 0.5);
+      const PlanePoint way = directionAt(s, 0.5);
+      // The pocket lies on each wall's left.
+      const PlanePoint in{middle.x - level * way.y, middle.y + level * way.x};
+      if (insidePocket(in) && !wallSet_.nearerThan(in, level - clearance, -1)) return true;
+    }
+    return false;
   }
 
   bool insidePocket(PlanePoint p) const {
@@ -638,6 +673,10 @@ class PocketPlanner {
   std::vector<Contour> walls_;
   double radius_, step_, allowance_, shortestRamp_, size_;
   SegmentSet wallSet_;
+  /// The first wall whose offset could not be worked out at some level: an
+  /// island (its place among the walls), or the boundary.
+  std::optional<std::size_t> islandUnworked_;
+  bool wallUnworked_ = false;
 };
 
 }  // namespace

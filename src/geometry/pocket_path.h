@@ -76,6 +76,10 @@ struct PocketPath {
   /// a hair from crossing itself. The rings cannot be kept off it, so there are
   /// none.
   std::optional<std::size_t> islandNotKeptClear;
+  /// Whether the boundary's offset came out empty at some distance from the
+  /// walls the pocket reaches: the rings cannot be kept off its wall, so there
+  /// are none.
+  bool wallNotKeptClear = false;
 };
 
 /// The settings of a pocket cut.

@@ -880,6 +880,17 @@ TEST_F(ContourListTest, TheCutSaysWhatKeepsTheToolOff) {
        false,
        {"on"},
        {"7 in"}},
+      {"a pocket round a contour that crosses itself: stopped by it",
+       {testing::filletedPlate(0, 0, 100, 60, 0), testing::ContourDrawing(40, 20)
+                                                      .lineTo(60, 40)
+                                                      .lineTo(60, 20)
+                                                      .lineTo(40, 40)
+                                                      .lineTo(40, 20)
+                                                      .contour()},
+       {ContourCut::Pocket},
+       true,
+       {"pocket (stopped by 2)", "inside (drawing problem)"},
+       {"320 mm", "96.5685 mm"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

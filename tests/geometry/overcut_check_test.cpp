@@ -1121,6 +1121,19 @@ TEST(CheckOvercutOfContours, NamesWhatEachPocketLeavesAndHowItIsEntered) {
          "Contour 1: contour 2 inside the pocket has a drawing problem, and the rings would "
          "clear it away; the pocket is not cut (turn contour 2 off to clear the pocket over "
          "it)"}}},
+      {"a pocket whose wall is a hair from crossing itself, whose offset cannot be worked "
+       "out",
+       {testing::ContourDrawing(0.0390625, 0)
+            .arcTo(0, 0, 0.01953125, 0, false)
+            .arcTo(100, 5, 50, 2.5, false)
+            .lineTo(100, 52)
+            .lineTo(0, 44)
+            .lineTo(0.0390625, 0)
+            .contour()},
+       true,
+       {{problem,
+         "Contour 1: the tool path along the pocket's wall cannot be worked out; the pocket is "
+         "not cut"}}},
       {"an island a hair from crossing itself, whose offset cannot be worked out",
        {testing::filletedPlate(0, 0, 100, 60, 8), testing::ContourDrawing(50, 20)
                                                       .lineTo(80, 20)
