@@ -52,6 +52,10 @@ constexpr double kMostStepover = 0.95;
 /// first: the smaller the helix, the steeper its flanks for the same angle.
 constexpr double kHelixFractions[] = {1.0, 0.5, 0.25};
 
+/// Where no helix fits beside a ring's start, it is looked for beside this many
+/// places spread evenly along the ring (the start among them).
+constexpr int kHelixPlaces = 16;
+
 Contour reversedContour(const Contour& contour) {
   Contour out;
   out.start = contour.end();
@@ -493,36 +497,67 @@ class PocketPlanner {
       if (distanceBetween(p, to) <= radius_) continue;
       // The rings nearest the tool are the ones cut last: looked through from
       // the newest, most samples find theirs at once.
-      const bool cleared = std::any_of(cut.rbegin(), cut.rend(), [&](std::size_t k) {
-        return ringSets[k].distanceWithin(p, radius_) <= radius_ + clearance;
+      const bool cleared = std::any_of(cut.rbegin(), cut.rend(), [&](std::size_t ring) {
+        return ringSets[ring].distanceWithin(p, radius_) <= radius_ + clearance;
       });
       if (!cleared) return false;
     }
     return true;
   }
 
-  PocketEntry entryOf(const Contour& ring) {
-    PocketEntry entry;
+  /// How the tool goes down into a ring it comes to from above: by a helix
+  /// beside its start where one fits, else beside one of a few places spread
+  /// along it (the ring then starts there), else a ramp along it, else a plunge.
+  PocketEntry entryOf(Contour& ring) {
     const std::vector<SegmentShape> shapes = shapesOf(ring);
-    const PlanePoint start = ring.start;
-    const PlanePoint way = directionAt(shapes.front(), 0);
+    if (const std::optional<PocketEntry> helix =
+            helixBeside(ring.start, directionAt(shapes.front(), 0))) {
+      return *helix;
+    }
+    const double length = lengthOf(ring);
+    for (int k = 1; k < kHelixPlaces; ++k) {
+      double along = length * k / kHelixPlaces;
+      for (const SegmentShape& shape : shapes) {
+        const double stretch = segmentLength(shape);
+        if (along > stretch) {
+          along -= stretch;
+          continue;
+        }
+        const double t = stretch > 0 ? along / stretch : 0;
+        const PlanePoint place = pointAt(shape, t);
+        if (const std::optional<PocketEntry> helix = helixBeside(place, directionAt(shape, t))) {
+          ring = startedNearest(ring, place, kSamePointFraction * size_);
+          return *helix;
+        }
+        break;
+      }
+    }
+    PocketEntry entry;
+    entry.kind = length >= shortestRamp_ ? PocketEntryKind::Ramp : PocketEntryKind::Plunge;
+    return entry;
+  }
+
+  /// The widest helix whose circle runs through `place` on a ring travelling
+  /// `way` there, its centre on the side the ring clears, and whose tool stays
+  /// the tool radius clear of the walls.
+  std::optional<PocketEntry> helixBeside(PlanePoint place, PlanePoint way) {
     // The ring has what it clears on its left.
     const PlanePoint inward{-way.y, way.x};
     const double clearance = kClearanceFraction * size_;
     for (const double fraction : kHelixFractions) {
       const double helix = fraction * radius_;
       if (helix < kSmallestArcRadius) break;
-      const PlanePoint centre{start.x + helix * inward.x, start.y + helix * inward.y};
+      const PlanePoint centre{place.x + helix * inward.x, place.y + helix * inward.y};
       if (!insidePocket(centre)) continue;
       if (!wallSet_.nearerThan(centre, helix + radius_ - clearance, -1)) {
+        PocketEntry entry;
         entry.kind = PocketEntryKind::Helix;
         entry.centre = centre;
         entry.radius = helix;
         return entry;
       }
     }
-    entry.kind = lengthOf(ring) >= shortestRamp_ ? PocketEntryKind::Ramp : PocketEntryKind::Plunge;
-    return entry;
+    return std::nullopt;
   }
 
   /// The rings in the order they are cut: a ring only after the rings it holds
@@ -673,8 +708,8 @@ class PocketPlanner {
   std::vector<Contour> walls_;
   double radius_, step_, allowance_, shortestRamp_, size_;
   SegmentSet wallSet_;
-  /// The first wall whose offset could not be worked out at some level: an
-  /// island (its place among the walls), or the boundary.
+  /// The first island whose offset could not be worked out at some level (its
+  /// place among the walls), and whether the boundary's could not.
   std::optional<std::size_t> islandUnworked_;
   bool wallUnworked_ = false;
 };

@@ -167,13 +167,23 @@ void cullArcCircles(const ToolArcWalk& walk, float radius, const PixelMapping& m
   // y of the centre (and so of its pixel) move one way only. A contour's arc may
   // sweep nearly a whole turn and so cross up to four quarter boundaries.
   const double quarter = std::numbers::pi / 2;
-  const bool anticlockwise = walk.angle(1) >= walk.angle(0);
+  const bool anticlockwise = walk.anticlockwise();
   for (std::int64_t pieceStart = 0; pieceStart <= walk.lastStep();) {
     // The piece ends before the next quarter boundary past its first step.
     const double from = walk.angle(pieceStart);
-    const double boundary = anticlockwise ? (std::floor(from / quarter) + 1) * quarter
-                                          : (std::ceil(from / quarter) - 1) * quarter;
-    const std::int64_t pieceEnd = std::max(pieceStart, walk.firstStepFrom(boundary) - 1);
+    double boundary = anticlockwise ? (std::floor(from / quarter) + 1) * quarter
+                                    : (std::ceil(from / quarter) - 1) * quarter;
+    std::int64_t next = walk.firstStepFrom(boundary);
+    // Steps far shorter than the arc's radius turn it by less than its angle's
+    // last digit: the first step of a piece may then round to just short of the
+    // boundary the piece before ended at. That step starts the piece up to the
+    // boundary after, rather than a piece of its own, each of the many such
+    // steps one more turn of this loop.
+    if (next <= pieceStart) {
+      boundary += anticlockwise ? quarter : -quarter;
+      next = walk.firstStepFrom(boundary);
+    }
+    const std::int64_t pieceEnd = std::max(pieceStart, next - 1);
     // The steps whose circle's square meets the device, found per axis.
     const auto [xFirst, xLast] = stepsWithin(
         pieceStart, pieceEnd, [&](std::int64_t k) { return std::int64_t{pixel(k).x}; },

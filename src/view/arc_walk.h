@@ -25,6 +25,9 @@ class ToolArcWalk {
   std::int64_t lastStep() const { return lastStep_; }
   /// The arc's radius in drawing units.
   double radius() const { return radius_; }
+  /// Whether the walk turns anticlockwise (steps far shorter than the radius
+  /// may leave neighbouring steps' angles equal, so they do not tell).
+  bool anticlockwise() const { return turn_ > 0; }
   /// The centre of the circle at step k, as handed to the surface (rounded to
   /// float by surfaceFloat()).
   DrawingPoint centre(std::int64_t k) const;

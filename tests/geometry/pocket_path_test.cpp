@@ -224,6 +224,18 @@ TEST(PocketPathTest, RingsLinkByFeedInsideARegionAndByRetractBetweenRegions) {
   }
 }
 
+/// A slot 7.2 wide from x = 0 with a round end of radius 5.2 about 66, 0,
+/// drawn from the slot's closed end.
+Contour keyhole() {
+  const double join = 66 - std::sqrt(5.2 * 5.2 - 3.6 * 3.6);
+  return testing::ContourDrawing(0, -3.6)
+      .lineTo(join, -3.6)
+      .arcTo(join, 3.6, 66, 0, false)
+      .lineTo(0, 3.6)
+      .lineTo(0, -3.6)
+      .contour();
+}
+
 TEST(PocketPathTest, EntryIsAHelixWhereItFitsElseARampElseAPlunge) {
   struct Case {
     const char* name;
@@ -236,6 +248,9 @@ TEST(PocketPathTest, EntryIsAHelixWhereItFitsElseARampElseAPlunge) {
        PocketEntryKind::Ramp},
       {"square a little wider than the tool: a plunge", filletedPlate(0, 0, 6.4, 6.4, 0),
        PocketEntryKind::Plunge},
+      {"keyhole: its one ring starts in the slot, too narrow for a helix, and is started "
+       "again beside the round end, where one fits",
+       keyhole(), PocketEntryKind::Helix},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

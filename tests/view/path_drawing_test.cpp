@@ -228,6 +228,28 @@ TEST(PathDrawing, TinyToolsHandOverOneCirclePerPixelCrossedNotOnePerStep) {
   }
 }
 
+// A points file may hold a radius far above half the diameter: along an arc of
+// the tool path, steps of a third of a vanishing diameter turn it by less than
+// its angle's last digit, so neighbouring steps' angles are equal. Walked either
+// way round, the arc still hands over one circle per pixel it crosses.
+TEST(PathDrawing, ArcsWalkedInStepsFarBelowTheirRadiusHandOverOneCirclePerPixel) {
+  for (const bool clockwise : {false, true}) {
+    SCOPED_TRACE(clockwise ? "clockwise" : "anticlockwise");
+    const Contour round = testing::circle(20, 15, 5);
+    JobState job = testing::contourJob({clockwise ? testing::reversed(round) : round});
+    job.toolDiameter = 1e-17F;
+    job.toolRadius = 1;
+    const JobToolPath path = jobToolPath(job);
+    ASSERT_EQ(path.cuts.size(), 1U);
+    ASSERT_TRUE(path.cuts[0].path.hasArcs());
+    const RecordingSurface surface = recorded(job);
+    // The tool path, a circle of radius 6 mm, is some 38 mm round: at 1X about
+    // 230 pixels.
+    EXPECT_GE(surface.count(Kind::Circle), 100U);
+    EXPECT_LE(surface.count(Kind::Circle), 600U);
+  }
+}
+
 TEST(PathDrawing, CirclesThatCannotReachThePlotAreaAreLeftOut) {
   // A segment from inside the 1X window to 100 inches right of it.
   JobState job = toolPathJob({{5, 3}, {105, 3}});
