@@ -6,7 +6,8 @@
 // not left off exactly once, holes before what holds them; every tool path is
 // finite, its arcs of at least the smallest radius and never a full turn; and
 // where the problem finder finds nothing wrong with a contour, a closed
-// contour's paths are closed loops and every point of its tool paths stays at
+// contour's paths are closed loops (or come with the places they leave uncut)
+// and every point of its tool paths stays at
 // least the tool radius (less a billionth of the part's size) from it. Closed
 // contours chosen as pockets are planned with the part: every ring is finite
 // and, where neither the pocket nor its islands have a problem, a closed loop
@@ -183,8 +184,12 @@ std::string toolPathFault(const Contour& contour, const ContourOffset& offset, d
   const double nearest = radius - kClearanceFraction * size;
   for (const Contour& path : offset.toolPaths) {
     if (!isFinite(path.start)) return "a tool path starts at a point that is not finite";
-    if (sound && contour.isClosed() && !path.isClosed()) {
-      return "a closed contour gives an open tool path";
+    // An open tool path of a closed contour must come with the places it leaves
+    // uncut, so the check names them: a contour that touches itself where two of
+    // its arcs are all but tangent (the drawing check passes it) can leave the
+    // engine's crossings of their offsets to rounding.
+    if (sound && contour.isClosed() && !path.isClosed() && offset.uncut.empty()) {
+      return "a closed contour gives an open tool path and no place left uncut";
     }
     PlanePoint from = path.start;
     for (const Segment& segment : path.segments) {

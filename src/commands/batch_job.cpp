@@ -105,7 +105,8 @@ std::vector<std::string> contourListLines(const JobState& job) {
         (planned.contour.isClosed() ? "closed, " : "open, ") +
         std::string(contourCutWord(planned.cut)) +
         (planned.hasProblem || planned.isOpenPocket() || planned.pocketStoppedBy ||
-                 (planned.pocket && planned.pocket->wallNotKeptClear)
+                 (planned.pocket &&
+                  (planned.pocket->wallNotKeptClear || planned.pocket->ringTooNearAWall))
              ? " (not cut)"
              : "") +
         (planned.islandOf ? " (island in contour " + std::to_string(*planned.islandOf + 1) + ")"

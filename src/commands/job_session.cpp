@@ -496,7 +496,8 @@ ContourRow contourRow(const PlannedContour& planned, std::size_t k, bool millime
     row.cutText += " (island in " + generalText(static_cast<int>(*planned.islandOf + 1)) + ")";
   } else if (planned.isOpenPocket()) {
     row.cutText += " (open: not cut)";
-  } else if (planned.pocket && planned.pocket->wallNotKeptClear) {
+  } else if (planned.pocket &&
+             (planned.pocket->wallNotKeptClear || planned.pocket->ringTooNearAWall)) {
     row.cutText += " (wall not worked out)";
   } else if (planned.pocketStoppedBy) {
     // A contour inside the pocket stops it: the check says which and why.

@@ -1099,6 +1099,14 @@ std::vector<OvercutFinding> pocketFindings(const JobState& job, const PartPlan& 
                                 ", cannot be worked out; the pocket is not cut")});
       continue;
     }
+    if (pocket.ringTooNearAWall) {
+      findings.push_back({FindingKind::Problem, 0, 0, 0,
+                          subject +
+                              "the pocket's rings cannot be worked out clear of its walls "
+                              "near " +
+                              placeText(*pocket.ringTooNearAWall) + "; the pocket is not cut"});
+      continue;
+    }
     if (pocket.wallNotKeptClear) {
       findings.push_back({FindingKind::Problem, 0, 0, 0,
                           subject + "the tool path along the pocket's wall cannot be worked out; "

@@ -52,6 +52,24 @@ constexpr double kMostStepover = 0.95;
 /// first: the smaller the helix, the steeper its flanks for the same angle.
 constexpr double kHelixFractions[] = {1.0, 0.5, 0.25};
 
+/// How much further in than the level a point of the pocket is looked for to
+/// see whether the level's rings hold it (a fraction of the pocket's size): far
+/// enough in to lie clearly inside or outside them, near enough to find every
+/// stretch of the region but hair-thin ones.
+constexpr double kProbeFraction = 1e-6;
+
+/// The most wall segments looked in from of each kind, the longest and those
+/// spread along the walls.
+constexpr std::size_t kProbesEach = 32;
+
+/// A line standing for an arc too small to write comes nearer than the arc by
+/// up to this many times the arc's bulge off its chord.
+constexpr double kStandInReach = 1.42;
+
+/// The points along a stretch of ring too near a wall that its place is chosen
+/// from.
+constexpr int kPlaceSamples = 16;
+
 /// Where no helix fits beside a ring's start, it is looked for beside this many
 /// places spread evenly along the ring (the start among them).
 constexpr int kHelixPlaces = 16;
@@ -401,7 +419,8 @@ class PocketPlanner {
         allowance_(std::max(0.0, settings.allowance)),
         shortestRamp_(settings.shortestRamp > 0 ? settings.shortestRamp : 2 * settings.toolRadius),
         size_(sizeOf(walls_, settings.toolRadius)),
-        wallSet_(walls_) {}
+        wallSet_(walls_),
+        probes_(probeSegments()) {}
 
   PocketPath run() {
     PocketPath result;
@@ -426,6 +445,12 @@ class PocketPlanner {
       return result;
     }
     for (const Contour& loop : finishing) rings.push_back({radius_, loop});
+    for (const auto& [level, loop] : rings) {
+      if (const std::optional<PlanePoint> place = placeTooNearAWall(loop)) {
+        result.ringTooNearAWall = place;
+        return result;
+      }
+    }
     std::stable_sort(rings.begin(), rings.end(),
                      [](const auto& a, const auto& b) { return a.first > b.first; });
     result.rings = inCuttingOrder(rings);
@@ -449,30 +474,86 @@ class PocketPlanner {
   }
 
   /// The rings at `level` from the walls. The outward offset of an island
-  /// always holds a loop, and the boundary's inward one does wherever the
-  /// pocket reaches that far from its walls: where the offsets come out without
-  /// one (a drawing a hair from crossing itself where a line and an arc meet),
-  /// the rings could not be kept off that wall, and it is noted.
+  /// always holds a loop, and the merged offsets hold every point of the pocket
+  /// that far from its walls: where an island's comes out without one, or a
+  /// point that far lies outside them all (a drawing a hair from crossing itself
+  /// where a line and an arc meet can make the engine drop a wall's offset), the
+  /// rings could not be kept off that wall, and it is noted.
   std::vector<Contour> levelLoops(double level) {
     bool boundaryEmpty = false;
     std::vector<Contour> loops =
         mergedOffset(walls_, level, CutSide::Left, &islandUnworked_, &boundaryEmpty);
-    if (boundaryEmpty && reaches(level)) wallUnworked_ = true;
+    if (missesRegion(level, loops)) wallUnworked_ = true;
     return loops;
   }
 
-  /// Whether some point of the pocket lies at least `level` from every wall:
-  /// looked for a `level` in from the middle of each segment of the walls.
-  bool reaches(double level) {
-    const double clearance = kClearanceFraction * size_;
-    for (const SegmentShape& s : wallSet_.shapes()) {
+  /// Whether some point of the pocket clearly more than `level` from every
+  /// wall lies outside the `loops`: looked for a little more than `level` in
+  /// from the middle of some wall segments (all of them, or the longest and some
+  /// spread along the walls). A stretch of the region thinner than that margin
+  /// (where the pocket is as wide as twice the level) holds no such point.
+  bool missesRegion(double level, const std::vector<Contour>& loops) {
+    const double margin = kProbeFraction * size_;
+    const double in = level + margin;
+    const std::vector<SegmentShape>& shapes = wallSet_.shapes();
+    for (const std::size_t k : probes_) {
+      const SegmentShape& s = shapes[k];
       const PlanePoint middle = pointAt(s, 0.5);
       const PlanePoint way = directionAt(s, 0.5);
       // The pocket lies on each wall's left.
-      const PlanePoint in{middle.x - level * way.y, middle.y + level * way.x};
-      if (insidePocket(in) && !wallSet_.nearerThan(in, level - clearance, -1)) return true;
+      const PlanePoint p{middle.x - in * way.y, middle.y + in * way.x};
+      if (!insidePocket(p) || wallSet_.nearerThan(p, level + margin / 2, -1)) continue;
+      int winding = 0;
+      for (const Contour& loop : loops) winding += windingNumber(loop, p);
+      if (winding != 1) return true;
     }
     return false;
+  }
+
+  /// The wall segments `missesRegion` looks in from.
+  std::vector<std::size_t> probeSegments() const {
+    const std::vector<SegmentShape>& shapes = wallSet_.shapes();
+    std::vector<std::size_t> all(shapes.size());
+    for (std::size_t k = 0; k < all.size(); ++k) all[k] = k;
+    if (all.size() <= 2 * kProbesEach) return all;
+    std::vector<std::size_t> longest = all;
+    std::partial_sort(longest.begin(), longest.begin() + kProbesEach, longest.end(),
+                      [&](std::size_t a, std::size_t b) {
+                        return segmentLength(shapes[a]) > segmentLength(shapes[b]);
+                      });
+    longest.resize(kProbesEach);
+    for (std::size_t k = 0; k < kProbesEach; ++k) {
+      longest.push_back(k * all.size() / kProbesEach);
+    }
+    return longest;
+  }
+
+  /// Where `ring` comes nearer than the tool radius to a wall, if it does
+  /// anywhere: the last guard against an offset worked out wrong on a drawing
+  /// the drawing check passes. A line may stand for an arc too small for the
+  /// program to write, and come nearer by up to that arc's bulge.
+  std::optional<PlanePoint> placeTooNearAWall(const Contour& ring) {
+    const double clearance = kClearanceFraction * size_;
+    for (const SegmentShape& shape : shapesOf(ring)) {
+      const double standIn = shape.isArc()                                   ? 0
+                             : segmentLength(shape) < 2 * kSmallestArcRadius ? kSmallestArcRadius
+                                                                             : kSmallestShownBulge;
+      const double limit = radius_ - clearance - kStandInReach * standIn;
+      if (!wallSet_.nearerThan(shape, limit, -1)) continue;
+      // The place: the point of the stretch nearest a wall, of a few along it.
+      PlanePoint place = pointAt(shape, 0.5);
+      double nearest = INFINITY;
+      for (int k = 0; k <= kPlaceSamples; ++k) {
+        const PlanePoint p = pointAt(shape, static_cast<double>(k) / kPlaceSamples);
+        const double d = wallSet_.distanceWithin(p, radius_);
+        if (d < nearest) {
+          nearest = d;
+          place = p;
+        }
+      }
+      return place;
+    }
+    return std::nullopt;
   }
 
   bool insidePocket(PlanePoint p) const {
@@ -712,6 +793,7 @@ class PocketPlanner {
   /// place among the walls), and whether the boundary's could not.
   std::optional<std::size_t> islandUnworked_;
   bool wallUnworked_ = false;
+  std::vector<std::size_t> probes_;
 };
 
 }  // namespace

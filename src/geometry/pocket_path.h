@@ -80,6 +80,10 @@ struct PocketPath {
   /// walls the pocket reaches: the rings cannot be kept off its wall, so there
   /// are none.
   bool wallNotKeptClear = false;
+  /// A place where a ring came out nearer than the tool radius to a wall (an
+  /// offset worked out wrong on a drawing a hair from crossing itself): the
+  /// pocket then has no rings.
+  std::optional<PlanePoint> ringTooNearAWall;
 };
 
 /// The settings of a pocket cut.

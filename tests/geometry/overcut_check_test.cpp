@@ -1134,6 +1134,27 @@ TEST(CheckOvercutOfContours, NamesWhatEachPocketLeavesAndHowItIsEntered) {
        {{problem,
          "Contour 1: the tool path along the pocket's wall cannot be worked out; the pocket is "
          "not cut"}}},
+      {"two lobes, the wall of one a hair from crossing itself: its offset dropped, the other's "
+       "kept",
+       {testing::ContourDrawing(0.0390625, 0)
+            .arcTo(0, 0, 0.01953125, 0, false)
+            .arcTo(40, 2, 20, 1, false)
+            .lineTo(40, 18)
+            .lineTo(60, 18)
+            .lineTo(60, 0)
+            .lineTo(100, 0)
+            .lineTo(100, 40)
+            .lineTo(60, 40)
+            .lineTo(60, 22)
+            .lineTo(40, 22)
+            .lineTo(40, 40)
+            .lineTo(0, 40)
+            .lineTo(0.0390625, 0)
+            .contour()},
+       true,
+       {{problem,
+         "Contour 1: the tool path along the pocket's wall cannot be worked out; the pocket is "
+         "not cut"}}},
       {"an island a hair from crossing itself, whose offset cannot be worked out",
        {testing::filletedPlate(0, 0, 100, 60, 8), testing::ContourDrawing(50, 20)
                                                       .lineTo(80, 20)
