@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The Compact5 controller file.
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <string>
@@ -113,9 +114,60 @@ std::string shapedPositionsFault(const JobState& job, const std::vector<std::str
   return {};
 }
 
+/// The count a refusal for too many moves gives, or -1 when it gives none.
+double neededMoves(std::string_view refusal) {
+  const std::size_t needs = refusal.find("needs ");
+  if (needs == std::string_view::npos) return -1;
+  std::size_t end = needs + 6;
+  while (end < refusal.size() && refusal[end] >= '0' && refusal[end] <= '9') ++end;
+  return valueOf(refusal.substr(needs + 6, end - needs - 6));
+}
+
+/// A Compact5 file refused for a part of contours: the file is one run of
+/// moves, so it takes one contour cut in one tool path and no pocket, of no more
+/// moves than it holds.
+std::string partRefusalFault(const JobState& job, std::string_view refusal) {
+  const JobToolPath whole = jobToolPath(job);
+  const auto expect = [&](const std::string& text) -> std::string {
+    if (refusal == text) return {};
+    return "the Compact5 file of this part should be refused with \"" + text + "\", not \"" +
+           std::string(refusal) + "\"";
+  };
+  for (std::size_t k = 0; k < whole.plan.contours.size(); ++k) {
+    const PlannedContour& planned = whole.plan.contours[k];
+    if (planned.isCut() && planned.cut == ContourCut::Pocket) {
+      return expect("the Compact5 file holds no pocket; contour " + std::to_string(k + 1) +
+                    " is cut as a pocket");
+    }
+  }
+  std::vector<int> contours;
+  for (const CutPath& cut : whole.cuts) {
+    if (std::find(contours.begin(), contours.end(), cut.contour) == contours.end()) {
+      contours.push_back(cut.contour);
+    }
+  }
+  if (contours.size() != 1) {
+    return expect("the Compact5 file holds one contour; this job cuts " +
+                  (contours.empty() ? std::string("none") : std::to_string(contours.size())));
+  }
+  if (whole.cuts.size() != 1) {
+    return expect("the Compact5 file holds one tool path; this job's contour is cut in " +
+                  std::to_string(whole.cuts.size()));
+  }
+  const double count = neededMoves(refusal);
+  if (count < 0) return "the Compact5 refusal gives no count: " + std::string(refusal);
+  const ToolPath& path = finalToolPath(whole.cuts.front());
+  const double least = static_cast<double>(path.moves.size()) + (path.leadIn ? 2 : 0);
+  if (!(count > kCompact5Moves) || count < least) {
+    return "the Compact5 file is refused for a count it can hold: " + std::string(refusal);
+  }
+  return {};
+}
+
 }  // namespace
 
 std::string compact5RefusalFault(const JobState& job, std::string_view refusal) {
+  if (job.hasContours()) return partRefusalFault(job, refusal);
   if (!hasShapedPath(job))
     return "the Compact5 file of a plain job is refused: " + std::string(refusal);
   if (jobToolPath(job).cuts.empty()) {
@@ -125,12 +177,8 @@ std::string compact5RefusalFault(const JobState& job, std::string_view refusal) 
     }
     return {};
   }
-  const std::size_t needs = refusal.find("needs ");
-  if (needs == std::string_view::npos)
-    return "the Compact5 refusal gives no count: " + std::string(refusal);
-  std::size_t end = needs + 6;
-  while (end < refusal.size() && refusal[end] >= '0' && refusal[end] <= '9') ++end;
-  const double count = valueOf(refusal.substr(needs + 6, end - needs - 6));
+  const double count = neededMoves(refusal);
+  if (count < 0) return "the Compact5 refusal gives no count: " + std::string(refusal);
   const ToolPath path = toolPath(job);
   const double least = 1.0 + static_cast<double>(path.moves.size()) + (path.leadIn ? 2 : 0);
   if (!(count > kCompact5Moves) || count < least) {

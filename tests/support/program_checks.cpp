@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -215,12 +216,15 @@ std::string toolPathProgramFault(const JobState& job, const std::vector<std::str
 namespace {
 
 /// Whether a setting of cutting out of sheet (tabs, entry, direction,
-/// finishing, leads, feed height) differs from its default.
+/// finishing, leads, feed height) differs from its default, or a contour is
+/// cleared as a pocket (its rings entered by helices and ramps, linked by feeds
+/// at the level).
 bool cutsOutOfSheet(const JobState& job) {
   for (const SettingRow& row : settingRows()) {
     if (row.sheetCutting && !settingAtDefault(row, job.machining)) return true;
   }
-  return false;
+  return std::find(job.contourCuts.begin(), job.contourCuts.end(),
+                   std::optional(vantrel::ContourCut::Pocket)) != job.contourCuts.end();
 }
 
 }  // namespace
@@ -242,8 +246,9 @@ std::string programFault(const JobState& job, std::string_view program) {
     fault = settingFault("feed", lines[4].substr(5), job.feedRate);
     if (!fault.empty()) return fault;
     if (cutsOutOfSheet(job)) {
-      // Tabs, ramps, a feed height or a finishing pass shape each pass's heights:
-      // the program must still read back move by move, every arc on its circle.
+      // Tabs, ramps, a feed height, a finishing pass or a pocket's rings shape
+      // each pass's heights: the program must still read back move by move,
+      // every arc on its circle.
       const ProgramReading read = readProgramMoves(program);
       return read.fault;
     }
