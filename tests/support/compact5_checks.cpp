@@ -54,9 +54,8 @@ bool writtenNear(PathPoint written, PathPoint p) {
 /// The moves of a path with round corners or leads: the first point as origin
 /// and first move, then the path's points in order, each arc walked in chords
 /// that stay within half a thousandth of it.
-std::string shapedPositionsFault(const JobState& job, const std::vector<std::string>& lines,
+std::string shapedPositionsFault(const ToolPath& path, const std::vector<std::string>& lines,
                                  int& moves) {
-  const ToolPath path = toolPath(job);
   std::vector<PathPoint> written;
   for (std::size_t index = 3; index < 3 + static_cast<std::size_t>(kCompact5Blocks); ++index) {
     if (lines[index].substr(0, 5) != "0,01,") break;
@@ -227,9 +226,17 @@ std::string compact5Fault(const JobState& job, std::string_view file) {
     }
     return {};
   };
-  if (hasShapedPath(job) && job.pointCount > 0) {
+  if ((hasShapedPath(job) && job.pointCount > 0) || job.hasContours()) {
+    // A part's file holds its one cut (else it is refused): the moves of its
+    // last pass.
+    const JobToolPath whole = jobToolPath(job);
+    if (job.hasContours() && whole.cuts.size() != 1) {
+      return "the Compact5 file of a part that cuts " + std::to_string(whole.cuts.size()) +
+             " tool paths was written";
+    }
+    const ToolPath path = job.hasContours() ? finalToolPath(whole.cuts.front()) : toolPath(job);
     int moves = 0;
-    std::string fault = shapedPositionsFault(job, lines, moves);
+    std::string fault = shapedPositionsFault(path, lines, moves);
     if (!fault.empty()) return fault;
     for (int block = 1; block <= kCompact5Blocks; ++block) {
       const std::size_t index = static_cast<std::size_t>(block) + 2;
