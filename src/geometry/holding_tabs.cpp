@@ -176,16 +176,12 @@ TabLayout layTabs(const JobState& job, const JobToolPath& whole, const CutPath& 
   std::vector<double> middles;
   middles.reserve(n);
   bool placed = true;
+  // The places still free: tabs placed keep their span and the gap clear, round
+  // the start too, each taken out as it is placed.
+  std::vector<Interval> free = allowed;
+  const double clear = span + gap;
   for (std::size_t k = 0; k < n && placed; ++k) {
     const double even = (static_cast<double>(k) + 0.5) * spacing;
-    std::vector<Interval> free = allowed;
-    // Tabs placed before keep their span and the gap clear, round the start too.
-    const double clear = span + gap;
-    for (const double m : middles) {
-      for (const double shift : {-length, 0.0, length}) {
-        cutOut(free, m + shift - clear, m + shift + clear);
-      }
-    }
     std::optional<double> best;
     double bestDistance = spacing / 2;
     for (const Interval& piece : free) {
@@ -214,6 +210,9 @@ TabLayout layTabs(const JobState& job, const JobToolPath& whole, const CutPath& 
       }
     }
     middles.push_back(*best);
+    for (const double shift : {-length, 0.0, length}) {
+      cutOut(free, *best + shift - clear, *best + shift + clear);
+    }
   }
   if (!placed) {
     // The tabs moved off the corners crowd out one that has none to go to: all

@@ -145,6 +145,13 @@ std::optional<MachiningFault> checkMachiningSettings(const MachiningSettings& s)
           machiningSettingName(whole) + " " + generalText(value) + " is not a whole number");
     }
   }
+  // Every tab is a rise and a fall at every pass below its top: a thousand on one
+  // cut is far more than any part is held by.
+  if (s.tabs > static_cast<float>(kMostTabs)) {
+    return faultOf(MachiningSetting::Tabs, MachiningSetting::Tabs,
+                   machiningSettingName(MachiningSetting::Tabs) + " " + generalText(s.tabs) +
+                       " is more than " + std::to_string(kMostTabs));
+  }
   // A tab stands on the bottom of the cut: one as high as the cut would be no
   // cut at all over it. 0 leaves the tab a third of the depth.
   if (s.tabHeight > 0 && !(s.tabHeight < s.cutDepth)) {

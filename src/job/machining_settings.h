@@ -16,6 +16,9 @@ namespace vantrel {
 /// The most passes a program may cut.
 inline constexpr int kMaxPasses = 1000;
 
+/// The most holding tabs a cut may leave.
+inline constexpr int kMostTabs = 1000;
+
 /// How the tool centre goes around an outside corner: sharp stops on the corner's
 /// bisector, where the offset lines of its two segments meet; round follows an arc
 /// of the tool radius about the corner from one offset line to the other.
@@ -148,7 +151,8 @@ std::vector<float> cuttingLevels(const MachiningSettings& settings);
 /// negative depth per pass, plunge feed, lead, tool number, spin-up time or any of the settings
 /// of cutting parts out of a sheet (tabs, tab width and height, ramp angle, finishing
 /// allowance, feed height); more than 1000 passes; a clearance height not above every cutting
-/// level; a tool number or a number of tabs that is not a whole number; a tab height set (not
+/// level; a tool number or a number of tabs that is not a whole number, or more than 1000
+/// tabs; a tab height set (not
 /// 0) and not below the cutting depth; a ramp angle outside 0.5 to 45 degrees; a stepover
 /// outside 0.05 to 0.95. A negative
 /// cutting depth (a cut in the air, to try a program) is allowed. A finishing allowance is
