@@ -10,6 +10,7 @@
 
 #include "geometry/job_tool_path.h"
 #include "geometry/tool_path.h"
+#include "job/machining_settings.h"
 #include "job/number_text.h"
 #include "output/compact5_file.h"
 #include "support/crlf_lines.h"
@@ -226,15 +227,17 @@ std::string compact5Fault(const JobState& job, std::string_view file) {
     }
     return {};
   };
-  if ((hasShapedPath(job) && job.pointCount > 0) || job.hasContours()) {
-    // A part's file holds its one cut (else it is refused): the moves of its
-    // last pass.
+  // A path cut the other way round for its direction is written as it is cut.
+  const bool turned = job.machining.direction != CutDirection::AsDrawn && job.pointCount > 0;
+  if ((hasShapedPath(job) && job.pointCount > 0) || job.hasContours() || turned) {
+    // The file holds the job's one cut (a part of more is refused): the moves of
+    // its last pass.
     const JobToolPath whole = jobToolPath(job);
     if (job.hasContours() && whole.cuts.size() != 1) {
       return "the Compact5 file of a part that cuts " + std::to_string(whole.cuts.size()) +
              " tool paths was written";
     }
-    const ToolPath path = job.hasContours() ? finalToolPath(whole.cuts.front()) : toolPath(job);
+    const ToolPath path = whole.cuts.empty() ? toolPath(job) : finalToolPath(whole.cuts.front());
     int moves = 0;
     std::string fault = shapedPositionsFault(path, lines, moves);
     if (!fault.empty()) return fault;

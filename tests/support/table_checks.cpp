@@ -87,9 +87,12 @@ std::string typedTabRowsFault(const JobState& job, const std::vector<std::string
 /// The table of a path with round corners: a row for the start and one for the
 /// end of every move, each with its corner, the offset from it and the tool centre.
 std::string roundTableFault(const JobState& job, const std::vector<std::string>& table) {
-  const ToolPath path = toolPath(job);
+  // The rows follow the path as it is cut: turned round where the direction asks
+  // for it, the finishing pass's where there is one.
+  const JobToolPath whole = jobToolPath(job);
+  const ToolPath path = whole.cuts.empty() ? toolPath(job) : finalToolPath(whole.cuts.front());
   // A path the tool fits nowhere along is not cut and has no rows.
-  const std::size_t rows = !jobToolPath(job).cuts.empty() ? path.moves.size() + 1 : 0;
+  const std::size_t rows = !whole.cuts.empty() ? path.moves.size() + 1 : 0;
   if (table.size() < rows + 1) {
     return "the table has " + std::to_string(table.size()) + " entries for a path of " +
            std::to_string(rows) + " points";
@@ -239,7 +242,9 @@ std::string tableFault(const JobState& job, const std::vector<std::string>& tabl
   if (job.hasContours()) return contourTableFault(job, table);
   // A closed path whose leads fit only in the middle of a segment starts there:
   // its rows follow the tool path, as with round corners.
-  if (job.machining.corners == CornerStyle::Round || toolPath(job).startsInSegment) {
+  // So does a path cut the other way round for its direction.
+  if (job.machining.corners == CornerStyle::Round || toolPath(job).startsInSegment ||
+      job.machining.direction != CutDirection::AsDrawn) {
     return roundTableFault(job, table);
   }
   if (table.size() < static_cast<std::size_t>(job.pointCount) + 1) {
