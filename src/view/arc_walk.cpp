@@ -171,19 +171,9 @@ void cullArcCircles(const ToolArcWalk& walk, float radius, const PixelMapping& m
   for (std::int64_t pieceStart = 0; pieceStart <= walk.lastStep();) {
     // The piece ends before the next quarter boundary past its first step.
     const double from = walk.angle(pieceStart);
-    double boundary = anticlockwise ? (std::floor(from / quarter) + 1) * quarter
-                                    : (std::ceil(from / quarter) - 1) * quarter;
-    std::int64_t next = walk.firstStepFrom(boundary);
-    // Steps far shorter than the arc's radius turn it by less than its angle's
-    // last digit: the first step of a piece may then round to just short of the
-    // boundary the piece before ended at. That step starts the piece up to the
-    // boundary after, rather than a piece of its own, each of the many such
-    // steps one more turn of this loop.
-    if (next <= pieceStart) {
-      boundary += anticlockwise ? quarter : -quarter;
-      next = walk.firstStepFrom(boundary);
-    }
-    const std::int64_t pieceEnd = std::max(pieceStart, next - 1);
+    const double boundary = anticlockwise ? (std::floor(from / quarter) + 1) * quarter
+                                          : (std::ceil(from / quarter) - 1) * quarter;
+    const std::int64_t pieceEnd = std::max(pieceStart, walk.firstStepFrom(boundary) - 1);
     // The steps whose circle's square meets the device, found per axis.
     const auto [xFirst, xLast] = stepsWithin(
         pieceStart, pieceEnd, [&](std::int64_t k) { return std::int64_t{pixel(k).x}; },
