@@ -474,16 +474,20 @@ class PocketPlanner {
   }
 
   /// The rings at `level` from the walls. The outward offset of an island
-  /// always holds a loop, and the merged offsets hold every point of the pocket
-  /// that far from its walls: where an island's comes out without one, or a
-  /// point that far lies outside them all (a drawing a hair from crossing itself
-  /// where a line and an arc meet can make the engine drop a wall's offset), the
+  /// always holds a loop, the offsets are closed loops, and they hold every
+  /// point of the pocket that far from its walls: where an island's comes out
+  /// without one, a loop is open, or a point that far lies outside them all (a drawing a hair from
+  /// crossing itself where a line and an arc meet can make the engine drop a wall's offset), the
   /// rings could not be kept off that wall, and it is noted.
   std::vector<Contour> levelLoops(double level) {
     bool boundaryEmpty = false;
     std::vector<Contour> loops =
         mergedOffset(walls_, level, CutSide::Left, &islandUnworked_, &boundaryEmpty);
-    if (missesRegion(level, loops)) wallUnworked_ = true;
+    // The offset of a closed wall that comes apart (two arcs of it all but
+    // tangent, say) bounds no region either.
+    const bool open =
+        std::any_of(loops.begin(), loops.end(), [](const Contour& c) { return !c.isClosed(); });
+    if (open || missesRegion(level, loops)) wallUnworked_ = true;
     return loops;
   }
 
