@@ -198,9 +198,11 @@ std::string toolPathFault(const Contour& contour, const ContourOffset& offset, d
       }
       const SegmentShape shape = shapeOf(from, segment);
       if (segment.kind == SegmentKind::Arc) {
-        // A corner arc of a tool at the smallest radius measures it to the
-        // rounding of the drawing's coordinates.
-        if (shape.radius < kSmallestArcRadius - 1e-12 * size)
+        // A corner arc of a tool at the smallest radius measures it to within
+        // the engine's sameness of points (a ten-billionth of the part's size):
+        // an arc trimmed where it crosses a line at a shallow angle starts at a
+        // crossing worked out that closely.
+        if (shape.radius < kSmallestArcRadius - 1e-10 * size)
           return "a tool path holds an arc of a tiny radius";
         if (segment.to == from) return "a tool path holds a full turn as one arc";
       }

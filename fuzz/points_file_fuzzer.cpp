@@ -13,6 +13,7 @@
 
 #include "fuzz_input.h"
 #include "geometry/cutter_offset.h"
+#include "geometry/job_tool_path.h"
 #include "input/point_parser.h"
 #include "input/points_file.h"
 #include "job/number_text.h"
@@ -21,6 +22,9 @@
 
 namespace vantrel::fuzzing {
 namespace {
+
+/// The most moves a part's program may hold for its outputs to be checked here.
+constexpr double kMostProgramMoves = 200000;
 
 std::string descriptionFault(const std::string& description) {
   return refusalFault(description, {"line ", "the file "});
@@ -84,6 +88,24 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       require("corner " + std::to_string(slot) + " changed on the way through the entry text",
               "reopen");
     }
+  }
+  // A part can ask for a program of millions of lines (a pocket cleared with a
+  // fine tool in hundreds of passes, each ring gone down to by a helix of
+  // thousands of turns), which is no fault but longer than a run should spend on
+  // one input: such jobs have their outputs checked no further. A helix turns at
+  // the ramp angle on a circle of at least a quarter of the tool radius.
+  if (job.hasContours()) {
+    const MachiningSettings& m = job.machining;
+    const double levels = static_cast<double>(cuttingLevels(m).size());
+    const double drop = std::fabs(m.passDepth > 0 ? m.passDepth : m.cutDepth);
+    const double turn = 2 * 3.14159 * job.toolRadius / 4 * std::tan(m.rampAngle * 3.14159 / 180);
+    const double helixArcs = turn > 0 ? 4 * (drop / turn + 1) : 0;
+    double moves = 0;
+    for (const CutPath& cut : jobToolPath(job).cuts) {
+      moves += static_cast<double>(finalToolPath(cut).moves.size()) + 2 +
+               (cut.pocketRing ? helixArcs : 0);
+    }
+    if (!(moves * levels <= kMostProgramMoves)) return 0;
   }
   require(testing::outputsFault(job), "outputs of the opened job");
   return 0;
