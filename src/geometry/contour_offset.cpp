@@ -520,41 +520,18 @@ class ContourOffsetter {
   /// chains), each in the order of the raw offset.
   std::vector<Contour> stitchKeptSlices() {
     const std::size_t count = slices_.size();
-    const auto startOf = [&](std::size_t s) { return pieces_[slices_[s].front()].shape.from; };
-    const auto endOf = [&](std::size_t s) { return pieces_[slices_[s].back()].shape.to; };
-    std::vector<std::size_t> byX(count);
-    for (std::size_t s = 0; s < count; ++s) byX[s] = s;
-    std::sort(byX.begin(), byX.end(),
-              [&](std::size_t a, std::size_t b) { return startOf(a).x < startOf(b).x; });
-    std::vector<std::ptrdiff_t> next(count, -1);
+    // Where two kept slices meet at a touch, the one on the same part goes on.
+    std::vector<ChainPiece> ends;
+    ends.reserve(count);
+    for (const std::vector<std::size_t>& slice : slices_) {
+      const Piece& first = pieces_[slice.front()];
+      const Piece& last = pieces_[slice.back()];
+      ends.push_back({first.shape.from, last.shape.to, first.part, last.part});
+    }
+    const std::vector<std::ptrdiff_t> next = followingPieces(ends, 4 * samePoint_);
     std::vector<bool> hasPrevious(count, false);
-    const double reach = 4 * samePoint_;
-    for (std::size_t s = 0; s < count; ++s) {
-      const PlanePoint end = endOf(s);
-      const int endPart = pieces_[slices_[s].back()].part;
-      const auto lower =
-          std::lower_bound(byX.begin(), byX.end(), end.x - reach,
-                           [&](std::size_t k, double x) { return startOf(k).x < x; });
-      std::ptrdiff_t best = -1;
-      double bestDistance = 0;
-      bool bestContinues = false;
-      for (auto it = lower; it != byX.end() && startOf(*it).x <= end.x + reach; ++it) {
-        if (hasPrevious[*it]) continue;
-        const double d = distanceBetween(startOf(*it), end);
-        if (d > reach) continue;
-        // Where two kept slices meet at a touch, the one on the same part goes on.
-        const bool continues = pieces_[slices_[*it].front()].part == endPart;
-        if (best < 0 || (continues && !bestContinues) ||
-            (continues == bestContinues && d < bestDistance)) {
-          best = static_cast<std::ptrdiff_t>(*it);
-          bestDistance = d;
-          bestContinues = continues;
-        }
-      }
-      if (best >= 0) {
-        next[s] = best;
-        hasPrevious[static_cast<std::size_t>(best)] = true;
-      }
+    for (const std::ptrdiff_t s : next) {
+      if (s >= 0) hasPrevious[static_cast<std::size_t>(s)] = true;
     }
     std::vector<Contour> paths;
     std::vector<bool> used(count, false);

@@ -63,28 +63,13 @@ std::optional<CutSide> sideOfDirection(CutDirection direction) {
   return std::nullopt;
 }
 
-/// The loop run the other way: from its end back to its start, every arc about
-/// the same centre turning the other way. A closed loop keeps its start.
-Contour reversedLoop(const Contour& loop) {
-  Contour reversed;
-  reversed.start = loop.end();
-  reversed.segments.reserve(loop.segments.size());
-  for (std::size_t k = loop.segments.size(); k-- > 0;) {
-    Segment segment = loop.segments[k];
-    segment.to = k > 0 ? loop.segments[k - 1].to : loop.start;
-    segment.clockwise = segment.kind == SegmentKind::Arc && !segment.clockwise;
-    reversed.segments.push_back(segment);
-  }
-  return reversed;
-}
-
 /// Turns a contour cut to a side so that the tool keeps to `wanted` along its
 /// travel: its tool-centre loops, and the stretches it does not reach, run the
 /// other way when the tool keeps to the other side. A cut on the line keeps its
 /// way. Returns whether it turned.
 bool keepToSide(PlannedContour& planned, CutSide wanted) {
   if (planned.side == CutSide::On || planned.side == wanted) return false;
-  for (Contour& loop : planned.toolPaths) loop = reversedLoop(loop);
+  for (Contour& loop : planned.toolPaths) loop = reversedContour(loop);
   planned.side = wanted;
   planned.reversed = !planned.reversed;
   std::reverse(planned.uncut.begin(), planned.uncut.end());
@@ -268,8 +253,8 @@ JobToolPath jobToolPath(const JobState& job) {
     // right: climb cutting. Cut conventional, each ring runs the other way from
     // the same start, so the links between them stay where they were.
     if (planned.pocket && wanted == CutSide::Right) {
-      for (Contour& loop : planned.toolPaths) loop = reversedLoop(loop);
-      for (PocketRing& ring : planned.pocket->rings) ring.path = reversedLoop(ring.path);
+      for (Contour& loop : planned.toolPaths) loop = reversedContour(loop);
+      for (PocketRing& ring : planned.pocket->rings) ring.path = reversedContour(ring.path);
     }
     const int number = static_cast<int>(k + 1);
     if (allowance > 0 && planned.side != CutSide::On) {

@@ -13,21 +13,6 @@ namespace vantrel {
 
 namespace {
 
-/// The contour run the other way: from its end back to its start, every arc
-/// about the same centre turning the other way.
-Contour reversedContour(const Contour& contour) {
-  Contour reversed;
-  reversed.start = contour.end();
-  reversed.segments.reserve(contour.segments.size());
-  for (std::size_t k = contour.segments.size(); k-- > 0;) {
-    Segment segment = contour.segments[k];
-    segment.to = k > 0 ? contour.segments[k - 1].to : contour.start;
-    segment.clockwise = segment.kind == SegmentKind::Arc && !segment.clockwise;
-    reversed.segments.push_back(segment);
-  }
-  return reversed;
-}
-
 CutSide cutSideOf(ContourCut travel) {
   if (travel == ContourCut::Left) return CutSide::Left;
   if (travel == ContourCut::Right) return CutSide::Right;

@@ -74,24 +74,6 @@ constexpr int kPlaceSamples = 16;
 /// places spread evenly along the ring (the start among them).
 constexpr int kHelixPlaces = 16;
 
-Contour reversedContour(const Contour& contour) {
-  Contour out;
-  out.start = contour.end();
-  PlanePoint from = contour.start;
-  std::vector<PlanePoint> starts;
-  for (const Segment& s : contour.segments) {
-    starts.push_back(from);
-    from = s.to;
-  }
-  for (std::size_t k = contour.segments.size(); k-- > 0;) {
-    Segment s = contour.segments[k];
-    s.to = starts[k];
-    s.clockwise = !s.clockwise;
-    out.segments.push_back(s);
-  }
-  return out;
-}
-
 /// The walls with the pocket on their left: the boundary counter-clockwise, the
 /// islands clockwise.
 std::vector<Contour> orientedWalls(const Contour& boundary, const std::vector<Contour>& islands) {
@@ -193,38 +175,12 @@ struct LoopPiece {
 /// a piece's end, the next piece of the same loop goes on.
 std::vector<Contour> stitchPieces(const std::vector<LoopPiece>& pieces, double reach) {
   const std::size_t count = pieces.size();
-  std::vector<std::size_t> byX(count);
-  for (std::size_t k = 0; k < count; ++k) byX[k] = k;
-  std::sort(byX.begin(), byX.end(), [&](std::size_t a, std::size_t b) {
-    return pieces[a].shape.from.x < pieces[b].shape.from.x;
-  });
-  std::vector<std::ptrdiff_t> next(count, -1);
-  std::vector<bool> taken(count, false);
-  for (std::size_t k = 0; k < count; ++k) {
-    const PlanePoint end = pieces[k].shape.to;
-    const auto lower =
-        std::lower_bound(byX.begin(), byX.end(), end.x - reach,
-                         [&](std::size_t j, double x) { return pieces[j].shape.from.x < x; });
-    std::ptrdiff_t best = -1;
-    double bestDistance = 0;
-    bool bestContinues = false;
-    for (auto it = lower; it != byX.end() && pieces[*it].shape.from.x <= end.x + reach; ++it) {
-      if (taken[*it]) continue;
-      const double d = distanceBetween(pieces[*it].shape.from, end);
-      if (d > reach) continue;
-      const bool continues = pieces[*it].loop == pieces[k].loop;
-      if (best < 0 || (continues && !bestContinues) ||
-          (continues == bestContinues && d < bestDistance)) {
-        best = static_cast<std::ptrdiff_t>(*it);
-        bestDistance = d;
-        bestContinues = continues;
-      }
-    }
-    if (best >= 0) {
-      next[k] = best;
-      taken[static_cast<std::size_t>(best)] = true;
-    }
+  std::vector<ChainPiece> ends;
+  ends.reserve(count);
+  for (const LoopPiece& piece : pieces) {
+    ends.push_back({piece.shape.from, piece.shape.to, piece.loop, piece.loop});
   }
+  const std::vector<std::ptrdiff_t> next = followingPieces(ends, reach);
   std::vector<Contour> loops;
   std::vector<bool> used(count, false);
   for (std::size_t head = 0; head < count; ++head) {

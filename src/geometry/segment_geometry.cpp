@@ -531,4 +531,53 @@ int windingNumber(const Contour& contour, PlanePoint point) {
   return windingNumber(shapesOf(contour), point);
 }
 
+std::vector<std::ptrdiff_t> followingPieces(const std::vector<ChainPiece>& pieces, double reach) {
+  const std::size_t count = pieces.size();
+  std::vector<std::size_t> byX(count);
+  for (std::size_t k = 0; k < count; ++k) byX[k] = k;
+  std::sort(byX.begin(), byX.end(),
+            [&](std::size_t a, std::size_t b) { return pieces[a].start.x < pieces[b].start.x; });
+  std::vector<std::ptrdiff_t> next(count, -1);
+  std::vector<bool> taken(count, false);
+  for (std::size_t k = 0; k < count; ++k) {
+    const PlanePoint end = pieces[k].end;
+    const auto lower =
+        std::lower_bound(byX.begin(), byX.end(), end.x - reach,
+                         [&](std::size_t j, double x) { return pieces[j].start.x < x; });
+    std::ptrdiff_t best = -1;
+    double bestDistance = 0;
+    bool bestContinues = false;
+    for (auto it = lower; it != byX.end() && pieces[*it].start.x <= end.x + reach; ++it) {
+      if (taken[*it]) continue;
+      const double d = distanceBetween(pieces[*it].start, end);
+      if (d > reach) continue;
+      const bool continues = pieces[*it].startGroup == pieces[k].endGroup;
+      if (best < 0 || (continues && !bestContinues) ||
+          (continues == bestContinues && d < bestDistance)) {
+        best = static_cast<std::ptrdiff_t>(*it);
+        bestDistance = d;
+        bestContinues = continues;
+      }
+    }
+    if (best >= 0) {
+      next[k] = best;
+      taken[static_cast<std::size_t>(best)] = true;
+    }
+  }
+  return next;
+}
+
+Contour reversedContour(const Contour& contour) {
+  Contour reversed;
+  reversed.start = contour.end();
+  reversed.segments.reserve(contour.segments.size());
+  for (std::size_t k = contour.segments.size(); k-- > 0;) {
+    Segment segment = contour.segments[k];
+    segment.to = k > 0 ? contour.segments[k - 1].to : contour.start;
+    segment.clockwise = segment.kind == SegmentKind::Arc && !segment.clockwise;
+    reversed.segments.push_back(segment);
+  }
+  return reversed;
+}
+
 }  // namespace vantrel

@@ -178,6 +178,24 @@ double distanceBetweenSegments(const SegmentShape& a, const SegmentShape& b);
 /// The smallest box holding the whole segment (an arc's extreme points included).
 PlaneBox boundingBox(const SegmentShape& shape);
 
+/// The contour run the other way: from its end back to its start, every arc
+/// about the same centre turning the other way. A closed contour keeps its start.
+Contour reversedContour(const Contour& contour);
+
+/// One piece of a chain being joined: where it starts and ends, and the part
+/// of the drawing each end belongs to.
+struct ChainPiece {
+  PlanePoint start, end;
+  int startGroup = 0, endGroup = 0;
+};
+
+/// For each piece, the piece that follows it, or -1: of the pieces no piece
+/// follows yet whose start lies within `reach` of its end, one whose start is
+/// of the group its end is of if there is one (where pieces meet at a touch,
+/// the one of the same loop goes on), else the nearest. Each piece follows at
+/// most one.
+std::vector<std::ptrdiff_t> followingPieces(const std::vector<ChainPiece>& pieces, double reach);
+
 /// Where two segments cross or touch, each point at most `tolerance` (drawing
 /// units) beyond either segment's ends counted as on it and moved onto its end.
 /// Segments that overlap along a stretch give the ends of the stretch.

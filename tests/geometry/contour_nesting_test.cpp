@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "geometry/segment_geometry.h"
+
 namespace vantrel {
 namespace {
 
@@ -48,19 +50,6 @@ Contour lines(std::initializer_list<PlanePoint> points) {
   for (auto p = points.begin() + 1; p != points.end(); ++p)
     c.segments.push_back(lineTo(p->x, p->y));
   return c;
-}
-
-/// The same contour drawn the other way round.
-Contour reversedContour(const Contour& c) {
-  Contour r{c.end(), {}};
-  for (std::size_t k = c.segments.size(); k-- > 0;) {
-    const PlanePoint to = k > 0 ? c.segments[k - 1].to : c.start;
-    Segment s = c.segments[k];
-    s.to = to;
-    s.clockwise = !s.clockwise;
-    r.segments.push_back(s);
-  }
-  return r;
 }
 
 const char* cutName(ContourCut cut) {
