@@ -104,11 +104,8 @@ std::vector<std::string> contourListLines(const JobState& job) {
         "Contour " + std::to_string(k + 1) + ": " +
         (planned.contour.isClosed() ? "closed, " : "open, ") +
         std::string(contourCutWord(planned.cut)) +
-        (planned.hasProblem || planned.isOpenPocket() || planned.pocketStoppedBy ||
-                 (planned.pocket &&
-                  (planned.pocket->wallNotKeptClear || planned.pocket->ringTooNearAWall))
-             ? " (not cut)"
-             : "") +
+        (planned.hasProblem || planned.isOpenPocket() || planned.isRefusedPocket() ? " (not cut)"
+                                                                                   : "") +
         (planned.islandOf ? " (island in contour " + std::to_string(*planned.islandOf + 1) + ")"
                           : "") +
         ", " + std::to_string(segments) + (segments == 1 ? " segment, " : " segments, ") +

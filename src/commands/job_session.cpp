@@ -496,13 +496,12 @@ ContourRow contourRow(const PlannedContour& planned, std::size_t k, bool millime
     row.cutText += " (island in " + generalText(static_cast<int>(*planned.islandOf + 1)) + ")";
   } else if (planned.isOpenPocket()) {
     row.cutText += " (open: not cut)";
-  } else if (planned.pocket &&
-             (planned.pocket->wallNotKeptClear || planned.pocket->ringTooNearAWall)) {
-    row.cutText += " (wall not worked out)";
-  } else if (planned.pocketStoppedBy) {
-    // A contour inside the pocket stops it: the check says which and why.
+  } else if (planned.isRefusedPocket()) {
+    // The check says which contour stops the pocket, or where its offsets fail.
     row.cutText +=
-        " (stopped by " + generalText(static_cast<int>(*planned.pocketStoppedBy + 1)) + ")";
+        planned.pocketStoppedBy
+            ? " (stopped by " + generalText(static_cast<int>(*planned.pocketStoppedBy + 1)) + ")"
+            : std::string(" (wall not worked out)");
   } else if (planned.isCut() && planned.toolPaths.empty()) {
     row.cutText += " (tool does not fit)";
   } else if (planned.isCut() && !planned.uncut.empty()) {

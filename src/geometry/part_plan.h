@@ -73,6 +73,12 @@ struct PlannedContour {
   bool isCut() const {
     return cut != ContourCut::Off && !hasProblem && !islandOf && !isOpenPocket();
   }
+  /// Whether the contour is a pocket that is not cleared though the tool would
+  /// fit: a contour inside it stops it, or its offsets cannot be trusted.
+  bool isRefusedPocket() const {
+    return pocketStoppedBy ||
+           (pocket && (pocket->wallNotKeptClear || pocket->ringTooNearAWall.has_value()));
+  }
   /// Whether the operator chose a pocket for an open contour, which holds none.
   bool isOpenPocket() const { return cut == ContourCut::Pocket && !contour.isClosed(); }
 };
